@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "platform/vb/Variant.h"
+
+class QObject;
+
+namespace script {
+
+// Where a script failed: VBScript's own error number and text, and the line and column
+// (both counted from 1) within the text that was handed to AddCode.
+struct ScriptError
+{
+    int number = 0;
+    QString description;
+    QString source;
+    QString text;     // the source line, where known
+    int line = 0;
+    int column = 0;
+};
+
+// Thrown by an engine when compiling or running fails.
+class ScriptException
+{
+public:
+    explicit ScriptException(ScriptError error) : m_error(std::move(error)) {}
+    const ScriptError &error() const { return m_error; }
+
+private:
+    ScriptError m_error;
+};
+
+struct ProcedureInfo
+{
+    QString name;
+    int numArgs = 0;
+    bool hasReturnValue = false;
+};
+
+// One language behind the Script Control. Modules are named; "Global" is the global module,
+// which every other module sees.
+class Engine
+{
+public:
+    static inline const QString GlobalModule = QStringLiteral("Global");
+
+    virtual ~Engine() = default;
+
+    virtual QString language() const = 0;
+
+    // Drops all code, modules and named objects.
+    virtual void reset() = 0;
+
+    // The object stays owned by the caller. With addMembers its members are reachable
+    // without the object's name.
+    virtual void addObject(const QString &name, QObject *object, bool addMembers) = 0;
+
+    virtual void addModule(const QString &module) = 0;
+
+    // Compiles at once; top-level statements run. Throws ScriptException.
+    virtual void addCode(const QString &module, const QString &code) = 0;
+
+    // Runs a procedure by name. By-reference arguments are written back into args.
+    // Throws ScriptException.
+    virtual vb::Variant run(const QString &module, const QString &procedure, QList<vb::Variant> &args) = 0;
+
+    // In definition order.
+    virtual QList<ProcedureInfo> procedures(const QString &module) const = 0;
+
+    // Milliseconds; a negative value means no limit. A running script that passes its
+    // deadline, or whose cancel hook answers true, ends with an error.
+    virtual void setTimeout(int milliseconds) = 0;
+    virtual void setCancelHook(std::function<bool()> hook) = 0;
+};
+
+} // namespace script
