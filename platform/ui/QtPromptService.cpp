@@ -1,0 +1,100 @@
+#include "platform/ui/QtPromptService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+struct ButtonSpec
+{
+    int answer;
+    const char *text;
+    QMessageBox::ButtonRole role;
+};
+
+QList<ButtonSpec> buttonsOf(int style)
+{
+    const ButtonSpec ok{vbOK, "OK", QMessageBox::AcceptRole};
+    const ButtonSpec cancel{vbCancel, "Abbrechen", QMessageBox::RejectRole};
+    const ButtonSpec abort{vbAbort, "Abbrechen", QMessageBox::RejectRole};
+    const ButtonSpec retry{vbRetry, "Wiederholen", QMessageBox::AcceptRole};
+    const ButtonSpec ignore{vbIgnore, "Ignorieren", QMessageBox::AcceptRole};
+    const ButtonSpec yes{vbYes, "Ja", QMessageBox::YesRole};
+    const ButtonSpec no{vbNo, "Nein", QMessageBox::NoRole};
+    switch (buttonSet(style)) {
+    case vbOKCancel: return {ok, cancel};
+    case vbAbortRetryIgnore: return {abort, retry, ignore};
+    case vbYesNoCancel: return {yes, no, cancel};
+    case vbYesNo: return {yes, no};
+    case vbRetryCancel: return {retry, cancel};
+    default: return {ok};
+    }
+}
+
+QMessageBox::Icon iconFor(int style)
+{
+    switch (iconOf(style)) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QWidget *ownerOr(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+} // namespace
+
+int QtPromptService::msgBox(const QString &prompt, int style, const QString &title, QWidget *parent)
+{
+    QMessageBox box(ownerOr(parent));
+    box.setIcon(iconFor(style));
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box.setText(prompt);
+
+    const QList<ButtonSpec> specs = buttonsOf(style);
+    QList<QPushButton *> buttons;
+    for (const ButtonSpec &spec : specs)
+        buttons.append(box.addButton(QString::fromUtf8(spec.text), spec.role));
+    const int defaultIndex = qBound(0, defaultButtonOf(style), int(buttons.size()) - 1);
+    box.setDefaultButton(buttons.at(defaultIndex));
+
+    const int escape = escapeAnswer(style);
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        if (specs.at(i).answer == escape)
+            box.setEscapeButton(buttons.at(i));
+    }
+
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(static_cast<QPushButton *>(box.clickedButton()));
+    return chosen < 0 ? escape : specs.at(chosen).answer;
+}
+
+QString QtPromptService::openFile(const QString &title, const QString &startPath,
+                                  const QString &filter, QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(ownerOr(parent), title, startPath, filter);
+}
+
+QString QtPromptService::saveFile(const QString &title, const QString &startPath,
+                                  const QString &filter, QWidget *parent)
+{
+    return QFileDialog::getSaveFileName(ownerOr(parent), title, startPath, filter);
+}
+
+QString QtPromptService::chooseFolder(const QString &title, const QString &startPath,
+                                      QWidget *parent)
+{
+    return QFileDialog::getExistingDirectory(ownerOr(parent), title, startPath,
+                                             QFileDialog::ShowDirsOnly);
+}
+
+} // namespace ui
