@@ -8,10 +8,10 @@ namespace script::vbs {
 // process-wide and are taken from platform/vb and platform/ui directly.
 struct BuiltinContext
 {
-    // Rnd's generator: VBScript's 24-bit linear congruential sequence, so that
-    // Randomize with a given seed repeats the same numbers.
+    // Rnd's 24-bit generator state. The start value and the sequence are VBScript's, so that
+    // a script that calls Rnd without Randomize, or Randomize with a fixed seed, sees the
+    // same numbers on every run.
     std::uint32_t rndSeed = 0x50000;
-    float lastRnd = 0.0f;   // what Rnd(0) repeats
 };
 
 } // namespace script::vbs
