@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/vb/Variant.h"
+
+class QDateTime;
+
+namespace vb {
+
+// VB's conversion functions. They follow VB's coercion rules and the regional settings
+// in force: integer conversions round half to even, a result out of range raises error
+// 6, a text that is no number error 13, Null error 94; Empty converts to 0, "" or False.
+// An object converts through its default member (see setObjectValueReader).
+QString CStr(const Variant &value);
+qint32 CLng(const Variant &value);
+qint16 CInt(const Variant &value);
+quint8 CByte(const Variant &value);
+double CDbl(const Variant &value);
+float CSng(const Variant &value);
+bool CBool(const Variant &value);
+Date CDate(const Variant &value);
+Currency CCur(const Variant &value);
+
+// The same conversions as Variants of the target subtype, as the script functions return them.
+Variant toVarType(const Variant &value, VarType type);
+
+// The value itself unless it is an object: then the value of its default member
+// (error 91 for Nothing, 438 for an object without a default member). Arrays stay arrays.
+Variant valueOf(const Variant &value);
+
+// Conversions of objects need the component runtime, which sits above this library:
+// it installs the reader of default members here when it is loaded.
+using ObjectValueReader = Variant (*)(QObject *object);
+void setObjectValueReader(ObjectValueReader reader);
+
+// IsNumeric and IsDate as VBScript answers them.
+bool isNumeric(const Variant &value);
+bool isDate(const Variant &value);
+
+// Text to number and date under the regional settings. The number parse accepts blanks
+// around, a leading sign, thousands signs in the integer part, the decimal sign, an
+// exponent, and &H/&O prefixes; false when the text is no number.
+bool parseNumber(QStringView text, double &result);
+// Dates in the short-date order (other orders when that one cannot be meant), ISO
+// yyyy-mm-dd, English month names, and times with optional seconds and AM/PM.
+bool parseDate(QStringView text, double &oleDate);
+
+// Number and date to text as CStr writes them.
+QString formatDouble(double value);
+QString formatSingle(float value);
+QString formatCurrency(qint64 scaled);
+QString formatDate(double oleDate);
+
+// OLE date ↔ QDateTime (local time). Out of range gives an invalid QDateTime or false.
+QDateTime dateTimeFromOleDate(double oleDate);
+bool oleDateFromDateTime(const QDateTime &dateTime, double &oleDate);
+// The date range VB accepts: 1 Jan 100 to 31 Dec 9999.
+bool isValidOleDate(double oleDate);
+
+// Rounding half to even as VB's integer conversions do; the result is then range-checked
+// by the caller.
+double roundHalfEven(double value);
+
+} // namespace vb

@@ -1,0 +1,225 @@
+// Numbers to text and back, as VB writes and reads them under the regional settings.
+#include <QByteArray>
+#include <QString>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/vb/Conversions.h"
+#include "platform/vb/RegionalSettings.h"
+
+namespace vb {
+
+namespace {
+
+// printf's %G with the given precision, as VB writes floating-point numbers: at most
+// `digits` significant digits, no trailing zeros, exponent form below 1E-4 or from
+// 10^digits on, with a sign and at least two exponent digits.
+QString formatGeneral(double value, int digits)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-1#INF") : QStringLiteral("1#INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // [-]d.dddE[+-]xx, independent of the C library's locale
+    const QByteArray text = QByteArray::number(value, 'E', digits - 1);
+    const qsizetype e = text.indexOf('E');
+    const bool negative = text.startsWith('-');
+    QByteArray mantissa = text.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    mantissa.replace(".", "");
+    const int exponent = text.mid(e + 1).toInt();
+    while (mantissa.size() > 1 && mantissa.endsWith('0'))
+        mantissa.chop(1);
+
+    const QChar decimal = RegionalSettings::current().decimalSeparator;
+    QString result;
+    if (negative)
+        result += QLatin1Char('-');
+    if (exponent < -4 || exponent >= digits) {
+        result += QLatin1Char(mantissa.at(0));
+        if (mantissa.size() > 1) {
+            result += decimal;
+            result += QString::fromLatin1(mantissa.mid(1));
+        }
+        result += QLatin1Char('E');
+        result += exponent < 0 ? QLatin1Char('-') : QLatin1Char('+');
+        result += QString::number(std::abs(exponent)).rightJustified(2, QLatin1Char('0'));
+    } else if (exponent < 0) {
+        result += QLatin1Char('0');
+        result += decimal;
+        result += QString(-exponent - 1, QLatin1Char('0'));
+        result += QString::fromLatin1(mantissa);
+    } else {
+        const qsizetype integerDigits = exponent + 1;
+        if (mantissa.size() <= integerDigits) {
+            result += QString::fromLatin1(mantissa);
+            result += QString(integerDigits - mantissa.size(), QLatin1Char('0'));
+        } else {
+            result += QString::fromLatin1(mantissa.left(integerDigits));
+            result += decimal;
+            result += QString::fromLatin1(mantissa.mid(integerDigits));
+        }
+    }
+    return result;
+}
+
+int digitValue(QChar c, int base)
+{
+    int value = -1;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        value = c.unicode() - '0';
+    else if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        value = c.unicode() - 'a' + 10;
+    else if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        value = c.unicode() - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(QChar::Nbsp);
+}
+
+// &Hffff and &O777: up to four hex digits give a 16-bit value, more a 32-bit one, both
+// signed as VB's literals are.
+bool parseRadix(QStringView text, double &result)
+{
+    const int base = text.at(1).toUpper() == QLatin1Char('H') ? 16 : 8;
+    const QStringView digits = text.mid(2);
+    if (digits.isEmpty())
+        return false;
+    quint64 value = 0;
+    for (const QChar c : digits) {
+        const int digit = digitValue(c, base);
+        if (digit < 0)
+            return false;
+        value = value * quint64(base) + quint64(digit);
+        if (value > 0xFFFFFFFFull)
+            return false;
+    }
+    if (value <= 0xFFFF && (base == 16 ? digits.size() <= 4 : value <= 0177777))
+        result = double(qint16(quint16(value)));
+    else
+        result = double(qint32(quint32(value)));
+    return true;
+}
+
+} // namespace
+
+double roundHalfEven(double value)
+{
+    // The default floating-point rounding mode rounds ties to even.
+    return std::nearbyint(value);
+}
+
+QString formatDouble(double value)
+{
+    return formatGeneral(value, 15);
+}
+
+QString formatSingle(float value)
+{
+    return formatGeneral(double(value), 7);
+}
+
+QString formatCurrency(qint64 scaled)
+{
+    const bool negative = scaled < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(scaled) : quint64(scaled);
+    QString result = QString::number(magnitude / Currency::Scale);
+    quint64 fraction = magnitude % Currency::Scale;
+    if (fraction != 0) {
+        QString digits = QString::number(fraction).rightJustified(4, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        result += RegionalSettings::current().decimalSeparator;
+        result += digits;
+    }
+    if (negative)
+        result.prepend(QLatin1Char('-'));
+    return result;
+}
+
+bool parseNumber(QStringView text, double &result)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    text = text.mid(begin, end - begin);
+    if (text.isEmpty())
+        return false;
+    if (text.size() >= 2 && text.at(0) == QLatin1Char('&')
+        && (text.at(1).toUpper() == QLatin1Char('H') || text.at(1).toUpper() == QLatin1Char('O')))
+        return parseRadix(text, result);
+
+    const RegionalSettings &settings = RegionalSettings::current();
+    QByteArray plain;
+    plain.reserve(text.size());
+    qsizetype i = 0;
+    if (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-')) {
+        if (text.at(0) == QLatin1Char('-'))
+            plain += '-';
+        ++i;
+        while (i < text.size() && isBlank(text.at(i)))
+            ++i;
+    }
+    int mantissaDigits = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c.unicode() < 128) {
+            plain += char(c.unicode());
+            ++mantissaDigits;
+        } else if (c == settings.thousandsSeparator && mantissaDigits > 0) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (i < text.size() && text.at(i) == settings.decimalSeparator) {
+        plain += '.';
+        for (++i; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
+            plain += char(text.at(i).unicode());
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text.at(i).toUpper() == QLatin1Char('E') || text.at(i).toUpper() == QLatin1Char('D'))) {
+        plain += 'E';
+        ++i;
+        if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+            plain += char(text.at(i++).unicode());
+        int exponentDigits = 0;
+        for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
+            plain += char(text.at(i).unicode());
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+    }
+    if (i != text.size())
+        return false;
+    const char *first = plain.constData();
+    const char *last = first + plain.size();
+    const bool negative = *first == '-';
+    const auto [stop, failure] = std::from_chars(negative ? first + 1 : first, last, result);
+    if (failure == std::errc::result_out_of_range) {
+        // Too large reads as infinity, which the conversions report as overflow;
+        // too small is zero.
+        const bool tiny = plain.contains("E-");
+        result = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (failure != std::errc() || stop != last) {
+        return false;
+    }
+    if (negative)
+        result = -result;
+    return true;
+}
+
+} // namespace vb

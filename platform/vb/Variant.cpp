@@ -1,0 +1,424 @@
+#include "platform/vb/Variant.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+#include <cstring>
+
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+namespace vb {
+
+namespace {
+
+using ObjectPointer = QPointer<QObject>;
+
+template<typename T>
+T *storageAs(void *storage)
+{
+    return std::launder(reinterpret_cast<T *>(storage));
+}
+
+// Registered so that members of QObjects may take and return Variants by name, and so
+// that QVariant can carry them.
+const int variantMetaTypeId = qRegisterMetaType<Variant>("vb::Variant");
+
+} // namespace
+
+Variant::Variant(const QString &value)
+    : m_type(vbString)
+{
+    new (m_u.storage) QString(value);
+}
+
+Variant::Variant(QString &&value) noexcept
+    : m_type(vbString)
+{
+    new (m_u.storage) QString(std::move(value));
+}
+
+Variant::Variant(const char *utf8)
+    : Variant(QString::fromUtf8(utf8))
+{
+}
+
+Variant::Variant(QObject *object)
+    : m_type(vbObject)
+{
+    new (m_u.storage) ObjectPointer(object);
+}
+
+Variant::Variant(const Array &array)
+    : m_type(vbArray)
+{
+    new (m_u.storage) Array(array);
+}
+
+Variant::Variant(Array &&array) noexcept
+    : m_type(vbArray)
+{
+    new (m_u.storage) Array(std::move(array));
+}
+
+Variant::Variant(const QDateTime &dateTime)
+    : m_type(vbDate)
+{
+    if (!dateTime.isValid())
+        throw Error(TypeMismatch);
+    if (!oleDateFromDateTime(dateTime, m_u.d))
+        throw Error(Overflow);
+}
+
+Variant::Variant(const Variant &other)
+    : m_type(vbEmpty)
+{
+    copyFrom(other);
+}
+
+Variant::Variant(Variant &&other) noexcept
+    : m_type(vbEmpty)
+{
+    moveFrom(std::move(other));
+}
+
+Variant &Variant::operator=(const Variant &other)
+{
+    if (this != &other) {
+        if (m_type < vbString && other.m_type < vbString) {
+            m_type = other.m_type;
+            m_u.cy = other.m_u.cy;
+        } else {
+            Variant copy(other);
+            destroy();
+            moveFrom(std::move(copy));
+        }
+    }
+    return *this;
+}
+
+Variant &Variant::operator=(Variant &&other) noexcept
+{
+    if (this != &other) {
+        destroy();
+        moveFrom(std::move(other));
+    }
+    return *this;
+}
+
+void Variant::destroy() noexcept
+{
+    switch (m_type) {
+    case vbString:
+        storageAs<QString>(m_u.storage)->~QString();
+        break;
+    case vbObject:
+        storageAs<ObjectPointer>(m_u.storage)->~ObjectPointer();
+        break;
+    case vbArray:
+        storageAs<Array>(m_u.storage)->~Array();
+        break;
+    default:
+        break;
+    }
+    m_type = vbEmpty;
+}
+
+void Variant::copyFrom(const Variant &other)
+{
+    switch (other.m_type) {
+    case vbString:
+        new (m_u.storage) QString(other.stringValue());
+        break;
+    case vbObject:
+        new (m_u.storage) ObjectPointer(*reinterpret_cast<const ObjectPointer *>(other.m_u.storage));
+        break;
+    case vbArray:
+        new (m_u.storage) Array(other.arrayValue());
+        break;
+    default:
+        m_u.cy = other.m_u.cy;
+        break;
+    }
+    m_type = other.m_type;
+}
+
+void Variant::moveFrom(Variant &&other) noexcept
+{
+    switch (other.m_type) {
+    case vbString:
+        new (m_u.storage) QString(std::move(*storageAs<QString>(other.m_u.storage)));
+        break;
+    case vbObject:
+        new (m_u.storage) ObjectPointer(std::move(*storageAs<ObjectPointer>(other.m_u.storage)));
+        break;
+    case vbArray:
+        new (m_u.storage) Array(std::move(*storageAs<Array>(other.m_u.storage)));
+        break;
+    default:
+        m_u.cy = other.m_u.cy;
+        break;
+    }
+    m_type = other.m_type;
+    other.destroy();
+}
+
+Variant Variant::nothing()
+{
+    return Variant(static_cast<QObject *>(nullptr));
+}
+
+Variant Variant::fromInt64(qint64 value) noexcept
+{
+    if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())
+        return Variant(qint32(value));
+    return Variant(double(value));
+}
+
+int Variant::varType() const noexcept
+{
+    if (m_type == vbArray)
+        return vbArray | arrayValue().elementType();
+    return m_type;
+}
+
+namespace {
+
+QString nameOfSubtype(int type)
+{
+    switch (type) {
+    case vbEmpty: return QStringLiteral("Empty");
+    case vbNull: return QStringLiteral("Null");
+    case vbInteger: return QStringLiteral("Integer");
+    case vbLong: return QStringLiteral("Long");
+    case vbSingle: return QStringLiteral("Single");
+    case vbDouble: return QStringLiteral("Double");
+    case vbCurrency: return QStringLiteral("Currency");
+    case vbDate: return QStringLiteral("Date");
+    case vbString: return QStringLiteral("String");
+    case vbObject: return QStringLiteral("Object");
+    case vbError: return QStringLiteral("Error");
+    case vbBoolean: return QStringLiteral("Boolean");
+    case vbVariant: return QStringLiteral("Variant");
+    case vbByte: return QStringLiteral("Byte");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+} // namespace
+
+QString Variant::typeName() const
+{
+    if (m_type == vbObject) {
+        const QObject *object = objectValue();
+        if (!object)
+            return QStringLiteral("Nothing");
+        const QString className = QString::fromLatin1(object->metaObject()->className());
+        // TypeName answers the class name without its namespace.
+        const qsizetype scope = className.lastIndexOf(QLatin1String("::"));
+        return scope < 0 ? className : className.mid(scope + 2);
+    }
+    if (m_type == vbArray)
+        return nameOfSubtype(arrayValue().elementType()) + QStringLiteral("()");
+    return nameOfSubtype(m_type);
+}
+
+bool Variant::isNothing() const noexcept
+{
+    return m_type == vbObject && objectValue() == nullptr;
+}
+
+bool Variant::isNumber() const noexcept
+{
+    switch (m_type) {
+    case vbByte:
+    case vbInteger:
+    case vbLong:
+    case vbSingle:
+    case vbDouble:
+    case vbCurrency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QObject *Variant::objectValue() const noexcept
+{
+    if (m_type != vbObject)
+        return nullptr;
+    return reinterpret_cast<const ObjectPointer *>(m_u.storage)->data();
+}
+
+QDateTime Variant::toDateTime() const
+{
+    if (m_type != vbDate)
+        return QDateTime();
+    return dateTimeFromOleDate(m_u.d);
+}
+
+namespace {
+
+QVariant arrayToQVariant(const Array &array, int dimension, qsizetype offset, qsizetype stride)
+{
+    // The last dimension is outermost in storage; nested lists follow the first index
+    // outermost, as a reader of a(i, j) expects.
+    const auto &bounds = array.bounds();
+    QVariantList list;
+    const qsizetype count = bounds.at(dimension).count;
+    list.reserve(count);
+    qsizetype innerStride = 1;
+    for (int i = 0; i < dimension; ++i)
+        innerStride *= bounds.at(i).count;
+    Q_UNUSED(stride);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype position = offset + i * innerStride;
+        if (dimension + 1 < bounds.size())
+            list.append(arrayToQVariant(array, dimension + 1, position, innerStride));
+        else
+            list.append(array.constData()[position].toQVariant());
+    }
+    return list;
+}
+
+} // namespace
+
+QVariant Variant::toQVariant() const
+{
+    switch (m_type) {
+    case vbEmpty: return QVariant();
+    case vbNull: return QVariant::fromValue(nullptr);
+    case vbInteger: return QVariant::fromValue<short>(m_u.i);
+    case vbLong: return QVariant(int(m_u.l));
+    case vbSingle: return QVariant(m_u.f);
+    case vbDouble: return QVariant(m_u.d);
+    case vbCurrency: return QVariant(double(m_u.cy) / Currency::Scale);
+    case vbDate: return QVariant(toDateTime());
+    case vbString: return QVariant(stringValue());
+    case vbObject: return QVariant::fromValue<QObject *>(objectValue());
+    case vbError: return QVariant::fromValue(*this);
+    case vbBoolean: return QVariant(m_u.b);
+    case vbByte: return QVariant::fromValue<uchar>(m_u.byte);
+    case vbArray: {
+        const Array &array = arrayValue();
+        if (array.elementType() == vbByte && array.dimensions() == 1) {
+            QByteArray bytes;
+            bytes.reserve(array.size());
+            for (const Variant &element : array)
+                bytes.append(char(CByte(element)));
+            return bytes;
+        }
+        if (array.dimensions() == 0)
+            return QVariantList();
+        return arrayToQVariant(array, 0, 0, 1);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Variant Variant::fromQVariant(const QVariant &value)
+{
+    if (!value.isValid())
+        return Variant();
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<Variant>())
+        return *static_cast<const Variant *>(value.constData());
+    if (value.isNull() && !(type.flags() & QMetaType::PointerToQObject))
+        return Variant::null();
+    switch (type.id()) {
+    case QMetaType::Bool: return Variant(value.toBool());
+    case QMetaType::UChar: return Variant(quint8(value.value<uchar>()));
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Short: return Variant(qint16(value.toInt()));
+    case QMetaType::UShort:
+    case QMetaType::Int: return Variant(qint32(value.toInt()));
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong: return fromInt64(value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const quint64 v = value.toULongLong();
+        return v <= quint64(std::numeric_limits<qint32>::max()) ? Variant(qint32(v)) : Variant(double(v));
+    }
+    case QMetaType::Float: return Variant(value.toFloat());
+    case QMetaType::Double: return Variant(value.toDouble());
+    case QMetaType::QString: return Variant(value.toString());
+    case QMetaType::QChar: return Variant(QString(value.toChar()));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        Array array({int(bytes.size()) - 1});
+        array.setElementType(vbByte);
+        Variant *data = array.data();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            data[i] = Variant(quint8(bytes.at(i)));
+        return Variant(std::move(array));
+    }
+    case QMetaType::QDateTime: return Variant(value.toDateTime());
+    case QMetaType::QDate: return Variant(QDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QTime: {
+        const QTime time = value.toTime();
+        return fromDate(time.msecsSinceStartOfDay() / 86400000.0);
+    }
+    case QMetaType::QUuid: return Variant(value.toUuid().toString(QUuid::WithBraces).toUpper());
+    case QMetaType::Nullptr: return Variant::null();
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        const QVariantList list = value.toList();
+        QList<Variant> elements;
+        elements.reserve(list.size());
+        for (const QVariant &element : list)
+            elements.append(fromQVariant(element));
+        return Variant(Array::fromList(elements));
+    }
+    default:
+        break;
+    }
+    if (type.flags() & QMetaType::PointerToQObject)
+        return Variant(*static_cast<QObject *const *>(value.constData()));
+    if (value.canConvert<QString>())
+        return Variant(value.toString());
+    throw Error(UnsupportedAutomationType);
+}
+
+bool Variant::isIdenticalTo(const Variant &other) const noexcept
+{
+    if (m_type != other.m_type)
+        return false;
+    switch (m_type) {
+    case vbEmpty:
+    case vbNull:
+        return true;
+    case vbBoolean: return m_u.b == other.m_u.b;
+    case vbByte: return m_u.byte == other.m_u.byte;
+    case vbInteger: return m_u.i == other.m_u.i;
+    case vbLong:
+    case vbError: return m_u.l == other.m_u.l;
+    case vbSingle: return m_u.f == other.m_u.f;
+    case vbDouble:
+    case vbDate: return m_u.d == other.m_u.d;
+    case vbCurrency: return m_u.cy == other.m_u.cy;
+    case vbString: return stringValue() == other.stringValue();
+    case vbObject: return objectValue() == other.objectValue();
+    case vbArray: {
+        const Array &a = arrayValue();
+        const Array &b = other.arrayValue();
+        if (a.sharesDataWith(b))
+            return true;
+        if (a.bounds() != b.bounds() || a.elementType() != b.elementType())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!a.constData()[i].isIdenticalTo(b.constData()[i]))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace vb
