@@ -1,0 +1,103 @@
+#include "common/ErrorText.h"
+
+#include "platform/vb/Error.h"
+
+#include <QObject>
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\\n");
+
+QString doubledBackslashes(QString text)
+{
+    return text.replace(u'\\', QStringLiteral("\\\\"));
+}
+
+// "\n" pairs to CR LF. A doubled backslash stands for one backslash of the error's texts,
+// so the pair after it is no line break.
+QString lineBreaksToCrLf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size()) {
+            const QChar next = text[i + 1];
+            if (next == u'n') {
+                out += u"\r\n";
+                ++i;
+                continue;
+            }
+            if (next == u'\\') {
+                out += u"\\\\";
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString BuildErrorText(const QString &text, const QString &action)
+{
+    QString report = text;
+    const vb::ErrorInfo &error = vb::PendingError::current();
+    if (error.isSet()) {
+        report = LineBreak + QStringLiteral("Ein Fehler ist aufgetreten!") + LineBreak + LineBreak
+            + QStringLiteral("Fehler Nr.: ") + QString::number(error.number) + LineBreak
+            + QStringLiteral("Beschreibung: ") + doubledBackslashes(error.description) + LineBreak
+            + LineBreak + QStringLiteral("Quelle: ") + doubledBackslashes(error.source) + LineBreak
+            + LineBreak;
+    }
+    if (!action.isEmpty())
+        report += QStringLiteral("Ausgeführte Aktion: ") + action + LineBreak;
+
+    const QString spacedBreak = u' ' + LineBreak + u' ';
+    report.replace(u'\'', u'\u00b4');
+    report.replace(QStringLiteral("\r\n"), spacedBreak);
+    report.replace(u'\r', spacedBreak);
+    report.replace(u'\n', spacedBreak);
+    return report;
+}
+
+QString BuildErrorTextCrLf(QString &text, const QString &action)
+{
+    text = BuildErrorText(text, action);
+    return lineBreaksToCrLf(text);
+}
+
+QString BuildErrorTextCrLf(const QString &text, const QString &action)
+{
+    QString copy = text;
+    return BuildErrorTextCrLf(copy, action);
+}
+
+QString GetErrorText(int mode, QString &text, const QString &action)
+{
+    if (mode == 1) {
+        text = BuildErrorTextCrLf(text, action);
+        return text;
+    }
+    if (text.isEmpty())
+        text = BuildErrorText(text, action);
+    return text;
+}
+
+QString GetErrorText(int mode, const QString &text, const QString &action)
+{
+    QString copy = text;
+    return GetErrorText(mode, copy, action);
+}
+
+bool IsNothing(const QObject *object)
+{
+    return object == nullptr;
+}
+
+bool IsNothing(const vb::Variant &value)
+{
+    return value.isObject() && value.isNothing();
+}

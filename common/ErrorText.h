@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/vb/Variant.h"
+
+class QObject;
+
+// The German error report built from the pending error (vb::PendingError) and the step
+// that was running. The "\n" form marks line breaks with the two characters backslash and
+// "n" and holds no real line break, apostrophe or single backslash from the error's
+// texts; the CR LF form is what message boxes, the event log and the host get.
+
+// The report in "\n" form; without a pending error, text itself (plus the action line).
+QString BuildErrorText(const QString &text, const QString &action);
+
+// Stores the "\n" form into text and returns the CR LF form.
+QString BuildErrorTextCrLf(QString &text, const QString &action);
+QString BuildErrorTextCrLf(const QString &text, const QString &action);
+
+// mode 1: stores the CR LF form into text and returns it (what every error trap calls).
+// Other modes: an empty text receives the "\n" form; text is returned.
+QString GetErrorText(int mode, QString &text, const QString &action);
+QString GetErrorText(int mode, const QString &text, const QString &action);
+
+// True for a reference to no object (also one that was deleted meanwhile).
+bool IsNothing(const QObject *object);
+// True for an object Variant that refers to no object; false for every other value.
+bool IsNothing(const vb::Variant &value);
