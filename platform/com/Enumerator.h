@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+
+#include "platform/com/Member.h"
+
+namespace com {
+
+// For Each over an object: the list that its Q_INVOKABLE _NewEnum returns (a
+// QList<vb::Variant>, QVariantList or QObjectList), or else items 1 .. Count of its
+// default member. Any other object raises error 451 "Object not a collection".
+// Arrays are enumerated by the script engine itself.
+class Enumerator
+{
+public:
+    explicit Enumerator(QObject *object);
+
+    // The next element; false at the end.
+    bool next(vb::Variant &element);
+    void reset();
+
+private:
+    QObject *m_object;
+    QList<vb::Variant> m_list;   // from _NewEnum
+    bool m_usesList = false;
+    Member m_item;
+    qint32 m_count = 0;
+    qint32 m_position = 0;
+};
+
+} // namespace com

@@ -1,0 +1,211 @@
+#include "platform/com/Member.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include "platform/com/ArgumentConversion_p.h"
+#include "platform/com/MemberEntry_p.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+namespace com {
+
+namespace {
+
+[[noreturn]] void raise(int number)
+{
+    throw vb::Error(number);
+}
+
+vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments arguments)
+{
+    const int count = slot.parameterCount();
+    CallFrame frame(count + 1);
+    void *argv[CallFrame::InlineSlots + 24 + 1] = {};
+    const bool returnsValue = slot.returnType.isValid() && slot.returnType.id() != QMetaType::Void;
+    if (returnsValue)
+        argv[0] = frame.construct(0, slot.returnType);
+    for (int i = 0; i < count; ++i)
+        argv[i + 1] = frame.construct(i + 1, slot.parameterTypes.at(i), arguments[size_t(i)]);
+
+    object->qt_metacall(QMetaObject::InvokeMetaMethod, slot.index, argv);
+
+    for (int i = 0; slot.byReferenceMask && i < count; ++i) {
+        if (slot.byReferenceMask & (1u << i))
+            arguments[size_t(i)] = variantFromStorage(slot.parameterTypes.at(i), argv[i + 1]);
+    }
+    return returnsValue ? variantFromStorage(slot.returnType, argv[0]) : vb::Variant();
+}
+
+vb::Variant readProperty(QObject *object, const MemberEntry &entry)
+{
+    CallFrame frame(1);
+    void *value = frame.construct(0, entry.propertyType);
+    int status = -1;
+    void *argv[] = {value, nullptr, &status};
+    object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
+    return variantFromStorage(entry.propertyType, value);
+}
+
+void writeProperty(QObject *object, const MemberEntry &entry, const vb::Variant &value)
+{
+    CallFrame frame(1);
+    void *storage = frame.construct(0, entry.propertyType, value);
+    int status = -1;
+    int flags = 0;
+    void *argv[] = {storage, nullptr, &status, &flags};
+    object->qt_metacall(QMetaObject::WriteProperty, entry.propertyIndex, argv);
+}
+
+// Arguments left over after a member took its own go to what it returned: the default
+// member of an object, or the elements of an array.
+vb::Variant applyRest(const vb::Variant &result, Arguments rest, int depth)
+{
+    if (rest.empty())
+        return result;
+    if (result.isObject()) {
+        if (!result.objectValue())
+            raise(vb::ObjectVariableNotSet);
+        return getDefault(result.objectValue(), rest, depth + 1);
+    }
+    if (result.isArray()) {
+        QVarLengthArray<int, 4> indices;
+        for (const vb::Variant &index : rest)
+            indices.append(vb::CLng(index));
+        return result.arrayValue().at(std::span<const int>(indices.data(), size_t(indices.size())));
+    }
+    raise(vb::WrongArgumentCount);
+}
+
+bool takesObjects(QMetaType type)
+{
+    return isObjectType(type) || type == QMetaType::fromType<vb::Variant>() || type == QMetaType::fromType<QVariant>();
+}
+
+} // namespace
+
+vb::Variant MemberEntry::get(QObject *object, Arguments arguments, int depth) const
+{
+    if (depth > MaxDefaultMemberDepth)
+        raise(vb::OutOfStackSpace);
+    if (const MethodSlot *slot = methodWith(qsizetype(arguments.size())))
+        return invokeMethod(object, *slot, arguments);
+    if (propertyIndex >= 0)
+        return applyRest(readProperty(object, *this), arguments, depth);
+    if (const MethodSlot *slot = methodWith(0))
+        return applyRest(invokeMethod(object, *slot, {}), arguments, depth);
+    raise(vb::WrongArgumentCount);
+}
+
+void MemberEntry::put(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind, int depth) const
+{
+    if (depth > MaxDefaultMemberDepth)
+        raise(vb::OutOfStackSpace);
+    if (arguments.empty() && propertyIndex >= 0 && propertyWritable) {
+        if (kind == PutKind::Set) {
+            if (!value.isObject())
+                raise(vb::ObjectRequired);
+            if (!takesObjects(propertyType))
+                raise(vb::TypeMismatch);
+            writeProperty(object, *this, value);
+        } else if (value.isObject() && !isObjectType(propertyType)) {
+            writeProperty(object, *this, vb::valueOf(value));
+        } else {
+            writeProperty(object, *this, value);
+        }
+        return;
+    }
+
+    // Read the member with the arguments it takes; the rest and the value go to the
+    // default member of the object it returns.
+    vb::Variant target;
+    Arguments rest = arguments;
+    const MethodSlot *slot = nullptr;
+    for (qsizetype taken = qsizetype(arguments.size()); taken >= 0 && !slot; --taken) {
+        slot = methodWith(taken);
+        if (slot) {
+            target = invokeMethod(object, *slot, arguments.first(size_t(taken)));
+            rest = arguments.subspan(size_t(taken));
+        }
+    }
+    if (!slot) {
+        if (propertyIndex < 0)
+            raise(vb::WrongArgumentCount);
+        target = readProperty(object, *this);
+    }
+    if (!target.isObject())
+        raise(vb::WrongArgumentCount);
+    if (!target.objectValue())
+        raise(vb::ObjectVariableNotSet);
+    putDefault(target.objectValue(), rest, value, kind, depth + 1);
+}
+
+vb::Variant getDefault(QObject *object, Arguments arguments, int depth)
+{
+    if (!object)
+        raise(vb::ObjectVariableNotSet);
+    const MemberEntry *entry = MemberEntry::defaultMember(object->metaObject());
+    if (!entry)
+        raise(vb::MemberNotSupported);
+    return entry->get(object, arguments, depth);
+}
+
+void putDefault(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind, int depth)
+{
+    if (!object)
+        raise(vb::ObjectVariableNotSet);
+    const MemberEntry *entry = MemberEntry::defaultMember(object->metaObject());
+    if (!entry)
+        raise(vb::MemberNotSupported);
+    entry->put(object, arguments, value, kind, depth);
+}
+
+Member Member::find(const QMetaObject *metaObject, QStringView name)
+{
+    return Member(MemberEntry::find(metaObject, name));
+}
+
+Member Member::defaultMember(const QMetaObject *metaObject)
+{
+    return Member(MemberEntry::defaultMember(metaObject));
+}
+
+QString Member::name() const
+{
+    return m_entry ? m_entry->name : QString();
+}
+
+const QMetaObject *Member::metaObject() const
+{
+    return m_entry ? m_entry->metaObject : nullptr;
+}
+
+bool Member::isProperty() const
+{
+    return m_entry && m_entry->propertyIndex >= 0;
+}
+
+bool Member::isWritable() const
+{
+    return m_entry && m_entry->propertyWritable;
+}
+
+vb::Variant Member::get(QObject *object, Arguments arguments) const
+{
+    if (!object)
+        raise(vb::ObjectVariableNotSet);
+    if (!m_entry)
+        raise(vb::MemberNotSupported);
+    return m_entry->get(object, arguments, 0);
+}
+
+void Member::put(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind) const
+{
+    if (!object)
+        raise(vb::ObjectVariableNotSet);
+    if (!m_entry)
+        raise(vb::MemberNotSupported);
+    m_entry->put(object, arguments, value, kind, 0);
+}
+
+} // namespace com
