@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace vk {
+
+// The access key of a caption, in lower case, or a null QChar when it has none.
+// "&" marks the key; a doubled "&" shows one ampersand and only the next single
+// "&" after it can still mark a key.
+QChar accessKeyOf(const QString &caption);
+
+} // namespace vk

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "button/ButtonRenderer.h"
+#include "button/vkButtonEventArgs.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+
+class vkPropertyBag;
+
+// The owner-drawn push and toggle button of the system's forms. It draws one of
+// thirteen looks in one of four colour schemes into an image of its own and
+// shows that image; its persisted properties travel through a vkPropertyBag.
+// Colours are OLE colours: &HBBGGRR, or &H80000000 + a system colour index.
+class vkButton : public QAbstractButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(int BackOver READ BackOver WRITE setBackOver)
+    Q_PROPERTY(int ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(int ForeOver READ ForeOver WRITE setForeOver)
+    Q_PROPERTY(int MaskColor READ MaskColor WRITE setMaskColor)
+    Q_PROPERTY(int ButtonType READ ButtonType WRITE setButtonType)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabled)
+    Q_PROPERTY(QFont Font READ Font WRITE setFont)
+    Q_PROPERTY(bool FontBold READ FontBold WRITE setFontBold)
+    Q_PROPERTY(bool FontItalic READ FontItalic WRITE setFontItalic)
+    Q_PROPERTY(bool FontUnderline READ FontUnderline WRITE setFontUnderline)
+    Q_PROPERTY(qint16 FontSize READ FontSize WRITE setFontSize)
+    Q_PROPERTY(QString FontName READ FontName WRITE setFontName)
+    Q_PROPERTY(int ColorScheme READ ColorScheme WRITE setColorScheme)
+    Q_PROPERTY(bool ShowFocusRect READ ShowFocusRect WRITE setShowFocusRect)
+    Q_PROPERTY(int MousePointer READ MousePointer WRITE setMousePointer)
+    Q_PROPERTY(QPixmap MouseIcon READ MouseIcon WRITE setMouseIcon)
+    Q_PROPERTY(bool HandPointer READ HandPointer WRITE setHandPointer)
+    Q_PROPERTY(qint32 hwnd READ hwnd)
+    Q_PROPERTY(bool SoftBevel READ SoftBevel WRITE setSoftBevel)
+    Q_PROPERTY(QPixmap PictureNormal READ PictureNormal WRITE setPictureNormal)
+    Q_PROPERTY(QPixmap PictureOver READ PictureOver WRITE setPictureOver)
+    Q_PROPERTY(int PicturePosition READ PicturePosition WRITE setPicturePosition)
+    Q_PROPERTY(bool UseMaskColor READ UseMaskColor WRITE setUseMaskColor)
+    Q_PROPERTY(bool UseGreyscale READ UseGreyscale WRITE setUseGreyscale)
+    Q_PROPERTY(int SpecialEffect READ SpecialEffect WRITE setSpecialEffect)
+    Q_PROPERTY(bool CheckBoxBehaviour READ CheckBoxBehaviour WRITE setCheckBoxBehaviour)
+    Q_PROPERTY(bool Value READ Value WRITE setValue)
+    Q_PROPERTY(QString Version READ Version CONSTANT)
+
+public:
+    explicit vkButton(QWidget *parent = nullptr);
+    ~vkButton() override;
+
+    int BackColor() const { return int(m_backColor); }
+    void setBackColor(int color);
+    int BackOver() const { return int(m_backOver); }
+    void setBackOver(int color);
+    int ForeColor() const { return int(m_foreColor); }
+    void setForeColor(int color);
+    int ForeOver() const { return int(m_foreOver); }
+    void setForeOver(int color);
+    int MaskColor() const { return int(m_maskColor); }
+    void setMaskColor(int color);
+    int ButtonType() const { return m_buttonType; }
+    void setButtonType(int type);
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    QFont Font() const { return font(); }
+    void setFont(const QFont &font);
+    bool FontBold() const { return font().bold(); }
+    void setFontBold(bool bold);
+    bool FontItalic() const { return font().italic(); }
+    void setFontItalic(bool italic);
+    bool FontUnderline() const { return font().underline(); }
+    void setFontUnderline(bool underline);
+    qint16 FontSize() const;
+    void setFontSize(qint16 points);
+    QString FontName() const { return font().family(); }
+    void setFontName(const QString &name);
+    int ColorScheme() const { return m_colorScheme; }
+    void setColorScheme(int scheme);
+    bool ShowFocusRect() const { return m_showFocusRect; }
+    void setShowFocusRect(bool show);
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int pointer);
+    QPixmap MouseIcon() const { return m_mouseIcon; }
+    void setMouseIcon(const QPixmap &icon);
+    bool HandPointer() const { return m_handPointer; }
+    void setHandPointer(bool hand);
+    qint32 hwnd() const;
+    bool SoftBevel() const { return m_softBevel; }
+    void setSoftBevel(bool soft);
+    QPixmap PictureNormal() const { return m_pictureNormal; }
+    void setPictureNormal(const QPixmap &picture);
+    QPixmap PictureOver() const { return m_pictureOver; }
+    void setPictureOver(const QPixmap &picture);
+    int PicturePosition() const { return m_picturePosition; }
+    void setPicturePosition(int position);
+    bool UseMaskColor() const { return m_useMaskColor; }
+    void setUseMaskColor(bool use);
+    bool UseGreyscale() const { return m_useGreyscale; }
+    void setUseGreyscale(bool use);
+    int SpecialEffect() const { return m_specialEffect; }
+    void setSpecialEffect(int effect);
+    bool CheckBoxBehaviour() const { return m_checkBoxBehaviour; }
+    void setCheckBoxBehaviour(bool on);
+    bool Value() const { return m_value; }
+    void setValue(bool value);
+    QString Version() const;
+
+    // Stops drawing until Refresh; property changes are still stored.
+    Q_INVOKABLE void DisableRefresh();
+    // Recomputes colours and layout and draws again.
+    Q_INVOKABLE void Refresh();
+
+    // Persistence in the container's form data.
+    void InitProperties();
+    void ReadProperties(const vkPropertyBag &bag);
+    void WriteProperties(vkPropertyBag &bag) const;
+
+    // What the container tells its controls: design mode (user mode off) and
+    // whether this control is its default button.
+    bool ambientUserMode() const { return m_userMode; }
+    void setAmbientUserMode(bool userMode);
+    bool ambientDisplayAsDefault() const { return m_displayAsDefault; }
+    void setAmbientDisplayAsDefault(bool isDefault);
+
+    // The last drawing and the shape of the window, as shown.
+    QImage surface() const { return m_surface; }
+    QRegion windowRegion() const { return m_windowRegion; }
+    const vk::ColorSet &colors() const { return m_colors; }
+    const vk::CaptionLayout &captionLayout() const { return m_layout; }
+    bool isOver() const { return m_isOver; }
+    int lastState() const { return m_lastState; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void Click();
+    void MouseDown(vkMouseEventArgs &args);
+    void MouseMove(vkMouseEventArgs &args);
+    void MouseUp(vkMouseEventArgs &args);
+    void KeyPress(vkKeyPressEventArgs &args);
+    void KeyDown(vkKeyEventArgs &args);
+    void KeyUp(vkKeyEventArgs &args);
+    void MouseOver();
+    void MouseOut();
+    // Persisted state changed: the container should store the control again.
+    void PropertyChanged(const QString &propertyName);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void redraw(int state, bool force);
+    void sizeChanged();
+    void setColors();
+    void layoutCaption();
+    void measurePicture();
+    void updateAccessKey();
+    void applyCursor();
+    void captureBackground();
+    void handleMouseDown(vkMouseEventArgs &args);
+    void handleClick();
+    bool isMouseOver(const QPointF &position) const;
+    void notify(const char *propertyName);
+    vk::ColorInputs colorInputs() const;
+
+    // properties
+    vk::OleColor m_backColor = 0;
+    vk::OleColor m_backOver = 0;
+    vk::OleColor m_foreColor = 0;
+    vk::OleColor m_foreOver = 0;
+    vk::OleColor m_maskColor = 0xC0C0C0;
+    int m_buttonType = 2;
+    QString m_caption;
+    bool m_enabled = true;
+    int m_colorScheme = 1;
+    bool m_showFocusRect = true;
+    int m_mousePointer = 0;
+    QPixmap m_mouseIcon;
+    bool m_handPointer = false;
+    bool m_softBevel = false;
+    QPixmap m_pictureNormal;
+    QPixmap m_pictureOver;
+    int m_picturePosition = 0;
+    bool m_useMaskColor = true;
+    bool m_useGreyscale = false;
+    int m_specialEffect = 0;
+    bool m_checkBoxBehaviour = false;
+    bool m_value = false;
+
+    // ambient properties of the container
+    bool m_userMode = true;
+    bool m_displayAsDefault = false;
+
+    // drawing state
+    QImage m_surface;
+    QRegion m_windowRegion;
+    QRect m_focusRect;
+    vk::ColorSet m_colors;
+    vk::CaptionLayout m_layout;
+    QSize m_pictureSize;
+    int m_captionState = 0;
+    int m_lastState = 0;
+    QString m_lastCaption;
+    bool m_redrawEnabled = true;
+    QImage m_background;
+    bool m_capturingBackground = false;
+
+    // input state
+    bool m_isOver = false;
+    bool m_hoverTracking = false; // the pointer entered; ends when it leaves
+    bool m_hasFocus = false;
+    int m_lastMouseButton = 0;
+    int m_lastKeyCode = 0;
+    bool m_leftClickArmed = false;
+    bool m_pressSeen = false;
+};
