@@ -1,0 +1,302 @@
+#include "platform/script/vbscript/builtins/StringFunctions.h"
+
+#include "platform/script/vbscript/builtins/Arguments.h"
+
+#include <algorithm>
+
+namespace script::vbs::builtins {
+
+namespace {
+
+using vb::Variant;
+
+// Chr and Asc speak the ANSI code page, which for the system's German texts is
+// Windows-1252; its bytes 0x80-0x9F are the only ones that differ from Latin-1.
+constexpr char16_t windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QChar charFromAnsi(int code)
+{
+    if (code >= 0x80 && code <= 0x9F)
+        return QChar(windows1252High[code - 0x80]);
+    return QChar(char16_t(code));
+}
+
+// A character that the code page lacks becomes "?", as the system's conversion does.
+qint16 ansiFromChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return qint16(u);
+    const auto *end = std::end(windows1252High);
+    const auto *at = std::find(std::begin(windows1252High), end, u);
+    return at == end ? qint16('?') : qint16(0x80 + (at - std::begin(windows1252High)));
+}
+
+// The text of an argument that may be Null: false (and the caller answers Null) for Null.
+bool textOrNull(Args &args, qsizetype i, QString &text)
+{
+    const Variant &arg = plain(args, i);
+    if (arg.isNull())
+        return false;
+    text = arg.isString() ? arg.stringValue() : vb::CStr(arg);
+    return true;
+}
+
+qint32 countArg(Args &args, qsizetype i)
+{
+    const qint32 count = longArg(args, i);
+    if (count < 0)
+        raise(vb::InvalidProcedureCall);
+    return count;
+}
+
+// Replaces up to count matches (all for -1), left to right, without rescanning replaced text.
+QString replaceAll(QStringView text, const QString &find, const QString &replacement, qint32 count,
+                   Qt::CaseSensitivity cs)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    for (qint32 done = 0; count < 0 || done < count; ++done) {
+        const qsizetype at = text.indexOf(find, from, cs);
+        if (at < 0)
+            break;
+        result.append(text.mid(from, at - from));
+        result.append(replacement);
+        from = at + find.size();
+    }
+    result.append(text.mid(from));
+    return result;
+}
+
+Variant trimmed(Args &args, bool left, bool right)
+{
+    QString text;
+    if (!textOrNull(args, 0, text))
+        return Variant::null();
+    // Only blanks: tabs and line breaks stay, as in VBScript.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    if (left)
+        while (begin < end && text.at(begin) == QLatin1Char(' '))
+            ++begin;
+    if (right)
+        while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+    return Variant(begin == 0 && end == text.size() ? text : text.mid(begin, end - begin));
+}
+
+} // namespace
+
+Variant Len(BuiltinContext &, Args &args)
+{
+    QString text;
+    if (!textOrNull(args, 0, text))
+        return Variant::null();
+    return Variant(qint32(text.size()));
+}
+
+Variant Left(BuiltinContext &, Args &args)
+{
+    const qint32 count = countArg(args, 1);
+    QString text;
+    if (!textOrNull(args, 0, text))
+        return Variant::null();
+    return Variant(count >= text.size() ? std::move(text) : text.left(count));
+}
+
+Variant Right(BuiltinContext &, Args &args)
+{
+    const qint32 count = countArg(args, 1);
+    QString text;
+    if (!textOrNull(args, 0, text))
+        return Variant::null();
+    return Variant(count >= text.size() ? std::move(text) : text.right(count));
+}
+
+Variant Mid(BuiltinContext &, Args &args)
+{
+    const qint32 start = longArg(args, 1);
+    if (start < 1)
+        raise(vb::InvalidProcedureCall);
+    const qint32 count = has(args, 2) ? countArg(args, 2) : -1;
+    QString text;
+    if (!textOrNull(args, 0, text))
+        return Variant::null();
+    if (start > text.size())
+        return Variant(QString());
+    return Variant(text.mid(start - 1, count));
+}
+
+Variant InStr(BuiltinContext &, Args &args)
+{
+    // InStr(text, part) or InStr(start, text, part[, compare])
+    const bool withStart = args.size() >= 3;
+    const qsizetype first = withStart ? 1 : 0;
+    const qint32 start = withStart ? longArg(args, 0) : 1;
+    if (start < 1)
+        raise(vb::InvalidProcedureCall);
+    const Qt::CaseSensitivity cs = compareArg(args, 3);
+    QString text;
+    QString part;
+    if (!textOrNull(args, first, text) | !textOrNull(args, first + 1, part))
+        return Variant::null();
+    if (start > text.size())
+        return Variant(qint32(0));
+    return Variant(qint32(text.indexOf(part, start - 1, cs) + 1));
+}
+
+Variant InStrRev(BuiltinContext &, Args &args)
+{
+    qint32 start = longArg(args, 2, -1);
+    if (start == 0 || start < -1)
+        raise(vb::InvalidProcedureCall);
+    const Qt::CaseSensitivity cs = compareArg(args, 3);
+    QString text;
+    QString part;
+    if (!textOrNull(args, 0, text) | !textOrNull(args, 1, part))
+        return Variant::null();
+    if (start == -1)
+        start = qint32(text.size());
+    if (start > text.size())
+        return Variant(qint32(0));
+    if (part.isEmpty())
+        return Variant(start);
+    // The match must end at or before start.
+    const qsizetype from = start - part.size();
+    if (from < 0)
+        return Variant(qint32(0));
+    return Variant(qint32(text.lastIndexOf(part, from, cs) + 1));
+}
+
+Variant LCase(BuiltinContext &, Args &args)
+{
+    QString text;
+    if (!textOrNull(args, 0, text))
+        return Variant::null();
+    return Variant(text.toLower());
+}
+
+Variant UCase(BuiltinContext &, Args &args)
+{
+    QString text;
+    if (!textOrNull(args, 0, text))
+        return Variant::null();
+    return Variant(text.toUpper());
+}
+
+Variant Trim(BuiltinContext &, Args &args) { return trimmed(args, true, true); }
+Variant LTrim(BuiltinContext &, Args &args) { return trimmed(args, true, false); }
+Variant RTrim(BuiltinContext &, Args &args) { return trimmed(args, false, true); }
+
+Variant Replace(BuiltinContext &, Args &args)
+{
+    // Null anywhere in the three texts is error 94, unlike the other text functions.
+    const QString text = textArg(args, 0);
+    const QString find = textArg(args, 1);
+    const QString replacement = textArg(args, 2);
+    const qint32 start = longArg(args, 3, 1);
+    if (start < 1)
+        raise(vb::InvalidProcedureCall);
+    const qint32 count = longArg(args, 4, -1);
+    if (count < -1)
+        raise(vb::InvalidProcedureCall);
+    const Qt::CaseSensitivity cs = compareArg(args, 5);
+
+    // The result begins at start: the text before it is dropped, as in VBScript.
+    if (start > text.size())
+        return Variant(QString());
+    const QStringView rest = QStringView(text).mid(start - 1);
+    if (find.isEmpty() || count == 0)
+        return Variant(rest.toString());
+    return Variant(replaceAll(rest, find, replacement, count, cs));
+}
+
+Variant Space(BuiltinContext &, Args &args)
+{
+    return Variant(QString(countArg(args, 0), QLatin1Char(' ')));
+}
+
+Variant String(BuiltinContext &, Args &args)
+{
+    const qint32 count = countArg(args, 0);
+    const Variant &character = plain(args, 1);
+    if (character.isNull())
+        return Variant::null();
+    QChar c;
+    if (character.isString()) {
+        if (character.stringValue().isEmpty())
+            raise(vb::InvalidProcedureCall);
+        c = character.stringValue().at(0);
+    } else {
+        const qint32 code = vb::CLng(character) % 256;
+        if (code < 0)
+            raise(vb::InvalidProcedureCall);
+        c = charFromAnsi(code);
+    }
+    return Variant(QString(count, c));
+}
+
+Variant StrReverse(BuiltinContext &, Args &args)
+{
+    const QString text = textArg(args, 0);
+    QString reversed;
+    reversed.reserve(text.size());
+    // Surrogate pairs stay in order, so that characters outside the BMP survive.
+    for (qsizetype i = text.size(); i > 0;) {
+        --i;
+        if (i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate()) {
+            reversed.append(text.at(i - 1));
+            reversed.append(text.at(i));
+            --i;
+        } else {
+            reversed.append(text.at(i));
+        }
+    }
+    return Variant(std::move(reversed));
+}
+
+Variant StrComp(BuiltinContext &, Args &args)
+{
+    const Qt::CaseSensitivity cs = compareArg(args, 2);
+    QString a;
+    QString b;
+    if (!textOrNull(args, 0, a) | !textOrNull(args, 1, b))
+        return Variant::null();
+    const int order = QString::compare(a, b, cs);
+    return Variant(qint16(order < 0 ? -1 : order > 0 ? 1 : 0));
+}
+
+Variant Asc(BuiltinContext &, Args &args)
+{
+    const QString text = textArg(args, 0);
+    if (text.isEmpty())
+        raise(vb::InvalidProcedureCall);
+    return Variant(ansiFromChar(text.at(0)));
+}
+
+Variant AscW(BuiltinContext &, Args &args)
+{
+    const QString text = textArg(args, 0);
+    if (text.isEmpty())
+        raise(vb::InvalidProcedureCall);
+    return Variant(qint16(text.at(0).unicode()));
+}
+
+Variant Chr(BuiltinContext &, Args &args)
+{
+    return Variant(QString(charFromAnsi(rangedArg(args, 0, 0, 255))));
+}
+
+Variant ChrW(BuiltinContext &, Args &args)
+{
+    const qint32 code = rangedArg(args, 0, -32768, 65535);
+    return Variant(QString(QChar(char16_t(code < 0 ? code + 65536 : code))));
+}
+
+} // namespace script::vbs::builtins
