@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/RegionalSettings.h"
+#include "platform/vb/VariantTestPrinter.h"
+
+using namespace vb;
+
+namespace {
+
+enum class Settings { English, German };
+
+struct ConversionCase
+{
+    const char *name;
+    Variant value;
+    VarType target;
+    Outcome expected;
+    Settings settings = Settings::English;
+};
+
+void PrintTo(const ConversionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+RegionalSettings settingsFor(Settings s)
+{
+    return s == Settings::German ? RegionalSettings::german() : RegionalSettings::english();
+}
+
+Outcome ok(Variant v) { return Outcome::of(std::move(v)); }
+Outcome err(int n) { return Outcome::raises(n); }
+Variant str(const char *s) { return Variant(QString::fromUtf8(s)); }
+Variant dbl(double d) { return Variant(d); }
+Variant lng(qint32 l) { return Variant(l); }
+Variant cur(double d) { return Variant(Currency{qint64(d * 10000)}); }
+Variant date(double d) { return Variant::fromDate(d); }
+
+constexpr double Dec31st2002 = 37621;
+
+class Conversion : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(Conversion, FollowsVbCoercionRules)
+{
+    const ConversionCase &c = GetParam();
+    ScopedRegionalSettings settings(settingsFor(c.settings));
+    EXPECT_EQ(Outcome::run([&] { return toVarType(c.value, c.target); }), c.expected);
+}
+
+const ConversionCase conversionCases[] = {
+    // CStr
+    {"CStr Empty", Variant(), vbString, ok(str(""))},
+    {"CStr Null", Variant::null(), vbString, err(94)},
+    {"CStr True", Variant(true), vbString, ok(str("True"))},
+    {"CStr 0.1", dbl(0.1), vbString, ok(str("0.1"))},
+    {"CStr 0.1 German", dbl(0.1), vbString, ok(str("0,1")), Settings::German},
+    {"CStr 1E20", dbl(1e20), vbString, ok(str("1E+20"))},
+    {"CStr 1E-5", dbl(1e-5), vbString, ok(str("1E-05"))},
+    {"CStr 0.0001", dbl(0.0001), vbString, ok(str("0.0001"))},
+    {"CStr one third", dbl(1.0 / 3), vbString, ok(str("0.333333333333333"))},
+    {"CStr 0.1+0.2", dbl(0.1 + 0.2), vbString, ok(str("0.3"))},
+    {"CStr 15 digits", dbl(123456789012345678.0), vbString, ok(str("1.23456789012346E+17"))},
+    {"CStr 1E15 - 1", dbl(999999999999999.0), vbString, ok(str("999999999999999"))},
+    {"CStr -1.5", dbl(-1.5), vbString, ok(str("-1.5"))},
+    {"CStr Single", Variant(0.1f), vbString, ok(str("0.1"))},
+    {"CStr Currency", cur(1.5), vbString, ok(str("1.5"))},
+    {"CStr Currency German", cur(-1234.25), vbString, ok(str("-1234,25")), Settings::German},
+    {"CStr date only", date(Dec31st2002), vbString, ok(str("12/31/2002"))},
+    {"CStr date only German", date(Dec31st2002), vbString, ok(str("31.12.2002")), Settings::German},
+    {"CStr time only", date(0.75), vbString, ok(str("6:00:00 PM"))},
+    {"CStr time only German", date(0.75), vbString, ok(str("18:00:00")), Settings::German},
+    {"CStr date and time", date(Dec31st2002 + 0.25), vbString, ok(str("12/31/2002 6:00:00 AM"))},
+    {"CStr midnight of day zero German", date(0), vbString, ok(str("00:00:00")), Settings::German},
+    {"CStr year 100", date(-657434), vbString, ok(str("01.01.0100")), Settings::German},
+
+    // CLng, CInt, CByte: half to even, overflow 6, no number 13
+    {"CLng 2.5", dbl(2.5), vbLong, ok(lng(2))},
+    {"CLng 3.5", dbl(3.5), vbLong, ok(lng(4))},
+    {"CLng -2.5", dbl(-2.5), vbLong, ok(lng(-2))},
+    {"CLng Empty", Variant(), vbLong, ok(lng(0))},
+    {"CLng Null", Variant::null(), vbLong, err(94)},
+    {"CLng True", Variant(true), vbLong, ok(lng(-1))},
+    {"CLng text", str(" 12 "), vbLong, ok(lng(12))},
+    {"CLng text with decimals", str("1.5"), vbLong, ok(lng(2))},
+    {"CLng thousands", str("1,234"), vbLong, ok(lng(1234))},
+    {"CLng thousands German", str("1.234"), vbLong, ok(lng(1234)), Settings::German},
+    {"CLng decimal German", str("2,5"), vbLong, ok(lng(2)), Settings::German},
+    {"CLng hex", str("&HFF"), vbLong, ok(lng(255))},
+    {"CLng not a number", str("abc"), vbLong, err(13)},
+    {"CLng empty text", str(""), vbLong, err(13)},
+    {"CLng overflow", dbl(2147483648.0), vbLong, err(6)},
+    {"CLng currency half", cur(2.5), vbLong, ok(lng(2))},
+    {"CLng date", date(Dec31st2002 + 0.75), vbLong, ok(lng(37622))},
+    {"CLng array", Variant(Array({1})), vbLong, err(13)},
+    {"CInt upper limit", dbl(32767.4), vbInteger, ok(Variant(qint16(32767)))},
+    {"CInt rounds into overflow", dbl(32767.5), vbInteger, err(6)},
+    {"CInt lower half to even", dbl(-32768.5), vbInteger, ok(Variant(qint16(-32768)))},
+    {"CByte 1.5", dbl(1.5), vbByte, ok(Variant(quint8(2)))},
+    {"CByte 0.5", dbl(0.5), vbByte, ok(Variant(quint8(0)))},
+    {"CByte 256", lng(256), vbByte, err(6)},
+    {"CByte -1", lng(-1), vbByte, err(6)},
+    {"CByte True", Variant(true), vbByte, err(6)},
+
+    // CDbl, CSng, CCur
+    {"CDbl text", str("1.5"), vbDouble, ok(dbl(1.5))},
+    {"CDbl German text", str("1,5"), vbDouble, ok(dbl(1.5)), Settings::German},
+    {"CDbl German dot groups", str("1.5"), vbDouble, ok(dbl(15)), Settings::German},
+    {"CDbl exponent", str("-2.5e3"), vbDouble, ok(dbl(-2500))},
+    {"CDbl huge text", str("1E400"), vbDouble, err(6)},
+    {"CDbl date", date(Dec31st2002 + 0.5), vbDouble, ok(dbl(Dec31st2002 + 0.5))},
+    {"CDbl Null", Variant::null(), vbDouble, err(94)},
+    {"CSng overflow", dbl(1e39), vbSingle, err(6)},
+    {"CSng", dbl(0.5), vbSingle, ok(Variant(0.5f))},
+    {"CCur rounds to four places", dbl(1.23456), vbCurrency, ok(Variant(Currency{12346}))},
+    {"CCur half to even", dbl(0.00005), vbCurrency, ok(Variant(Currency{0}))},
+    {"CCur German text", str("1,5"), vbCurrency, ok(Variant(Currency{15000})), Settings::German},
+    {"CCur overflow", dbl(1e15), vbCurrency, err(6)},
+
+    // CBool
+    {"CBool True text", str("true"), vbBoolean, ok(Variant(true))},
+    {"CBool False text", str("False"), vbBoolean, ok(Variant(false))},
+    {"CBool number text", str("2"), vbBoolean, ok(Variant(true))},
+    {"CBool zero text", str("0"), vbBoolean, ok(Variant(false))},
+    {"CBool other text", str("yes"), vbBoolean, err(13)},
+    {"CBool Empty", Variant(), vbBoolean, ok(Variant(false))},
+    {"CBool Null", Variant::null(), vbBoolean, err(94)},
+    {"CBool fraction", dbl(0.1), vbBoolean, ok(Variant(true))},
+
+    // CDate
+    {"CDate English text", str("12/31/2002"), vbDate, ok(date(Dec31st2002))},
+    {"CDate German text", str("31.12.2002"), vbDate, ok(date(Dec31st2002)), Settings::German},
+    {"CDate other order when needed", str("31/12/2002"), vbDate, ok(date(Dec31st2002))},
+    {"CDate ISO", str("2002-12-31"), vbDate, ok(date(Dec31st2002)), Settings::German},
+    {"CDate month name", str("Dec 31, 2002"), vbDate, ok(date(Dec31st2002))},
+    {"CDate German month name", str("31. Dezember 2002"), vbDate, ok(date(Dec31st2002)), Settings::German},
+    {"CDate two-digit year", str("31.12.02"), vbDate, ok(date(Dec31st2002)), Settings::German},
+    {"CDate time", str("18:00"), vbDate, ok(date(0.75))},
+    {"CDate time PM", str("6:00 PM"), vbDate, ok(date(0.75))},
+    {"CDate date and time", str("31.12.2002 06:00:00"), vbDate, ok(date(Dec31st2002 + 0.25)), Settings::German},
+    {"CDate invalid day", str("32.12.2002"), vbDate, err(13), Settings::German},
+    {"CDate nonsense", str("hello"), vbDate, err(13)},
+    {"CDate number", dbl(Dec31st2002), vbDate, ok(date(Dec31st2002))},
+    {"CDate out of range", dbl(1e7), vbDate, err(6)},
+    {"CDate Null", Variant::null(), vbDate, err(94)},
+    {"CDate Empty", Variant(), vbDate, ok(date(0))},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Conversion, testing::ValuesIn(conversionCases));
+
+TEST(ConversionText, NumbersRoundTripThroughCStrUnderBothSettings)
+{
+    const double values[] = {0.1, -123.456, 1e20, 1.5e-7, 2.0 / 3, 1e15, 12345.678};
+    for (const RegionalSettings &settings : {RegionalSettings::english(), RegionalSettings::german()}) {
+        ScopedRegionalSettings scope(settings);
+        for (const double v : values) {
+            const QString text = CStr(Variant(v));
+            EXPECT_NEAR(CDbl(Variant(text)), v, std::abs(v) * 1e-14) << text.toStdString();
+        }
+    }
+}
+
+TEST(ConversionText, DatesRoundTripThroughCStr)
+{
+    for (const RegionalSettings &settings : {RegionalSettings::english(), RegionalSettings::german()}) {
+        ScopedRegionalSettings scope(settings);
+        for (const double d : {Dec31st2002, Dec31st2002 + 0.5, 0.25, 1.0, 60.0, 2958465.0}) {
+            const QString text = CStr(Variant::fromDate(d));
+            EXPECT_DOUBLE_EQ(CDate(Variant(text)).value, d) << text.toStdString();
+        }
+    }
+}
+
+TEST(ConversionText, IsNumericAndIsDate)
+{
+    ScopedRegionalSettings german(RegionalSettings::german());
+    EXPECT_TRUE(isNumeric(Variant()));
+    EXPECT_FALSE(isNumeric(Variant::null()));
+    EXPECT_TRUE(isNumeric(Variant(true)));
+    EXPECT_TRUE(isNumeric(Variant("1.234,5")));
+    EXPECT_TRUE(isNumeric(Variant(" -1e3 ")));
+    EXPECT_TRUE(isNumeric(Variant("&H1F")));
+    EXPECT_FALSE(isNumeric(Variant("")));
+    EXPECT_FALSE(isNumeric(Variant("12a")));
+    EXPECT_FALSE(isNumeric(Variant::fromDate(1)));
+
+    EXPECT_TRUE(isDate(Variant::fromDate(1)));
+    EXPECT_TRUE(isDate(Variant("31.12.2002")));
+    EXPECT_TRUE(isDate(Variant("14:30")));
+    EXPECT_FALSE(isDate(Variant("31.13.2002")));
+    EXPECT_FALSE(isDate(Variant(Dec31st2002)));
+    EXPECT_FALSE(isDate(Variant("abc")));
+    EXPECT_FALSE(isDate(Variant::null()));
+}
+
+TEST(ConversionText, SettingsFromLocale)
+{
+    const RegionalSettings de = RegionalSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(de.decimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(de.thousandsSeparator, QLatin1Char('.'));
+    EXPECT_EQ(de.dateOrder, RegionalSettings::DMY);
+    EXPECT_EQ(de.dateSeparator, QLatin1Char('.'));
+    EXPECT_TRUE(de.hour24);
+
+    const RegionalSettings us = RegionalSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(us.decimalSeparator, QLatin1Char('.'));
+    EXPECT_EQ(us.dateOrder, RegionalSettings::MDY);
+    EXPECT_EQ(us.dateSeparator, QLatin1Char('/'));
+    EXPECT_FALSE(us.hour24);
+
+    const RegionalSettings iso = RegionalSettings::fromLocale(QLocale(QLocale::Swedish, QLocale::Sweden));
+    EXPECT_EQ(iso.dateOrder, RegionalSettings::YMD);
+}
+
+TEST(ConversionText, OleDatesAndQDateTime)
+{
+    // Before day zero the fraction still counts forward from midnight.
+    EXPECT_EQ(dateTimeFromOleDate(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(dateTimeFromOleDate(Dec31st2002 + 0.5), QDateTime(QDate(2002, 12, 31), QTime(12, 0)));
+    double ole = 0;
+    ASSERT_TRUE(oleDateFromDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0)), ole));
+    EXPECT_DOUBLE_EQ(ole, -1.25);
+    EXPECT_FALSE(oleDateFromDateTime(QDateTime(QDate(99, 12, 31), QTime(0, 0)), ole));
+    EXPECT_FALSE(dateTimeFromOleDate(3e6).isValid());
+    const Variant v(QDateTime(QDate(2026, 3, 29), QTime(23, 59, 59, 500)));
+    EXPECT_EQ(v.toDateTime(), QDateTime(QDate(2026, 3, 29), QTime(23, 59, 59, 500)));
+}
+
+} // namespace
