@@ -27,7 +27,8 @@ QString controlKind(const QWidget *widget)
         return QStringLiteral("COMBOBOX");
     if (qobject_cast<const QCheckBox *>(widget))
         return QStringLiteral("CHECKBOX");
-    return QString::fromLatin1(widget->metaObject()->className()).toUpper();
+    const QString className = QString::fromLatin1(widget->metaObject()->className());
+    return className.mid(className.lastIndexOf(QLatin1String("::")) + 1).remove(u':').toUpper();
 }
 
 // The line edit inside an editable combo or spin box belongs to that control.
