@@ -25,8 +25,10 @@ vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments argu
     const bool returnsValue = slot.returnType.isValid() && slot.returnType.id() != QMetaType::Void;
     if (returnsValue)
         argv[0] = frame.construct(0, slot.returnType);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        checkKnownType(slot.parameterTypes.at(i));
         argv[i + 1] = frame.construct(i + 1, slot.parameterTypes.at(i), arguments[size_t(i)]);
+    }
 
     object->qt_metacall(QMetaObject::InvokeMetaMethod, slot.index, argv);
 
@@ -37,8 +39,16 @@ vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments argu
     return returnsValue ? variantFromStorage(slot.returnType, argv[0]) : vb::Variant();
 }
 
+// A member whose type Qt cannot name has no conversion to a Variant.
+void checkKnownType(QMetaType type)
+{
+    if (!type.isValid())
+        raise(vb::UnsupportedAutomationType);
+}
+
 vb::Variant readProperty(QObject *object, const MemberEntry &entry)
 {
+    checkKnownType(entry.propertyType);
     CallFrame frame(1);
     void *value = frame.construct(0, entry.propertyType);
     int status = -1;
@@ -49,6 +59,7 @@ vb::Variant readProperty(QObject *object, const MemberEntry &entry)
 
 void writeProperty(QObject *object, const MemberEntry &entry, const vb::Variant &value)
 {
+    checkKnownType(entry.propertyType);
     CallFrame frame(1);
     void *storage = frame.construct(0, entry.propertyType, value);
     int status = -1;

@@ -65,9 +65,15 @@ std::unique_ptr<ClassMembers> buildMembers(const QMetaObject *metaObject)
         slot.returnType = method.returnMetaType();
         const QList<QByteArray> typeNames = method.parameterTypes();
         for (int p = 0; p < method.parameterCount(); ++p) {
-            slot.parameterTypes.append(method.parameterMetaType(p));
-            if (p < 32 && isByReference(typeNames.at(p)))
-                slot.byReferenceMask |= 1u << p;
+            QMetaType type = method.parameterMetaType(p);
+            if (isByReference(typeNames.at(p))) {
+                // moc records no meta type for a non-const reference; the referred type has one.
+                if (!type.isValid())
+                    type = QMetaType::fromName(typeNames.at(p).chopped(1));
+                if (p < 32)
+                    slot.byReferenceMask |= 1u << p;
+            }
+            slot.parameterTypes.append(type);
         }
         MemberEntry *entry = entryFor(QString::fromLatin1(method.name()));
         // A subclass's method hides a base class's method of the same parameter count.
