@@ -92,6 +92,21 @@ QString GetErrorText(int mode, const QString &text, const QString &action)
     return GetErrorText(mode, copy, action);
 }
 
+QString CaughtErrorText(const QString &action)
+{
+    try {
+        throw;
+    } catch (const vb::Error &error) {
+        vb::PendingError::set(error);
+    } catch (const std::exception &error) {
+        vb::PendingError::set(error);
+    } catch (...) {
+        vb::PendingError::set(vb::ErrorInfo{vb::InternalError, vb::standardErrorText(vb::InternalError), QString()});
+    }
+    QString text;
+    return GetErrorText(1, text, action);
+}
+
 bool IsNothing(const QObject *object)
 {
     return object == nullptr;

@@ -23,6 +23,11 @@ QString BuildErrorTextCrLf(const QString &text, const QString &action);
 QString GetErrorText(int mode, QString &text, const QString &action);
 QString GetErrorText(int mode, const QString &text, const QString &action);
 
+// For a catch block: makes the exception being handled the pending error and returns the
+// report in CR LF form with action as the performed step (GetErrorText with mode 1).
+//     try { step = "Load Project"; ... } catch (...) { return CaughtErrorText(step); }
+QString CaughtErrorText(const QString &action);
+
 // True for a reference to no object (also one that was deleted meanwhile).
 bool IsNothing(const QObject *object);
 // True for an object Variant that refers to no object; false for every other value.

@@ -29,6 +29,12 @@ qsizetype lastSeparator(const QString &path)
     return qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
 }
 
+// A file without its owner's write permission counts as read-only, whoever runs the process.
+bool isReadOnlyFile(const QString &localPath)
+{
+    return !(QFile::permissions(localPath) & QFileDevice::WriteOwner);
+}
+
 QString doubledBackslashes(QString text)
 {
     return text.replace(u'\\', QStringLiteral("\\\\"));
@@ -89,9 +95,15 @@ QString DoDeleteFile(const QString &file)
     if (!FileExists(file))
         return doubledBackslashes(QStringLiteral("File not found :") + file);
     QFile f(LocalPath(file));
-    if (f.remove())
+    // Read-only files are not forced.
+    if (isReadOnlyFile(f.fileName())) {
+        vb::PendingError::set(vb::ErrorInfo{vb::PermissionDenied, QStringLiteral("Permission denied"),
+                                            QStringLiteral("FileHelpers")});
+    } else if (f.remove()) {
         return {};
-    setPendingFileError(f, file);
+    } else {
+        setPendingFileError(f, file);
+    }
     const QString report = BuildErrorText(QString(), QString());
     vb::PendingError::clear();
     return doubledBackslashes(report);
@@ -126,7 +138,7 @@ QString WriteTextFile(const QString &file, const QString &text)
     // The new content replaces the old one in one step, so a failed write keeps the old
     // file; a file that may not be replaced (read-only, as deleting it would fail) stays.
     const QFileInfo info(LocalPath(file));
-    if (info.isFile() && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
+    if (info.isFile() && (isReadOnlyFile(info.filePath()) || !QFileInfo(info.absolutePath()).isWritable()))
         return QStringLiteral("Bestehende Datei konnte nicht gelöscht werden!");
     QSaveFile f(info.filePath());
     if (!f.open(QIODevice::WriteOnly))

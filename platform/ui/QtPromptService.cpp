@@ -51,10 +51,22 @@ QWidget *ownerOr(QWidget *parent)
     return parent ? parent : QApplication::activeWindow();
 }
 
+// Without a widget application no dialog can open; the prompt is logged and answered as
+// if it had been closed, rather than ending the process.
+bool canShowDialogs(const QString &what)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    qWarning("No dialog without a widget application: %s", qPrintable(what));
+    return false;
+}
+
 } // namespace
 
 int QtPromptService::msgBox(const QString &prompt, int style, const QString &title, QWidget *parent)
 {
+    if (!canShowDialogs(prompt))
+        return escapeAnswer(style);
     QMessageBox box(ownerOr(parent));
     box.setIcon(iconFor(style));
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
@@ -81,18 +93,24 @@ int QtPromptService::msgBox(const QString &prompt, int style, const QString &tit
 QString QtPromptService::openFile(const QString &title, const QString &startPath,
                                   const QString &filter, QWidget *parent)
 {
+    if (!canShowDialogs(title))
+        return {};
     return QFileDialog::getOpenFileName(ownerOr(parent), title, startPath, filter);
 }
 
 QString QtPromptService::saveFile(const QString &title, const QString &startPath,
                                   const QString &filter, QWidget *parent)
 {
+    if (!canShowDialogs(title))
+        return {};
     return QFileDialog::getSaveFileName(ownerOr(parent), title, startPath, filter);
 }
 
 QString QtPromptService::chooseFolder(const QString &title, const QString &startPath,
                                       QWidget *parent)
 {
+    if (!canShowDialogs(title))
+        return {};
     return QFileDialog::getExistingDirectory(ownerOr(parent), title, startPath,
                                              QFileDialog::ShowDirsOnly);
 }

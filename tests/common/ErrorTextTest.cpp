@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -90,4 +92,32 @@ TEST_F(ErrorTextTest, IsNothing)
     EXPECT_TRUE(IsNothing(watched.data()));
     EXPECT_TRUE(IsNothing(vb::Variant::nothing()));
     EXPECT_FALSE(IsNothing(vb::Variant(QStringLiteral("x"))));
+}
+
+TEST_F(ErrorTextTest, CaughtErrorTextReportsTheHandledException)
+{
+    struct Case
+    {
+        std::function<void()> raise;
+        const char *number;
+        const char *description;
+    };
+    const Case cases[] = {
+        {[] { throw vb::Error(53, QStringLiteral("Datei nicht gefunden"), QStringLiteral("Projekt")); }, "53",
+         "Datei nicht gefunden"},
+        {[] { throw std::runtime_error("kaputt"); }, "51", "kaputt"},
+        {[] { throw 42; }, "51", ""},
+    };
+    for (const Case &c : cases) {
+        QString report;
+        try {
+            c.raise();
+        } catch (...) {
+            report = CaughtErrorText(QStringLiteral("Save Project"));
+        }
+        EXPECT_TRUE(report.contains(QStringLiteral("Fehler Nr.: ") + QString::fromUtf8(c.number))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QString::fromUtf8(c.description)));
+        EXPECT_TRUE(report.endsWith(QStringLiteral("Ausgeführte Aktion: Save Project\r\n")));
+        vb::PendingError::clear();
+    }
 }

@@ -100,18 +100,18 @@ TEST_F(FileHelpersTest, Deleting)
     EXPECT_TRUE(DeleteFileWait(path(QStringLiteral("b.txt"))));
 }
 
-TEST_F(FileHelpersTest, FileThatCannotBeDeleted)
+TEST_F(FileHelpersTest, ReadOnlyFileIsNotForced)
 {
-    // A file in a folder without write access cannot go: a report, not a hang.
-    QDir().mkdir(path(QStringLiteral("fest")));
-    write(QStringLiteral("fest/c.txt"), "x");
-    QFile::setPermissions(path(QStringLiteral("fest")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(path(QStringLiteral("fest"))).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    const QString report = DoDeleteFile(path(QStringLiteral("fest/c.txt")));
-    EXPECT_TRUE(report.contains(QStringLiteral("Ein Fehler ist aufgetreten!"))) << report.toStdString();
-    EXPECT_FALSE(DeleteFileWait(path(QStringLiteral("fest/c.txt"))));
-    QFile::setPermissions(path(QStringLiteral("fest")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString file = path(QStringLiteral("fest.txt"));
+    write(QStringLiteral("fest.txt"), "alt");
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+
+    const QString report = DoDeleteFile(file);
+    EXPECT_TRUE(report.contains(QStringLiteral("Fehler Nr.: 70"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(u'\r'));
+    EXPECT_FALSE(DeleteFileWait(file)); // gives up after its rounds instead of hanging
+    EXPECT_EQ(WriteTextFile(file, QStringLiteral("neu")), QStringLiteral("Bestehende Datei konnte nicht gelöscht werden!"));
+    EXPECT_EQ(ReadTextFile(file), QStringLiteral("alt"));
 }
 
 TEST_F(FileHelpersTest, ReadingAndWritingText)
@@ -132,15 +132,4 @@ TEST_F(FileHelpersTest, ReadingAndWritingText)
     EXPECT_EQ(f.readAll(), QByteArray("zwei\r\n\xC3\x84"));
 
     EXPECT_FALSE(WriteTextFile(path(QStringLiteral("fehlt/x.txt")), QStringLiteral("x")).isEmpty());
-}
-
-TEST_F(FileHelpersTest, ReadOnlyFileIsNotReplaced)
-{
-    const QString file = path(QStringLiteral("fest.txt"));
-    write(QStringLiteral("fest.txt"), "alt");
-    QFile::setPermissions(file, QFileDevice::ReadOwner);
-    if (QFileInfo(file).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    EXPECT_EQ(WriteTextFile(file, QStringLiteral("neu")), QStringLiteral("Bestehende Datei konnte nicht gelöscht werden!"));
-    EXPECT_EQ(ReadTextFile(file), QStringLiteral("alt"));
 }
