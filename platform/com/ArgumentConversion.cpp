@@ -69,7 +69,8 @@ void constructArgument(QMetaType type, void *storage, const vb::Variant &argumen
     if (argument.isMissing())
         raise(vb::ArgumentNotOptional);
     if (type == QMetaType::fromType<QVariant>()) {
-        place(storage, vb::valueOf(argument).toQVariant());
+        // Like a Variant parameter: an object stays an object.
+        place(storage, argument.toQVariant());
         return;
     }
     if (isObjectType(type)) {

@@ -17,6 +17,13 @@ namespace {
     throw vb::Error(number);
 }
 
+// A member whose type Qt cannot name has no conversion to a Variant.
+void checkKnownType(QMetaType type)
+{
+    if (!type.isValid())
+        raise(vb::UnsupportedAutomationType);
+}
+
 vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments arguments)
 {
     const int count = slot.parameterCount();
@@ -37,13 +44,6 @@ vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments argu
             arguments[size_t(i)] = variantFromStorage(slot.parameterTypes.at(i), argv[i + 1]);
     }
     return returnsValue ? variantFromStorage(slot.returnType, argv[0]) : vb::Variant();
-}
-
-// A member whose type Qt cannot name has no conversion to a Variant.
-void checkKnownType(QMetaType type)
-{
-    if (!type.isValid())
-        raise(vb::UnsupportedAutomationType);
 }
 
 vb::Variant readProperty(QObject *object, const MemberEntry &entry)

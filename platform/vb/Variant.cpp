@@ -87,9 +87,9 @@ Variant::Variant(Variant &&other) noexcept
 Variant &Variant::operator=(const Variant &other)
 {
     if (this != &other) {
-        if (m_type < vbString && other.m_type < vbString) {
+        if (!holdsShared() && !other.holdsShared()) {
             m_type = other.m_type;
-            m_u.cy = other.m_u.cy;
+            std::memcpy(&m_u, &other.m_u, sizeof(qint64));
         } else {
             Variant copy(other);
             destroy();
@@ -139,7 +139,7 @@ void Variant::copyFrom(const Variant &other)
         new (m_u.storage) Array(other.arrayValue());
         break;
     default:
-        m_u.cy = other.m_u.cy;
+        std::memcpy(&m_u, &other.m_u, sizeof(qint64));
         break;
     }
     m_type = other.m_type;
@@ -158,7 +158,7 @@ void Variant::moveFrom(Variant &&other) noexcept
         new (m_u.storage) Array(std::move(*storageAs<Array>(other.m_u.storage)));
         break;
     default:
-        m_u.cy = other.m_u.cy;
+        std::memcpy(&m_u, &other.m_u, sizeof(qint64));
         break;
     }
     m_type = other.m_type;

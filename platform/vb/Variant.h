@@ -68,7 +68,7 @@ struct ErrorCode
 class Variant
 {
 public:
-    Variant() noexcept : m_type(vbEmpty) { m_u.l = 0; }
+    Variant() noexcept : m_type(vbEmpty) { m_u.cy = 0; }
     Variant(bool value) noexcept : m_type(vbBoolean) { m_u.b = value; }
     Variant(quint8 value) noexcept : m_type(vbByte) { m_u.byte = value; }
     Variant(qint16 value) noexcept : m_type(vbInteger) { m_u.i = value; }
@@ -96,7 +96,7 @@ public:
     Variant(Variant &&other) noexcept;
     Variant &operator=(const Variant &other);
     Variant &operator=(Variant &&other) noexcept;
-    ~Variant() { if (m_type >= vbString) destroy(); }
+    ~Variant() { if (holdsShared()) destroy(); }
 
     static Variant null() noexcept { Variant v; v.m_type = vbNull; return v; }
     static Variant nothing();
@@ -155,6 +155,8 @@ public:
     bool isIdenticalTo(const Variant &other) const noexcept;
 
 private:
+    // String, Object and Array keep a shared payload; every other subtype is plain bits.
+    bool holdsShared() const noexcept { return m_type == vbString || m_type == vbObject || m_type == vbArray; }
     void destroy() noexcept;
     void copyFrom(const Variant &other);
     void moveFrom(Variant &&other) noexcept;
