@@ -72,7 +72,7 @@ std::optional<KeyLocation> locate(qint64 rootKey, const QString &subKey)
     const bool belowOdbcIni = path.size() >= odbcPath.size()
         && std::equal(odbcPath.begin(), odbcPath.end(), path.begin(),
                       [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
-    if (belowOdbcIni && rootKey != CRegistry::HKEY_CLASSES_ROOT) {
+    if (belowOdbcIni) {
         const QStringList rest = path.mid(odbcPath.size());
         if (rest.size() > 1)
             return std::nullopt;

@@ -5,6 +5,18 @@ namespace ui {
 
 PromptService::~PromptService() = default;
 
+QList<int> answersOf(int style)
+{
+    switch (buttonSet(style)) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
 int escapeAnswer(int style)
 {
     switch (buttonSet(style)) {

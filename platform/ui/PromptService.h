@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -40,6 +41,9 @@ enum MsgBoxResult : int {
 inline int buttonSet(int style) { return style & 0x0F; }
 inline int iconOf(int style) { return style & 0xF0; }
 inline int defaultButtonOf(int style) { return (style & 0xF00) >> 8; } // 0 = first button
+
+// The answers of the style's buttons, in the order in which the buttons stand.
+QList<int> answersOf(int style);
 
 // What closing a message box with Escape or the window's close button answers:
 // Cancel where the set has it, else the only or last button.

@@ -11,27 +11,20 @@ namespace {
 
 struct ButtonSpec
 {
-    int answer;
     const char *text;
     QMessageBox::ButtonRole role;
 };
 
-QList<ButtonSpec> buttonsOf(int style)
+ButtonSpec buttonFor(int answer)
 {
-    const ButtonSpec ok{vbOK, "OK", QMessageBox::AcceptRole};
-    const ButtonSpec cancel{vbCancel, "Abbrechen", QMessageBox::RejectRole};
-    const ButtonSpec abort{vbAbort, "Abbrechen", QMessageBox::RejectRole};
-    const ButtonSpec retry{vbRetry, "Wiederholen", QMessageBox::AcceptRole};
-    const ButtonSpec ignore{vbIgnore, "Ignorieren", QMessageBox::AcceptRole};
-    const ButtonSpec yes{vbYes, "Ja", QMessageBox::YesRole};
-    const ButtonSpec no{vbNo, "Nein", QMessageBox::NoRole};
-    switch (buttonSet(style)) {
-    case vbOKCancel: return {ok, cancel};
-    case vbAbortRetryIgnore: return {abort, retry, ignore};
-    case vbYesNoCancel: return {yes, no, cancel};
-    case vbYesNo: return {yes, no};
-    case vbRetryCancel: return {retry, cancel};
-    default: return {ok};
+    switch (answer) {
+    case vbCancel: return {"Abbrechen", QMessageBox::RejectRole};
+    case vbAbort: return {"Abbrechen", QMessageBox::RejectRole};
+    case vbRetry: return {"Wiederholen", QMessageBox::AcceptRole};
+    case vbIgnore: return {"Ignorieren", QMessageBox::AcceptRole};
+    case vbYes: return {"Ja", QMessageBox::YesRole};
+    case vbNo: return {"Nein", QMessageBox::NoRole};
+    default: return {"OK", QMessageBox::AcceptRole};
     }
 }
 
@@ -72,22 +65,21 @@ int QtPromptService::msgBox(const QString &prompt, int style, const QString &tit
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     box.setText(prompt);
 
-    const QList<ButtonSpec> specs = buttonsOf(style);
+    const QList<int> answers = answersOf(style);
     QList<QPushButton *> buttons;
-    for (const ButtonSpec &spec : specs)
+    for (const int answer : answers) {
+        const ButtonSpec spec = buttonFor(answer);
         buttons.append(box.addButton(QString::fromUtf8(spec.text), spec.role));
+    }
     const int defaultIndex = qBound(0, defaultButtonOf(style), int(buttons.size()) - 1);
     box.setDefaultButton(buttons.at(defaultIndex));
 
     const int escape = escapeAnswer(style);
-    for (qsizetype i = 0; i < specs.size(); ++i) {
-        if (specs.at(i).answer == escape)
-            box.setEscapeButton(buttons.at(i));
-    }
+    box.setEscapeButton(buttons.at(answers.indexOf(escape)));
 
     box.exec();
     const qsizetype chosen = buttons.indexOf(static_cast<QPushButton *>(box.clickedButton()));
-    return chosen < 0 ? escape : specs.at(chosen).answer;
+    return chosen < 0 ? escape : answers.at(chosen);
 }
 
 QString QtPromptService::openFile(const QString &title, const QString &startPath,

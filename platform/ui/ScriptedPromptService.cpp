@@ -69,6 +69,10 @@ ScriptedPromptService::Expected ScriptedPromptService::take(const Prompt &prompt
         else if (!next.contains.isEmpty() && !prompt.text.contains(next.contains, Qt::CaseInsensitive))
             failure = QStringLiteral("Expected a %1 containing \"%2\" but got: \"%3\"")
                           .arg(promptKindName(next.kind), next.contains, prompt.text);
+        else if (next.kind == PromptKind::MessageBox && !answersOf(prompt.style).contains(next.button))
+            failure = QStringLiteral("Answer %1 is no button of the message box: \"%2\"")
+                          .arg(next.button)
+                          .arg(prompt.text);
     }
     if (!failure.isEmpty()) {
         m_failures.append(failure);

@@ -35,6 +35,7 @@ TEST(ScriptedPromptService, UnexpectedPromptFailsWithoutBlocking)
         {"nothing announced", [](ScriptedPromptService &) {}},
         {"other kind", [](ScriptedPromptService &s) { s.expectSaveFile(QStringLiteral("/x")); }},
         {"other text", [](ScriptedPromptService &s) { s.expectMessage(vbOK, QStringLiteral("Fertig")); }},
+        {"answer not offered", [](ScriptedPromptService &s) { s.expectMessage(vbYes); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
