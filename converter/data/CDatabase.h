@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <pugixml.hpp>
+
+#include "converter/model/ConverterTypes.h"
+#include "platform/vb/Variant.h"
+
+class CConverter;
+Q_MOC_INCLUDE("converter/model/CConverter.h")
+
+// One data store as the converter sees it: the source or target of a project, or the
+// own store of a job item. It keeps its connection parameters and builds from them, per
+// store type, the connection text with which it is opened.
+class CDatabase : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataSourceName MEMBER DataSourceName)
+    Q_PROPERTY(QString UserName MEMBER UserName)
+    Q_PROPERTY(QString Password READ Password WRITE setPassword)
+    Q_PROPERTY(QString DatabaseName MEMBER DatabaseName)
+    Q_PROPERTY(QString DriverName MEMBER DriverName)
+    Q_PROPERTY(QString ServerName MEMBER ServerName)
+    Q_PROPERTY(QString PortAdress MEMBER PortAdress)
+    Q_PROPERTY(QString DatabaseFileName MEMBER DatabaseFileName)
+    Q_PROPERTY(int DatabaseDirection READ DatabaseDirection WRITE setDatabaseDirection)
+    Q_PROPERTY(QString LastErrorMessage READ LastErrorMessage)
+    Q_PROPERTY(int ErrorNumber READ ErrorNumber)
+    Q_PROPERTY(CConverter *Converter READ Converter WRITE setConverter)
+    Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString)
+    Q_PROPERTY(QString DatabaseTypeString READ DatabaseTypeString)
+    Q_PROPERTY(int DatabaseType READ DatabaseType WRITE setDatabaseType)
+    Q_PROPERTY(bool CanUseTransctions READ CanUseTransctions)
+    Q_PROPERTY(bool CanUseConnection READ CanUseConnection)
+    Q_PROPERTY(bool IsFileBased READ IsFileBased)
+    Q_PROPERTY(QString ColBracketLeft READ ColBracketLeft)
+    Q_PROPERTY(QString ColBracketRight READ ColBracketRight)
+
+public:
+    Q_INVOKABLE explicit CDatabase(QObject *parent = nullptr);
+    ~CDatabase() override;
+
+    QString DataSourceName;
+    QString UserName;
+    QString DatabaseName;
+    QString DriverName;
+    QString ServerName;
+    QString PortAdress;
+    QString DatabaseFileName;
+
+    QString Password() const { return m_password; }
+    void setPassword(const QString &password);
+
+    int DatabaseDirection() const { return m_direction; }
+    void setDatabaseDirection(int direction) { m_direction = direction; }
+
+    // Reading the message resets it and the error number.
+    QString LastErrorMessage();
+    int ErrorNumber() const { return m_errorNumber; }
+
+    CConverter *Converter() const;
+    void setConverter(CConverter *converter);
+
+    // Built anew from the parameters and the type on every read, and kept as the store's
+    // connection text. Values are escaped as ODBC connection texts require.
+    QString ConnectionString();
+    // Keeps the text and takes data source, database, user, password, driver and server
+    // from it, with their letter case.
+    void setConnectionString(const QString &text);
+
+    QString DatabaseTypeString() const;
+    int DatabaseType() const { return m_type; }
+    void setDatabaseType(int type) { m_type = type; }
+    bool CanUseTransctions() const { return false; }
+
+    Q_INVOKABLE vb::Variant GetFileBasedDriverPath() const;
+    Q_INVOKABLE vb::Variant CheckTableName(QString &szObjectName, bool bCut) const;
+
+    bool CanUseConnection() const;
+    bool IsFileBased();
+    // The store kind that szConnection (or, when it is empty, the store's own text) reaches.
+    Q_INVOKABLE int DatabaseTypeNative(const QString &szConnection);
+
+    QString ColBracketLeft() const { return m_bracketLeft; }
+    QString ColBracketRight() const { return m_bracketRight; }
+
+    Q_INVOKABLE vb::Variant Clear();
+    Q_INVOKABLE QString Save(pugi::xml_node objRootNode);
+    Q_INVOKABLE QString Load(const QString &szTreeNode, pugi::xml_node objNode);
+
+    // Inside the library: the connection text as last kept (without rebuilding it), the
+    // error state and the identifier quotes, for opening and closing the store.
+    QString storedConnectionText() const { return m_connectionText; }
+    void setError(int number, const QString &message);
+    void setBrackets(const QString &left, const QString &right);
+    bool IsSqlDatabase() const;
+
+private:
+    QString dataSourceHead();
+    QString schemaSaveResult(pugi::xml_node objects);
+    QString schemaLoadResult(const QString &path);
+
+    QString m_password;
+    // A protected password of the project file that cannot be turned back here; written
+    // back as it was, so that saving on another machine does not erase it.
+    QString m_unreadablePassword;
+    int m_direction = dbdSource;
+    QString m_lastErrorMessage;
+    int m_errorNumber = 0;
+    QPointer<CConverter> m_converter;
+    QString m_connectionText;
+    int m_type = 0;
+    QString m_bracketLeft;
+    QString m_bracketRight;
+};

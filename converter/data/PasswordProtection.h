@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace converter {
+
+// Store passwords in project files are kept in a form that only the same user on the same
+// machine can turn back: a secret-key box under a per-user key file. The key file lies in
+// the user's configuration folder (XDG_CONFIG_HOME moves it) and is created, readable by
+// its owner only, the first time a password is protected.
+namespace PasswordProtection {
+
+// The marker in front of every protected value; a stored value without it is a clear
+// password from an older project file.
+QString marker();
+
+bool isProtected(const QString &stored);
+
+// "" stays "". Throws vb::Error when no key can be had: a password is never stored in clear.
+QString protect(const QString &password);
+
+struct Unprotected
+{
+    QString password;
+    // The value was protected but cannot be turned back here (another user or machine,
+    // lost key, damaged text). password is then "".
+    bool undecryptable = false;
+};
+
+// Turns back a protected value; an unmarked value is taken as the clear password itself.
+Unprotected unprotect(const QString &stored);
+
+// The key file this process uses.
+QString keyFilePath();
+
+} // namespace PasswordProtection
+
+} // namespace converter

@@ -1,0 +1,196 @@
+#include "converter/model/CConverter.h"
+
+#include "common/FileHelpers.h"
+#include "converter/data/CDatabase.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/CScriptModules.h"
+#include "converter/model/CSession.h"
+#include "converter/model/DefaultScripts.h"
+#include "converter/model/LateBound.h"
+#include "converter/model/ProjectFile.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/PromptService.h"
+#include "platform/vb/Error.h"
+
+
+CConverter::CConverter(QObject *parent) : QObject(parent)
+{
+    m_source = new CDatabase(this);
+    m_source->setDatabaseDirection(dbdSource);
+    m_source->setConverter(this);
+    m_dest = new CDatabase(this);
+    m_dest->setDatabaseDirection(dbdTarget);
+    m_dest->setConverter(this);
+    m_jobs = new CJobs(this);
+    m_jobs->setConverter(this);
+    CreateDOM();
+    m_logs = new CLogs(this);
+    m_session = new CSession(this);
+    m_modules = new CScriptModules(this);
+    m_modules->setConverter(this);
+    EditMode = edNew;
+    ScriptLanguage = sclVBScript;
+    m_logs->Clear();
+    Cancel = false;
+}
+
+CConverter::~CConverter() = default;
+
+template<typename T>
+void CConverter::replaceOwned(T *&slot, T *object)
+{
+    if (slot == object)
+        return;
+    T *old = slot;
+    slot = object;
+    if (object)
+        object->setParent(this);
+    if (old && old->parent() == this)
+        old->deleteLater();
+}
+
+void CConverter::setProjectDirectory(const QString &folder)
+{
+    m_projectDirectory = folder;
+    if (!folder.isEmpty() && !FolderExists(folder) && !CreateFolder(folder))
+        throw vb::Error(vb::PathNotFound, QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(folder),
+                        QStringLiteral("CConverter"));
+}
+
+void CConverter::setErrorDirectory(const QString &folder)
+{
+    m_errorDirectory = folder;
+    if (!folder.isEmpty() && !FolderExists(folder) && !CreateFolder(folder))
+        throw vb::Error(vb::PathNotFound, QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(folder),
+                        QStringLiteral("CConverter"));
+}
+
+int CConverter::MaxDemoData()
+{
+    if (m_maxDemoData == 0)
+        m_maxDemoData = 20;
+    return m_maxDemoData;
+}
+
+void CConverter::setJobs(CJobs *jobs)
+{
+    replaceOwned(m_jobs, jobs);
+}
+
+void CConverter::setSourceDataBase(CDatabase *store)
+{
+    replaceOwned(m_source, store);
+}
+
+void CConverter::setDestDataBase(CDatabase *store)
+{
+    replaceOwned(m_dest, store);
+}
+
+void CConverter::setLogs(CLogs *logs)
+{
+    replaceOwned(m_logs, logs);
+}
+
+void CConverter::setSession(CSession *session)
+{
+    replaceOwned(m_session, session);
+}
+
+void CConverter::setScriptModules(CScriptModules *modules)
+{
+    replaceOwned(m_modules, modules);
+}
+
+QString CConverter::ScriptLanguageAsString() const
+{
+    return ScriptLanguage == sclVBScript ? QStringLiteral("VBScript") : QStringLiteral("JScript");
+}
+
+void CConverter::FireDebugEvent(const QString &szMessage)
+{
+    emit DebugEvent(szMessage);
+}
+
+void CConverter::FireErrorEvent(const QString &szMessage)
+{
+    emit ErrorEvent(szMessage);
+}
+
+void CConverter::CreateDOM()
+{
+    auto document = std::make_shared<pugi::xml_document>();
+    pugi::xml_node declaration = document->append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    pugi::xml_node encoding = document->append_child(pugi::node_pi);
+    encoding.set_name("encoding");
+    encoding.set_value("iso-8859-1");
+    adoptDocument(document);
+}
+
+void CConverter::adoptDocument(const XmlDocumentPtr &document)
+{
+    m_document = document;
+    auto *xml = new CXMLADO(this);
+    xml->setXMLDoc(document);
+    replaceOwned(m_xml, xml);
+}
+
+QString CConverter::LoadProject(const QString &szFileName)
+{
+    return converter::ProjectFile(*this).load(szFileName);
+}
+
+QString CConverter::SaveProject(const QString &szFileName)
+{
+    return converter::ProjectFile(*this).save(szFileName);
+}
+
+vb::Variant CConverter::Clear()
+{
+    ProjectName.clear();
+    FileName.clear();
+    ErrorFileName.clear();
+    LogfileName.clear();
+    ScriptOnStart.clear();
+    ScriptOnEnd.clear();
+    MaxRecords = 0;
+    m_maxDemoData = 20;
+    ScriptLanguage = sclVBScript;
+    m_source->Clear();
+    m_dest->Clear();
+    m_jobs->Clear();
+    m_logs->Clear();
+    m_modules->Clear();
+    CheckMainScriptOnStart();
+    CheckMainScriptOnEnd();
+    return {};
+}
+
+bool CConverter::HasProject()
+{
+    const bool hasProject = EditMode == edEdit;
+    if (!hasProject) {
+        ui::setBusyPointer(false);
+        const int answer = ui::prompts().msgBox(
+            QStringLiteral("Für diese Operation müssen Sie zuerst ein Projekt Neu anlegen, \r\n"
+                           "oder ein bestehendes öffnen. \r\n\r\nMöchten Sie jetzt ein neues Projekt anlegen ?"),
+            ui::vbYesNo | ui::vbExclamation, ProductName());
+        if (answer == ui::vbYes)
+            converter::callIfPresent(this, u"EditNew", {});
+    }
+    return hasProject;
+}
+
+QString CConverter::CheckMainScriptOnStart()
+{
+    converter::ensureScriptFunction(ScriptOnStart, QStringLiteral("drOnStart"), ScriptLanguage, true);
+    return QString();
+}
+
+QString CConverter::CheckMainScriptOnEnd()
+{
+    converter::ensureScriptFunction(ScriptOnEnd, QStringLiteral("drOnEnd"), ScriptLanguage, false);
+    return QString();
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "converter/model/CXMLADO.h"
+#include "converter/model/ConverterTypes.h"
+#include "platform/vb/Variant.h"
+
+class CDatabase;
+class CJobs;
+class CLogs;
+class CScriptModules;
+class CSession;
+Q_MOC_INCLUDE("converter/data/CDatabase.h")
+Q_MOC_INCLUDE("converter/model/CJobs.h")
+Q_MOC_INCLUDE("converter/model/CLogs.h")
+Q_MOC_INCLUDE("converter/model/CScriptModules.h")
+Q_MOC_INCLUDE("converter/model/CSession.h")
+
+namespace converter {
+class ProjectFile;
+}
+
+// The root of the converter's project model: one project with its settings, its source
+// and target store, its jobs, event log, script modules and start and end scripts, and
+// the XML document through which it is saved and loaded.
+class CConverter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Version READ Version)
+    Q_PROPERTY(QString ProductName READ ProductName)
+    Q_PROPERTY(QString ProjectName MEMBER ProjectName)
+    Q_PROPERTY(QString FileName MEMBER FileName)
+    Q_PROPERTY(QString WorkingDirectory MEMBER WorkingDirectory)
+    Q_PROPERTY(QString ProjectDirectory READ ProjectDirectory WRITE setProjectDirectory)
+    Q_PROPERTY(QString ErrorDirectory READ ErrorDirectory WRITE setErrorDirectory)
+    Q_PROPERTY(QString ErrorFileName MEMBER ErrorFileName)
+    Q_PROPERTY(QString LogfileName MEMBER LogfileName)
+    Q_PROPERTY(int EditMode MEMBER EditMode)
+    Q_PROPERTY(int MaxRecords MEMBER MaxRecords)
+    Q_PROPERTY(int MaxDemoData READ MaxDemoData WRITE setMaxDemoData)
+    Q_PROPERTY(CJobs *Jobs READ Jobs WRITE setJobs)
+    Q_PROPERTY(CDatabase *SourceDataBase READ SourceDataBase WRITE setSourceDataBase)
+    Q_PROPERTY(CDatabase *DestDataBase READ DestDataBase WRITE setDestDataBase)
+    Q_PROPERTY(CXMLADO *XMLLib READ XMLLib)
+    Q_PROPERTY(CLogs *Logs READ Logs WRITE setLogs)
+    Q_PROPERTY(CSession *Session READ Session WRITE setSession)
+    Q_PROPERTY(bool Cancel MEMBER Cancel)
+    Q_PROPERTY(QString ScriptOnStart MEMBER ScriptOnStart)
+    Q_PROPERTY(QString ScriptOnEnd MEMBER ScriptOnEnd)
+    Q_PROPERTY(int ScriptLanguage MEMBER ScriptLanguage)
+    Q_PROPERTY(QString ScriptLanguageAsString READ ScriptLanguageAsString)
+    Q_PROPERTY(CScriptModules *ScriptModules READ ScriptModules WRITE setScriptModules)
+
+public:
+    Q_INVOKABLE explicit CConverter(QObject *parent = nullptr);
+    ~CConverter() override;
+
+    QString Version() const { return QStringLiteral("Version 2.5"); }
+    QString ProductName() const { return QStringLiteral("drConvert"); }
+
+    QString ProjectName;
+    QString FileName;
+    QString WorkingDirectory;
+    QString ErrorFileName;
+    QString LogfileName;
+    int EditMode = edNew;
+    int MaxRecords = 0;
+    bool Cancel = false; // kept for callers; nothing in the library reads it
+    QString ScriptOnStart;
+    QString ScriptOnEnd;
+    int ScriptLanguage = sclVBScript;
+
+    QString ProjectDirectory() const { return m_projectDirectory; }
+    // Stores the folder and creates it when it does not exist.
+    void setProjectDirectory(const QString &folder);
+    QString ErrorDirectory() const { return m_errorDirectory; }
+    void setErrorDirectory(const QString &folder);
+    // A stored 0 reads (and is kept) as 20.
+    int MaxDemoData();
+    void setMaxDemoData(int value) { m_maxDemoData = value; }
+
+    CJobs *Jobs() const { return m_jobs; }
+    void setJobs(CJobs *jobs);
+    CDatabase *SourceDataBase() const { return m_source; }
+    void setSourceDataBase(CDatabase *store);
+    CDatabase *DestDataBase() const { return m_dest; }
+    void setDestDataBase(CDatabase *store);
+    CXMLADO *XMLLib() const { return m_xml; }
+    CLogs *Logs() const { return m_logs; }
+    void setLogs(CLogs *logs);
+    CSession *Session() const { return m_session; }
+    void setSession(CSession *session);
+    QString ScriptLanguageAsString() const;
+    CScriptModules *ScriptModules() const { return m_modules; }
+    void setScriptModules(CScriptModules *modules);
+
+    Q_INVOKABLE void FireDebugEvent(const QString &szMessage);
+    Q_INVOKABLE void FireErrorEvent(const QString &szMessage);
+    Q_INVOKABLE QString LoadProject(const QString &szFileName);
+    Q_INVOKABLE QString SaveProject(const QString &szFileName);
+    Q_INVOKABLE vb::Variant Clear();
+    Q_INVOKABLE bool HasProject();
+    Q_INVOKABLE QString CheckMainScriptOnStart();
+    Q_INVOKABLE QString CheckMainScriptOnEnd();
+
+    // The project document and its helper; the project file replaces both on save and load.
+    XmlDocumentPtr document() const { return m_document; }
+
+signals:
+    void DebugEvent(const QString &szMessage);
+    void ErrorEvent(const QString &szMessage);
+
+private:
+    friend class converter::ProjectFile;
+
+    void CreateDOM();
+    // Takes a parsed project document as the converter's own.
+    void adoptDocument(const XmlDocumentPtr &document);
+    template<typename T>
+    void replaceOwned(T *&slot, T *object);
+
+    QString m_projectDirectory;
+    QString m_errorDirectory;
+    int m_maxDemoData = 0;
+    CDatabase *m_source = nullptr;
+    CDatabase *m_dest = nullptr;
+    CJobs *m_jobs = nullptr;
+    XmlDocumentPtr m_document;
+    CXMLADO *m_xml = nullptr;
+    CLogs *m_logs = nullptr;
+    CSession *m_session = nullptr;
+    CScriptModules *m_modules = nullptr;
+    bool m_fileOperationRunning = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <pugixml.hpp>
+
+#include "converter/model/CJobItemColumn.h"
+#include "platform/vb/KeyedCollection.h"
+
+class CConverter;
+
+// The column list of a job item; in the target item it is the job's column mapping.
+class CJobItemColumns : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("DefaultMember", "Item")
+    Q_PROPERTY(CConverter *Converter READ Converter WRITE setConverter)
+
+public:
+    Q_INVOKABLE explicit CJobItemColumns(QObject *parent = nullptr);
+    ~CJobItemColumns() override;
+
+    CConverter *Converter() const;
+    void setConverter(CConverter *converter);
+
+    // The keyed collection under the list. The list owns the columns it holds.
+    const vb::KeyedCollection<CJobItemColumn *> &Columns() const { return m_items; }
+
+    Q_INVOKABLE CJobItemColumn *Add();
+    Q_INVOKABLE vb::Variant Remove(const vb::Variant &Index);
+    Q_INVOKABLE CJobItemColumn *Item(const vb::Variant &Index) const;
+    Q_INVOKABLE int Count() const;
+    Q_INVOKABLE void DebugItems() const;
+    Q_INVOKABLE vb::Variant Clear();
+    Q_INVOKABLE QString Save(pugi::xml_node objRootNode);
+    Q_INVOKABLE QString Load(const QString &szTreeNode, pugi::xml_node objNode);
+
+    // Takes over a column made elsewhere (a clone) under the key it carries.
+    void adopt(CJobItemColumn *column);
+
+private:
+    vb::KeyedCollection<CJobItemColumn *> m_items;
+    QPointer<CConverter> m_converter;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+#include "converter/model/CLog.h"
+#include "platform/vb/KeyedCollection.h"
+
+// The converter's in-memory event log: hints and warnings for the user, never written
+// to a file.
+class CLogs : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("DefaultMember", "Item")
+
+public:
+    Q_INVOKABLE explicit CLogs(QObject *parent = nullptr);
+    ~CLogs() override;
+
+    Q_INVOKABLE void AddLog(const QString &szMessage);
+    Q_INVOKABLE CLog *Add();
+    Q_INVOKABLE vb::Variant Remove(const vb::Variant &Index);
+    Q_INVOKABLE CLog *Item(const vb::Variant &Index) const;
+    Q_INVOKABLE int Count() const;
+    Q_INVOKABLE vb::Variant Clear();
+
+private:
+    vb::KeyedCollection<CLog *> m_items;
+};

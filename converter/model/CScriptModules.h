@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <pugixml.hpp>
+
+#include "converter/model/CScriptModule.h"
+#include "platform/vb/KeyedCollection.h"
+
+class CConverter;
+
+// The project's script modules, handed to the script host at the start of a run. The
+// module at position 1 holds the project's module script.
+class CScriptModules : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("DefaultMember", "Item")
+    Q_PROPERTY(CConverter *Converter READ Converter WRITE setConverter)
+
+public:
+    Q_INVOKABLE explicit CScriptModules(QObject *parent = nullptr);
+    ~CScriptModules() override;
+
+    CConverter *Converter() const;
+    void setConverter(CConverter *converter);
+
+    // The keyed collection under the list.
+    const vb::KeyedCollection<CScriptModule *> &Objects() const { return m_items; }
+
+    // Nothing when the module cannot be added.
+    Q_INVOKABLE CScriptModule *Add();
+    Q_INVOKABLE vb::Variant Remove(const vb::Variant &Index);
+    Q_INVOKABLE CScriptModule *Item(const vb::Variant &Index) const;
+    Q_INVOKABLE int Count() const;
+    Q_INVOKABLE vb::Variant Clear();
+    Q_INVOKABLE QString Save(pugi::xml_node objRootNode);
+    Q_INVOKABLE QString Load(const QString &szTreeNode);
+
+private:
+    vb::KeyedCollection<CScriptModule *> m_items;
+    QPointer<CConverter> m_converter;
+};

@@ -1,0 +1,99 @@
+#include "converter/model/ModelXml.h"
+
+#include "common/TokenCoding.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/CXMLADO.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace converter {
+
+namespace {
+
+void warnBadNumber(CConverter *converter, const pugi::xml_node &node, const QString &name, const QString &text,
+                   int defaultValue)
+{
+    if (!converter || !converter->Logs())
+        return;
+    converter->Logs()->AddLog(QStringLiteral("Ungültiger Zahlenwert \"%1\" im Attribut %2 des Elements %3; "
+                                             "der Vorgabewert %4 wird verwendet.")
+                                  .arg(text, CXMLADO::nameForm(name), QString::fromUtf8(node.name()))
+                                  .arg(defaultValue));
+}
+
+} // namespace
+
+QString codeScriptText(const QString &text)
+{
+    return EscapeText(UmlautPlaceholders(text, true), true);
+}
+
+QString decodeScriptText(const QString &stored)
+{
+    return EscapeText(UmlautPlaceholders(stored, false), false);
+}
+
+QString escapedText(const QString &text)
+{
+    return EscapeText(text, true);
+}
+
+CXMLADO *xmlOf(CConverter *converter)
+{
+    if (!converter || !converter->XMLLib())
+        throw vb::Error(vb::ObjectVariableNotSet);
+    return converter->XMLLib();
+}
+
+int readNumberAttribute(CConverter *converter, const pugi::xml_node &node, const QString &name, int defaultValue)
+{
+    const QString text = xmlOf(converter)->ReadAttribute(node, name, vb::Variant(QString::number(defaultValue)));
+    try {
+        return vb::CLng(vb::Variant(text));
+    } catch (const vb::Error &) {
+        warnBadNumber(converter, node, name, text, defaultValue);
+        return defaultValue;
+    }
+}
+
+int readLeadingNumberAttribute(CConverter *converter, const pugi::xml_node &node, const QString &name,
+                               int defaultValue)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const QString text = xmlOf(converter)->ReadAttribute(node, name, vb::Variant(QString::number(defaultValue)));
+    const auto match = leading.match(text);
+    if (!match.hasMatch()) {
+        warnBadNumber(converter, node, name, text, defaultValue);
+        return defaultValue;
+    }
+    const double value = std::nearbyint(match.captured(1).toDouble());
+    if (value > 2147483647.0 || value < -2147483648.0) {
+        warnBadNumber(converter, node, name, text, defaultValue);
+        return defaultValue;
+    }
+    return int(value);
+}
+
+bool readFlagAttribute(CConverter *converter, const pugi::xml_node &node, const QString &name, bool defaultValue)
+{
+    const QString text = xmlOf(converter)->ReadAttribute(node, name,
+                                                         vb::Variant(defaultValue ? QStringLiteral("TRUE")
+                                                                                  : QStringLiteral("FALSE")));
+    return vb::CBool(vb::Variant(text));
+}
+
+QList<pugi::xml_node> elementChildren(const pugi::xml_node &node)
+{
+    QList<pugi::xml_node> children;
+    for (const pugi::xml_node &child : node.children()) {
+        if (child.type() == pugi::node_element)
+            children.append(child);
+    }
+    return children;
+}
+
+} // namespace converter

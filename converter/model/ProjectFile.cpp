@@ -1,0 +1,329 @@
+#include "converter/model/ProjectFile.h"
+
+#include "common/ErrorText.h"
+#include "common/FileHelpers.h"
+#include "common/TextCodec.h"
+#include "converter/data/CDatabase.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/CScriptModules.h"
+#include "converter/model/ModelXml.h"
+#include "converter/model/WorkForm.h"
+#include "platform/com/Dispatch.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <sstream>
+
+namespace converter {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+// Marks a running load or save of one converter, so that a second one started from the
+// message loop meanwhile is refused instead of working on a half-built project.
+class OperationGuard
+{
+public:
+    explicit OperationGuard(bool &flag) : m_flag(flag), m_acquired(!flag) { m_flag = true; }
+    ~OperationGuard()
+    {
+        if (m_acquired)
+            m_flag = false;
+    }
+    bool acquired() const { return m_acquired; }
+
+private:
+    bool &m_flag;
+    bool m_acquired;
+};
+
+QString busyText()
+{
+    return QStringLiteral("Es wird bereits ein Projekt geladen oder gesichert. "
+                          "Bitte warten Sie, bis der Vorgang beendet ist.");
+}
+
+// The line of the text in which the parser stopped.
+QString lineAt(const QByteArray &utf8, qsizetype offset)
+{
+    offset = qBound<qsizetype>(0, offset, utf8.size());
+    qsizetype start = offset;
+    while (start > 0 && utf8.at(start - 1) != '\n')
+        --start;
+    qsizetype end = offset;
+    while (end < utf8.size() && utf8.at(end) != '\n' && utf8.at(end) != '\r')
+        ++end;
+    return QString::fromUtf8(utf8.mid(start, end - start)).trimmed();
+}
+
+QString declaredEncoding(const QByteArray &bytes)
+{
+    static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"));
+    const auto match = declaration.match(QString::fromLatin1(bytes.left(256)));
+    return match.hasMatch() ? match.captured(1).trimmed().toLower() : QString();
+}
+
+QString readNumberElementText(CXMLADO *xml, const char *name, const char *defaultValue)
+{
+    return xml->ReadNode(QStringLiteral("/Project/") + QLatin1String(name), pugi::xml_node(),
+                         vb::Variant(QString::fromLatin1(defaultValue)));
+}
+
+} // namespace
+
+XmlDocumentPtr ProjectFile::parse(const QByteArray &bytes, QString &errorText)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    const QString encoding = declaredEncoding(data);
+    QString text;
+    if (encoding == QLatin1String("iso-8859-1") || encoding == QLatin1String("latin1")
+        || encoding == QLatin1String("windows-1252") || encoding == QLatin1String("cp1252"))
+        text = FromWindows1252(data);
+    else
+        text = DecodeText(data);
+    const QByteArray utf8 = text.toUtf8();
+
+    auto document = std::make_shared<pugi::xml_document>();
+    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi;
+    const pugi::xml_parse_result result =
+        document->load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
+    if (!result) {
+        errorText = lineAt(utf8, qsizetype(result.offset));
+        return {};
+    }
+    if (!document->child("PROJECT")) {
+        errorText = QStringLiteral("Das Element PROJECT fehlt.");
+        return {};
+    }
+    return document;
+}
+
+void ProjectFile::setStep(const QString &step)
+{
+    m_step = step;
+    SetWorkText(QString(), step, QString());
+}
+
+void ProjectFile::setLowerStep(const QString &step)
+{
+    m_step = step;
+    SetWorkLabels(QString(), step);
+}
+
+QString ProjectFile::finish(QString result, bool runtimeError)
+{
+    if (!runtimeError && !m_step.isEmpty())
+        result += QStringLiteral("\\nAusgeführte Aktion : ") + m_step;
+    GetErrorText(1, result, QString());
+    vb::PendingError::clear();
+    return result;
+}
+
+void ProjectFile::writeFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        throw vb::Error(75, QStringLiteral("Für das Projekt ist kein Dateiname angegeben."),
+                        QStringLiteral("drConverter"));
+    m_converter.XMLLib()->DiscardDetached();
+    std::ostringstream out;
+    m_converter.document()->save(out, "\t", pugi::format_default, pugi::encoding_utf8);
+    const std::string bytes = out.str();
+
+    // The old file stays untouched until the new one is completely on disk.
+    QSaveFile file(LocalPath(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())
+        || !file.commit()) {
+        throw vb::Error(75, QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden: %2")
+                                .arg(fileName, file.errorString()),
+                        QStringLiteral("drConverter"));
+    }
+}
+
+QString ProjectFile::save(const QString &fileName)
+{
+    OperationGuard guard(m_converter.m_fileOperationRunning);
+    if (!guard.acquired())
+        return busyText();
+    vb::PendingError::clear();
+    ui::BusyCursor busy;
+    int maximum = 0;
+    ShowWorkForm(QStringLiteral("Projekt wird gesichert"), QStringLiteral("Bitte einen Moment Geduld"), QString(), 0,
+                 maximum, 0);
+    QString result;
+    try {
+        CConverter &c = m_converter;
+        setStep(QStringLiteral("Create DOM"));
+        c.CreateDOM();
+        CXMLADO *xml = c.XMLLib();
+        pugi::xml_node project = CXMLADO::AppendChild(*c.document(), xml->CreateElement(QStringLiteral("Project")));
+        if (!fileName.isEmpty())
+            c.FileName = fileName;
+
+        auto text = [&](const char *name, const QString &value) {
+            CXMLADO::AppendChild(project, xml->CreateElement(QString::fromLatin1(name), QString(), value));
+        };
+        text("ProjectName", c.ProjectName);
+        text("DirWorking", c.WorkingDirectory);
+        text("DirProjects", c.ProjectDirectory());
+        text("DirErrors", c.ErrorDirectory());
+        text("ErrorFileName", c.ErrorFileName);
+        text("LogFileName", c.LogfileName);
+        text("MaxRecords", QString::number(c.MaxRecords));
+        text("MaxDemoData", QString::number(c.m_maxDemoData));
+        CXMLADO::AppendChild(project, xml->CreateCData(QStringLiteral("ScriptOnStart"), escapedText(c.ScriptOnStart)));
+        CXMLADO::AppendChild(project, xml->CreateCData(QStringLiteral("ScriptOnEnd"), escapedText(c.ScriptOnEnd)));
+        text("ScriptLanguage", QString::number(c.ScriptLanguage));
+        pugi::xml_node source = CXMLADO::AppendChild(project, xml->CreateElement(QStringLiteral("DatabaseSource")));
+        pugi::xml_node dest = CXMLADO::AppendChild(project, xml->CreateElement(QStringLiteral("DatabaseDest")));
+        pugi::xml_node jobs = CXMLADO::AppendChild(project, xml->CreateElement(QStringLiteral("Jobs")));
+
+        setStep(QStringLiteral("Quelldatenbank wird gesichert"));
+        result = c.SourceDataBase()->Save(source);
+        if (result.isEmpty()) {
+            setStep(QStringLiteral("Zieldatenbank wird gesichert"));
+            result = c.DestDataBase()->Save(dest);
+        }
+        if (result.isEmpty()) {
+            setStep(QStringLiteral("Aufgaben werden gesichert"));
+            result = c.Jobs()->Save(jobs, true);
+        }
+        pugi::xml_node modules = CXMLADO::AppendChild(project, xml->CreateElement(QStringLiteral("ScriptModules")));
+        if (result.isEmpty()) {
+            setStep(QStringLiteral("Module werden gesichert"));
+            SetWorkProgress(0, 1, 0);
+            result = c.ScriptModules()->Save(modules);
+        }
+        // A project that could not be written completely never replaces the file.
+        if (result.isEmpty()) {
+            writeFile(c.FileName);
+            c.EditMode = edEdit;
+        } else {
+            result = finish(result, false);
+        }
+    } catch (const std::exception &error) {
+        vb::PendingError::set(error);
+        result = finish(result, true);
+    }
+    CloseWorkForm();
+    return result;
+}
+
+void ProjectFile::openStore(CDatabase *store, const QString &openStep, const QString &schemaStep)
+{
+    CConverter &c = m_converter;
+    setStep(openStep);
+    // Opening and the schema belong to the store's live side; a store without it stays closed.
+    if (com::hasMember(store, u"Active")) {
+        com::put(store, u"Active", vb::Variant(true));
+        if (store->ErrorNumber() != 0)
+            c.Logs()->AddLog(openStep + QStringLiteral(" : ") + store->LastErrorMessage());
+    }
+    setLowerStep(schemaStep);
+    if (com::hasMember(store, u"Objects") && com::hasMember(store, u"Reload")) {
+        const vb::Variant objects = com::get(store, u"Objects");
+        if (objects.isObject() && vb::CLng(com::get(objects.objectValue(), u"Count")) == 0) {
+            QList<vb::Variant> arguments{vb::Variant(false), vb::Variant(false), vb::Variant::nothing(),
+                                         vb::Variant::nothing()};
+            com::get(store, u"Reload", arguments);
+            if (store->ErrorNumber() != 0)
+                c.Logs()->AddLog(schemaStep + QStringLiteral(" : ") + store->LastErrorMessage());
+        }
+    }
+}
+
+QString ProjectFile::load(const QString &fileName)
+{
+    OperationGuard guard(m_converter.m_fileOperationRunning);
+    if (!guard.acquired())
+        return busyText();
+    vb::PendingError::clear();
+    ui::BusyCursor busy;
+    int maximum = 0;
+    ShowWorkForm(QStringLiteral("Projekt wird geöffnet"), QStringLiteral("Bitte einen Moment Geduld"), QString(), 0,
+                 maximum, 0);
+    QString result;
+    try {
+        // Read and parse first: a file that cannot be read leaves the open project alone.
+        QFile file(LocalPath(fileName));
+        QString parserText;
+        XmlDocumentPtr document;
+        if (file.open(QIODevice::ReadOnly))
+            document = parse(file.readAll(), parserText);
+        if (!document) {
+            result = QStringLiteral("Das Dokument konnte nicht gelesen werden. ") + QStringLiteral("Fehlertext : ")
+                + parserText + crlf + QStringLiteral("Dateiname  : ") + GetFileName(fileName) + crlf;
+            CloseWorkForm();
+            return finish(result, false);
+        }
+
+        CConverter &c = m_converter;
+        c.Clear();
+        c.adoptDocument(document);
+        CXMLADO *xml = c.XMLLib();
+        auto text = [&](const char *name) {
+            return xml->ReadNode(QStringLiteral("/Project/") + QLatin1String(name), pugi::xml_node(),
+                                 vb::Variant(QString()));
+        };
+
+        c.ProjectName = text("ProjectName");
+        c.FileName = fileName;
+        c.WorkingDirectory = text("DirWorking");
+        c.m_projectDirectory = text("DirProjects");
+        c.m_errorDirectory = text("DirErrors");
+        c.ErrorFileName = text("ErrorFileName");
+        c.LogfileName = text("LogFileName");
+        c.MaxRecords = vb::CLng(vb::Variant(readNumberElementText(xml, "MaxRecords", "0")));
+        c.m_maxDemoData = vb::CLng(vb::Variant(readNumberElementText(xml, "MaxDemoData", "20")));
+        // The language first, so that a missing start or end function comes in the
+        // project's own language.
+        c.ScriptLanguage = vb::CLng(vb::Variant(readNumberElementText(xml, "ScriptLanguage", "1")));
+        c.ScriptOnStart = decodeScriptText(text("ScriptOnStart"));
+        c.CheckMainScriptOnStart();
+        c.ScriptOnEnd = decodeScriptText(text("ScriptOnEnd"));
+        c.CheckMainScriptOnEnd();
+
+        pugi::xml_node project = xml->FindNode(QStringLiteral("/Project"));
+        setStep(QStringLiteral("Quelldatenbank wird geöffnet"));
+        result = c.SourceDataBase()->Load(QStringLiteral("/Project/DatabaseSource"), project);
+        if (result.isEmpty())
+            openStore(c.SourceDataBase(), QStringLiteral("Quelldatenbank öffnen"),
+                      QStringLiteral("Quell-Objekte werden geladen"));
+        if (result.isEmpty()) {
+            setStep(QStringLiteral("Zieldatenbank wird geöffnet"));
+            result = c.DestDataBase()->Load(QStringLiteral("/Project/DatabaseDest"), project);
+            if (result.isEmpty())
+                openStore(c.DestDataBase(), QStringLiteral("Zieldatenbank öffnen"),
+                          QStringLiteral("Ziel-Objekte werden geladen"));
+        }
+        if (result.isEmpty()) {
+            setStep(QStringLiteral("Aufgaben werden geladen"));
+            result = c.Jobs()->Load(QStringLiteral("/Project/Jobs"), project, true);
+        }
+        if (result.isEmpty()) {
+            setStep(QStringLiteral("Module werden geladen"));
+            SetWorkProgress(0, 1, 0);
+            result = c.ScriptModules()->Load(QStringLiteral("/Project/ScriptModules"));
+        }
+        c.setProjectDirectory(ParentFolder(fileName));
+        c.EditMode = edEdit;
+        if (!result.isEmpty())
+            result = finish(result, false);
+    } catch (const std::exception &error) {
+        vb::PendingError::set(error);
+        result = finish(result, true);
+    }
+    CloseWorkForm();
+    return result;
+}
+
+} // namespace converter

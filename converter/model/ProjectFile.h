@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "converter/model/CXMLADO.h"
+
+class CConverter;
+class CDatabase;
+
+namespace converter {
+
+// Writes a converter's project into its ".CPF" file and reads it back. A save replaces
+// the file only when the whole project was written; a load replaces the open project
+// only once the file has been read and parsed.
+class ProjectFile
+{
+public:
+    explicit ProjectFile(CConverter &converter) : m_converter(converter) {}
+
+    QString save(const QString &fileName);
+    QString load(const QString &fileName);
+
+    // The document of a file, decoded as its declaration says (UTF-8 without one, or
+    // Windows-1252 when the bytes are no valid UTF-8). On failure errorText says why.
+    static XmlDocumentPtr parse(const QByteArray &bytes, QString &errorText);
+
+private:
+    void setStep(const QString &step);
+    void setLowerStep(const QString &step);
+    void openStore(CDatabase *store, const QString &openStep, const QString &schemaStep);
+    void writeFile(const QString &fileName);
+    QString finish(QString result, bool runtimeError);
+
+    CConverter &m_converter;
+    QString m_step;
+};
+
+} // namespace converter

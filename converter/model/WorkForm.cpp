@@ -1,0 +1,146 @@
+#include "converter/model/WorkForm.h"
+
+#include "common/SystemHelpers.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+QPointer<frmWork> current;
+
+// Without a widget application (a program that only reads the model) there is nothing
+// to show progress on.
+bool canShowWindows()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+void repaint(frmWork *form)
+{
+    form->repaint();
+}
+
+// Twips of the window's layout, at 15 twips per pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+} // namespace
+
+frmWork::frmWork(QWidget *parent)
+    : QWidget(parent, Qt::Tool), Label1(new QLabel(this)), Label2(new QLabel(this)),
+      ProgressBar1(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("frmWork"));
+    setWindowTitle(QStringLiteral("Workform"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(4680), px(1635));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    Label1->setGeometry(px(150), px(225), px(4290), px(300));
+    Label2->setGeometry(px(150), px(600), px(4290), px(300));
+    ProgressBar1->setGeometry(px(150), px(1050), px(4290), px(240));
+    ProgressBar1->setTextVisible(false);
+}
+
+frmWork *currentWorkForm()
+{
+    return current;
+}
+
+void ShowWorkForm(const QString &caption, const QString &upperText, const QString &lowerText, int minimum,
+                  int &maximum, int value)
+{
+    if (!canShowWindows())
+        return;
+    if (current)
+        CloseWorkForm();
+    auto *form = new frmWork;
+    current = form;
+    form->setWindowTitle(caption);
+    form->Label1->setText(upperText);
+    form->Label2->setText(lowerText);
+    form->ProgressBar1->setMinimum(minimum);
+    if (maximum != minimum) {
+        if (maximum < 0)
+            maximum = minimum + 1;
+        form->ProgressBar1->setMaximum(maximum);
+        form->ProgressBar1->setValue(value);
+    } else {
+        maximum = minimum + 1;
+        form->ProgressBar1->setVisible(false);
+    }
+    form->show();
+    repaint(form);
+    SetTopMost(form, true);
+}
+
+void CloseWorkForm()
+{
+    if (!current)
+        return;
+    frmWork *form = current;
+    current = nullptr;
+    SetTopMost(form, false);
+    form->hide();
+    delete form;
+}
+
+void SetWorkProgress(int minimum, int maximum, int value)
+{
+    if (!canShowWindows())
+        return;
+    if (!current) {
+        int max = maximum;
+        ShowWorkForm(QString(), QString(), QString(), minimum, max, value);
+    }
+    frmWork *form = current;
+    if (!form)
+        return;
+    QProgressBar *bar = form->ProgressBar1;
+    bar->setVisible(true);
+    if (minimum != 0 || maximum != 1 || value != 0) {
+        // A range the bar cannot show leaves it as it was.
+        if (maximum >= minimum) {
+            bar->setMinimum(minimum);
+            bar->setMaximum(maximum);
+            bar->setValue(qBound(minimum, value, maximum));
+        }
+    } else {
+        bar->setVisible(false);
+    }
+    repaint(form);
+}
+
+void SetWorkText(const QString &caption, const QString &upperText, const QString &lowerText)
+{
+    if (!canShowWindows())
+        return;
+    if (!current) {
+        int max = 0;
+        ShowWorkForm(caption, upperText, lowerText, 0, max, 0);
+    }
+    frmWork *form = current;
+    if (!form)
+        return;
+    if (!caption.isEmpty())
+        form->setWindowTitle(caption);
+    form->Label1->setText(upperText);
+    form->Label2->setText(lowerText);
+    repaint(form);
+}
+
+void SetWorkLabels(const QString &upperText, const QString &lowerText)
+{
+    frmWork *form = current;
+    if (!form)
+        return;
+    if (!upperText.isEmpty())
+        form->Label1->setText(upperText);
+    if (!lowerText.isEmpty())
+        form->Label2->setText(lowerText);
+    repaint(form);
+}
