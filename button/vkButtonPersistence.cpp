@@ -206,7 +206,7 @@ void vkButton::WriteProperties(vkPropertyBag &bag) const
     bag.WriteProperty(QStringLiteral("FCOL"), qint32(m_foreColor));
     bag.WriteProperty(QStringLiteral("FCOLO"), qint32(m_foreOver));
     bag.WriteProperty(QStringLiteral("MCOL"), qint32(m_maskColor));
-    bag.WriteProperty(QStringLiteral("MPTR"), qint16(m_mousePointer));
+    bag.WriteProperty(QStringLiteral("MPTR"), QVariant::fromValue(qint16(m_mousePointer)));
     bag.WriteProperty(QStringLiteral("MICON"), m_mouseIcon);
     bag.WriteProperty(QStringLiteral("PICN"), m_pictureNormal);
     bag.WriteProperty(QStringLiteral("PICH"), m_pictureOver);
