@@ -63,7 +63,7 @@ Variant Filter(BuiltinContext &, Args &args)
     const Qt::CaseSensitivity cs = compareArg(args, 3);
     QList<QString> kept;
     for (const Variant &element : list) {
-        QString text = vb::CStr(vb::valueOf(element));
+        QString text = vb::CStr(element);
         if (text.contains(value, cs) == include)
             kept.append(std::move(text));
     }
@@ -104,7 +104,7 @@ Variant Join(BuiltinContext &, Args &args)
     for (const Variant &element : list) {
         if (!first)
             joined += delimiter;
-        joined += vb::CStr(vb::valueOf(element));
+        joined += vb::CStr(element);
         first = false;
     }
     return Variant(std::move(joined));

@@ -11,13 +11,16 @@
 #include "platform/script/vbscript/builtins/StringFunctions.h"
 #include "platform/script/vbscript/builtins/TypeFunctions.h"
 
+#include <limits>
+
 namespace script::vbs {
 
 namespace {
 
 using namespace builtins;
 
-constexpr int Many = 64;
+// Array takes any number of elements.
+constexpr int Many = std::numeric_limits<int>::max();
 
 constexpr Builtin table[] = {
     // text

@@ -14,8 +14,8 @@ namespace {
 
 using vb::Variant;
 
-// Rounding the way VB rounds decimals: half to even on the scaled value, so Round(2.5) is
-// 2 and Round(0.125, 2) is 0.12, while 2.675 (really 2.67499..) gives 2.67.
+// Rounding the way VB rounds decimals: half to even on the binary value scaled by the
+// power of ten, so Round(2.5) is 2 and Round(0.125, 2) is 0.12.
 double roundDouble(double value, int digits)
 {
     const double scale = std::pow(10.0, digits);

@@ -4,30 +4,36 @@
 
 namespace script::vbs::builtins {
 
+namespace {
+
 using vb::Variant;
 
 // IsNull(Source.Fields("A")) asks about the field's value, so the value tests look through
-// an object to its default value; IsObject, IsArray and TypeName look at the argument itself.
-Variant IsNull(BuiltinContext &, Args &args) { return Variant(plain(args, 0).isNull()); }
-Variant IsEmpty(BuiltinContext &, Args &args) { return Variant(plain(args, 0).isEmpty()); }
-Variant IsNumeric(BuiltinContext &, Args &args) { return Variant(vb::isNumeric(plain(args, 0))); }
-Variant IsDate(BuiltinContext &, Args &args) { return Variant(vb::isDate(plain(args, 0))); }
-Variant IsArray(BuiltinContext &, Args &args) { return Variant(args[0].isArray()); }
-Variant IsObject(BuiltinContext &, Args &args) { return Variant(args[0].isObject()); }
-Variant TypeName(BuiltinContext &, Args &args) { return Variant(args[0].typeName()); }
-// The type of an object's default value, or vbObject for an object without one.
-Variant VarType(BuiltinContext &, Args &args)
+// an object to its default value; an object without one (or Nothing) is just an object.
+Variant testedValue(const Variant &arg)
 {
-    const Variant &arg = args[0];
     if (!arg.isObject() || arg.isNothing())
-        return Variant(qint16(arg.varType()));
+        return arg;
     try {
-        return Variant(qint16(vb::valueOf(arg).varType()));
+        return vb::valueOf(arg);
     } catch (const vb::Error &error) {
         if (error.number() != vb::MemberNotSupported)
             throw;
-        return Variant(qint16(vb::vbObject));
+        return arg;
     }
 }
+
+} // namespace
+
+Variant IsNull(BuiltinContext &, Args &args) { return Variant(testedValue(args[0]).isNull()); }
+Variant IsEmpty(BuiltinContext &, Args &args) { return Variant(testedValue(args[0]).isEmpty()); }
+Variant IsNumeric(BuiltinContext &, Args &args) { return Variant(vb::isNumeric(testedValue(args[0]))); }
+Variant IsDate(BuiltinContext &, Args &args) { return Variant(vb::isDate(testedValue(args[0]))); }
+Variant VarType(BuiltinContext &, Args &args) { return Variant(qint16(testedValue(args[0]).varType())); }
+
+// These look at the argument itself: TypeName(Source.Fields("A")) is "Field".
+Variant IsArray(BuiltinContext &, Args &args) { return Variant(args[0].isArray()); }
+Variant IsObject(BuiltinContext &, Args &args) { return Variant(args[0].isObject()); }
+Variant TypeName(BuiltinContext &, Args &args) { return Variant(args[0].typeName()); }
 
 } // namespace script::vbs::builtins

@@ -501,6 +501,7 @@ TEST(VbsBuiltins, ObjectsStandForTheirDefaultValue)
     Field name(S("Müller GmbH"));
     Field empty(Null);
     Field amount(D(1234.5));
+    QObject plainObject;
     // Default members are read by the component runtime, which must be loaded.
     ASSERT_TRUE(com::hasMember(&name, u"Value"));
     run({
@@ -513,6 +514,10 @@ TEST(VbsBuiltins, ObjectsStandForTheirDefaultValue)
         {"TypeName", {Variant(&amount)}, "Field"},
         {"FormatNumber", {Variant(&amount), I(1)}, "1.234,5", de},
         {"Len", {Variant::nothing()}, Err(91)},
+        {"Len", {Variant(&plainObject)}, Err(438)},
+        {"IsNull", {Variant::nothing()}, B(false)},
+        {"IsNumeric", {Variant(&plainObject)}, B(false)},
+        {"VarType", {Variant(&plainObject)}, I(9)},
     });
 }
 
