@@ -226,6 +226,15 @@ Currency CCur(const Variant &value)
     case vbByte: return Currency{value.byteValue() * Currency::Scale};
     case vbInteger: return Currency{value.integerValue() * Currency::Scale};
     case vbLong: return Currency{qint64(value.longValue()) * Currency::Scale};
+    case vbString: {
+        qint64 scaled = 0;
+        bool overflow = false;
+        if (!parseCurrency(value.stringValue(), scaled, overflow))
+            raise(TypeMismatch);
+        if (overflow)
+            raise(Overflow);
+        return Currency{scaled};
+    }
     default: break;
     }
     const double scaled = roundHalfEven(numberOf(value) * double(Currency::Scale));

@@ -42,6 +42,9 @@ bool isDate(const Variant &value);
 // around, a leading sign, thousands signs in the integer part, the decimal sign, an
 // exponent, and &H/&O prefixes; false when the text is no number.
 bool parseNumber(QStringView text, double &result);
+// The same texts read exactly as a Currency (scaled by 10000, half to even at the fourth
+// place). False when the text is no number; overflow set when it is out of range.
+bool parseCurrency(QStringView text, qint64 &scaled, bool &overflow);
 // Dates in the short-date order (other orders when that one cannot be meant), ISO
 // yyyy-mm-dd, English month names, and times with optional seconds and AM/PM.
 bool parseDate(QStringView text, double &oleDate);

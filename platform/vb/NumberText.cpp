@@ -143,7 +143,9 @@ QString formatCurrency(qint64 scaled)
     return result;
 }
 
-bool parseNumber(QStringView text, double &result)
+namespace {
+
+QStringView trimmedNumberText(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -151,15 +153,26 @@ bool parseNumber(QStringView text, double &result)
         ++begin;
     while (end > begin && isBlank(text.at(end - 1)))
         --end;
-    text = text.mid(begin, end - begin);
-    if (text.isEmpty())
-        return false;
-    if (text.size() >= 2 && text.at(0) == QLatin1Char('&')
-        && (text.at(1).toUpper() == QLatin1Char('H') || text.at(1).toUpper() == QLatin1Char('O')))
-        return parseRadix(text, result);
+    return text.mid(begin, end - begin);
+}
 
+bool isRadixText(QStringView text)
+{
+    return text.size() >= 2 && text.at(0) == QLatin1Char('&')
+        && (text.at(1).toUpper() == QLatin1Char('H') || text.at(1).toUpper() == QLatin1Char('O'));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// VB number text (trimmed, no radix prefix) in C syntax: [-]digits[.digits][E[+-]digits].
+// False when the text is no number.
+bool toPlainNumber(QStringView text, QByteArray &plain)
+{
     const RegionalSettings &settings = RegionalSettings::current();
-    QByteArray plain;
+    plain.clear();
     plain.reserve(text.size());
     qsizetype i = 0;
     if (text.at(0) == QLatin1Char('+') || text.at(0) == QLatin1Char('-')) {
@@ -172,7 +185,7 @@ bool parseNumber(QStringView text, double &result)
     int mantissaDigits = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.isDigit() && c.unicode() < 128) {
+        if (isAsciiDigit(c)) {
             plain += char(c.unicode());
             ++mantissaDigits;
         } else if (c == settings.thousandsSeparator && mantissaDigits > 0) {
@@ -183,7 +196,7 @@ bool parseNumber(QStringView text, double &result)
     }
     if (i < text.size() && text.at(i) == settings.decimalSeparator) {
         plain += '.';
-        for (++i; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
+        for (++i; i < text.size() && isAsciiDigit(text.at(i)); ++i) {
             plain += char(text.at(i).unicode());
             ++mantissaDigits;
         }
@@ -196,14 +209,27 @@ bool parseNumber(QStringView text, double &result)
         if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
             plain += char(text.at(i++).unicode());
         int exponentDigits = 0;
-        for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
+        for (; i < text.size() && isAsciiDigit(text.at(i)); ++i) {
             plain += char(text.at(i).unicode());
             ++exponentDigits;
         }
         if (exponentDigits == 0)
             return false;
     }
-    if (i != text.size())
+    return i == text.size();
+}
+
+} // namespace
+
+bool parseNumber(QStringView text, double &result)
+{
+    text = trimmedNumberText(text);
+    if (text.isEmpty())
+        return false;
+    if (isRadixText(text))
+        return parseRadix(text, result);
+    QByteArray plain;
+    if (!toPlainNumber(text, plain))
         return false;
     const char *first = plain.constData();
     const char *last = first + plain.size();
@@ -219,6 +245,86 @@ bool parseNumber(QStringView text, double &result)
     }
     if (negative)
         result = -result;
+    return true;
+}
+
+bool parseCurrency(QStringView text, qint64 &scaled, bool &overflow)
+{
+    overflow = false;
+    text = trimmedNumberText(text);
+    if (text.isEmpty())
+        return false;
+    if (isRadixText(text)) {
+        double value = 0;
+        if (!parseRadix(text, value))
+            return false;
+        scaled = qint64(value) * Currency::Scale;
+        return true;
+    }
+    QByteArray plain;
+    if (!toPlainNumber(text, plain))
+        return false;
+
+    // Decimal digits and the position of the decimal point, read exactly: a text such as
+    // "0.00015" must round half to even at the fourth place, which a Double cannot promise.
+    const bool negative = plain.startsWith('-');
+    QByteArray digits;
+    qint64 pointPosition = -1;
+    qint64 exponent = 0;
+    for (qsizetype i = negative ? 1 : 0; i < plain.size(); ++i) {
+        const char c = plain.at(i);
+        if (c == '.') {
+            pointPosition = digits.size();
+        } else if (c == 'E') {
+            bool ok = false;
+            exponent = plain.mid(i + 1).toLongLong(&ok);
+            if (!ok)
+                exponent = plain.mid(i + 1).startsWith('-') ? std::numeric_limits<qint32>::min()
+                                                            : std::numeric_limits<qint32>::max();
+            break;
+        } else {
+            digits += c;
+        }
+    }
+    if (pointPosition < 0)
+        pointPosition = digits.size();
+    while (!digits.isEmpty() && digits.at(0) == '0') {
+        digits.remove(0, 1);
+        --pointPosition;
+    }
+    if (digits.isEmpty()) {
+        scaled = 0;
+        return true;
+    }
+    // Digits of the scaled integer: those before the point, moved by exponent and scale.
+    // Past 19 of them no 64-bit integer holds the value; below none the value rounds to 0.
+    const qint64 integerDigits = pointPosition + exponent + 4;
+    if (integerDigits > 19) {
+        overflow = true;
+        return true;
+    }
+    if (integerDigits < 0) {
+        scaled = 0;
+        return true;
+    }
+    __int128 value = 0;
+    for (qint64 k = 0; k < integerDigits; ++k)
+        value = value * 10 + (k < digits.size() ? digits.at(k) - '0' : 0);
+    // Half to even on what is left over.
+    if (integerDigits < digits.size()) {
+        const QByteArray rest = digits.mid(integerDigits);
+        const char first = rest.at(0);
+        const bool moreThanHalf = first > '5' || (first == '5' && rest.mid(1).count('0') != rest.size() - 1);
+        if (moreThanHalf || (first == '5' && (value & 1)))
+            ++value;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<qint64>::min() || value > std::numeric_limits<qint64>::max()) {
+        overflow = true;
+        return true;
+    }
+    scaled = qint64(value);
     return true;
 }
 
