@@ -40,6 +40,18 @@ QString doubledBackslashes(QString text)
     return text.replace(u'\\', QStringLiteral("\\\\"));
 }
 
+// The report of a failed file operation is built from the pending error; the caller's own
+// pending error (an error trap may be running) is back in place afterwards.
+class PendingErrorScope
+{
+public:
+    PendingErrorScope() : m_saved(vb::PendingError::current()) {}
+    ~PendingErrorScope() { vb::PendingError::set(m_saved); }
+
+private:
+    vb::ErrorInfo m_saved;
+};
+
 // The pending error for the report of a failed file operation.
 void setPendingFileError(const QFileDevice &file, const QString &path)
 {
@@ -95,6 +107,7 @@ QString DoDeleteFile(const QString &file)
     if (!FileExists(file))
         return doubledBackslashes(QStringLiteral("File not found :") + file);
     QFile f(LocalPath(file));
+    PendingErrorScope keepCallersError;
     // Read-only files are not forced.
     if (isReadOnlyFile(f.fileName())) {
         vb::PendingError::set(vb::ErrorInfo{vb::PermissionDenied, QStringLiteral("Permission denied"),
@@ -104,9 +117,7 @@ QString DoDeleteFile(const QString &file)
     } else {
         setPendingFileError(f, file);
     }
-    const QString report = BuildErrorText(QString(), QString());
-    vb::PendingError::clear();
-    return doubledBackslashes(report);
+    return doubledBackslashes(BuildErrorText(QString(), QString()));
 }
 
 bool DeleteFileWait(const QString &file)
@@ -124,11 +135,10 @@ QString ReadTextFile(const QString &file)
         return {};
     QFile f(LocalPath(file));
     if (!f.open(QIODevice::ReadOnly)) {
+        PendingErrorScope keepCallersError;
         setPendingFileError(f, file);
         QString report;
-        GetErrorText(1, report, QString());
-        vb::PendingError::clear();
-        return report;
+        return GetErrorText(1, report, QString());
     }
     return DecodeText(f.readAll());
 }

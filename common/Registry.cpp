@@ -1,6 +1,7 @@
 #include "common/Registry.h"
 
 #include "common/OdbcDataSources.h"
+#include "common/StringHelpers.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -216,7 +217,7 @@ vb::Variant CRegistry::GetRegSetting(const QString &valueName, qint64 hKey, qint
     const std::optional<QString> text = readValue(*location, valueName);
     if (!text || text->size() > MaxValueLength)
         return defaultValue;
-    return vb::Variant(text->trimmed());
+    return vb::Variant(TrimBlanks(*text));
 }
 
 int CRegistry::SetRegSetting(const QString &valueName, const QString &value, int valueType, qint64 hKey,

@@ -35,7 +35,7 @@ public:
                               const vb::Variant &defaultValue = vb::Variant()) const;
 
     // Writes a value into an existing key (opened here when hKey is 0). REG_DWORD takes
-    // the number of the text. Returns a Result code.
+    // the number of the text (vb::Error 13 when it is none). Returns a Result code.
     int SetRegSetting(const QString &valueName, const QString &value, int valueType, qint64 hKey,
                       qint64 rootKey, const QString &subKey = QString()) const;
 

@@ -1,5 +1,7 @@
 #include "common/FileHelpers.h"
 
+#include "platform/vb/Error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -106,8 +108,12 @@ TEST_F(FileHelpersTest, ReadOnlyFileIsNotForced)
     write(QStringLiteral("fest.txt"), "alt");
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
 
+    // The caller's own pending error survives the report of the failed deletion.
+    vb::PendingError::set(vb::ErrorInfo{13, QStringLiteral("eigener"), QString()});
     const QString report = DoDeleteFile(file);
     EXPECT_TRUE(report.contains(QStringLiteral("Fehler Nr.: 70"))) << report.toStdString();
+    EXPECT_EQ(vb::PendingError::current().number, 13);
+    vb::PendingError::clear();
     EXPECT_FALSE(report.contains(u'\r'));
     EXPECT_FALSE(DeleteFileWait(file)); // gives up after its rounds instead of hanging
     EXPECT_EQ(WriteTextFile(file, QStringLiteral("neu")), QStringLiteral("Bestehende Datei konnte nicht gelöscht werden!"));
