@@ -1,0 +1,13 @@
+#include "button/vkButton.h"
+
+#include "platform/com/ClassFactory.h"
+
+// Loading the library makes the control creatable by its ProgID.
+namespace {
+
+const bool registered = [] {
+    com::registerClass<vkButton>(QStringLiteral("vkToolbarButton.vkButton"));
+    return true;
+}();
+
+} // namespace
