@@ -148,6 +148,7 @@ TEST(VbsBuiltins, TextFunctionsAndTheirNullRules)
         {"Left", {Null, I(1)}, Null},
         {"Left", {S("abc"), Null}, Err(94)},
         {"Left", {S("abc"), I(-1)}, Err(5)},
+        {"Left", {Missing, I(1)}, Err(449)},
         {"Left", {D(1.5), I(2)}, "1,", de},
         {"Right", {S("abcdef"), I(2)}, "ef"},
         {"Right", {Null, I(2)}, Null},

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "platform/script/Engine.h"
+#include "platform/script/Error.h"
+#include "platform/script/Modules.h"
+#include "platform/script/Procedures.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Variant.h"
+
+namespace script {
+
+// The Script Control: runs VBScript (our own engine) or JScript (QJSEngine) code with
+// named objects, in a global module and named modules.
+//
+// Failures: every member that fails throws vb::Error (number, description, source) and
+// leaves the details, with the line and column (from 1, within the text that was added)
+// and the source line, in Error until Error.Clear or the next failure. Script errors keep
+// the numbers of their language (VBScript's run-time and compile errors, JScript's
+// numbers for JScript). A script stopped by Timeout or by the cancel hook fails the same
+// way, with number 1.
+//
+// Not thread-safe: one thread uses a control, and the engines run the scripts on it.
+class ScriptControl : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Language READ language WRITE setLanguage)
+    Q_PROPERTY(int Timeout READ timeout WRITE setTimeout)
+    Q_PROPERTY(script::Modules *Modules READ modules)
+    Q_PROPERTY(script::Procedures *Procedures READ procedures)
+    Q_PROPERTY(script::Error *Error READ error)
+
+public:
+    static constexpr int NoTimeout = -1;
+
+    explicit ScriptControl(QObject *parent = nullptr);
+    ~ScriptControl() override;
+
+    // "VBScript" (the default) or "JScript", in any case. Choosing another language
+    // starts over as Reset does: code, modules and named objects are dropped.
+    QString language() const { return m_language; }
+    void setLanguage(const QString &language);
+
+    // Milliseconds a single call may run; NoTimeout (-1) for no limit. 10000 at creation.
+    int timeout() const { return m_timeout; }
+    void setTimeout(int milliseconds);
+
+    // Asked now and then while a script runs, on the thread that runs it; answering true
+    // stops the script with an error. The hook may process events, so that a cancel
+    // button can be clicked while a script loops.
+    void setCancelHook(std::function<bool()> hook);
+
+    script::Modules *modules() const { return m_modules; }
+    // The global module's procedures.
+    script::Procedures *procedures() const;
+    script::Error *error() const { return m_error; }
+
+    // Discards all code, modules and named objects; Language, Timeout and the cancel hook stay.
+    Q_INVOKABLE void Reset();
+    // The object stays owned by the caller. With addMembers, its members can be used
+    // without its name.
+    Q_INVOKABLE void AddObject(const QString &name, QObject *object, bool addMembers = false);
+    // Compiles the text into the global module at once; its top-level statements run.
+    Q_INVOKABLE void AddCode(const QString &code);
+    // Runs a procedure of the global module with up to four arguments (those left out are
+    // not passed) and answers its return value (Empty for a Sub).
+    Q_INVOKABLE vb::Variant Run(const QString &procedure, const vb::Variant &a1 = vb::Variant::missing(),
+                                const vb::Variant &a2 = vb::Variant::missing(),
+                                const vb::Variant &a3 = vb::Variant::missing(),
+                                const vb::Variant &a4 = vb::Variant::missing());
+    // Any number of arguments; by-reference parameters write back into the list.
+    vb::Variant Run(const QString &procedure, QList<vb::Variant> &arguments);
+
+    // For the modules and procedure lists of this control.
+    void addCodeTo(const QString &module, const QString &code);
+    vb::Variant runIn(const QString &module, const QString &procedure, QList<vb::Variant> &arguments);
+    QList<ProcedureInfo> proceduresOf(const QString &module);
+    void addModule(const QString &module);
+    // Records the error in Error and throws it.
+    [[noreturn]] void raise(const vb::Error &error);
+
+private:
+    template<typename F>
+    auto guarded(F &&work) -> decltype(work());
+    void createEngine();
+    void requireIdle(const char *member);
+
+    QString m_language;
+    int m_timeout = 10000;
+    std::function<bool()> m_cancelHook;
+    std::unique_ptr<Engine> m_engine;
+    script::Modules *m_modules;
+    script::Error *m_error;
+    int m_running = 0;
+};
+
+} // namespace script

@@ -1,0 +1,6 @@
+Function drSQLDestinationUpdate
+   Dim szSQL 
+ szSQL = "ID" = Source.Fields("ID")
+
+   drSQLDestinationUpdate = szSQL
+End Function

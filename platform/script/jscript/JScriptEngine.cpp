@@ -1,0 +1,353 @@
+#include "platform/script/jscript/JScriptEngine.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QJSEngine>
+#include <QSet>
+#include <atomic>
+
+#include "platform/script/jscript/ObjectBridge.h"
+#include "platform/script/jscript/ScriptErrorMapping.h"
+#include "platform/script/jscript/SourceScanner.h"
+#include "platform/script/jscript/Watchdog.h"
+#include "platform/script/vbscript/ScriptErrors.h"
+#include "platform/vb/Error.h"
+
+namespace script::js {
+
+namespace {
+
+// How often a running loop asks the cancel hook: often enough for a responsive window,
+// seldom enough to cost nothing.
+constexpr qint64 HookIntervalMs = 20;
+
+enum class Stop : int { None, TimedOut, Cancelled };
+
+struct Module
+{
+    QString name;
+    QList<ProcedureInfo> procedures;
+    QStringList functionNames;           // what the module's scope holds, for its later texts
+    QHash<QString, QJSValue> functions;
+};
+
+QString moduleKey(const QString &name)
+{
+    return name.toLower();
+}
+
+[[noreturn]] void fail(int number, const QString &description, const QString &source = runtimeErrorSource())
+{
+    ScriptError error;
+    error.number = number;
+    error.description = description;
+    error.source = source;
+    throw ScriptException(std::move(error));
+}
+
+void mergeProcedures(QList<ProcedureInfo> &into, const QList<ProcedureInfo> &from)
+{
+    for (const ProcedureInfo &info : from) {
+        auto it = std::find_if(into.begin(), into.end(), [&](const ProcedureInfo &p) { return p.name == info.name; });
+        if (it == into.end())
+            into.append(info);
+        else
+            *it = info;   // a later definition replaces the earlier one in place
+    }
+}
+
+} // namespace
+
+class JScriptEngine::Private
+{
+public:
+    Private() : watchdog([this] { expire(); }) { create(); }
+
+    void create()
+    {
+        // Script values first, then the bridge, then the engine they belong to.
+        modules.clear();
+        texts.clear();
+        identifiers.clear();
+        bridge.reset();
+        engine = std::make_unique<QJSEngine>();
+        bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); });
+        bridge->install();
+        modules.insert(moduleKey(Engine::GlobalModule), Module{Engine::GlobalModule, {}, {}, {}});
+    }
+
+    void expire()
+    {
+        // Watchdog thread: only atomics are touched here.
+        stop.store(int(Stop::TimedOut));
+        engine->setInterrupted(true);
+    }
+
+    void probe()
+    {
+        if (!cancelHook || sinceHook.elapsed() < HookIntervalMs)
+            return;
+        sinceHook.restart();
+        if (cancelHook()) {
+            stop.store(int(Stop::Cancelled));
+            engine->setInterrupted(true);
+        }
+    }
+
+    Module &module(const QString &name)
+    {
+        auto it = modules.find(moduleKey(name));
+        if (it == modules.end())
+            fail(vb::InvalidProcedureCall, QStringLiteral("Unbekanntes Modul: %1").arg(name));
+        return it.value();
+    }
+
+    std::optional<QString> textOf(const QString &fileName) const
+    {
+        auto it = texts.constFind(fileName);
+        return it == texts.constEnd() ? std::nullopt : std::optional<QString>(it.value());
+    }
+
+    [[noreturn]] void raise(const QJSValue &thrown, bool compiling)
+    {
+        throw ScriptException(toScriptError(thrown, compiling, [this](const QString &f) { return textOf(f); }));
+    }
+
+    // Runs one piece of script work with the time limit and the stop checks around it.
+    template<typename F>
+    QJSValue guardedRun(F &&work, bool &threw, QJSValue &thrown)
+    {
+        if (depth == 0) {
+            stop.store(int(Stop::None));
+            engine->setInterrupted(false);
+            sinceHook.start();
+            if (timeout >= 0)
+                watchdog.arm(timeout);
+        }
+        ++depth;
+        QJSValue result;
+        try {
+            result = work(threw, thrown);
+        } catch (...) {
+            leave();
+            throw;
+        }
+        leave();
+        return result;
+    }
+
+    void leave()
+    {
+        if (--depth > 0)
+            return;
+        watchdog.disarm();
+        const Stop reason = Stop(stop.exchange(int(Stop::None)));
+        engine->setInterrupted(false);
+        if (reason == Stop::None)
+            return;
+        // A stop that came after the work had ended changes nothing.
+        stoppedBy = reason;
+    }
+
+    void checkStopped(bool threw)
+    {
+        const Stop reason = stoppedBy;
+        stoppedBy = Stop::None;
+        if (!threw || reason == Stop::None)
+            return;
+        if (reason == Stop::TimedOut)
+            fail(vbs::err::ScriptStopped,
+                 QStringLiteral("Zeitüberschreitung: das Script wurde nach %1 ms beendet.").arg(timeout));
+        fail(vbs::err::ScriptStopped, QStringLiteral("Das Script wurde abgebrochen."));
+    }
+
+    // True when the text parses as a function body: a cheap check that the loop probes
+    // left the text intact.
+    bool parses(const QString &program)
+    {
+        const QJSValue constructor = engine->globalObject().property(QStringLiteral("Function"));
+        return !constructor.callAsConstructor({program}).isError();
+    }
+
+    QString prepare(const QString &code, QList<ProcedureInfo> &functions)
+    {
+        const ScannedSource scanned = scanSource(code, ObjectBridge::probeName() + QLatin1String("()"));
+        functions = scanned.functions;
+        for (const QString &name : scanned.identifiers)
+            identifiers.insert(name);
+        bridge->addAliases(QStringList(identifiers.cbegin(), identifiers.cend()));
+        if (scanned.instrumented != code && !parses(scanned.instrumented))
+            return code;
+        return scanned.instrumented;
+    }
+
+    std::unique_ptr<QJSEngine> engine;
+    std::unique_ptr<ObjectBridge> bridge;
+    QHash<QString, Module> modules;
+    QHash<QString, QString> texts;   // file name given to QJSEngine → the added text
+    QSet<QString> identifiers;       // every name the added texts use on their own
+    int textCounter = 0;
+    int timeout = -1;
+    std::function<bool()> cancelHook;
+    std::atomic<int> stop{int(Stop::None)};
+    Stop stoppedBy = Stop::None;
+    int depth = 0;
+    QElapsedTimer sinceHook;
+    Watchdog watchdog;
+};
+
+JScriptEngine::JScriptEngine() : d(std::make_unique<Private>()) {}
+
+JScriptEngine::~JScriptEngine() = default;
+
+QString JScriptEngine::language() const
+{
+    return QStringLiteral("JScript");
+}
+
+void JScriptEngine::reset()
+{
+    if (d->depth > 0)
+        fail(vb::InvalidProcedureCall, QStringLiteral("Das Script läuft noch und kann nicht zurückgesetzt werden."));
+    d->create();
+}
+
+void JScriptEngine::addObject(const QString &name, QObject *object, bool addMembers)
+{
+    if (!object)
+        fail(vb::ObjectVariableNotSet, vb::standardErrorText(vb::ObjectVariableNotSet));
+    d->bridge->addGlobalObject(name, object, addMembers);
+    d->bridge->addAliases(QStringList(d->identifiers.cbegin(), d->identifiers.cend()));
+}
+
+void JScriptEngine::addModule(const QString &module)
+{
+    const QString key = moduleKey(module);
+    if (!d->modules.contains(key))
+        d->modules.insert(key, Module{module, {}, {}, {}});
+}
+
+void JScriptEngine::addCode(const QString &moduleName, const QString &code)
+{
+    Module &module = d->module(moduleName);
+    QList<ProcedureInfo> functions;
+    const QString program = d->prepare(code, functions);
+    const QString fileName = QStringLiteral("js/%1").arg(++d->textCounter);
+    d->texts.insert(fileName, code);
+
+    const bool global = moduleKey(moduleName) == moduleKey(GlobalModule);
+    bool threw = false;
+    QJSValue thrown;
+    if (global) {
+        d->guardedRun([&](bool &t, QJSValue &e) {
+            QStringList trace;
+            const QJSValue result = d->engine->evaluate(program, fileName, 1, &trace);
+            t = !trace.isEmpty() || result.isError();
+            e = result;
+            return result;
+        }, threw, thrown);
+        d->checkStopped(threw);
+        if (threw)
+            d->raise(thrown, thrown.property(QStringLiteral("name")).toString() == QLatin1String("SyntaxError"));
+        mergeProcedures(module.procedures, functions);
+        return;
+    }
+
+    // A module's text runs inside a function: its declarations stay in the module, the
+    // global names stay visible, and the functions of its earlier texts come in as
+    // parameters. The head sits on the text's first line so that line numbers hold.
+    QStringList names = module.functionNames;
+    for (const ProcedureInfo &f : std::as_const(functions))
+        if (!names.contains(f.name))
+            names.append(f.name);
+    QString wrapped = QLatin1String("(function(") + module.functionNames.join(QLatin1Char(',')) + QLatin1String("){")
+                      + program + QLatin1String("\n;return {");
+    for (const QString &name : std::as_const(names))
+        wrapped += QStringLiteral("'%1':(typeof %1==='function'?%1:undefined),").arg(name);
+    wrapped += QLatin1String("};})");
+
+    const QJSValue factory = d->engine->evaluate(wrapped, fileName, 1);
+    if (factory.isError())
+        d->raise(factory, true);
+    QJSValueList previous;
+    for (const QString &name : std::as_const(module.functionNames))
+        previous.append(module.functions.value(name));
+    const QJSValue exports = d->guardedRun([&](bool &t, QJSValue &e) {
+        return d->bridge->invoke(factory, previous, t, e);
+    }, threw, thrown);
+    d->checkStopped(threw);
+    if (threw)
+        d->raise(thrown, false);
+    module.functionNames = names;
+    for (const QString &name : std::as_const(names))
+        module.functions.insert(name, exports.property(name));
+    mergeProcedures(module.procedures, functions);
+}
+
+vb::Variant JScriptEngine::run(const QString &moduleName, const QString &procedure, QList<vb::Variant> &args)
+{
+    Module &module = d->module(moduleName);
+    auto lookup = [&](const Module &m) -> QJSValue {
+        if (m.functions.contains(procedure))
+            return m.functions.value(procedure);
+        for (auto it = m.functions.cbegin(); it != m.functions.cend(); ++it)
+            if (it.key().compare(procedure, Qt::CaseInsensitive) == 0)
+                return it.value();
+        return QJSValue();
+    };
+    QJSValue function = lookup(module);
+    if (!function.isCallable()) {
+        // The global module: its functions are properties of the global object.
+        const QJSValue global = d->engine->globalObject();
+        function = global.property(procedure);
+        if (!function.isCallable()) {
+            for (const ProcedureInfo &p : d->modules.value(moduleKey(GlobalModule)).procedures)
+                if (p.name.compare(procedure, Qt::CaseInsensitive) == 0)
+                    function = global.property(p.name);
+        }
+    }
+    if (!function.isCallable())
+        fail(vb::SubOrFunctionNotDefined,
+             QStringLiteral("%1: '%2'").arg(vb::standardErrorText(vb::SubOrFunctionNotDefined), procedure));
+
+    QJSValueList arguments;
+    arguments.reserve(args.size());
+    try {
+        for (const vb::Variant &arg : std::as_const(args))
+            arguments.append(d->bridge->toScript(arg));
+    } catch (const vb::Error &e) {
+        fail(e.number(), e.description());
+    }
+
+    bool threw = false;
+    QJSValue thrown;
+    const QJSValue result = d->guardedRun([&](bool &t, QJSValue &e) {
+        return d->bridge->invoke(function, arguments, t, e);
+    }, threw, thrown);
+    d->checkStopped(threw);
+    if (threw)
+        d->raise(thrown, false);
+    try {
+        return d->bridge->fromScript(result);
+    } catch (const vb::Error &e) {
+        fail(e.number(), e.description());
+    }
+}
+
+QList<ProcedureInfo> JScriptEngine::procedures(const QString &module) const
+{
+    auto it = d->modules.constFind(moduleKey(module));
+    return it == d->modules.constEnd() ? QList<ProcedureInfo>() : it.value().procedures;
+}
+
+void JScriptEngine::setTimeout(int milliseconds)
+{
+    d->timeout = milliseconds < 0 ? -1 : milliseconds;
+}
+
+void JScriptEngine::setCancelHook(std::function<bool()> hook)
+{
+    d->cancelHook = std::move(hook);
+}
+
+} // namespace script::js

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/script/Engine.h"
+
+namespace script::js {
+
+// JScript on QJSEngine.
+//
+// - Named objects are proxies whose member accesses go through platform/com, so
+//   `source.fields("s").value` finds `Source.Fields("S").Value`, default members answer
+//   calls (`Fields("S")` is `Fields.Item("S")`), and objects in a value context give their
+//   default value. With members added, an object's members are global names too, unless
+//   a name is taken already (built-ins, named objects, earlier objects).
+// - Null is null, Empty undefined, dates are Date objects, whole numbers arrive as Long.
+// - The global module's code runs at global scope; a named module's code runs in a scope
+//   of its own that sees the global one. Functions of a module's earlier texts stay visible
+//   to its later texts; its variables belong to the text that declared them.
+// - Procedures are the top-level function declarations, in definition order, with their
+//   parameter count; JScript functions always have a return value.
+// - Errors carry JScript's numbers (1002 syntax error, 5009 undefined identifier, ...), or
+//   the VB number of a failed member call, and the line within the added text. QJSEngine
+//   tells no columns: Column is 0.
+// - Timeout: a watchdog thread interrupts the engine when the deadline passes. The cancel
+//   hook is asked on the calling thread, at most every few milliseconds, from a probe that
+//   every loop condition calls, so that an endless loop can be stopped while the hook
+//   keeps the user interface alive.
+class JScriptEngine final : public Engine
+{
+public:
+    JScriptEngine();
+    ~JScriptEngine() override;
+
+    QString language() const override;
+    void reset() override;
+    void addObject(const QString &name, QObject *object, bool addMembers) override;
+    void addModule(const QString &module) override;
+    void addCode(const QString &module, const QString &code) override;
+    vb::Variant run(const QString &module, const QString &procedure, QList<vb::Variant> &args) override;
+    QList<ProcedureInfo> procedures(const QString &module) const override;
+    void setTimeout(int milliseconds) override;
+    void setCancelHook(std::function<bool()> hook) override;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace script::js

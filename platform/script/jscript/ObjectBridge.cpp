@@ -1,0 +1,412 @@
+#include "platform/script/jscript/ObjectBridge.h"
+
+#include <QDateTime>
+#include <QJSEngine>
+#include <QMetaMethod>
+#include <QSet>
+
+#include "platform/com/Dispatch.h"
+#include "platform/com/Member.h"
+#include "platform/script/Engine.h"
+#include "platform/script/jscript/ScriptErrorMapping.h"
+#include "platform/vb/Error.h"
+
+namespace script::js {
+
+namespace {
+
+// The JS half of the bridge. Every wrapped QObject is a proxy on a function (so that it
+// can be called for its default member) whose target holds the QObject and a cache of
+// bound methods. Reading a member asks the bridge: a property answers its value, a method
+// answers the marker and becomes a function that calls the bridge.
+const char *const preludeSource = R"JS(
+(function (B, METHOD, global, probeName) {
+    'use strict';
+    var SELF = Symbol('object');
+    var wrappers = new WeakMap();
+    function unwrap(v) {
+        if (v !== null && (typeof v === 'object' || typeof v === 'function')) {
+            var o = v[SELF];
+            if (o !== undefined)
+                return o;
+        }
+        return v;
+    }
+    function list(a) {
+        var r = new Array(a.length);
+        for (var i = 0; i < a.length; ++i)
+            r[i] = unwrap(a[i]);
+        return r;
+    }
+    var handler = {
+        get: function (t, n) {
+            if (typeof n !== 'string') {
+                if (n === SELF)
+                    return t.o;
+                if (n === Symbol.toPrimitive)
+                    return t.p || (t.p = function () { return B.value(t.o); });
+                return undefined;
+            }
+            var m = t.m[n];
+            if (m !== undefined)
+                return m;
+            var r = B.get(t.o, n);
+            if (r !== METHOD)
+                return r;
+            m = function () { return B.call(t.o, n, list(arguments)); };
+            t.m[n] = m;
+            return m;
+        },
+        set: function (t, n, v) {
+            if (typeof n === 'string')
+                B.put(t.o, n, unwrap(v));
+            return true;
+        },
+        has: function (t, n) { return typeof n === 'string' && B.has(t.o, n); },
+        apply: function (t, self, a) { return B.callDefault(t.o, list(a)); }
+    };
+    function wrap(o) {
+        var p = wrappers.get(o);
+        if (p === undefined) {
+            var t = function () {};
+            t.o = o;
+            t.m = Object.create(null);
+            p = new Proxy(t, handler);
+            wrappers.set(o, p);
+        }
+        return p;
+    }
+    // Global names of named objects and their members by lower case: a script may write
+    // them in any case, and each spelling it uses becomes an alias of the name.
+    var canonical = Object.create(null);
+    function addObject(name, o) {
+        Object.defineProperty(global, name, { value: wrap(o), writable: true, enumerable: true, configurable: true });
+        canonical[name.toLowerCase()] = name;
+    }
+    function addAliases(names) {
+        names.forEach(function (n) {
+            var c = canonical[n.toLowerCase()];
+            if (c === undefined || c === n || n in global)
+                return;
+            Object.defineProperty(global, n, {
+                get: function () { return global[c]; },
+                // Assigning gives the spelling a value of its own.
+                set: function (v) {
+                    Object.defineProperty(global, n, { value: v, writable: true, enumerable: true, configurable: true });
+                },
+                configurable: true
+            });
+        });
+    }
+    function addMembers(o, names) {
+        var p = wrap(o);
+        names.forEach(function (n) {
+            if (n in global)
+                return;
+            canonical[n.toLowerCase()] = n;
+            Object.defineProperty(global, n, {
+                get: function () { return p[n]; },
+                set: function (v) { p[n] = v; },
+                configurable: true
+            });
+        });
+    }
+    var THROWN = {};
+    var thrown;
+    function invoke(f, args) {
+        try {
+            return f.apply(undefined, args);
+        } catch (e) {
+            thrown = e;
+            return THROWN;
+        }
+    }
+    function takeThrown() { var e = thrown; thrown = undefined; return e; }
+    var count = 0;
+    Object.defineProperty(global, probeName, {
+        value: function () {
+            if (++count >= 512) {
+                count = 0;
+                B.probe();
+            }
+            return true;
+        }
+    });
+    return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
+             invoke: invoke, thrown: THROWN, takeThrown: takeThrown };
+})
+)JS";
+
+// Names a script can reach on an object: its properties and public methods, without
+// those of QObject itself.
+QStringList memberNames(const QMetaObject *metaObject)
+{
+    QStringList names;
+    QSet<QString> seen;
+    auto add = [&](const QString &name) {
+        if (!name.isEmpty() && !seen.contains(name.toLower())) {
+            seen.insert(name.toLower());
+            names.append(name);
+        }
+    };
+    for (int i = QObject::staticMetaObject.propertyCount(); i < metaObject->propertyCount(); ++i)
+        add(QString::fromLatin1(metaObject->property(i).name()));
+    for (int i = QObject::staticMetaObject.methodCount(); i < metaObject->methodCount(); ++i) {
+        const QMetaMethod method = metaObject->method(i);
+        if (method.access() == QMetaMethod::Public
+            && (method.methodType() == QMetaMethod::Method || method.methodType() == QMetaMethod::Slot))
+            add(QString::fromLatin1(method.name()));
+    }
+    return names;
+}
+
+} // namespace
+
+ObjectBridge::ObjectBridge(QJSEngine *engine, std::function<void()> probe)
+    : m_engine(engine), m_probe(std::move(probe))
+{
+}
+
+QString ObjectBridge::probeName()
+{
+    return QStringLiteral("__drcLoopProbe");
+}
+
+void ObjectBridge::install()
+{
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    m_methodMarker = m_engine->newObject();
+    const QJSValue factory = m_engine->evaluate(QString::fromUtf8(preludeSource), QStringLiteral("drc-bridge"));
+    const QJSValue helpers =
+        factory.call({m_engine->newQObject(this), m_methodMarker, m_engine->globalObject(), probeName()});
+    Q_ASSERT(!helpers.isError());
+    m_wrap = helpers.property(QStringLiteral("wrap"));
+    m_unwrap = helpers.property(QStringLiteral("unwrap"));
+    m_addObject = helpers.property(QStringLiteral("addObject"));
+    m_addMembers = helpers.property(QStringLiteral("addMembers"));
+    m_addAliases = helpers.property(QStringLiteral("addAliases"));
+    m_invoke = helpers.property(QStringLiteral("invoke"));
+    m_thrownMarker = helpers.property(QStringLiteral("thrown"));
+    m_takeThrown = helpers.property(QStringLiteral("takeThrown"));
+}
+
+QJSValue ObjectBridge::wrap(QObject *object)
+{
+    if (!object)
+        return QJSValue(QJSValue::NullValue);
+    // Objects handed to scripts stay owned by C++.
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return m_wrap.call({m_engine->newQObject(object)});
+}
+
+void ObjectBridge::addGlobalObject(const QString &name, QObject *object, bool addMembers)
+{
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    const QJSValue scriptObject = m_engine->newQObject(object);
+    m_addObject.call({name, scriptObject});
+    if (addMembers) {
+        const QStringList names = memberNames(object->metaObject());
+        QJSValue array = m_engine->newArray(uint(names.size()));
+        for (int i = 0; i < names.size(); ++i)
+            array.setProperty(quint32(i), names.at(i));
+        m_addMembers.call({scriptObject, array});
+    }
+}
+
+void ObjectBridge::addAliases(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    QJSValue array = m_engine->newArray(uint(names.size()));
+    for (int i = 0; i < names.size(); ++i)
+        array.setProperty(quint32(i), names.at(i));
+    m_addAliases.call({array});
+}
+
+QJSValue ObjectBridge::invoke(const QJSValue &function, const QJSValueList &arguments, bool &threw, QJSValue &thrown)
+{
+    QJSValue array = m_engine->newArray(uint(arguments.size()));
+    for (int i = 0; i < arguments.size(); ++i)
+        array.setProperty(quint32(i), arguments.at(i));
+    const QJSValue result = m_invoke.call({function, array});
+    threw = result.strictlyEquals(m_thrownMarker);
+    if (threw) {
+        thrown = m_takeThrown.call();
+        return QJSValue();
+    }
+    // An interrupt cannot be caught: the call itself answers the error.
+    if (result.isError() && m_engine->isInterrupted()) {
+        threw = true;
+        thrown = result;
+        return QJSValue();
+    }
+    return result;
+}
+
+QJSValue ObjectBridge::toScript(const vb::Variant &value)
+{
+    switch (value.type()) {
+    case vb::vbEmpty:
+        return QJSValue(QJSValue::UndefinedValue);
+    case vb::vbNull:
+        return QJSValue(QJSValue::NullValue);
+    case vb::vbBoolean:
+        return QJSValue(value.boolValue());
+    case vb::vbByte:
+        return QJSValue(int(value.byteValue()));
+    case vb::vbInteger:
+        return QJSValue(int(value.integerValue()));
+    case vb::vbLong:
+        return QJSValue(int(value.longValue()));
+    case vb::vbSingle:
+        return QJSValue(double(value.singleValue()));
+    case vb::vbDouble:
+        return QJSValue(value.doubleValue());
+    case vb::vbCurrency:
+        return QJSValue(double(value.currencyScaled()) / double(vb::Currency::Scale));
+    case vb::vbDate:
+        return m_engine->toScriptValue(value.toDateTime());
+    case vb::vbString:
+        return QJSValue(value.stringValue());
+    case vb::vbObject:
+        return wrap(value.objectValue());
+    case vb::vbError:
+        return value.isMissing() ? QJSValue(QJSValue::UndefinedValue) : QJSValue(int(value.errorCode()));
+    case vb::vbArray: {
+        // Scripts see the elements in storage order, as VBArray.toArray() gives them.
+        const vb::Array &array = value.arrayValue();
+        QJSValue result = m_engine->newArray(uint(array.size()));
+        quint32 i = 0;
+        for (const vb::Variant &element : array)
+            result.setProperty(i++, toScript(element));
+        return result;
+    }
+    default:
+        return m_engine->toScriptValue(value.toQVariant());
+    }
+}
+
+vb::Variant ObjectBridge::fromScript(const QJSValue &value)
+{
+    if (value.isUndefined())
+        return vb::Variant();
+    if (value.isNull())
+        return vb::Variant::null();
+    if (value.isBool())
+        return vb::Variant(value.toBool());
+    if (value.isNumber()) {
+        // Whole numbers travel as Long, as JScript hands them to automation objects.
+        const double d = value.toNumber();
+        if (d >= -2147483648.0 && d <= 2147483647.0 && d == double(qint32(d)) && !(d == 0 && std::signbit(d)))
+            return vb::Variant(qint32(d));
+        return vb::Variant(d);
+    }
+    if (value.isString())
+        return vb::Variant(value.toString());
+    if (value.isDate())
+        return vb::Variant(value.toDateTime());
+    const QJSValue inner = (value.isObject() || value.isCallable()) ? m_unwrap.call({value}) : value;
+    if (inner.isQObject())
+        return vb::Variant(inner.toQObject());
+    if (value.isArray()) {
+        const int length = value.property(QStringLiteral("length")).toInt();
+        QList<vb::Variant> elements;
+        elements.reserve(length);
+        for (int i = 0; i < length; ++i)
+            elements.append(fromScript(value.property(quint32(i))));
+        return vb::Variant(vb::Array::fromList(elements));
+    }
+    throw vb::Error(vb::UnsupportedAutomationType);
+}
+
+QList<vb::Variant> ObjectBridge::argumentList(const QJSValue &array)
+{
+    const int length = array.property(QStringLiteral("length")).toInt();
+    QList<vb::Variant> arguments;
+    arguments.reserve(length);
+    for (int i = 0; i < length; ++i)
+        arguments.append(fromScript(array.property(quint32(i))));
+    return arguments;
+}
+
+void ObjectBridge::throwToScript(int number, const QString &description, const QString &source)
+{
+    m_engine->throwError(makeScriptError(m_engine, number, description, source));
+}
+
+// No C++ exception may cross into the JS engine: every failure becomes a JS exception.
+template<typename F>
+QJSValue ObjectBridge::guarded(F &&f)
+{
+    try {
+        return f();
+    } catch (const vb::Error &e) {
+        throwToScript(e.number(), e.description(), e.source());
+    } catch (const ScriptException &e) {
+        throwToScript(e.error().number, e.error().description, e.error().source);
+    } catch (const std::bad_alloc &) {
+        throwToScript(vb::OutOfMemory, vb::standardErrorText(vb::OutOfMemory), QString());
+    } catch (const std::exception &e) {
+        throwToScript(vb::InternalError, QString::fromLocal8Bit(e.what()), QString());
+    } catch (...) {
+        throwToScript(vb::InternalError, vb::standardErrorText(vb::InternalError), QString());
+    }
+    return QJSValue();
+}
+
+QJSValue ObjectBridge::get(QObject *object, const QString &name)
+{
+    return guarded([&] {
+        if (!object)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        const com::Member member = com::Member::find(object->metaObject(), name);
+        if (member.isValid() && !member.isProperty())
+            return m_methodMarker;
+        return toScript(com::get(object, name));
+    });
+}
+
+void ObjectBridge::put(QObject *object, const QString &name, const QJSValue &value)
+{
+    guarded([&] {
+        const vb::Variant v = fromScript(value);
+        com::put(object, name, v, v.isObject() ? com::PutKind::Set : com::PutKind::Let);
+        return QJSValue();
+    });
+}
+
+QJSValue ObjectBridge::call(QObject *object, const QString &name, const QJSValue &arguments)
+{
+    return guarded([&] {
+        QList<vb::Variant> list = argumentList(arguments);
+        return toScript(com::get(object, name, list));
+    });
+}
+
+QJSValue ObjectBridge::callDefault(QObject *object, const QJSValue &arguments)
+{
+    return guarded([&] {
+        QList<vb::Variant> list = argumentList(arguments);
+        return toScript(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
+    });
+}
+
+QJSValue ObjectBridge::value(QObject *object)
+{
+    return guarded([&] { return toScript(com::valueOf(vb::Variant(object))); });
+}
+
+bool ObjectBridge::has(QObject *object, const QString &name)
+{
+    return object && com::hasMember(object, name);
+}
+
+void ObjectBridge::probe()
+{
+    guarded([&] {
+        m_probe();
+        return QJSValue();
+    });
+}
+
+} // namespace script::js

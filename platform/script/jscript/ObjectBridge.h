@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <functional>
+
+#include "platform/vb/Variant.h"
+
+class QJSEngine;
+
+namespace script::js {
+
+// The C++ half of the named objects in JScript. Each QObject that reaches a script is
+// wrapped in a JS proxy (the JS half, installed by install()) that sends every member
+// access here by name, so members are found without regard to case and through default
+// members, exactly as late-bound calls in VBScript find them (platform/com). Errors of a
+// call become JS exceptions that carry VB's error number.
+class ObjectBridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    // probe is called from the loop probe of the scripts; see JScriptEngine.
+    ObjectBridge(QJSEngine *engine, std::function<void()> probe);
+
+    // Installs the proxies and the helpers in the engine's global object; the loop probe
+    // is reachable there under probeName().
+    void install();
+    static QString probeName();
+
+    QJSValue toScript(const vb::Variant &value);
+    // A value of a script as VB sees it. Raises vb::Error 458 for script values that have
+    // no Variant form (JS objects other than arrays, dates and wrapped QObjects).
+    vb::Variant fromScript(const QJSValue &value);
+
+    // Makes the object visible under a global name; with members, also its members
+    // (those whose names are not taken yet).
+    void addGlobalObject(const QString &name, QObject *object, bool addMembers);
+
+    // Lets a script write the names of named objects and their global members in any
+    // case: each of the given spellings that means such a name and is free becomes an alias.
+    void addAliases(const QStringList &names);
+
+    // Calls a function of a script with errors caught: on a throw, `thrown` receives what
+    // was thrown and the result is undefined.
+    QJSValue invoke(const QJSValue &function, const QJSValueList &arguments, bool &threw, QJSValue &thrown);
+
+    // JS-callable members of the proxy handler.
+    Q_INVOKABLE QJSValue get(QObject *object, const QString &name);
+    Q_INVOKABLE void put(QObject *object, const QString &name, const QJSValue &value);
+    Q_INVOKABLE QJSValue call(QObject *object, const QString &name, const QJSValue &arguments);
+    Q_INVOKABLE QJSValue callDefault(QObject *object, const QJSValue &arguments);
+    Q_INVOKABLE QJSValue value(QObject *object);
+    Q_INVOKABLE bool has(QObject *object, const QString &name);
+    Q_INVOKABLE void probe();
+
+private:
+    QJSValue wrap(QObject *object);
+    QList<vb::Variant> argumentList(const QJSValue &array);
+    void throwToScript(int number, const QString &description, const QString &source);
+    template<typename F>
+    QJSValue guarded(F &&f);
+
+    QJSEngine *m_engine;
+    std::function<void()> m_probe;
+    QJSValue m_methodMarker;
+    QJSValue m_wrap;
+    QJSValue m_unwrap;
+    QJSValue m_addObject;
+    QJSValue m_addMembers;
+    QJSValue m_addAliases;
+    QJSValue m_invoke;
+    QJSValue m_thrownMarker;
+    QJSValue m_takeThrown;
+};
+
+} // namespace script::js

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "platform/script/Engine.h"
+
+namespace script::js {
+
+// What the JScript engine needs to know about a text before it hands it to QJSEngine,
+// found by a light tokenizer (strings, comments, template and regular-expression literals
+// are skipped, so words inside them never count).
+struct ScannedSource
+{
+    // The top-level function declarations, in definition order.
+    QList<ProcedureInfo> functions;
+    // The text with a call of the probe in the condition of every while, do-while and
+    // three-part for loop, so that a loop that never ends still reaches the host's cancel
+    // check. Only inserts within a line: line numbers stay those of the original text.
+    QString instrumented;
+    // The names the text uses on their own (not as a member after a dot), each once.
+    QStringList identifiers;
+    // False when the tokenizer lost its way (unbalanced brackets, an unterminated
+    // literal): the text should then run as written.
+    bool balanced = true;
+};
+
+// probeCall is an expression that yields true, such as "__probe()".
+ScannedSource scanSource(const QString &code, const QString &probeCall);
+
+} // namespace script::js

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include "platform/script/ScriptControl.h"
+#include "platform/vb/Conversions.h"
+#include "tests/platform/script/MemoryRecordset.h"
+
+using script::ScriptControl;
+
+namespace {
+
+// The same behaviour asked of both languages: each case has its code in both.
+struct Code
+{
+    const char *vbscript;
+    const char *jscript;
+};
+
+class ScriptControlTest : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        control.setLanguage(QLatin1String(GetParam()));
+        control.setTimeout(ScriptControl::NoTimeout);
+    }
+
+    bool isJScript() const { return QLatin1String(GetParam()) == QLatin1String("JScript"); }
+    QString code(const Code &c) const { return QString::fromUtf8(isJScript() ? c.jscript : c.vbscript); }
+
+    // Runs a member that must fail and answers the number it failed with.
+    template<typename F>
+    int failure(F &&f)
+    {
+        try {
+            f();
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.number(), control.error()->number());
+            return e.number();
+        }
+        ADD_FAILURE() << "the call did not fail";
+        return 0;
+    }
+
+    ScriptControl control;
+};
+
+const Code addFunction{
+    "Function Add(a, b)\r\n  Add = a + b\r\nEnd Function\r\n",
+    "function Add(a, b)\r\n{\r\n  return a + b;\r\n}\r\n"};
+
+TEST_P(ScriptControlTest, RunPassesArgumentsAndAnswersTheReturnValue)
+{
+    control.AddCode(code(addFunction));
+    const vb::Variant sum = control.Run(QStringLiteral("Add"), vb::Variant(qint32(2)), vb::Variant(qint32(40)));
+    EXPECT_EQ(vb::CLng(sum), 42);
+    const vb::Variant text = control.Run(QStringLiteral("Add"), vb::Variant("ab"), vb::Variant("cd"));
+    EXPECT_EQ(vb::CStr(text), QStringLiteral("abcd"));
+}
+
+TEST_P(ScriptControlTest, TopLevelStatementsRunWhenCodeIsAdded)
+{
+    MemoryRecordset out;
+    out.fields()->append(QStringLiteral("A"));
+    control.AddObject(QStringLiteral("Out"), &out);
+    control.AddCode(code({"Out.Fields(\"A\").Value = 7\r\n", "Out.Fields(\"A\").Value = 7;\r\n"}));
+    EXPECT_EQ(vb::CLng(out.field(QStringLiteral("A"))->value()), 7);
+}
+
+TEST_P(ScriptControlTest, AddObjectWithMembersMakesMembersGlobal)
+{
+    MemoryRecordset rs;
+    rs.fields()->append(QStringLiteral("Name"), vb::Variant("Meier"));
+    const Code readThroughName{"Function F()\r\nF = Rs.Fields(\"Name\").Value\r\nEnd Function\r\n",
+                               "function F() { return Rs.Fields(\"Name\").Value; }\r\n"};
+    const Code readMember{"Function G()\r\nG = Fields(\"Name\").Value\r\nEnd Function\r\n",
+                          "function G() { return Fields(\"Name\").Value; }\r\n"};
+
+    control.AddObject(QStringLiteral("Rs"), &rs, false);
+    control.AddCode(code(readThroughName));
+    control.AddCode(code(readMember));
+    EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("F"))), QStringLiteral("Meier"));
+    EXPECT_NE(failure([&] { control.Run(QStringLiteral("G")); }), 0);
+
+    control.Reset();
+    control.AddObject(QStringLiteral("Rs"), &rs, true);
+    control.AddCode(code(readMember));
+    EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("G"))), QStringLiteral("Meier"));
+}
+
+TEST_P(ScriptControlTest, AddObjectRejectsNothing)
+{
+    EXPECT_NE(failure([&] { control.AddObject(QStringLiteral("X"), nullptr); }), 0);
+}
+
+TEST_P(ScriptControlTest, ResetDropsCodeObjectsAndModulesButKeepsTheLanguage)
+{
+    MemoryRecordset rs;
+    control.AddObject(QStringLiteral("Rs"), &rs);
+    control.AddCode(code(addFunction));
+    control.modules()->Add(QStringLiteral("M"));
+    control.Reset();
+
+    EXPECT_EQ(control.language(), QLatin1String(GetParam()));
+    EXPECT_EQ(control.modules()->count(), 1);
+    EXPECT_EQ(control.procedures()->count(), 0);
+    EXPECT_NE(failure([&] { control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(2))); }), 0);
+    const Code usesObject{"x = Rs.RecordCount\r\n", "var x = Rs.RecordCount;\r\n"};
+    EXPECT_NE(failure([&] { control.AddCode(code(usesObject)); }), 0);
+}
+
+TEST_P(ScriptControlTest, ModuleSeesTheGlobalModule)
+{
+    MemoryRecordset rs;
+    rs.fields()->append(QStringLiteral("N"), vb::Variant(qint32(5)));
+    control.AddObject(QStringLiteral("Rs"), &rs, true);
+    control.AddCode(code(addFunction));
+    script::Module *module = control.modules()->Add(QStringLiteral("vkModuleConvertMain"));
+    module->AddCode(code({"Function Twice()\r\nTwice = Add(Rs.Fields(\"N\").Value, Fields(\"N\"))\r\nEnd Function\r\n",
+                          "function Twice() { return Add(Rs.Fields(\"N\").Value, Fields(\"N\").Value); }\r\n"}));
+
+    EXPECT_EQ(vb::CLng(module->Run(QStringLiteral("Twice"))), 10);
+    // The module's procedures are its own, not the global module's.
+    EXPECT_NE(failure([&] { control.Run(QStringLiteral("Twice")); }), 0);
+    EXPECT_EQ(control.modules()->count(), 2);
+    EXPECT_EQ(control.modules()->Item(vb::Variant(qint32(1)))->name(), QStringLiteral("Global"));
+    EXPECT_EQ(control.modules()->Item(vb::Variant("VKMODULECONVERTMAIN")), module);
+    EXPECT_EQ(failure([&] { control.modules()->Add(QStringLiteral("vkmoduleconvertmain")); }), 457);
+    EXPECT_EQ(failure([&] { control.modules()->Item(vb::Variant(qint32(3))); }), 9);
+}
+
+TEST_P(ScriptControlTest, ProceduresListDefinitionsInOrder)
+{
+    control.AddCode(code({"Sub SetIdentKey(szGUID)\r\nEnd Sub\r\nFunction drOnStart()\r\ndrOnStart = True\r\nEnd Function\r\n",
+                          "function SetIdentKey(szGUID) {}\r\nfunction drOnStart() { return true; }\r\n"}));
+    control.AddCode(code({"Function Three(a, b, c)\r\nEnd Function\r\n", "function Three(a, b, c) {}\r\n"}));
+
+    script::Procedures *procedures = control.procedures();
+    ASSERT_EQ(procedures->count(), 3);
+    const struct { const char *name; int numArgs; } expected[] = {{"SetIdentKey", 1}, {"drOnStart", 0}, {"Three", 3}};
+    for (int i = 0; i < 3; ++i) {
+        script::Procedure *p = procedures->Item(vb::Variant(qint32(i + 1)));
+        EXPECT_EQ(p->name(), QLatin1String(expected[i].name));
+        EXPECT_EQ(p->numArgs(), expected[i].numArgs);
+    }
+    EXPECT_TRUE(procedures->Item(vb::Variant("DRONSTART"))->hasReturnValue());
+    EXPECT_EQ(procedures->Item(vb::Variant("SetIdentKey"))->hasReturnValue(), isJScript());
+}
+
+TEST_P(ScriptControlTest, CompileErrorGivesLineAndSourceText)
+{
+    const Code broken{"Dim a\r\na = 1\r\nIf a Then a = (\r\n", "var a;\r\na = 1;\r\nif (a) { a = (; }\r\n"};
+    EXPECT_NE(failure([&] { control.AddCode(code(broken)); }), 0);
+    script::Error *error = control.error();
+    EXPECT_EQ(error->line(), 3);
+    EXPECT_EQ(error->text(), code(broken).split(QStringLiteral("\r\n")).at(2));
+    EXPECT_FALSE(error->source().isEmpty());
+    EXPECT_FALSE(error->description().isEmpty());
+    if (!isJScript()) {
+        EXPECT_GT(error->column(), 1);
+    }
+
+    error->Clear();
+    EXPECT_EQ(error->number(), 0);
+    EXPECT_EQ(error->line(), 0);
+    EXPECT_TRUE(error->description().isEmpty());
+}
+
+TEST_P(ScriptControlTest, RuntimeErrorGivesNumberAndLineWithinTheAddedText)
+{
+    control.AddCode(code({"Dim x\r\n", "var x;\r\n"}));
+    control.AddCode(code({"Function Fail()\r\n  Dim y\r\n  y = 1 / 0\r\nEnd Function\r\n",
+                          "function Fail()\r\n{\r\n  return undefinedName + 1;\r\n}\r\n"}));
+    const int number = failure([&] { control.Run(QStringLiteral("Fail")); });
+    EXPECT_EQ(number, isJScript() ? 5009 : 11);
+    EXPECT_EQ(control.error()->line(), 3);
+    EXPECT_FALSE(control.error()->description().isEmpty());
+    // The details stay until the next failure or Clear, not until the next success.
+    control.AddCode(code({"Dim z\r\n", "var z;\r\n"}));
+    EXPECT_EQ(control.error()->number(), number);
+}
+
+TEST_P(ScriptControlTest, MissingProcedureFails)
+{
+    EXPECT_NE(failure([&] { control.Run(QStringLiteral("drOnStart")); }), 0);
+}
+
+TEST_P(ScriptControlTest, MemberErrorsKeepTheirVbNumber)
+{
+    MemoryRecordset rs;
+    control.AddObject(QStringLiteral("Rs"), &rs);
+    control.AddCode(code({"Function F()\r\nF = Rs.NoSuchMember\r\nEnd Function\r\n",
+                          "function F() { return Rs.NoSuchMember; }\r\n"}));
+    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("F")); }), 438);
+}
+
+const Code endlessLoop{"Sub Forever()\r\n  Dim i\r\n  Do\r\n    i = i + 1\r\n  Loop\r\nEnd Sub\r\n",
+                       "function Forever()\r\n{\r\n  var i = 0;\r\n  while (true) { try { i++; } catch (e) {} }\r\n}\r\n"};
+
+TEST_P(ScriptControlTest, TimeoutEndsAnEndlessLoop)
+{
+    control.AddCode(code(endlessLoop));
+    control.setTimeout(200);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 1);
+    EXPECT_LT(timer.elapsed(), 10000);
+    // The control is usable afterwards.
+    control.AddCode(code(addFunction));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
+}
+
+TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
+{
+    int asked = 0;
+    control.setCancelHook([&] { return ++asked >= 3; });
+    control.AddCode(code(endlessLoop));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 1);
+    EXPECT_GE(asked, 3);
+    EXPECT_LT(timer.elapsed(), 10000);
+    control.setCancelHook({});
+    control.AddCode(code(addFunction));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ScriptControlTest, ::testing::Values("VBScript", "JScript"));
+
+TEST(ScriptControlLanguage, SwitchingLanguageStartsOverAndUnknownNamesFail)
+{
+    ScriptControl control;
+    EXPECT_EQ(control.language(), QStringLiteral("VBScript"));
+    control.setLanguage(QStringLiteral("jscript"));
+    EXPECT_EQ(control.language(), QStringLiteral("JScript"));
+    control.AddCode(QStringLiteral("function F() { return 1; }"));
+    control.modules()->Add(QStringLiteral("M"));
+    control.setLanguage(QStringLiteral("JScript"));   // the same language keeps everything
+    EXPECT_EQ(control.procedures()->count(), 1);
+
+    control.setLanguage(QStringLiteral("VBScript"));
+    EXPECT_EQ(control.procedures()->count(), 0);
+    EXPECT_EQ(control.modules()->count(), 1);
+    control.AddCode(QStringLiteral("Function F()\r\nF = 2\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("F"))), 2);
+
+    try {
+        control.setLanguage(QStringLiteral("Perl"));
+        ADD_FAILURE() << "an unknown language was accepted";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.number(), 380);
+    }
+    EXPECT_EQ(control.language(), QStringLiteral("VBScript"));
+}
+
+TEST(ScriptControlMembersByName, ScriptsAndCallersReachTheControlByName)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    // A script drives a second control through its members, as a caller by name would.
+    ScriptControl inner;
+    control.AddObject(QStringLiteral("SC"), &inner);
+    control.AddCode(QStringLiteral(
+        "function Drive() {\n"
+        "  SC.Language = 'JScript';\n"
+        "  SC.addcode('function Sq(x) { return x * x; }');\n"
+        "  var m = SC.Modules.Add('M');\n"
+        "  return SC.Run('Sq', 9) + SC.Modules.Count * 1000 + SC.Procedures(1).NumArgs * 100;\n"
+        "}\n"));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Drive"))), 2181);
+}
+
+// JScript meets objects the way JScript written for automation objects expects.
+TEST(JScriptObjects, MembersAreCaseInsensitiveAndValuesConvert)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    MemoryRecordset source;
+    MemoryRecordset destination;
+    source.fields()->append(QStringLiteral("S"), vb::Variant("x"));
+    source.fields()->append(QStringLiteral("Nothing"), vb::Variant::null());
+    source.fields()->append(QStringLiteral("When"), vb::Variant(QDateTime(QDate(2024, 2, 29), QTime(13, 45))));
+    destination.fields()->append(QStringLiteral("T"));
+    destination.fields()->append(QStringLiteral("IsNull"));
+    destination.fields()->append(QStringLiteral("Year"));
+    destination.fields()->append(QStringLiteral("Default"));
+    control.AddObject(QStringLiteral("Source"), &source, true);
+    control.AddObject(QStringLiteral("Destination"), &destination, true);
+    control.AddCode(QStringLiteral(
+        "function Copy() {\n"
+        "  destination.fields('t').value = source.FIELDS('s').Value + '!';\n"
+        "  Destination.Fields('IsNull').Value = (Source.Fields('Nothing').Value === null);\n"
+        "  Destination.Fields('Year').Value = Source.Fields('When').Value.getFullYear();\n"
+        "  Destination.Fields('Default').Value = '' + Source.Fields('S');\n"
+        "  return Source.Fields('When').Value;\n"
+        "}\n"));
+    const vb::Variant when = control.Run(QStringLiteral("Copy"));
+    EXPECT_EQ(vb::CStr(destination.field(QStringLiteral("T"))->value()), QStringLiteral("x!"));
+    EXPECT_TRUE(vb::CBool(destination.field(QStringLiteral("IsNull"))->value()));
+    EXPECT_EQ(vb::CLng(destination.field(QStringLiteral("Year"))->value()), 2024);
+    EXPECT_EQ(vb::CStr(destination.field(QStringLiteral("Default"))->value()), QStringLiteral("x"));
+    ASSERT_EQ(when.type(), vb::vbDate);
+    EXPECT_EQ(when.toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45)));
+}
+
+TEST(JScriptObjects, ScriptsCatchMemberErrorsWithTheirNumber)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    MemoryRecordset rs;
+    control.AddObject(QStringLiteral("Rs"), &rs);
+    control.AddCode(QStringLiteral(
+        "function F() { try { Rs.Fields('missing'); } catch (e) { return (e.number & 0xFFFF) + ':' + e.description; } }\n"));
+    EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("F"))), QStringLiteral("3265:Item cannot be found in the collection."));
+}
+
+} // namespace

@@ -1,0 +1,529 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <functional>
+
+#include "platform/com/ClassFactory.h"
+#include "platform/script/vbscript/VBScriptEngine.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/RegionalSettings.h"
+#include "platform/script/vbscript/RecordsetStub.h"
+
+using script::Engine;
+using script::ScriptError;
+using script::ScriptException;
+using script::vbs::VBScriptEngine;
+
+namespace {
+
+const QString Global = Engine::GlobalModule;
+
+class VBScriptTest : public ::testing::Test
+{
+protected:
+    // Runs `code` (which defines T) and returns what T gives.
+    vb::Variant call(const QString &code, const QString &procedure = QStringLiteral("T"))
+    {
+        engine.addCode(Global, code);
+        QList<vb::Variant> args;
+        return engine.run(Global, procedure, args);
+    }
+
+    // The error that adding and running `code` raises; number 0 when none.
+    ScriptError failure(const QString &code)
+    {
+        try {
+            call(code);
+        } catch (const ScriptException &e) {
+            return e.error();
+        }
+        return ScriptError();
+    }
+
+    vb::ScopedRegionalSettings regional{vb::RegionalSettings::english()};
+    VBScriptEngine engine;
+};
+
+struct ValueCase
+{
+    const char *code;       // body of Function T, or an expression after "T = " when it has no newline
+    int varType;
+    const char *text;       // CStr of the result
+};
+
+QString functionOf(const char *code)
+{
+    const QString body = QString::fromUtf8(code);
+    if (!body.contains(QLatin1Char('\n')))
+        return QStringLiteral("Function T()\r\nT = ") + body + QStringLiteral("\r\nEnd Function\r\n");
+    return QStringLiteral("Function T()\r\n") + body + QStringLiteral("\r\nEnd Function\r\n");
+}
+
+class ValueTable : public VBScriptTest, public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+TEST_P(ValueTable, GivesValueAndSubtype)
+{
+    const ValueCase &c = GetParam();
+    vb::Variant result;
+    try {
+        result = call(functionOf(c.code));
+    } catch (const ScriptException &e) {
+        FAIL() << c.code << " raised " << e.error().number << " " << e.error().description.toStdString()
+               << " at line " << e.error().line;
+    }
+    EXPECT_EQ(result.varType(), c.varType) << c.code;
+    if (c.text && !result.isNull() && !result.isArray() && !result.isObject())
+        EXPECT_EQ(vb::CStr(result).toStdString(), c.text) << c.code;
+}
+
+const ValueCase valueCases[] = {
+    // Literals
+    {"1", vb::vbInteger, "1"},
+    {"32768", vb::vbLong, "32768"},
+    {"-32768", vb::vbLong, "-32768"},
+    {"&HFF", vb::vbInteger, "255"},
+    {"&HFFFF", vb::vbInteger, "-1"},
+    {"&H10000", vb::vbLong, "65536"},
+    {"&O17", vb::vbInteger, "15"},
+    {"1.5", vb::vbDouble, "1.5"},
+    {"1E3", vb::vbDouble, "1000"},
+    {"\"a\"\"b\"", vb::vbString, "a\"b"},
+    {"#1/31/2020#", vb::vbDate, "1/31/2020"},
+    {"#2020-01-31 13:30:00#", vb::vbDate, "1/31/2020 1:30:00 PM"},
+    {"True", vb::vbBoolean, "True"},
+    {"Empty", vb::vbEmpty, ""},
+    {"Null", vb::vbNull, nullptr},
+    // Operators and their precedence
+    {"1 + 2 * 3", vb::vbInteger, "7"},
+    {"-2 ^ 2", vb::vbDouble, "-4"},
+    {"2 ^ -1", vb::vbDouble, "0.5"},
+    {"2 ^ 3 ^ 2", vb::vbDouble, "64"},
+    {"7 \\ 2 * 3", vb::vbInteger, "1"},
+    {"7 Mod 3 + 1", vb::vbInteger, "2"},
+    {"10 - 2 - 3", vb::vbInteger, "5"},
+    {"1 & 2 + 3", vb::vbString, "15"},
+    {"\"1\" + 2", vb::vbDouble, "3"},
+    {"\"a\" + \"b\"", vb::vbString, "ab"},
+    {"32767 + 1", vb::vbLong, "32768"},
+    {"Not 1 = 2", vb::vbBoolean, "True"},
+    {"1 = 1 And 2 = 3 Or True", vb::vbBoolean, "True"},
+    {"True Xor True", vb::vbBoolean, "False"},
+    {"False Imp False", vb::vbBoolean, "True"},
+    {"True Eqv False", vb::vbBoolean, "False"},
+    {"5 And 3", vb::vbInteger, "1"},
+    {"\"abc\" < \"abd\"", vb::vbBoolean, "True"},
+    {"Nothing Is Nothing", vb::vbBoolean, "True"},
+    // Null and Empty
+    {"Null + 1", vb::vbNull, nullptr},
+    {"Null & \"a\"", vb::vbString, "a"},
+    {"Null = Null", vb::vbNull, nullptr},
+    {"Null And False", vb::vbBoolean, "False"},
+    {"Null Or True", vb::vbBoolean, "True"},
+    {"Empty + 1", vb::vbInteger, "1"},
+    {"Empty & \"x\"", vb::vbString, "x"},
+    {"Empty = 0", vb::vbBoolean, "True"},
+    {"Empty = \"\"", vb::vbBoolean, "True"},
+    // Statements
+    {"Dim i, s\r\nFor i = 1 To 5 Step 2\r\ns = s & i\r\nNext\r\nT = s & \"|\" & i", vb::vbString, "135|7"},
+    {"Dim i, s\r\nFor i = 3 To 1 Step -1: s = s & i: Next i\r\nT = s", vb::vbString, "321"},
+    {"Dim i\r\nFor i = 1 To 0\r\nT = \"ran\"\r\nNext\r\nT = T & i", vb::vbString, "1"},
+    {"Dim i, n\r\nFor i = 0.5 To 2\r\nn = n + 1\r\nNext\r\nT = n & \"/\" & i", vb::vbString, "2/2.5"},
+    {"Dim i\r\nFor i = 1 To 10\r\nIf i = 4 Then Exit For\r\nNext\r\nT = i", vb::vbInteger, "4"},
+    {"Dim a, x\r\na = Array(1, 2, 3)\r\nFor Each x In a\r\nT = T + x\r\nNext", vb::vbInteger, "6"},
+    {"Dim n\r\nDo While n < 3\r\nn = n + 1\r\nLoop\r\nT = n", vb::vbInteger, "3"},
+    {"Dim n\r\nDo\r\nn = n + 1\r\nLoop Until n >= 5\r\nT = n", vb::vbInteger, "5"},
+    {"Dim n\r\nDo Until n = 2\r\nn = n + 1\r\nLoop\r\nT = n", vb::vbInteger, "2"},
+    {"Dim n\r\nDo\r\nn = n + 1\r\nLoop While n < 4\r\nT = n", vb::vbInteger, "4"},
+    {"Dim n\r\nDo\r\nn = n + 1\r\nIf n = 7 Then Exit Do\r\nLoop\r\nT = n", vb::vbInteger, "7"},
+    {"Dim n, m\r\nDo\r\nm = m + 1\r\nWhile n < 3\r\nn = n + 1\r\nIf n = 2 Then Exit Do\r\nWend\r\nLoop\r\nT = n & m", vb::vbString, "21"},
+    {"Dim n\r\nWhile n < 6\r\nn = n + 2\r\nWend\r\nT = n", vb::vbInteger, "6"},
+    {"If 1 > 2 Then\r\nT = 1\r\nElseIf 2 > 1 Then\r\nT = 2\r\nElse\r\nT = 3\r\nEnd If", vb::vbInteger, "2"},
+    {"If Null Then T = 1 Else T = 2", vb::vbInteger, "2"},
+    {"If True Then T = 1: T = T + 1 Else T = 5", vb::vbInteger, "2"},
+    {"If False Then T = 1 Else T = 3: T = T * 2", vb::vbInteger, "6"},
+    {"Select Case 5\r\nCase 1, 2\r\nT = \"a\"\r\nCase 3 To 6\r\nT = \"b\"\r\nCase Else\r\nT = \"c\"\r\nEnd Select", vb::vbString, "b"},
+    {"Select Case 10\r\nCase Is < 5\r\nT = \"a\"\r\nCase Is >= 10\r\nT = \"b\"\r\nEnd Select", vb::vbString, "b"},
+    {"Select Case \"x\"\r\nCase \"y\"\r\nT = 1\r\nCase Else\r\nT = 2\r\nEnd Select", vb::vbInteger, "2"},
+    {"Select Case Null\r\nCase Null\r\nT = 1\r\nCase Else\r\nT = 2\r\nEnd Select", vb::vbInteger, "2"},
+    {"Dim a(2)\r\na(0) = 1: a(2) = 3\r\nT = a(0) + a(2) + UBound(a)", vb::vbInteger, "6"},
+    {"Dim a()\r\nReDim a(1)\r\na(1) = \"x\"\r\nReDim Preserve a(3)\r\nT = a(1) & UBound(a)", vb::vbString, "x3"},
+    {"Dim a\r\nReDim a(1, 2)\r\na(1, 2) = 7\r\nT = a(1, 2) + UBound(a, 2)", vb::vbInteger, "9"},
+    {"Dim a(3)\r\nErase a\r\nT = IsEmpty(a(0))", vb::vbBoolean, "True"},
+    {"Const K = 3, S = \"k\" & \"v\"\r\nT = K & S", vb::vbString, "3kv"},
+    {"Dim x\r\nx = 1 _\r\n  + 2\r\nT = x ' comment\r\nRem another comment", vb::vbInteger, "3"},
+    {"dim X\r\nx = 4\r\nt = X", vb::vbInteger, "4"},
+    {"Dim o\r\nSet o = Nothing\r\nT = o Is Nothing", vb::vbBoolean, "True"},
+    {"T = [my name]\r\nDim [my name]", vb::vbEmpty, ""},
+    {"Exit Function\r\nT = 1", vb::vbEmpty, ""},
+    // Error handling
+    {"On Error Resume Next\r\nT = 1 / 0\r\nT = Err.Number & \"|\" & Err.Description", vb::vbString, "11|Division by zero"},
+    {"On Error Resume Next\r\nErr.Raise 1234, \"Me\", \"Mine\"\r\nT = Err.Number & Err.Source & Err.Description", vb::vbString, "1234MeMine"},
+    {"On Error Resume Next\r\nErr.Raise 9\r\nT = Err.Description", vb::vbString, "Subscript out of range"},
+    {"On Error Resume Next\r\nx = 1 / 0\r\nErr.Clear\r\nT = Err.Number", vb::vbLong, "0"},
+    {"On Error Resume Next\r\nx = 1 / 0\r\nOn Error GoTo 0\r\nT = Err.Number", vb::vbLong, "0"},
+    {"On Error Resume Next\r\nx = 1 / 0\r\nIf Err Then T = \"caught\"", vb::vbString, "caught"},
+    {"On Error Resume Next\r\nDim i\r\nFor i = 1 To 3\r\nT = T + 10 / (i - 2)\r\nNext\r\nT = T & \"/\" & Err.Number", vb::vbString, "0/11"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Language, ValueTable, ::testing::ValuesIn(valueCases));
+
+struct ErrorCase
+{
+    const char *code;   // the whole text
+    int number;
+    int line;
+};
+
+class ErrorTable : public VBScriptTest, public ::testing::WithParamInterface<ErrorCase>
+{
+};
+
+TEST_P(ErrorTable, RaisesNumberAtLine)
+{
+    const ErrorCase &c = GetParam();
+    const ScriptError error = failure(QString::fromUtf8(c.code));
+    EXPECT_EQ(error.number, c.number) << c.code << " -> " << error.description.toStdString();
+    EXPECT_EQ(error.line, c.line) << c.code;
+    EXPECT_FALSE(error.description.isEmpty()) << c.code;
+}
+
+const ErrorCase errorCases[] = {
+    // Compile errors, with the line within the added text
+    {"Function T()\r\nT = (1 + \r\nEnd Function", 1023, 2},
+    {"Function T()\r\nT = (1 + 2\r\nEnd Function", 1006, 2},
+    {"Function T()\r\nIf 1 Then\r\nT = 1\r\nEnd Function", 1014, 4},
+    {"Function T()\r\nIf 1 Then\r\nT = 1\r\nEnd Sub", 1012, 4},
+    {"Function T()\r\nFor i = 1 5\r\nNext\r\nEnd Function", 1013, 2},
+    {"Function T()\r\nDim 5\r\nEnd Function", 1010, 2},
+    {"Function T()\r\nT = 1 2\r\nEnd Function", 1025, 2},
+    {"Function T()\r\nDim x\r\nDim x\r\nEnd Function", 1041, 3},
+    {"Function T()\r\nx = \"open\r\nEnd Function", 1033, 2},
+    {"Function T()\r\nT = 1\r\nEnd Function\r\nFunction T()\r\nEnd Function", 1041, 4},
+    {"Function T()\r\nExit For\r\nEnd Function", 1039, 2},
+    {"Function T()\r\nElse\r\nEnd Function", 1014, 2},
+    {"Function T()\r\nNext\r\nEnd Function", 1014, 2},
+    {"Function T()\r\nMsgBox(1, 2)\r\nEnd Function", 1044, 2},
+    {"Function T()\r\nConst C = x\r\nEnd Function", 1045, 2},
+    {"Function T()\r\nSet x 1\r\nEnd Function", 1011, 2},
+    {"Function T(\r\nEnd Function", 1010, 1},
+    {"Function T()\r\nT = Foo(1\r\nEnd Function", 1006, 2},
+    {"Function T()\r\nT = 1 $ 2\r\nEnd Function", 1032, 2},
+    {"Class C\r\nEnd Class", 1002, 1},
+    // Run-time errors, with the line of the failing statement
+    {"Function T()\r\nT = 1\r\nT = 1 / 0\r\nEnd Function", 11, 3},
+    {"Function T()\r\nT = 32767 * 100000 * 100000 * CInt(1000000)\r\nEnd Function", 6, 2},
+    {"Function T()\r\nDim a(2)\r\nT = a(3)\r\nEnd Function", 9, 3},
+    {"Function T()\r\nT = \"abc\" * 2\r\nEnd Function", 13, 2},
+    {"Function T()\r\nDim o\r\nSet o = Nothing\r\nT = o.Name\r\nEnd Function", 91, 4},
+    {"Function T()\r\nT = Null + CLng(Null)\r\nEnd Function", 94, 2},
+    {"Function T()\r\nDim o\r\nT = o.Name\r\nEnd Function", 424, 3},
+    {"Function T()\r\nSet x = 5\r\nEnd Function", 424, 2},
+    {"Function T()\r\nT = Err.NoSuchMember\r\nEnd Function", 438, 2},
+    {"Sub S(a)\r\nEnd Sub\r\nFunction T()\r\nS 1, 2\r\nEnd Function", 450, 4},
+    {"Option Explicit\r\nFunction T()\r\nT = undeclared\r\nEnd Function", 500, 3},
+    {"Function T()\r\nUndefinedSub 1\r\nEnd Function", 13, 2},
+    {"Function T()\r\nErr.Raise 5\r\nEnd Function", 5, 2},
+    {"Function T()\r\nT = Eval(\"1\")\r\nEnd Function", 445, 2},
+    {"Function T()\r\nExecute \"x = 1\"\r\nEnd Function", 445, 2},
+    {"Function T()\r\nSet T = GetRef(\"T\")\r\nEnd Function", 445, 2},
+    {"Function T()\r\nSet T = CreateObject(\"No.SuchClass\")\r\nEnd Function", 429, 2},
+    {"Function T()\r\nT = T()\r\nEnd Function", 28, 2},
+    {"Function T()\r\nConst C = 1\r\nC = 2\r\nEnd Function", 501, 3},
+    {"Function T()\r\nDim x\r\nFor Each e In x\r\nNext\r\nEnd Function", 451, 3},
+    // Top-level code runs at once, so its errors come from adding the text
+    {"x = 1\r\ny = x / 0", 11, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Language, ErrorTable, ::testing::ValuesIn(errorCases));
+
+TEST_F(VBScriptTest, CompileErrorAddsNothingOfTheText)
+{
+    EXPECT_THROW(engine.addCode(Global, QStringLiteral("Function Good()\r\nGood = 1\r\nEnd Function\r\nx = (")), ScriptException);
+    EXPECT_TRUE(engine.procedures(Global).isEmpty());
+}
+
+TEST_F(VBScriptTest, ErrorReportsCompileAndRunSources)
+{
+    const ScriptError compile = failure(QStringLiteral("Function T()\r\n  x = = 1\r\nEnd Function"));
+    EXPECT_EQ(compile.source, QStringLiteral("VBScript-Kompilierungsfehler"));
+    EXPECT_EQ(compile.column, 7);
+    EXPECT_EQ(compile.text, QStringLiteral("  x = = 1"));
+    const ScriptError run = failure(QStringLiteral("Function T()\r\nT = 1 / 0\r\nEnd Function"));
+    EXPECT_EQ(run.source, QStringLiteral("VBScript-Laufzeitfehler"));
+    EXPECT_EQ(run.description, QStringLiteral("Division by zero"));
+}
+
+TEST_F(VBScriptTest, ByRefIsTheDefaultAndParenthesesPassByValue)
+{
+    engine.addCode(Global, QStringLiteral(
+        "Sub Inc(n)\r\n n = n + 1\r\nEnd Sub\r\n"
+        "Sub IncVal(ByVal n)\r\n n = n + 1\r\nEnd Sub\r\n"
+        "Function T()\r\n Dim a, b, c, d\r\n a = 1: b = 1: c = 1: d = 1\r\n"
+        " Inc a\r\n Inc (b)\r\n IncVal c\r\n Call Inc(d)\r\n"
+        " T = a & b & c & d\r\nEnd Function\r\n"));
+    QList<vb::Variant> none;
+    EXPECT_EQ(vb::CStr(engine.run(Global, QStringLiteral("T"), none)), QStringLiteral("2112"));
+}
+
+TEST_F(VBScriptTest, RunWritesByRefArgumentsBackAndReturnsEmptyForSubs)
+{
+    engine.addCode(Global, QStringLiteral(
+        "Sub Twice(ByRef a, ByVal b)\r\n a = a * 2\r\n b = b * 2\r\nEnd Sub\r\n"
+        "Function Sum(a, b)\r\n Sum = a + b\r\nEnd Function\r\n"));
+    QList<vb::Variant> args{vb::Variant(qint32(4)), vb::Variant(qint32(5))};
+    const vb::Variant result = engine.run(Global, QStringLiteral("twice"), args);
+    EXPECT_TRUE(result.isEmpty());
+    EXPECT_EQ(vb::CLng(args[0]), 8);
+    EXPECT_EQ(vb::CLng(args[1]), 5);
+    QList<vb::Variant> sumArgs{vb::Variant(qint32(2)), vb::Variant(QStringLiteral("3"))};
+    EXPECT_EQ(vb::CLng(engine.run(Global, QStringLiteral("SUM"), sumArgs)), 5);
+
+    QList<vb::Variant> wrong{vb::Variant(qint32(1))};
+    try {
+        engine.run(Global, QStringLiteral("Sum"), wrong);
+        FAIL() << "wrong argument count accepted";
+    } catch (const ScriptException &e) {
+        EXPECT_EQ(e.error().number, 450);
+    }
+    try {
+        engine.run(Global, QStringLiteral("Missing"), wrong);
+        FAIL() << "missing procedure ran";
+    } catch (const ScriptException &e) {
+        EXPECT_EQ(e.error().number, 35);
+    }
+}
+
+TEST_F(VBScriptTest, ProceduresInDefinitionOrderWithArgumentCounts)
+{
+    engine.addCode(Global, QStringLiteral("Sub B(x, y)\r\nEnd Sub\r\nFunction A\r\nEnd Function\r\n"));
+    engine.addModule(QStringLiteral("M"));
+    engine.addCode(QStringLiteral("M"), QStringLiteral("Function C(z)\r\nEnd Function\r\n"));
+    const QList<script::ProcedureInfo> global = engine.procedures(Global);
+    ASSERT_EQ(global.size(), 2);
+    EXPECT_EQ(global[0].name, QStringLiteral("B"));
+    EXPECT_EQ(global[0].numArgs, 2);
+    EXPECT_FALSE(global[0].hasReturnValue);
+    EXPECT_EQ(global[1].name, QStringLiteral("A"));
+    EXPECT_EQ(global[1].numArgs, 0);
+    EXPECT_TRUE(global[1].hasReturnValue);
+    ASSERT_EQ(engine.procedures(QStringLiteral("M")).size(), 1);
+}
+
+TEST_F(VBScriptTest, ModuleSeesGlobalProceduresVariablesAndObjects)
+{
+    StubRecordset source;
+    source.stubFields()->add(QStringLiteral("S"), vb::Variant(QStringLiteral("value")));
+    engine.addCode(Global, QStringLiteral("Dim Counter\r\nCounter = 40\r\nFunction Twice(x)\r\nTwice = 2 * x\r\nEnd Function\r\n"));
+    engine.addObject(QStringLiteral("Source"), &source, true);
+    engine.addModule(QStringLiteral("M"));
+    engine.addCode(QStringLiteral("M"), QStringLiteral(
+        "Dim Counter\r\nCounter = 1\r\n"
+        "Function Main()\r\nMain = Twice(Counter) & Source(\"S\")\r\nEnd Function\r\n"));
+    QList<vb::Variant> none;
+    EXPECT_EQ(vb::CStr(engine.run(QStringLiteral("M"), QStringLiteral("Main"), none)), QStringLiteral("2value"));
+    // The module's own Counter shadows the global one, which keeps its value.
+    engine.addCode(Global, QStringLiteral("Function G()\r\nG = Counter\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CLng(engine.run(Global, QStringLiteral("G"), none)), 40);
+}
+
+TEST_F(VBScriptTest, ProcedureMayCallCodeAddedLater)
+{
+    engine.addCode(Global, QStringLiteral("Function drOnStart()\r\ndrOnStart = Helper(1)\r\nEnd Function\r\n"));
+    engine.addCode(Global, QStringLiteral("Function Helper(x)\r\nHelper = x + 1\r\nEnd Function\r\n"));
+    QList<vb::Variant> none;
+    EXPECT_EQ(vb::CLng(engine.run(Global, QStringLiteral("drOnStart"), none)), 2);
+}
+
+TEST_F(VBScriptTest, ImplicitVariablesAreLocalUnlessGlobalExists)
+{
+    engine.addCode(Global, QStringLiteral(
+        "Dim Shared\r\n"
+        "Sub SetBoth()\r\n Shared = 1\r\n Own = 2\r\nEnd Sub\r\n"
+        "Function T()\r\n SetBoth\r\n T = Shared & \"|\" & Own\r\nEnd Function\r\n"));
+    QList<vb::Variant> none;
+    EXPECT_EQ(vb::CStr(engine.run(Global, QStringLiteral("T"), none)), QStringLiteral("1|"));
+}
+
+TEST_F(VBScriptTest, ResetDropsCodeObjectsAndVariables)
+{
+    StubRecordset rs;
+    engine.addObject(QStringLiteral("Source"), &rs, true);
+    engine.addCode(Global, QStringLiteral("Dim v\r\nv = 5\r\nSub S()\r\nEnd Sub\r\n"));
+    engine.reset();
+    EXPECT_TRUE(engine.procedures(Global).isEmpty());
+    QList<vb::Variant> none;
+    EXPECT_THROW(engine.run(Global, QStringLiteral("S"), none), ScriptException);
+    engine.addCode(Global, QStringLiteral("Function T()\r\nT = IsEmpty(v) & TypeName(Source)\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CStr(engine.run(Global, QStringLiteral("T"), none)), QStringLiteral("TrueEmpty"));
+}
+
+// Named objects, default members and calls by name.
+class ObjectTest : public VBScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        source.stubFields()->add(QStringLiteral("S"), vb::Variant(QStringLiteral("A long text value")));
+        source.stubFields()->add(QStringLiteral("N"), vb::Variant(qint32(42)));
+        source.stubFields()->add(QStringLiteral("Z"), vb::Variant::null());
+        destination.stubFields()->add(QStringLiteral("T"));
+        destination.stubFields()->add(QStringLiteral("U"));
+        engine.addObject(QStringLiteral("Source"), &source, true);
+        engine.addObject(QStringLiteral("Destination"), &destination, true);
+    }
+
+    vb::Variant target(const char *name) const
+    {
+        return static_cast<StubField *>(destination.stubFields()->Item(vb::Variant(QString::fromUtf8(name))))->value();
+    }
+
+    StubRecordset source;
+    StubRecordset destination;
+};
+
+TEST_F(ObjectTest, ConversionScriptAssignsThroughDefaultMembers)
+{
+    // The conversion script as the job editor generates it.
+    engine.addModule(QStringLiteral("vkModuleConvertMain"));
+    engine.addCode(QStringLiteral("vkModuleConvertMain"), QStringLiteral(
+        "' **********************************************************\r\n"
+        "'Visual Basic Konvertierungsscript\r\n"
+        "' **********************************************************\r\n"
+        "Function drConvertMain()\r\n"
+        "\tDestination.Fields(\"T\") = Left(Source.Fields(\"S\"),6)\r\n"
+        "\tDestination.Fields(\"U\") = Source.Fields(\"N\")\r\n"
+        "End Function\r\n"));
+    QList<vb::Variant> none;
+    const vb::Variant result = engine.run(QStringLiteral("vkModuleConvertMain"), QStringLiteral("drConvertMain"), none);
+    EXPECT_TRUE(result.isEmpty());
+    EXPECT_EQ(target("T").stringValue(), QStringLiteral("A long"));
+    EXPECT_EQ(target("U").varType(), vb::vbLong);
+    EXPECT_EQ(target("U").longValue(), 42);
+}
+
+TEST_F(ObjectTest, DefaultMembersForReadingAndAssigning)
+{
+    const vb::Variant result = call(QStringLiteral(
+        "Function T()\r\n"
+        " Dim v, f\r\n"
+        " v = Source(\"N\")\r\n"                       // recordset → Fields → Item → Value
+        " Set f = Source.Fields(\"S\")\r\n"           // an object stays an object with Set
+        " Destination(\"T\") = Source.Fields(1) + 1\r\n"
+        " Destination.Fields(\"U\").Value = f.Name\r\n"
+        " T = TypeName(v) & \"|\" & TypeName(f) & \"|\" & IsNull(Source(\"Z\")) & \"|\" & Fields(\"N\")\r\n"
+        "End Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("Long|StubField|True|42"));
+    EXPECT_EQ(vb::CLng(target("T")), 43);
+    EXPECT_EQ(target("U").stringValue(), QStringLiteral("S"));
+}
+
+TEST_F(ObjectTest, WithForEachAndMembersWithoutTheObjectName)
+{
+    source.setRecordCount(3);
+    const vb::Variant result = call(QStringLiteral(
+        "Function T()\r\n"
+        " Dim f, names, n\r\n"
+        " For Each f In Source.Fields\r\n names = names & f.Name\r\n Next\r\n"
+        " With Source\r\n"
+        "  Do Until .EOF\r\n n = n + 1\r\n .MoveNext\r\n Loop\r\n"
+        "  With .Fields(\"N\")\r\n names = names & .Value\r\n End With\r\n"
+        " End With\r\n"
+        " T = names & \"|\" & n & \"|\" & RecordCount\r\n"
+        "End Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("SNZ42|3|3"));
+}
+
+TEST_F(ObjectTest, MissingMemberAndFieldErrorsReachTheCaller)
+{
+    ScriptError error = failure(QStringLiteral("Function T()\r\nT = Source.Feelds(\"S\")\r\nEnd Function\r\n"));
+    EXPECT_EQ(error.number, 438);
+    EXPECT_TRUE(error.description.contains(QStringLiteral("Feelds")));
+    engine.reset();
+    SetUp();
+    error = failure(QStringLiteral("Function T()\r\nT = Source.Fields(\"Nope\")\r\nEnd Function\r\n"));
+    EXPECT_EQ(error.number, 3265);
+    EXPECT_EQ(error.line, 2);
+}
+
+TEST_F(ObjectTest, AssigningToANamedObjectIsIllegal)
+{
+    EXPECT_EQ(failure(QStringLiteral("Function T()\r\nSource = 1\r\nEnd Function\r\n")).number, 501);
+}
+
+// Everything the system generates or adds must run as it stands.
+TEST_F(ObjectTest, GeneratedAndBuiltInScriptsRun)
+{
+    const QString star = QStringLiteral("'") + QString(67, QLatin1Char('*')) + QStringLiteral("\r\n");
+    const QString onStart = QStringLiteral("\r\n") + star + QStringLiteral("'\r\n'\r\n'\r\n'\r\n") + star
+                            + QStringLiteral("\r\nFunction drOnStart()\r\n\tdrOnStart = True\r\nEnd Function\r\n\r\n");
+    const QString onEnd = QString(onStart).replace(QStringLiteral("drOnStart"), QStringLiteral("drOnEnd"));
+    engine.addCode(Global, onStart);
+    engine.addCode(Global, onEnd);
+    engine.addCode(Global, QStringLiteral("Dim IdentKey\r\nSub SetIdentKey(szGUID)\r\n     IdentKey = szGUID \r\nend Sub\r\n\r\n"));
+    engine.addCode(Global, QStringLiteral("Dim RecordCount\r\nSub SetRecordCount(inValue)\r\n     RecordCount = inValue \r\nend Sub\r\n\r\n"));
+    engine.addCode(Global, QStringLiteral(
+        "Function drSQLSearchResult\r\n   Dim szSQL \r\n   szSQL = \"\"\r\n\r\n"
+        "   szSQL = \"ID = '\" & IdentKey & \"' AND N = \" & RecordCount\r\n"
+        "   drSQLSearchResult = szSQL\r\nEnd Function\r\n"));
+    engine.addCode(Global, QStringLiteral(
+        "Function drSQLDestinationUpdate\r\n   Dim szSQL \r\n szSQL = \"T\" = Source.Fields(\"S\")\r\n\r\n"
+        "   drSQLDestinationUpdate = szSQL\r\nEnd Function\r\n"));
+
+    QList<vb::Variant> none;
+    EXPECT_TRUE(vb::CBool(engine.run(Global, QStringLiteral("drOnStart"), none)));
+    EXPECT_TRUE(vb::CBool(engine.run(Global, QStringLiteral("drOnEnd"), none)));
+    QList<vb::Variant> guid{vb::Variant(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"))};
+    engine.run(Global, QStringLiteral("SetIdentKey"), guid);
+    QList<vb::Variant> record{vb::Variant(qint32(7))};
+    engine.run(Global, QStringLiteral("SetRecordCount"), record);
+    EXPECT_EQ(vb::CStr(engine.run(Global, QStringLiteral("drSQLSearchResult"), none)),
+              QStringLiteral("ID = '0f8fad5b-d9cb-469f-a165-70867728950e' AND N = 7"));
+    EXPECT_EQ(vb::CStr(engine.run(Global, QStringLiteral("drSQLDestinationUpdate"), none)), QStringLiteral("False"));
+}
+
+TEST_F(VBScriptTest, CreateObjectMakesOnlyRegisteredClasses)
+{
+    com::registerClass(QStringLiteral("Test.Recordset"), [] { return static_cast<QObject *>(new StubRecordset); });
+    const vb::Variant result = call(QStringLiteral(
+        "Function T()\r\nDim rs\r\nSet rs = CreateObject(\"test.recordset\")\r\nT = TypeName(rs) & rs.RecordCount\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("StubRecordset0"));
+    com::unregisterClass(QStringLiteral("Test.Recordset"));
+}
+
+TEST_F(VBScriptTest, EndlessLoopEndsAtTheTimeout)
+{
+    engine.setTimeout(100);
+    QElapsedTimer clock;
+    clock.start();
+    const ScriptError error = failure(QStringLiteral("Function T()\r\nOn Error Resume Next\r\nDo\r\nLoop\r\nEnd Function\r\n"));
+    EXPECT_NE(error.number, 0);
+    EXPECT_EQ(error.line, 3);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(VBScriptTest, CancelHookStopsRecursionAndLoops)
+{
+    int polls = 0;
+    engine.setCancelHook([&polls] { return ++polls > 3; });
+    const ScriptError error = failure(QStringLiteral(
+        "Sub Spin()\r\nDim i\r\nFor i = 1 To 10 Step 0\r\nNext\r\nEnd Sub\r\nFunction T()\r\nOn Error Resume Next\r\nSpin\r\nT = 1\r\nEnd Function\r\n"));
+    EXPECT_NE(error.number, 0);
+    EXPECT_GT(polls, 3);
+    // A later run starts afresh.
+    engine.setCancelHook({});
+    QList<vb::Variant> none;
+    engine.addCode(Global, QStringLiteral("Function U()\r\nU = 2\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CLng(engine.run(Global, QStringLiteral("U"), none)), 2);
+}
+
+TEST_F(VBScriptTest, DeepRecursionIsOutOfStackSpaceAndRecoverable)
+{
+    const vb::Variant result = call(QStringLiteral(
+        "Function Deep(n)\r\nDeep = Deep(n + 1)\r\nEnd Function\r\n"
+        "Function T()\r\nOn Error Resume Next\r\nDeep 0\r\nT = Err.Number\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CLng(result), 28);
+}
+
+} // namespace
