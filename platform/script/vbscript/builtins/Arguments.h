@@ -24,12 +24,14 @@ inline bool has(const Args &args, qsizetype i)
 
 // The argument with an object replaced by its default value, so that a field object
 // passes its value (and a Null field value stays Null). Changes the argument in place,
-// which the calling convention allows.
+// which the calling convention allows. A required argument left out is error 449.
 inline const vb::Variant &plain(Args &args, qsizetype i)
 {
     vb::Variant &arg = args[i];
     if (arg.isObject())
         arg = vb::valueOf(arg);
+    else if (arg.isMissing())
+        raise(vb::ArgumentNotOptional);
     return arg;
 }
 
