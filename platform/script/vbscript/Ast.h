@@ -1,0 +1,317 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/com/Member.h"
+#include "platform/vb/Variant.h"
+
+struct QMetaObject;
+
+namespace script::vbs {
+
+struct Builtin;
+struct Procedure;
+struct Module;
+
+// The syntax tree of one added text. The compiler annotates it in place (name bindings,
+// slots, folded constants), so that running it needs no lookup by text.
+
+enum class ExprKind : std::uint8_t { Literal, Name, Member, Call, Unary, Binary, Paren, New };
+
+enum class UnaryOp : std::uint8_t { Negate, Plus, Not };
+
+enum class BinaryOp : std::uint8_t {
+    Power, Multiply, Divide, IntDivide, Mod, Add, Subtract, Concat,
+    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Is,
+    And, Or, Xor, Eqv, Imp,
+};
+
+struct Expr
+{
+    Expr(ExprKind k, int l, int c) : kind(k), line(l), column(c) {}
+    virtual ~Expr() = default;
+    ExprKind kind;
+    int line;
+    int column;
+    int depth = 1;   // of the subtree, which the parser keeps within its nesting limit
+};
+using ExprPtr = std::unique_ptr<Expr>;
+
+struct LiteralExpr : Expr
+{
+    LiteralExpr(int l, int c, vb::Variant v) : Expr(ExprKind::Literal, l, c), value(std::move(v)) {}
+    vb::Variant value;
+};
+
+// What a name stands for, decided when compiling; Unresolved names are looked up again
+// the first time they run (a procedure may call code that a later text adds).
+enum class Binding : std::uint8_t {
+    Unresolved,
+    Local,         // slot of the running procedure's frame
+    Variable,      // module-level variable, constant or named object: `variable`
+    Constant,      // folded value: `constant`
+    Procedure,     // `procedure`
+    Builtin,       // `builtin`
+    ObjectMember,  // member of a named object added with its members: `variable` + `member`
+    Intrinsic,     // engine-level function: `intrinsic`
+    FunctionResult // the running function's own name: its result slot
+};
+
+enum class Intrinsic : std::uint8_t { None, CreateObject, NotSupported };
+
+struct NameExpr : Expr
+{
+    NameExpr(int l, int c, QString n) : Expr(ExprKind::Name, l, c), name(std::move(n)), lowerName(name.toLower()) {}
+    QString name;
+    QString lowerName;
+
+    Binding binding = Binding::Unresolved;
+    bool readOnly = false;      // constants and named objects
+    int slot = -1;              // Local / FunctionResult; for Unresolved in a procedure: its fallback slot
+    vb::Variant *variable = nullptr;
+    vb::Variant constant;
+    Procedure *procedure = nullptr;
+    const Builtin *builtin = nullptr;
+    Intrinsic intrinsic = Intrinsic::None;
+    Module *module = nullptr;   // where an Unresolved name is looked up
+    bool optionExplicit = false; // an Unresolved name that stays unknown is error 500
+    // ObjectMember: the member resolved for the named object's class.
+    com::Member member;
+};
+
+struct MemberExpr : Expr
+{
+    MemberExpr(int l, int c, ExprPtr o, QString n) : Expr(ExprKind::Member, l, c), object(std::move(o)), name(std::move(n)) {}
+    ExprPtr object;   // null: the object of the enclosing With
+    QString name;
+    // The member looked up for the last object's class.
+    const QMetaObject *cachedClass = nullptr;
+    com::Member cachedMember;
+};
+
+struct CallExpr : Expr
+{
+    CallExpr(int l, int c, ExprPtr f) : Expr(ExprKind::Call, l, c), callee(std::move(f)) {}
+    ExprPtr callee;               // a NameExpr, a MemberExpr, or any other expression
+    std::vector<ExprPtr> args;    // a null entry is an argument left out
+};
+
+struct UnaryExpr : Expr
+{
+    UnaryExpr(int l, int c, UnaryOp o, ExprPtr e) : Expr(ExprKind::Unary, l, c), op(o), operand(std::move(e)) {}
+    UnaryOp op;
+    ExprPtr operand;
+};
+
+struct BinaryExpr : Expr
+{
+    BinaryExpr(int l, int c, BinaryOp o, ExprPtr a, ExprPtr b)
+        : Expr(ExprKind::Binary, l, c), op(o), left(std::move(a)), right(std::move(b)) {}
+    BinaryOp op;
+    ExprPtr left;
+    ExprPtr right;
+    int compareFlags = 0;   // vb::CompareFlag for literal operands
+};
+
+// (expr): kept so that a variable in parentheses passes by value.
+struct ParenExpr : Expr
+{
+    ParenExpr(int l, int c, ExprPtr e) : Expr(ExprKind::Paren, l, c), inner(std::move(e)) {}
+    ExprPtr inner;
+};
+
+struct NewExpr : Expr
+{
+    NewExpr(int l, int c, QString n) : Expr(ExprKind::New, l, c), className(std::move(n)) {}
+    QString className;
+};
+
+enum class StmtKind : std::uint8_t {
+    Assign, Call, If, Select, For, ForEach, Do, With, Exit, OnError, Dim, ReDim, Erase, Const,
+};
+
+struct Stmt
+{
+    Stmt(StmtKind k, int l, int c) : kind(k), line(l), column(c) {}
+    virtual ~Stmt() = default;
+    StmtKind kind;
+    int line;
+    int column;
+};
+using StmtPtr = std::unique_ptr<Stmt>;
+using Block = std::vector<StmtPtr>;
+
+struct AssignStmt : Stmt
+{
+    AssignStmt(int l, int c) : Stmt(StmtKind::Assign, l, c) {}
+    ExprPtr target;
+    ExprPtr value;
+    bool isSet = false;
+};
+
+struct CallStmt : Stmt
+{
+    CallStmt(int l, int c) : Stmt(StmtKind::Call, l, c) {}
+    ExprPtr call;   // a CallExpr, or a name or member called without arguments
+};
+
+struct IfStmt : Stmt
+{
+    IfStmt(int l, int c) : Stmt(StmtKind::If, l, c) {}
+    struct Branch
+    {
+        ExprPtr condition;
+        Block body;
+    };
+    std::vector<Branch> branches;
+    Block elseBody;
+};
+
+struct CaseTest
+{
+    enum Kind : std::uint8_t { Value, Range, Compare } kind = Value;
+    ExprPtr value;    // Value, Range (lower), Compare
+    ExprPtr upper;    // Range
+    BinaryOp op = BinaryOp::Equal;  // Compare (Case Is < 5)
+};
+
+struct SelectStmt : Stmt
+{
+    SelectStmt(int l, int c) : Stmt(StmtKind::Select, l, c) {}
+    struct Clause
+    {
+        std::vector<CaseTest> tests;
+        Block body;
+    };
+    ExprPtr subject;
+    std::vector<Clause> clauses;
+    bool hasElse = false;
+    Block elseBody;
+};
+
+struct ForStmt : Stmt
+{
+    ForStmt(int l, int c) : Stmt(StmtKind::For, l, c) {}
+    ExprPtr variable;   // a NameExpr
+    ExprPtr from;
+    ExprPtr to;
+    ExprPtr step;       // may be null
+    Block body;
+};
+
+struct ForEachStmt : Stmt
+{
+    ForEachStmt(int l, int c) : Stmt(StmtKind::ForEach, l, c) {}
+    ExprPtr variable;   // a NameExpr
+    ExprPtr collection;
+    Block body;
+};
+
+// Do/Loop and While/Wend.
+struct DoStmt : Stmt
+{
+    DoStmt(int l, int c) : Stmt(StmtKind::Do, l, c) {}
+    ExprPtr condition;  // null: no condition
+    bool isUntil = false;
+    bool testFirst = true;
+    bool isWhileWend = false;   // Exit Do passes through it
+    Block body;
+};
+
+struct WithStmt : Stmt
+{
+    WithStmt(int l, int c) : Stmt(StmtKind::With, l, c) {}
+    ExprPtr object;
+    Block body;
+};
+
+struct ExitStmt : Stmt
+{
+    enum What : std::uint8_t { Sub, Function, For, Do, Property };
+    ExitStmt(int l, int c, What w) : Stmt(StmtKind::Exit, l, c), what(w) {}
+    What what;
+};
+
+struct OnErrorStmt : Stmt
+{
+    OnErrorStmt(int l, int c, bool r) : Stmt(StmtKind::OnError, l, c), resumeNext(r) {}
+    bool resumeNext;
+};
+
+struct DimStmt : Stmt
+{
+    DimStmt(int l, int c) : Stmt(StmtKind::Dim, l, c) {}
+    struct Variable
+    {
+        std::unique_ptr<NameExpr> name;
+        bool isArray = false;
+        std::vector<ExprPtr> bounds;   // empty with isArray: a dynamic array "a()"
+    };
+    std::vector<Variable> variables;
+};
+
+struct ReDimStmt : Stmt
+{
+    ReDimStmt(int l, int c) : Stmt(StmtKind::ReDim, l, c) {}
+    struct Item
+    {
+        std::unique_ptr<NameExpr> name;
+        std::vector<ExprPtr> bounds;
+    };
+    bool preserve = false;
+    std::vector<Item> items;
+};
+
+struct EraseStmt : Stmt
+{
+    EraseStmt(int l, int c) : Stmt(StmtKind::Erase, l, c) {}
+    std::vector<std::unique_ptr<NameExpr>> names;
+};
+
+struct ConstStmt : Stmt
+{
+    ConstStmt(int l, int c) : Stmt(StmtKind::Const, l, c) {}
+    struct Item
+    {
+        std::unique_ptr<NameExpr> name;
+        ExprPtr value;
+    };
+    std::vector<Item> items;
+};
+
+struct Parameter
+{
+    QString name;
+    bool byRef = true;
+};
+
+struct Procedure
+{
+    QString name;
+    QString lowerName;
+    bool isFunction = false;
+    bool isPublic = true;
+    int line = 0;
+    int column = 0;
+    std::vector<Parameter> params;
+    Block body;
+
+    // Filled by the compiler. Slots: the parameters, the result, then the locals.
+    int slotCount = 0;
+    int resultSlot = 0;
+    Module *module = nullptr;
+    const QString *code = nullptr;   // the text it came from, for error reports
+};
+
+// One added text.
+struct Program
+{
+    QString code;
+    bool optionExplicit = false;
+    std::vector<std::unique_ptr<Procedure>> procedures;
+    Block statements;   // top-level code, which runs once when the text is added
+};
+
+} // namespace script::vbs

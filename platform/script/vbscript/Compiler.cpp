@@ -1,0 +1,512 @@
+#include "platform/script/vbscript/Compiler.h"
+
+#include "platform/script/vbscript/ScriptErrors.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Operators.h"
+
+namespace script::vbs {
+
+namespace {
+
+struct Scope
+{
+    Procedure *procedure = nullptr;
+    QHash<QString, int> locals;
+    QHash<QString, int> implicitLocals;
+    QHash<QString, vb::Variant> constants;
+    int slotCount = 0;
+};
+
+class Compiler
+{
+public:
+    Compiler(Environment &environment, Module &module, Program &program)
+        : m_env(environment), m_module(module), m_program(program)
+    {
+    }
+
+    void compile();
+
+private:
+    [[noreturn]] void fail(int number, int line, int column, const QString &description = QString()) const
+    {
+        throwCompileError(number, m_program.code, line, column, description);
+    }
+
+    void declareProcedures();
+    void declareModuleLevel(Block &block);
+    void declareLocals(Block &block, Scope &scope);
+    void declareModuleVariable(NameExpr &name);
+    void declareConstant(ConstStmt::Item &item, Scope *scope);
+    void compileBlock(Block &block, Scope *scope);
+    void compileStatement(Stmt &statement, Scope *scope);
+    void compileExpression(Expr *expression, Scope *scope);
+    void bindName(NameExpr &name, Scope *scope, bool calledWithArguments);
+    bool fold(const Expr *expression, Scope *scope, vb::Variant &value);
+    bool isLiteral(const Expr *expression) const;
+
+    Environment &m_env;
+    Module &m_module;
+    Program &m_program;
+    QHash<QString, Symbol> m_pending;   // names this text adds to its module
+    int m_withDepth = 0;
+};
+
+void Compiler::compile()
+{
+    declareProcedures();
+    declareModuleLevel(m_program.statements);
+
+    for (auto &procedure : m_program.procedures) {
+        Scope scope;
+        scope.procedure = procedure.get();
+        for (const Parameter &param : procedure->params)
+            scope.locals.insert(param.name.toLower(), scope.slotCount++);
+        procedure->resultSlot = scope.slotCount++;
+        declareLocals(procedure->body, scope);
+        compileBlock(procedure->body, &scope);
+        procedure->slotCount = scope.slotCount;
+        procedure->module = &m_module;
+        procedure->code = &m_program.code;
+    }
+    compileBlock(m_program.statements, nullptr);
+
+    // Commit: from here on nothing fails.
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (it->kind == Symbol::Procedure) {
+            const Symbol *old = m_module.find(it.key());
+            if (old && old->kind == Symbol::Procedure) {
+                std::replace(m_module.procedures.begin(), m_module.procedures.end(), old->procedure, it->procedure);
+                m_module.symbols.insert(it.key(), it.value());
+                continue;
+            }
+        }
+        m_module.symbols.insert(it.key(), it.value());
+    }
+    for (auto &procedure : m_program.procedures) {
+        if (std::find(m_module.procedures.begin(), m_module.procedures.end(), procedure.get()) == m_module.procedures.end())
+            m_module.procedures.push_back(procedure.get());
+    }
+}
+
+void Compiler::declareProcedures()
+{
+    for (auto &procedure : m_program.procedures) {
+        const Symbol *existing = m_module.find(procedure->lowerName);
+        if (existing && existing->kind != Symbol::Procedure)
+            fail(err::NameRedefined, procedure->line, procedure->column);
+        Symbol symbol;
+        symbol.kind = Symbol::Procedure;
+        symbol.procedure = procedure.get();
+        m_pending.insert(procedure->lowerName, symbol);
+    }
+}
+
+void Compiler::declareModuleVariable(NameExpr &name)
+{
+    if (m_pending.contains(name.lowerName))
+        fail(err::NameRedefined, name.line, name.column);
+    const Symbol *existing = m_module.find(name.lowerName);
+    if (existing) {
+        if (existing->kind != Symbol::Variable)
+            fail(err::NameRedefined, name.line, name.column);
+        m_pending.insert(name.lowerName, *existing);
+        return;
+    }
+    m_module.variables.emplace_back();
+    Symbol symbol;
+    symbol.kind = Symbol::Variable;
+    symbol.variable = &m_module.variables.back();
+    m_pending.insert(name.lowerName, symbol);
+}
+
+void Compiler::declareConstant(ConstStmt::Item &item, Scope *scope)
+{
+    vb::Variant value;
+    if (!fold(item.value.get(), scope, value))
+        fail(err::ExpectedLiteral, item.value->line, item.value->column);
+    NameExpr &name = *item.name;
+    if (scope) {
+        if (scope->locals.contains(name.lowerName) || scope->constants.contains(name.lowerName))
+            fail(err::NameRedefined, name.line, name.column);
+        scope->constants.insert(name.lowerName, value);
+        return;
+    }
+    if (m_pending.contains(name.lowerName))
+        fail(err::NameRedefined, name.line, name.column);
+    const Symbol *existing = m_module.find(name.lowerName);
+    if (existing && existing->kind != Symbol::Constant)
+        fail(err::NameRedefined, name.line, name.column);
+    m_module.variables.push_back(value);
+    Symbol symbol;
+    symbol.kind = Symbol::Constant;
+    symbol.variable = &m_module.variables.back();
+    m_pending.insert(name.lowerName, symbol);
+}
+
+// Top-level Dim and Const declare module-level names wherever they stand in the
+// top-level code, before any of it runs.
+void Compiler::declareModuleLevel(Block &block)
+{
+    for (auto &statement : block) {
+        switch (statement->kind) {
+        case StmtKind::Dim:
+            for (auto &variable : static_cast<DimStmt &>(*statement).variables)
+                declareModuleVariable(*variable.name);
+            break;
+        case StmtKind::Const:
+            for (auto &item : static_cast<ConstStmt &>(*statement).items)
+                declareConstant(item, nullptr);
+            break;
+        case StmtKind::If: {
+            auto &s = static_cast<IfStmt &>(*statement);
+            for (auto &branch : s.branches)
+                declareModuleLevel(branch.body);
+            declareModuleLevel(s.elseBody);
+            break;
+        }
+        case StmtKind::Select: {
+            auto &s = static_cast<SelectStmt &>(*statement);
+            for (auto &clause : s.clauses)
+                declareModuleLevel(clause.body);
+            declareModuleLevel(s.elseBody);
+            break;
+        }
+        case StmtKind::For: declareModuleLevel(static_cast<ForStmt &>(*statement).body); break;
+        case StmtKind::ForEach: declareModuleLevel(static_cast<ForEachStmt &>(*statement).body); break;
+        case StmtKind::Do: declareModuleLevel(static_cast<DoStmt &>(*statement).body); break;
+        case StmtKind::With: declareModuleLevel(static_cast<WithStmt &>(*statement).body); break;
+        default: break;
+        }
+    }
+}
+
+void Compiler::declareLocals(Block &block, Scope &scope)
+{
+    for (auto &statement : block) {
+        switch (statement->kind) {
+        case StmtKind::Dim:
+            for (auto &variable : static_cast<DimStmt &>(*statement).variables) {
+                NameExpr &name = *variable.name;
+                if (scope.locals.contains(name.lowerName) || name.lowerName == scope.procedure->lowerName)
+                    fail(err::NameRedefined, name.line, name.column);
+                scope.locals.insert(name.lowerName, scope.slotCount++);
+            }
+            break;
+        case StmtKind::If: {
+            auto &s = static_cast<IfStmt &>(*statement);
+            for (auto &branch : s.branches)
+                declareLocals(branch.body, scope);
+            declareLocals(s.elseBody, scope);
+            break;
+        }
+        case StmtKind::Select: {
+            auto &s = static_cast<SelectStmt &>(*statement);
+            for (auto &clause : s.clauses)
+                declareLocals(clause.body, scope);
+            declareLocals(s.elseBody, scope);
+            break;
+        }
+        case StmtKind::For: declareLocals(static_cast<ForStmt &>(*statement).body, scope); break;
+        case StmtKind::ForEach: declareLocals(static_cast<ForEachStmt &>(*statement).body, scope); break;
+        case StmtKind::Do: declareLocals(static_cast<DoStmt &>(*statement).body, scope); break;
+        case StmtKind::With: declareLocals(static_cast<WithStmt &>(*statement).body, scope); break;
+        default: break;
+        }
+    }
+}
+
+void Compiler::bindName(NameExpr &name, Scope *scope, bool calledWithArguments)
+{
+    name.module = &m_module;
+    name.optionExplicit = m_program.optionExplicit;
+    if (scope) {
+        if (const auto it = scope->constants.constFind(name.lowerName); it != scope->constants.cend()) {
+            name.binding = Binding::Constant;
+            name.constant = *it;
+            name.readOnly = true;
+            return;
+        }
+        if (const auto it = scope->locals.constFind(name.lowerName); it != scope->locals.cend()) {
+            name.binding = Binding::Local;
+            name.slot = *it;
+            return;
+        }
+        if (scope->procedure->isFunction && name.lowerName == scope->procedure->lowerName) {
+            name.procedure = scope->procedure;
+            if (calledWithArguments) {
+                name.binding = Binding::Procedure;
+            } else {
+                name.binding = Binding::FunctionResult;
+                name.slot = scope->procedure->resultSlot;
+            }
+            return;
+        }
+    }
+    if (const auto it = m_pending.constFind(name.lowerName); it != m_pending.cend()) {
+        switch (it->kind) {
+        case Symbol::Variable:
+            name.binding = Binding::Variable;
+            name.variable = it->variable;
+            return;
+        case Symbol::Constant:
+            name.binding = Binding::Constant;
+            name.constant = *it->variable;
+            name.readOnly = true;
+            return;
+        case Symbol::Procedure:
+            name.binding = Binding::Procedure;
+            name.procedure = it->procedure;
+            return;
+        }
+    }
+    if (m_env.bind(name, &m_module))
+        return;
+
+    // Unknown for now: a later text may still define it. Inside a procedure it falls back
+    // to a local variable of its own; at top level it becomes a module variable.
+    name.binding = Binding::Unresolved;
+    if (scope) {
+        auto it = scope->implicitLocals.constFind(name.lowerName);
+        if (it == scope->implicitLocals.cend())
+            it = scope->implicitLocals.insert(name.lowerName, scope->slotCount++);
+        name.slot = *it;
+    } else if (!m_program.optionExplicit) {
+        declareModuleVariable(name);
+        name.binding = Binding::Variable;
+        name.variable = m_pending.value(name.lowerName).variable;
+    }
+}
+
+bool Compiler::isLiteral(const Expr *expression) const
+{
+    if (expression->kind == ExprKind::Literal)
+        return true;
+    return expression->kind == ExprKind::Name && static_cast<const NameExpr *>(expression)->binding == Binding::Constant;
+}
+
+bool Compiler::fold(const Expr *expression, Scope *scope, vb::Variant &value)
+{
+    try {
+        switch (expression->kind) {
+        case ExprKind::Literal:
+            value = static_cast<const LiteralExpr *>(expression)->value;
+            return true;
+        case ExprKind::Paren:
+            return fold(static_cast<const ParenExpr *>(expression)->inner.get(), scope, value);
+        case ExprKind::Name: {
+            auto &name = const_cast<NameExpr &>(static_cast<const NameExpr &>(*expression));
+            bindName(name, scope, false);
+            if (name.binding != Binding::Constant)
+                return false;
+            value = name.constant;
+            return true;
+        }
+        case ExprKind::Unary: {
+            auto *unary = static_cast<const UnaryExpr *>(expression);
+            vb::Variant operand;
+            if (!fold(unary->operand.get(), scope, operand))
+                return false;
+            value = unary->op == UnaryOp::Negate ? vb::negate(operand)
+                  : unary->op == UnaryOp::Not ? vb::logicalNot(operand) : operand;
+            return true;
+        }
+        case ExprKind::Binary: {
+            auto *binary = static_cast<const BinaryExpr *>(expression);
+            vb::Variant left, right;
+            if (!fold(binary->left.get(), scope, left) || !fold(binary->right.get(), scope, right))
+                return false;
+            const int flags = vb::LeftIsLiteral | vb::RightIsLiteral;
+            switch (binary->op) {
+            case BinaryOp::Power: value = vb::power(left, right); return true;
+            case BinaryOp::Multiply: value = vb::multiply(left, right); return true;
+            case BinaryOp::Divide: value = vb::divide(left, right); return true;
+            case BinaryOp::IntDivide: value = vb::intDivide(left, right); return true;
+            case BinaryOp::Mod: value = vb::modulo(left, right); return true;
+            case BinaryOp::Add: value = vb::add(left, right); return true;
+            case BinaryOp::Subtract: value = vb::subtract(left, right); return true;
+            case BinaryOp::Concat: value = vb::concat(left, right); return true;
+            case BinaryOp::Equal: value = vb::equal(left, right, flags); return true;
+            case BinaryOp::NotEqual: value = vb::notEqual(left, right, flags); return true;
+            case BinaryOp::Less: value = vb::less(left, right, flags); return true;
+            case BinaryOp::Greater: value = vb::greater(left, right, flags); return true;
+            case BinaryOp::LessEqual: value = vb::lessEqual(left, right, flags); return true;
+            case BinaryOp::GreaterEqual: value = vb::greaterEqual(left, right, flags); return true;
+            case BinaryOp::And: value = vb::logicalAnd(left, right); return true;
+            case BinaryOp::Or: value = vb::logicalOr(left, right); return true;
+            case BinaryOp::Xor: value = vb::logicalXor(left, right); return true;
+            case BinaryOp::Eqv: value = vb::logicalEqv(left, right); return true;
+            case BinaryOp::Imp: value = vb::logicalImp(left, right); return true;
+            case BinaryOp::Is: return false;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    } catch (const vb::Error &) {
+        return false;
+    }
+}
+
+void Compiler::compileBlock(Block &block, Scope *scope)
+{
+    for (auto &statement : block)
+        compileStatement(*statement, scope);
+}
+
+void Compiler::compileStatement(Stmt &statement, Scope *scope)
+{
+    switch (statement.kind) {
+    case StmtKind::Assign: {
+        auto &s = static_cast<AssignStmt &>(statement);
+        compileExpression(s.target.get(), scope);
+        compileExpression(s.value.get(), scope);
+        if (s.target->kind == ExprKind::Name) {
+            const auto &name = static_cast<const NameExpr &>(*s.target);
+            if (name.binding == Binding::Constant || name.binding == Binding::Builtin || name.binding == Binding::Intrinsic)
+                fail(err::IllegalAssignment, name.line, name.column,
+                     errorDescription(err::IllegalAssignment) + QStringLiteral(": '") + name.name + QLatin1Char('\''));
+        }
+        break;
+    }
+    case StmtKind::Call:
+        compileExpression(static_cast<CallStmt &>(statement).call.get(), scope);
+        break;
+    case StmtKind::If: {
+        auto &s = static_cast<IfStmt &>(statement);
+        for (auto &branch : s.branches) {
+            compileExpression(branch.condition.get(), scope);
+            compileBlock(branch.body, scope);
+        }
+        compileBlock(s.elseBody, scope);
+        break;
+    }
+    case StmtKind::Select: {
+        auto &s = static_cast<SelectStmt &>(statement);
+        compileExpression(s.subject.get(), scope);
+        for (auto &clause : s.clauses) {
+            for (CaseTest &test : clause.tests) {
+                compileExpression(test.value.get(), scope);
+                compileExpression(test.upper.get(), scope);
+            }
+            compileBlock(clause.body, scope);
+        }
+        compileBlock(s.elseBody, scope);
+        break;
+    }
+    case StmtKind::For: {
+        auto &s = static_cast<ForStmt &>(statement);
+        compileExpression(s.variable.get(), scope);
+        compileExpression(s.from.get(), scope);
+        compileExpression(s.to.get(), scope);
+        compileExpression(s.step.get(), scope);
+        compileBlock(s.body, scope);
+        break;
+    }
+    case StmtKind::ForEach: {
+        auto &s = static_cast<ForEachStmt &>(statement);
+        compileExpression(s.variable.get(), scope);
+        compileExpression(s.collection.get(), scope);
+        compileBlock(s.body, scope);
+        break;
+    }
+    case StmtKind::Do: {
+        auto &s = static_cast<DoStmt &>(statement);
+        compileExpression(s.condition.get(), scope);
+        compileBlock(s.body, scope);
+        break;
+    }
+    case StmtKind::With: {
+        auto &s = static_cast<WithStmt &>(statement);
+        compileExpression(s.object.get(), scope);
+        ++m_withDepth;
+        compileBlock(s.body, scope);
+        --m_withDepth;
+        break;
+    }
+    case StmtKind::Dim:
+        for (auto &variable : static_cast<DimStmt &>(statement).variables) {
+            bindName(*variable.name, scope, false);
+            for (auto &bound : variable.bounds)
+                compileExpression(bound.get(), scope);
+        }
+        break;
+    case StmtKind::ReDim:
+        for (auto &item : static_cast<ReDimStmt &>(statement).items) {
+            bindName(*item.name, scope, false);
+            for (auto &bound : item.bounds)
+                compileExpression(bound.get(), scope);
+        }
+        break;
+    case StmtKind::Erase:
+        for (auto &name : static_cast<EraseStmt &>(statement).names)
+            bindName(*name, scope, false);
+        break;
+    case StmtKind::Const:
+        // Module-level constants were declared up front.
+        if (scope) {
+            for (auto &item : static_cast<ConstStmt &>(statement).items)
+                declareConstant(item, scope);
+        }
+        break;
+    case StmtKind::Exit:
+    case StmtKind::OnError:
+        break;
+    }
+}
+
+void Compiler::compileExpression(Expr *expression, Scope *scope)
+{
+    if (!expression)
+        return;
+    switch (expression->kind) {
+    case ExprKind::Literal:
+    case ExprKind::New:
+        return;
+    case ExprKind::Name:
+        bindName(static_cast<NameExpr &>(*expression), scope, false);
+        return;
+    case ExprKind::Member: {
+        auto &member = static_cast<MemberExpr &>(*expression);
+        if (member.object)
+            compileExpression(member.object.get(), scope);
+        else if (m_withDepth == 0)
+            fail(505, member.line, member.column, QStringLiteral("Invalid or unqualified reference"));
+        return;
+    }
+    case ExprKind::Call: {
+        auto &call = static_cast<CallExpr &>(*expression);
+        if (call.callee->kind == ExprKind::Name)
+            bindName(static_cast<NameExpr &>(*call.callee), scope, true);
+        else
+            compileExpression(call.callee.get(), scope);
+        for (auto &arg : call.args)
+            compileExpression(arg.get(), scope);
+        return;
+    }
+    case ExprKind::Unary:
+        compileExpression(static_cast<UnaryExpr &>(*expression).operand.get(), scope);
+        return;
+    case ExprKind::Binary: {
+        auto &binary = static_cast<BinaryExpr &>(*expression);
+        compileExpression(binary.left.get(), scope);
+        compileExpression(binary.right.get(), scope);
+        binary.compareFlags = (isLiteral(binary.left.get()) ? vb::LeftIsLiteral : 0)
+                              | (isLiteral(binary.right.get()) ? vb::RightIsLiteral : 0);
+        return;
+    }
+    case ExprKind::Paren:
+        compileExpression(static_cast<ParenExpr &>(*expression).inner.get(), scope);
+        return;
+    }
+}
+
+} // namespace
+
+void compileProgram(Environment &environment, Module &module, Program &program)
+{
+    Compiler(environment, module, program).compile();
+}
+
+} // namespace script::vbs

@@ -1,0 +1,1025 @@
+#include "platform/script/vbscript/Interpreter.h"
+
+#include <pthread.h>
+
+#include "platform/com/ClassFactory.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Enumerator.h"
+#include "platform/script/vbscript/Builtins.h"
+#include "platform/script/vbscript/ScriptErrors.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Operators.h"
+
+namespace script::vbs {
+
+namespace {
+
+// Loop iterations and calls between two looks at the clock and the cancel hook.
+constexpr int TickInterval = 1024;
+// A ceiling for recursion besides the stack budget below.
+constexpr int MaxCallDepth = 5000;
+// Stack kept free below the deepest script call: expressions nest up to the parser's
+// limit within one call, and built-ins and Qt calls need room of their own.
+constexpr std::size_t StackReserve = 512 * 1024;
+
+// How much of the running thread's stack the scripts may use below `position`.
+std::size_t stackBudget(const char *position)
+{
+    pthread_attr_t attr;
+    void *address = nullptr;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstack(&attr, &address, &size);
+        pthread_attr_destroy(&attr);
+    }
+    if (!address || size == 0)
+        return 256 * 1024;
+    const std::size_t available = std::size_t(position - static_cast<const char *>(address));
+    if (available > 2 * StackReserve)
+        return available - StackReserve;
+    return available / 2;
+}
+
+bool isIntegral(const vb::Variant &value)
+{
+    return value.type() == vb::vbInteger || value.type() == vb::vbLong || value.type() == vb::vbByte;
+}
+
+qint64 integralValue(const vb::Variant &value)
+{
+    switch (value.type()) {
+    case vb::vbInteger: return value.integerValue();
+    case vb::vbLong: return value.longValue();
+    case vb::vbByte: return value.byteValue();
+    default: return qint64(vb::CDbl(value));
+    }
+}
+
+bool isLiteralExpr(const Expr *expression)
+{
+    return expression->kind == ExprKind::Literal
+           || (expression->kind == ExprKind::Name && static_cast<const NameExpr *>(expression)->binding == Binding::Constant);
+}
+
+std::vector<ExprPtr> &noArguments()
+{
+    static std::vector<ExprPtr> none;
+    return none;
+}
+
+} // namespace
+
+struct Interpreter::Frame
+{
+    Procedure *procedure = nullptr;
+    Module *module = nullptr;
+    const QString *code = nullptr;
+    vb::Variant **locals = nullptr;
+    bool resumeNext = false;
+};
+
+// The outermost entry from the host starts the clock and measures the stack; nested
+// entries (a host object calling back into the engine) keep them.
+class Interpreter::Entry
+{
+public:
+    explicit Entry(Interpreter &interpreter)
+        : m_i(interpreter), m_statement(interpreter.m_statement), m_code(interpreter.m_code),
+          m_withSize(interpreter.m_withStack.size())
+    {
+        if (m_i.m_entryDepth++ == 0) {
+            const char marker = 0;
+            m_i.m_stackBase = &marker;
+            m_i.m_stackBudget = stackBudget(&marker);
+            m_i.m_clock.start();
+            m_i.m_ticks = TickInterval;
+            m_i.m_stopped = false;
+            m_i.m_callDepth = 0;
+        }
+        m_i.m_statement = nullptr;
+    }
+    ~Entry()
+    {
+        --m_i.m_entryDepth;
+        m_i.m_statement = m_statement;
+        m_i.m_code = m_code;
+        m_i.m_withStack.resize(m_withSize);
+    }
+
+private:
+    Interpreter &m_i;
+    const Stmt *m_statement;
+    const QString *m_code;
+    std::size_t m_withSize;
+};
+
+class Interpreter::CallDepth
+{
+public:
+    explicit CallDepth(Interpreter &interpreter) : m_i(interpreter)
+    {
+        m_i.tick();
+        const char marker = 0;
+        if (m_i.m_callDepth >= MaxCallDepth || std::size_t(m_i.m_stackBase - &marker) > m_i.m_stackBudget)
+            m_i.raise(err::OutOfStackSpace);
+        ++m_i.m_callDepth;
+    }
+    ~CallDepth() { --m_i.m_callDepth; }
+
+private:
+    Interpreter &m_i;
+};
+
+Interpreter::Interpreter(Environment &environment) : m_env(environment)
+{
+    m_env.setErrObject(&m_err);
+}
+
+Interpreter::~Interpreter() = default;
+
+void Interpreter::reset()
+{
+    m_created.clear();
+    m_err.Clear();
+    m_withStack.clear();
+}
+
+// Errors
+
+void Interpreter::raise(int number, const QString &name) const
+{
+    QString description = errorDescription(number);
+    if (description.isEmpty())
+        description = vb::standardErrorText(number);
+    if (!name.isEmpty())
+        description += QStringLiteral(": '") + name + QLatin1Char('\'');
+    throw vb::Error(number, description, runtimeErrorSource());
+}
+
+ScriptError Interpreter::scriptError(int number, const QString &description, const QString &source) const
+{
+    ScriptError error;
+    error.number = number;
+    error.description = description;
+    error.source = source.isEmpty() ? runtimeErrorSource() : source;
+    if (m_statement) {
+        error.line = m_statement->line;
+        error.column = m_statement->column;
+        if (m_code)
+            error.text = sourceLine(*m_code, error.line);
+    }
+    return error;
+}
+
+ScriptError Interpreter::scriptError(const vb::Error &error) const
+{
+    return scriptError(error.number(), error.description(), error.source());
+}
+
+void Interpreter::checkStop()
+{
+    m_ticks = TickInterval;
+    if (!m_stopped && m_timeout >= 0 && m_clock.elapsed() > m_timeout) {
+        m_stopped = true;
+        throw ScriptException(scriptError(18, QStringLiteral("Script execution timed out after %1 ms").arg(m_timeout), QString()));
+    }
+    if (!m_stopped && m_cancelHook && m_cancelHook())
+        m_stopped = true;
+    if (m_stopped)
+        throw ScriptException(scriptError(18, QStringLiteral("User interrupt occurred"), QString()));
+}
+
+// Entries from the host
+
+void Interpreter::runProgram(Program &program, Module &module)
+{
+    Entry entry(*this);
+    Frame frame;
+    frame.module = &module;
+    frame.code = &program.code;
+    m_code = &program.code;
+    try {
+        execBlock(program.statements, frame);
+    } catch (const vb::Error &error) {
+        throw ScriptException(scriptError(error));
+    } catch (const std::bad_alloc &) {
+        throw ScriptException(scriptError(err::OutOfMemory, errorDescription(err::OutOfMemory), QString()));
+    } catch (const ScriptException &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw ScriptException(scriptError(vb::InternalError, QString::fromLocal8Bit(error.what()), QString()));
+    }
+}
+
+vb::Variant Interpreter::runProcedure(Procedure &procedure, QList<vb::Variant> &args)
+{
+    Entry entry(*this);
+    m_code = procedure.code;
+    try {
+        if (args.size() != qsizetype(procedure.params.size()))
+            raise(err::WrongArgumentCount, procedure.name);
+        CallDepth depth(*this);
+        const int count = procedure.slotCount;
+        QVarLengthArray<vb::Variant, 16> values(count);
+        QVarLengthArray<vb::Variant *, 16> locals(count);
+        vb::Variant *passed = args.data();   // detaches, so write-backs reach the caller's list
+        for (int i = 0; i < count; ++i)
+            locals[i] = &values[i];
+        for (std::size_t i = 0; i < procedure.params.size(); ++i) {
+            if (procedure.params[i].byRef)
+                locals[i] = &passed[i];
+            else
+                values[i] = passed[i];
+        }
+        Frame frame;
+        frame.procedure = &procedure;
+        frame.module = procedure.module;
+        frame.code = procedure.code;
+        frame.locals = locals.data();
+        return runBody(procedure, frame);
+    } catch (const vb::Error &error) {
+        throw ScriptException(scriptError(error));
+    } catch (const std::bad_alloc &) {
+        throw ScriptException(scriptError(err::OutOfMemory, errorDescription(err::OutOfMemory), QString()));
+    } catch (const ScriptException &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw ScriptException(scriptError(vb::InternalError, QString::fromLocal8Bit(error.what()), QString()));
+    }
+}
+
+// Statements
+
+Interpreter::Flow Interpreter::execBlock(Block &block, Frame &frame)
+{
+    for (auto &statement : block) {
+        Flow flow;
+        if (!frame.resumeNext) {
+            flow = execute(*statement, frame);
+        } else {
+            try {
+                flow = execute(*statement, frame);
+            } catch (const vb::Error &error) {
+                if (!frame.resumeNext)
+                    throw;
+                m_err.set(error);
+                continue;
+            }
+        }
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execute(Stmt &statement, Frame &frame)
+{
+    m_statement = &statement;
+    m_code = frame.code;
+    switch (statement.kind) {
+    case StmtKind::Assign:
+        executeAssign(static_cast<AssignStmt &>(statement), frame);
+        return Flow::Normal;
+    case StmtKind::Call:
+        executeCall(static_cast<CallStmt &>(statement), frame);
+        return Flow::Normal;
+    case StmtKind::If: {
+        auto &s = static_cast<IfStmt &>(statement);
+        for (auto &branch : s.branches) {
+            if (truth(eval(branch.condition.get(), frame)))
+                return execBlock(branch.body, frame);
+        }
+        return execBlock(s.elseBody, frame);
+    }
+    case StmtKind::Select:
+        return executeSelect(static_cast<SelectStmt &>(statement), frame);
+    case StmtKind::For:
+        return executeFor(static_cast<ForStmt &>(statement), frame);
+    case StmtKind::ForEach:
+        return executeForEach(static_cast<ForEachStmt &>(statement), frame);
+    case StmtKind::Do:
+        return executeDo(static_cast<DoStmt &>(statement), frame);
+    case StmtKind::With: {
+        auto &s = static_cast<WithStmt &>(statement);
+        vb::Variant object = eval(s.object.get(), frame);
+        if (!object.isObject())
+            raise(err::ObjectRequired);
+        const std::size_t size = m_withStack.size();
+        m_withStack.push_back(std::move(object));
+        struct Pop
+        {
+            std::vector<vb::Variant> &stack;
+            std::size_t size;
+            ~Pop() { stack.resize(size); }
+        } pop{m_withStack, size};
+        return execBlock(s.body, frame);
+    }
+    case StmtKind::Exit:
+        switch (static_cast<ExitStmt &>(statement).what) {
+        case ExitStmt::For: return Flow::ExitFor;
+        case ExitStmt::Do: return Flow::ExitDo;
+        default: return Flow::ExitProcedure;
+        }
+    case StmtKind::OnError:
+        frame.resumeNext = static_cast<OnErrorStmt &>(statement).resumeNext;
+        m_err.Clear();
+        return Flow::Normal;
+    case StmtKind::Dim:
+        executeDim(static_cast<DimStmt &>(statement), frame);
+        return Flow::Normal;
+    case StmtKind::ReDim:
+        executeReDim(static_cast<ReDimStmt &>(statement), frame);
+        return Flow::Normal;
+    case StmtKind::Erase:
+        executeErase(static_cast<EraseStmt &>(statement), frame);
+        return Flow::Normal;
+    case StmtKind::Const:
+        return Flow::Normal;
+    }
+    return Flow::Normal;
+}
+
+bool Interpreter::truth(const vb::Variant &condition)
+{
+    return vb::isTrue(condition.isObject() ? com::valueOf(condition) : condition);
+}
+
+void Interpreter::executeAssign(AssignStmt &statement, Frame &frame)
+{
+    vb::Variant value = eval(statement.value.get(), frame);
+    if (statement.isSet && !value.isObject())
+        raise(err::ObjectRequired);
+    store(statement.target.get(), value, statement.isSet, frame);
+}
+
+void Interpreter::executeCall(CallStmt &statement, Frame &frame)
+{
+    Expr *call = statement.call.get();
+    switch (call->kind) {
+    case ExprKind::Call:
+        evalCall(static_cast<CallExpr &>(*call), frame);
+        return;
+    case ExprKind::Member:
+        evalMember(static_cast<MemberExpr &>(*call), frame);
+        return;
+    case ExprKind::Name: {
+        auto &name = static_cast<NameExpr &>(*call);
+        if (name.binding == Binding::Unresolved)
+            resolve(name, frame);
+        switch (name.binding) {
+        case Binding::Procedure:
+        case Binding::Builtin:
+        case Binding::Intrinsic:
+        case Binding::ObjectMember:
+            evalName(name, frame);
+            return;
+        default:
+            raise(err::TypeMismatch, name.name);
+        }
+    }
+    default:
+        eval(call, frame);
+    }
+}
+
+Interpreter::Flow Interpreter::executeFor(ForStmt &statement, Frame &frame)
+{
+    auto &variable = static_cast<NameExpr &>(*statement.variable);
+    vb::Variant *counter = storage(variable, frame);
+    const vb::Variant from = vb::valueOf(eval(statement.from.get(), frame));
+    const vb::Variant to = vb::valueOf(eval(statement.to.get(), frame));
+    const vb::Variant step = statement.step ? vb::valueOf(eval(statement.step.get(), frame)) : vb::Variant(qint16(1));
+    if (from.isNull() || to.isNull() || step.isNull())
+        raise(err::InvalidUseOfNull);
+
+    if (isIntegral(from) && isIntegral(to) && isIntegral(step)) {
+        // Whole numbers count without Variant arithmetic; the counter keeps VBScript's type.
+        const bool useLong = from.type() == vb::vbLong || to.type() == vb::vbLong || step.type() == vb::vbLong;
+        const auto make = [useLong](qint64 v) {
+            if (!useLong && v >= -32768 && v <= 32767)
+                return vb::Variant(qint16(v));
+            return vb::Variant::fromInt64(v);
+        };
+        qint64 current = integralValue(from);
+        const qint64 end = integralValue(to);
+        const qint64 increment = integralValue(step);
+        *counter = make(current);
+        while (increment >= 0 ? current <= end : current >= end) {
+            tick();
+            const Flow flow = execBlock(statement.body, frame);
+            if (flow == Flow::ExitFor)
+                break;
+            if (flow != Flow::Normal)
+                return flow;
+            // The body may have changed the counter.
+            current = integralValue(vb::valueOf(*counter)) + increment;
+            *counter = make(current);
+        }
+        return Flow::Normal;
+    }
+
+    const double end = vb::CDbl(to);
+    const double increment = vb::CDbl(step);
+    *counter = from;
+    while (true) {
+        const double current = vb::CDbl(vb::valueOf(*counter));
+        if (increment >= 0 ? current > end : current < end)
+            break;
+        tick();
+        const Flow flow = execBlock(statement.body, frame);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        *counter = vb::add(*counter, step);
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::executeForEach(ForEachStmt &statement, Frame &frame)
+{
+    auto &variable = static_cast<NameExpr &>(*statement.variable);
+    vb::Variant *element = storage(variable, frame);
+    const vb::Variant collection = eval(statement.collection.get(), frame);
+    if (collection.isArray()) {
+        // A copy: the body may change or resize the array without disturbing the walk.
+        const vb::Array array = collection.arrayValue();
+        for (const vb::Variant &item : array) {
+            tick();
+            *element = item;
+            const Flow flow = execBlock(statement.body, frame);
+            if (flow == Flow::ExitFor)
+                break;
+            if (flow != Flow::Normal)
+                return flow;
+        }
+        return Flow::Normal;
+    }
+    if (!collection.isObject())
+        raise(err::NotACollection);
+    QObject *object = collection.objectValue();
+    if (!object)
+        raise(err::ObjectNotSet);
+    com::Enumerator enumerator(object);
+    vb::Variant item;
+    while (enumerator.next(item)) {
+        tick();
+        *element = item;
+        const Flow flow = execBlock(statement.body, frame);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::executeDo(DoStmt &statement, Frame &frame)
+{
+    const auto holds = [&] { return truth(eval(statement.condition.get(), frame)) != statement.isUntil; };
+    while (true) {
+        if (statement.condition && statement.testFirst && !holds())
+            break;
+        tick();
+        const Flow flow = execBlock(statement.body, frame);
+        if (flow == Flow::ExitDo && !statement.isWhileWend)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        if (statement.condition && !statement.testFirst && !holds())
+            break;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::executeSelect(SelectStmt &statement, Frame &frame)
+{
+    const vb::Variant subject = vb::valueOf(eval(statement.subject.get(), frame));
+    const int subjectFlag = isLiteralExpr(statement.subject.get()) ? vb::LeftIsLiteral : 0;
+    for (auto &clause : statement.clauses) {
+        for (CaseTest &test : clause.tests) {
+            const vb::Variant value = eval(test.value.get(), frame);
+            const int flags = subjectFlag | (isLiteralExpr(test.value.get()) ? vb::RightIsLiteral : 0);
+            bool match = false;
+            switch (test.kind) {
+            case CaseTest::Value:
+                match = vb::isTrue(vb::equal(subject, value, flags));
+                break;
+            case CaseTest::Range: {
+                const vb::Variant upper = eval(test.upper.get(), frame);
+                const int upperFlags = subjectFlag | (isLiteralExpr(test.upper.get()) ? vb::RightIsLiteral : 0);
+                match = vb::isTrue(vb::greaterEqual(subject, value, flags))
+                        && vb::isTrue(vb::lessEqual(subject, upper, upperFlags));
+                break;
+            }
+            case CaseTest::Compare:
+                switch (test.op) {
+                case BinaryOp::Equal: match = vb::isTrue(vb::equal(subject, value, flags)); break;
+                case BinaryOp::NotEqual: match = vb::isTrue(vb::notEqual(subject, value, flags)); break;
+                case BinaryOp::Less: match = vb::isTrue(vb::less(subject, value, flags)); break;
+                case BinaryOp::Greater: match = vb::isTrue(vb::greater(subject, value, flags)); break;
+                case BinaryOp::LessEqual: match = vb::isTrue(vb::lessEqual(subject, value, flags)); break;
+                case BinaryOp::GreaterEqual: match = vb::isTrue(vb::greaterEqual(subject, value, flags)); break;
+                default: break;
+                }
+                break;
+            }
+            if (match)
+                return execBlock(clause.body, frame);
+        }
+    }
+    return execBlock(statement.elseBody, frame);
+}
+
+void Interpreter::executeDim(DimStmt &statement, Frame &frame)
+{
+    for (auto &variable : statement.variables) {
+        if (!variable.isArray)
+            continue;
+        vb::Variant *target = storage(*variable.name, frame);
+        // The declaration makes the array once; running the Dim again keeps it.
+        if (target->isArray())
+            continue;
+        if (variable.bounds.empty()) {
+            *target = vb::Array();
+            continue;
+        }
+        QVarLengthArray<int, 4> bounds;
+        for (auto &bound : variable.bounds)
+            bounds.append(vb::CLng(vb::valueOf(eval(bound.get(), frame))));
+        vb::Array array{std::span<const int>(bounds.data(), bounds.size())};
+        array.setFixed(true);
+        *target = std::move(array);
+    }
+}
+
+void Interpreter::executeReDim(ReDimStmt &statement, Frame &frame)
+{
+    for (auto &item : statement.items) {
+        vb::Variant *target = storage(*item.name, frame);
+        QVarLengthArray<int, 4> bounds;
+        for (auto &bound : item.bounds)
+            bounds.append(vb::CLng(vb::valueOf(eval(bound.get(), frame))));
+        const std::span<const int> upper(bounds.data(), bounds.size());
+        if (target->isArray())
+            target->arrayRef().redim(upper, statement.preserve);
+        else
+            *target = vb::Array(upper);
+    }
+}
+
+void Interpreter::executeErase(EraseStmt &statement, Frame &frame)
+{
+    for (auto &name : statement.names) {
+        vb::Variant *target = storage(*name, frame);
+        if (!target->isArray())
+            raise(err::TypeMismatch, name->name);
+        target->arrayRef().erase();
+    }
+}
+
+// Names and assignment
+
+void Interpreter::resolve(NameExpr &name, Frame &frame)
+{
+    if (m_env.bind(name, name.module))
+        return;
+    if (name.optionExplicit || name.slot < 0 || !frame.procedure)
+        raise(err::VariableUndefined, name.name);
+    name.binding = Binding::Local;
+}
+
+vb::Variant *Interpreter::storage(NameExpr &name, Frame &frame)
+{
+    while (true) {
+        switch (name.binding) {
+        case Binding::Local:
+        case Binding::FunctionResult:
+            return frame.locals[name.slot];
+        case Binding::Variable:
+            if (name.readOnly)
+                raise(err::IllegalAssignment, name.name);
+            return name.variable;
+        case Binding::Unresolved:
+            resolve(name, frame);
+            continue;
+        default:
+            raise(err::IllegalAssignment, name.name);
+        }
+    }
+}
+
+vb::Variant *Interpreter::reference(Expr *argument, Frame &frame)
+{
+    if (argument->kind != ExprKind::Name)
+        return nullptr;
+    auto &name = static_cast<NameExpr &>(*argument);
+    if (name.binding == Binding::Unresolved)
+        resolve(name, frame);
+    switch (name.binding) {
+    case Binding::Local:
+    case Binding::FunctionResult:
+        return frame.locals[name.slot];
+    case Binding::Variable:
+        return name.readOnly ? nullptr : name.variable;
+    default:
+        return nullptr;
+    }
+}
+
+void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Frame &frame)
+{
+    const com::PutKind kind = isSet ? com::PutKind::Set : com::PutKind::Let;
+    switch (target->kind) {
+    case ExprKind::Name: {
+        auto &name = static_cast<NameExpr &>(*target);
+        if (name.binding == Binding::Unresolved)
+            resolve(name, frame);
+        if (name.binding == Binding::ObjectMember) {
+            QObject *object = name.variable->objectValue();
+            if (!object)
+                raise(err::ObjectNotSet);
+            if (name.member.metaObject() != object->metaObject())
+                name.member = com::Member::find(object->metaObject(), name.name);
+            if (!name.member)
+                raise(err::MemberNotSupported, name.name);
+            name.member.put(object, {}, value, kind);
+            return;
+        }
+        vb::Variant *slot = storage(name, frame);
+        *slot = isSet ? value : vb::valueOf(value);
+        return;
+    }
+    case ExprKind::Member: {
+        auto &member = static_cast<MemberExpr &>(*target);
+        QObject *object = objectOf(member.object.get(), frame);
+        memberOf(member, object).put(object, {}, value, kind);
+        return;
+    }
+    case ExprKind::Call: {
+        auto &call = static_cast<CallExpr &>(*target);
+        Arguments args;
+        if (call.callee->kind == ExprKind::Member) {
+            auto &member = static_cast<MemberExpr &>(*call.callee);
+            QObject *object = objectOf(member.object.get(), frame);
+            evalArguments(call.args, args, frame);
+            memberOf(member, object).put(object, com::Arguments(args.data(), args.size()), value, kind);
+            return;
+        }
+        if (call.callee->kind == ExprKind::Name) {
+            auto &name = static_cast<NameExpr &>(*call.callee);
+            if (name.binding == Binding::Unresolved)
+                resolve(name, frame);
+            if (name.binding == Binding::ObjectMember) {
+                QObject *object = name.variable->objectValue();
+                if (!object)
+                    raise(err::ObjectNotSet);
+                evalArguments(call.args, args, frame);
+                com::put(object, name.name, com::Arguments(args.data(), args.size()), value, kind);
+                return;
+            }
+            if (name.binding != Binding::Local && name.binding != Binding::Variable && name.binding != Binding::FunctionResult)
+                raise(err::IllegalAssignment, name.name);
+            evalArguments(call.args, args, frame);
+            vb::Variant *slot = name.binding == Binding::Variable ? name.variable : frame.locals[name.slot];
+            if (slot->isArray()) {
+                QVarLengthArray<int, 4> indices;
+                for (const vb::Variant &arg : args)
+                    indices.append(vb::CLng(vb::valueOf(arg)));
+                slot->arrayRef().at(std::span<const int>(indices.data(), indices.size())) = isSet ? value : vb::valueOf(value);
+                return;
+            }
+            if (slot->isObject()) {
+                QObject *object = slot->objectValue();
+                if (!object)
+                    raise(err::ObjectNotSet);
+                com::putDefault(object, com::Arguments(args.data(), args.size()), value, kind);
+                return;
+            }
+            raise(err::TypeMismatch, name.name);
+        }
+        const vb::Variant callee = eval(call.callee.get(), frame);
+        if (!callee.isObject())
+            raise(err::IllegalAssignment);
+        QObject *object = callee.objectValue();
+        if (!object)
+            raise(err::ObjectNotSet);
+        evalArguments(call.args, args, frame);
+        com::putDefault(object, com::Arguments(args.data(), args.size()), value, kind);
+        return;
+    }
+    default:
+        raise(err::IllegalAssignment);
+    }
+}
+
+QObject *Interpreter::objectOf(Expr *expression, Frame &frame)
+{
+    vb::Variant value;
+    if (expression)
+        value = eval(expression, frame);
+    else if (!m_withStack.empty())
+        value = m_withStack.back();
+    if (!value.isObject())
+        raise(err::ObjectRequired, expression && expression->kind == ExprKind::Name
+                                       ? static_cast<NameExpr *>(expression)->name : QString());
+    QObject *object = value.objectValue();
+    if (!object)
+        raise(err::ObjectNotSet);
+    return object;
+}
+
+const com::Member &Interpreter::memberOf(MemberExpr &member, QObject *object)
+{
+    const QMetaObject *metaObject = object->metaObject();
+    if (metaObject != member.cachedClass) {
+        member.cachedMember = com::Member::find(metaObject, member.name);
+        member.cachedClass = metaObject;
+    }
+    if (!member.cachedMember)
+        raise(err::MemberNotSupported, member.name);
+    return member.cachedMember;
+}
+
+// Expressions
+
+vb::Variant Interpreter::eval(Expr *expression, Frame &frame)
+{
+    switch (expression->kind) {
+    case ExprKind::Literal:
+        return static_cast<LiteralExpr *>(expression)->value;
+    case ExprKind::Name:
+        return evalName(static_cast<NameExpr &>(*expression), frame);
+    case ExprKind::Member:
+        return evalMember(static_cast<MemberExpr &>(*expression), frame);
+    case ExprKind::Call:
+        return evalCall(static_cast<CallExpr &>(*expression), frame);
+    case ExprKind::Unary:
+        return evalUnary(static_cast<UnaryExpr &>(*expression), frame);
+    case ExprKind::Binary:
+        return evalBinary(static_cast<BinaryExpr &>(*expression), frame);
+    case ExprKind::Paren:
+        return eval(static_cast<ParenExpr *>(expression)->inner.get(), frame);
+    case ExprKind::New:
+        throw vb::Error(err::NotSupported,
+                        QStringLiteral("'New %1': classes are not supported by this script engine")
+                            .arg(static_cast<NewExpr *>(expression)->className),
+                        runtimeErrorSource());
+    }
+    return vb::Variant();
+}
+
+vb::Variant Interpreter::evalName(NameExpr &name, Frame &frame)
+{
+    while (true) {
+        switch (name.binding) {
+        case Binding::Local:
+        case Binding::FunctionResult:
+            return *frame.locals[name.slot];
+        case Binding::Variable:
+            return *name.variable;
+        case Binding::Constant:
+            return name.constant;
+        case Binding::Procedure:
+            return callProcedure(*name.procedure, noArguments(), frame);
+        case Binding::Builtin:
+            return callBuiltin(*name.builtin, noArguments(), frame);
+        case Binding::Intrinsic:
+            return callIntrinsic(name, noArguments(), frame);
+        case Binding::ObjectMember: {
+            QObject *object = name.variable->objectValue();
+            if (!object)
+                raise(err::ObjectNotSet);
+            if (name.member.metaObject() != object->metaObject())
+                name.member = com::Member::find(object->metaObject(), name.name);
+            if (!name.member)
+                raise(err::MemberNotSupported, name.name);
+            return name.member.get(object);
+        }
+        case Binding::Unresolved:
+            resolve(name, frame);
+            continue;
+        }
+        return vb::Variant();
+    }
+}
+
+vb::Variant Interpreter::evalMember(MemberExpr &member, Frame &frame)
+{
+    QObject *object = objectOf(member.object.get(), frame);
+    return memberOf(member, object).get(object);
+}
+
+void Interpreter::evalArguments(std::vector<ExprPtr> &args, Arguments &values, Frame &frame)
+{
+    values.reserve(qsizetype(args.size()));
+    for (auto &arg : args)
+        values.append(arg ? eval(arg.get(), frame) : vb::Variant::missing());
+}
+
+vb::Variant Interpreter::indexOrDefault(const vb::Variant &target, Arguments &args, const QString &name)
+{
+    if (target.isArray()) {
+        QVarLengthArray<int, 4> indices;
+        for (const vb::Variant &arg : args)
+            indices.append(vb::CLng(vb::valueOf(arg)));
+        return target.arrayValue().at(std::span<const int>(indices.data(), indices.size()));
+    }
+    if (target.isObject()) {
+        QObject *object = target.objectValue();
+        if (!object)
+            raise(err::ObjectNotSet);
+        return com::getDefault(object, com::Arguments(args.data(), args.size()));
+    }
+    raise(err::TypeMismatch, name);
+}
+
+vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
+{
+    Expr *callee = call.callee.get();
+    Arguments args;
+    if (callee->kind == ExprKind::Name) {
+        auto &name = static_cast<NameExpr &>(*callee);
+        while (true) {
+            switch (name.binding) {
+            case Binding::Procedure:
+                return callProcedure(*name.procedure, call.args, frame);
+            case Binding::Builtin:
+                return callBuiltin(*name.builtin, call.args, frame);
+            case Binding::Intrinsic:
+                return callIntrinsic(name, call.args, frame);
+            case Binding::ObjectMember: {
+                QObject *object = name.variable->objectValue();
+                if (!object)
+                    raise(err::ObjectNotSet);
+                if (name.member.metaObject() != object->metaObject())
+                    name.member = com::Member::find(object->metaObject(), name.name);
+                if (!name.member)
+                    raise(err::MemberNotSupported, name.name);
+                evalArguments(call.args, args, frame);
+                return name.member.get(object, com::Arguments(args.data(), args.size()));
+            }
+            case Binding::Unresolved:
+                resolve(name, frame);
+                continue;
+            case Binding::Local:
+            case Binding::FunctionResult:
+                evalArguments(call.args, args, frame);
+                return indexOrDefault(*frame.locals[name.slot], args, name.name);
+            case Binding::Variable:
+                evalArguments(call.args, args, frame);
+                return indexOrDefault(*name.variable, args, name.name);
+            case Binding::Constant:
+                evalArguments(call.args, args, frame);
+                return indexOrDefault(name.constant, args, name.name);
+            }
+        }
+    }
+    if (callee->kind == ExprKind::Member) {
+        auto &member = static_cast<MemberExpr &>(*callee);
+        QObject *object = objectOf(member.object.get(), frame);
+        const com::Member &resolved = memberOf(member, object);
+        evalArguments(call.args, args, frame);
+        return resolved.get(object, com::Arguments(args.data(), args.size()));
+    }
+    const vb::Variant target = eval(callee, frame);
+    evalArguments(call.args, args, frame);
+    return indexOrDefault(target, args, QString());
+}
+
+vb::Variant Interpreter::evalUnary(UnaryExpr &unary, Frame &frame)
+{
+    const vb::Variant operand = eval(unary.operand.get(), frame);
+    switch (unary.op) {
+    case UnaryOp::Negate: return vb::negate(operand);
+    case UnaryOp::Not: return vb::logicalNot(operand);
+    case UnaryOp::Plus: return vb::valueOf(operand);
+    }
+    return operand;
+}
+
+vb::Variant Interpreter::evalBinary(BinaryExpr &binary, Frame &frame)
+{
+    const vb::Variant left = eval(binary.left.get(), frame);
+    const vb::Variant right = eval(binary.right.get(), frame);
+    const int flags = binary.compareFlags;
+    switch (binary.op) {
+    case BinaryOp::Power: return vb::power(left, right);
+    case BinaryOp::Multiply: return vb::multiply(left, right);
+    case BinaryOp::Divide: return vb::divide(left, right);
+    case BinaryOp::IntDivide: return vb::intDivide(left, right);
+    case BinaryOp::Mod: return vb::modulo(left, right);
+    case BinaryOp::Add: return vb::add(left, right);
+    case BinaryOp::Subtract: return vb::subtract(left, right);
+    case BinaryOp::Concat: return vb::concat(left, right);
+    case BinaryOp::Equal: return vb::equal(left, right, flags);
+    case BinaryOp::NotEqual: return vb::notEqual(left, right, flags);
+    case BinaryOp::Less: return vb::less(left, right, flags);
+    case BinaryOp::Greater: return vb::greater(left, right, flags);
+    case BinaryOp::LessEqual: return vb::lessEqual(left, right, flags);
+    case BinaryOp::GreaterEqual: return vb::greaterEqual(left, right, flags);
+    case BinaryOp::Is: return vb::Variant(vb::isSameObject(left, right));
+    case BinaryOp::And: return vb::logicalAnd(left, right);
+    case BinaryOp::Or: return vb::logicalOr(left, right);
+    case BinaryOp::Xor: return vb::logicalXor(left, right);
+    case BinaryOp::Eqv: return vb::logicalEqv(left, right);
+    case BinaryOp::Imp: return vb::logicalImp(left, right);
+    }
+    return vb::Variant();
+}
+
+// Calls
+
+vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller)
+{
+    if (args.size() != procedure.params.size())
+        raise(err::WrongArgumentCount, procedure.name);
+    CallDepth depth(*this);
+    const int count = procedure.slotCount;
+    QVarLengthArray<vb::Variant, 16> values(count);
+    QVarLengthArray<vb::Variant *, 16> locals(count);
+    for (int i = 0; i < count; ++i)
+        locals[i] = &values[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        Expr *arg = args[i].get();
+        if (!arg)
+            raise(err::WrongArgumentCount, procedure.name);
+        if (procedure.params[i].byRef) {
+            if (vb::Variant *ref = reference(arg, caller)) {
+                locals[i] = ref;
+                continue;
+            }
+        }
+        values[i] = eval(arg, caller);
+    }
+    const Stmt *statement = m_statement;
+    const QString *code = m_code;
+    Frame frame;
+    frame.procedure = &procedure;
+    frame.module = procedure.module;
+    frame.code = procedure.code;
+    frame.locals = locals.data();
+    vb::Variant result = runBody(procedure, frame);
+    m_statement = statement;
+    m_code = code;
+    return result;
+}
+
+vb::Variant Interpreter::runBody(Procedure &procedure, Frame &frame)
+{
+    execBlock(procedure.body, frame);
+    if (!procedure.isFunction)
+        return vb::Variant();
+    return std::move(*frame.locals[procedure.resultSlot]);
+}
+
+vb::Variant Interpreter::callBuiltin(const Builtin &builtin, std::vector<ExprPtr> &args, Frame &frame)
+{
+    std::size_t count = args.size();
+    while (count > 0 && !args[count - 1])
+        --count;
+    if (int(count) < builtin.minArgs || int(count) > builtin.maxArgs)
+        raise(err::WrongArgumentCount, QString::fromLatin1(builtin.name));
+    if (std::size_t(m_builtinDepth) >= m_builtinArgs.size())
+        m_builtinArgs.emplace_back();
+    QList<vb::Variant> &values = m_builtinArgs[std::size_t(m_builtinDepth)];
+    struct Level
+    {
+        int &depth;
+        QList<vb::Variant> &values;
+        ~Level()
+        {
+            values.clear();
+            --depth;
+        }
+    } level{++m_builtinDepth, values};
+    values.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        values.append(args[i] ? eval(args[i].get(), frame) : vb::Variant::missing());
+    return builtin.function(m_builtinContext, values);
+}
+
+vb::Variant Interpreter::callIntrinsic(NameExpr &name, std::vector<ExprPtr> &args, Frame &frame)
+{
+    if (name.intrinsic == Intrinsic::NotSupported) {
+        throw vb::Error(err::NotSupported,
+                        QStringLiteral("'%1' is not supported by this script engine").arg(name.name),
+                        runtimeErrorSource());
+    }
+    // CreateObject(class [, server]): only classes of this system's own table.
+    if (args.empty() || args.size() > 2 || !args[0])
+        raise(err::WrongArgumentCount, name.name);
+    const QString progId = vb::CStr(vb::valueOf(eval(args[0].get(), frame)));
+    if (args.size() == 2 && args[1]) {
+        const QString server = vb::CStr(vb::valueOf(eval(args[1].get(), frame)));
+        if (!server.isEmpty())
+            raise(err::CannotCreateObject, progId);
+    }
+    std::unique_ptr<QObject> object(com::createObject(progId));
+    QObject *created = object.get();
+    m_created.push_back(std::move(object));
+    return vb::Variant(created);
+}
+
+} // namespace script::vbs

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/script/Engine.h"
+
+namespace script::vbs {
+
+// VBScript's own error numbers. Compile errors are raised while a text is added, run-time
+// errors while it runs; both keep VBScript's numbering so that scripts testing Err.Number
+// and the run log read as users know them.
+namespace err {
+enum : int {
+    InvalidCall = 5,
+    Overflow = 6,
+    OutOfMemory = 7,
+    SubscriptOutOfRange = 9,
+    ArrayFixed = 10,
+    DivisionByZero = 11,
+    TypeMismatch = 13,
+    OutOfStackSpace = 28,
+    ObjectNotSet = 91,
+    ForLoopNotInitialized = 92,
+    InvalidUseOfNull = 94,
+    ObjectRequired = 424,
+    CannotCreateObject = 429,
+    MemberNotSupported = 438,
+    WrongArgumentCount = 450,
+    NotACollection = 451,
+    VariableUndefined = 500,
+    IllegalAssignment = 501,
+    ScriptStopped = 1, // not a VBScript number: a time-out or a cancel of the host
+    NotSupported = 445,
+
+    SyntaxError = 1002,
+    ExpectedColon = 1003,
+    ExpectedLParen = 1005,
+    ExpectedRParen = 1006,
+    ExpectedRBracket = 1007,
+    ExpectedIdentifier = 1010,
+    ExpectedEquals = 1011,
+    ExpectedIf = 1012,
+    ExpectedTo = 1013,
+    ExpectedEnd = 1014,
+    ExpectedFunction = 1015,
+    ExpectedSub = 1016,
+    ExpectedThen = 1017,
+    ExpectedWend = 1018,
+    ExpectedLoop = 1019,
+    ExpectedNext = 1020,
+    ExpectedCase = 1021,
+    ExpectedSelect = 1022,
+    ExpectedExpression = 1023,
+    ExpectedStatement = 1024,
+    ExpectedEndOfStatement = 1025,
+    ExpectedInteger = 1026,
+    ExpectedWhileUntil = 1027,
+    ExpectedWhileUntilEos = 1028,
+    ExpectedWith = 1029,
+    InvalidNumber = 1031,
+    InvalidCharacter = 1032,
+    UnterminatedString = 1033,
+    InvalidExit = 1039,
+    InvalidForVariable = 1040,
+    NameRedefined = 1041,
+    ParenthesesCallingSub = 1044,
+    ExpectedLiteral = 1045,
+    ExpectedIn = 1046,
+    UnexpectedNext = 1055,
+};
+}
+
+// VBScript's English description of a number it knows, else an empty text.
+QString errorDescription(int number);
+
+// The Source texts of the two kinds of error; one wording for the whole engine.
+QString compileErrorSource();
+QString runtimeErrorSource();
+
+// An error found while compiling a text, at line and column (both from 1).
+[[noreturn]] void throwCompileError(int number, const QString &code, int line, int column,
+                                    const QString &description = QString());
+
+// The source line `line` (from 1) of `code`, without its line end.
+QString sourceLine(const QString &code, int line);
+
+} // namespace script::vbs
