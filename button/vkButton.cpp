@@ -58,48 +58,40 @@ vkButton::~vkButton()
 
 // ---- properties -----------------------------------------------------------
 
-void vkButton::setBackColor(int color)
+void vkButton::changeColor(vk::OleColor &field, int color, vk::OleColor *designTwin, const char *name)
 {
-    m_backColor = vk::OleColor(color);
-    if (!m_userMode)
-        m_backOver = m_backColor;
+    field = vk::OleColor(color);
+    // While a form is designed, the hover colour follows the plain one.
+    if (designTwin && !m_userMode)
+        *designTwin = field;
     setColors();
     redraw(m_lastState, true);
-    notify("BackColor");
+    notify(name);
+}
+
+void vkButton::setBackColor(int color)
+{
+    changeColor(m_backColor, color, &m_backOver, "BackColor");
 }
 
 void vkButton::setBackOver(int color)
 {
-    m_backOver = vk::OleColor(color);
-    setColors();
-    redraw(m_lastState, true);
-    notify("BackOver");
+    changeColor(m_backOver, color, nullptr, "BackOver");
 }
 
 void vkButton::setForeColor(int color)
 {
-    m_foreColor = vk::OleColor(color);
-    if (!m_userMode)
-        m_foreOver = m_foreColor;
-    setColors();
-    redraw(m_lastState, true);
-    notify("ForeColor");
+    changeColor(m_foreColor, color, &m_foreOver, "ForeColor");
 }
 
 void vkButton::setForeOver(int color)
 {
-    m_foreOver = vk::OleColor(color);
-    setColors();
-    redraw(m_lastState, true);
-    notify("ForeOver");
+    changeColor(m_foreOver, color, nullptr, "ForeOver");
 }
 
 void vkButton::setMaskColor(int color)
 {
-    m_maskColor = vk::OleColor(color);
-    setColors();
-    redraw(m_lastState, true);
-    notify("MaskColor");
+    changeColor(m_maskColor, color, nullptr, "MaskColor");
 }
 
 void vkButton::setButtonType(int type)

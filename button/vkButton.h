@@ -181,6 +181,7 @@ private:
     void handleClick();
     bool isMouseOver(const QPointF &position) const;
     void notify(const char *propertyName);
+    void changeColor(vk::OleColor &field, int color, vk::OleColor *designTwin, const char *name);
     vk::ColorInputs colorInputs() const;
 
     // properties
