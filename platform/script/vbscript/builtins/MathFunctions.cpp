@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace script::vbs::builtins {
 
@@ -40,13 +41,10 @@ qint64 roundCurrency(qint64 scaled, int digits)
     return whole * unit;
 }
 
-// Whole-number part, towards minus infinity (Int) or towards zero (Fix), keeping the
-// subtype of the argument: a Currency stays Currency, a Date stays Date, a text becomes
-// Double and Boolean becomes Integer.
-Variant wholePart(Args &args, bool towardsZero)
+// Int, Fix and Round leave whole numbers as they are: Null stays Null, Empty and Boolean
+// become Integer, Byte, Integer and Long keep their value and subtype.
+std::optional<Variant> wholeNumber(const Variant &value)
 {
-    const Variant &value = plain(args, 0);
-    const auto cut = [towardsZero](double d) { return towardsZero ? std::trunc(d) : std::floor(d); };
     switch (value.type()) {
     case vb::vbNull: return Variant::null();
     case vb::vbEmpty: return Variant(qint16(0));
@@ -54,6 +52,20 @@ Variant wholePart(Args &args, bool towardsZero)
     case vb::vbByte:
     case vb::vbInteger:
     case vb::vbLong: return value;
+    default: return std::nullopt;
+    }
+}
+
+// Whole-number part, towards minus infinity (Int) or towards zero (Fix), keeping the
+// subtype of the argument: a Currency stays Currency, a Date stays Date, a text becomes
+// Double.
+Variant wholePart(Args &args, bool towardsZero)
+{
+    const Variant &value = plain(args, 0);
+    if (std::optional<Variant> whole = wholeNumber(value))
+        return *whole;
+    const auto cut = [towardsZero](double d) { return towardsZero ? std::trunc(d) : std::floor(d); };
+    switch (value.type()) {
     case vb::vbSingle: return Variant(float(cut(value.singleValue())));
     case vb::vbCurrency: {
         const qint64 scaled = value.currencyScaled();
@@ -104,13 +116,9 @@ Variant Round(BuiltinContext &, Args &args)
     if (digits < 0)
         raise(vb::InvalidProcedureCall);
     const Variant &value = plain(args, 0);
+    if (std::optional<Variant> whole = wholeNumber(value))
+        return *whole;
     switch (value.type()) {
-    case vb::vbNull: return Variant::null();
-    case vb::vbEmpty: return Variant(qint16(0));
-    case vb::vbBoolean: return Variant(qint16(value.boolValue() ? -1 : 0));
-    case vb::vbByte:
-    case vb::vbInteger:
-    case vb::vbLong: return value;
     case vb::vbSingle: return Variant(float(roundDouble(value.singleValue(), digits)));
     case vb::vbCurrency: return Variant::fromCurrencyScaled(roundCurrency(value.currencyScaled(), digits));
     case vb::vbDate: return Variant::fromDate(roundDouble(value.dateValue(), digits));
