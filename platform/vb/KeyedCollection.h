@@ -78,11 +78,10 @@ private:
 
     qsizetype indexOfKeyOrThrow(const QString &key) const
     {
-        const QString folded = fold(key);
-        if (key.isEmpty() || !m_keys.contains(folded))
+        if (key.isEmpty() || !m_keys.contains(fold(key)))
             throw Error(InvalidProcedureCall);
         for (qsizetype i = 0; i < m_itemKeys.size(); ++i) {
-            if (!m_itemKeys.at(i).isEmpty() && fold(m_itemKeys.at(i)) == folded)
+            if (m_itemKeys.at(i).compare(key, Qt::CaseInsensitive) == 0)
                 return i;
         }
         throw Error(InvalidProcedureCall);

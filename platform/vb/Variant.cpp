@@ -261,7 +261,7 @@ QDateTime Variant::toDateTime() const
 
 namespace {
 
-QVariant arrayToQVariant(const Array &array, int dimension, qsizetype offset, qsizetype stride)
+QVariant arrayToQVariant(const Array &array, int dimension, qsizetype offset)
 {
     // The last dimension is outermost in storage; nested lists follow the first index
     // outermost, as a reader of a(i, j) expects.
@@ -272,11 +272,10 @@ QVariant arrayToQVariant(const Array &array, int dimension, qsizetype offset, qs
     qsizetype innerStride = 1;
     for (int i = 0; i < dimension; ++i)
         innerStride *= bounds.at(i).count;
-    Q_UNUSED(stride);
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype position = offset + i * innerStride;
         if (dimension + 1 < bounds.size())
-            list.append(arrayToQVariant(array, dimension + 1, position, innerStride));
+            list.append(arrayToQVariant(array, dimension + 1, position));
         else
             list.append(array.constData()[position].toQVariant());
     }
@@ -312,7 +311,7 @@ QVariant Variant::toQVariant() const
         }
         if (array.dimensions() == 0)
             return QVariantList();
-        return arrayToQVariant(array, 0, 0, 1);
+        return arrayToQVariant(array, 0, 0);
     }
     default:
         return QVariant();

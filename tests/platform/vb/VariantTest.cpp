@@ -169,6 +169,18 @@ TEST(VariantQVariant, FromQtTypes)
     EXPECT_EQ(list.arrayValue().at({1}).stringValue(), QStringLiteral("b"));
 }
 
+TEST(VariantQVariant, ArraysBecomeNestedListsFirstIndexOutermost)
+{
+    Array a({1, 2});
+    a.at({1, 2}) = Variant("x");
+    a.at({0, 1}) = Variant(qint32(7));
+    const QVariantList rows = Variant(a).toQVariant().toList();
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows.at(1).toList().size(), 3);
+    EXPECT_EQ(rows.at(1).toList().at(2).toString(), QStringLiteral("x"));
+    EXPECT_EQ(rows.at(0).toList().at(1).toInt(), 7);
+}
+
 TEST(VariantQVariant, CarriesItselfThroughQVariant)
 {
     const QVariant carried = QVariant::fromValue(Variant(Currency{12345}));
