@@ -189,6 +189,21 @@ TEST(LookPixelTest, SoftBevelHalvesTheGradient)
     EXPECT_EQ(pixelOf(in, 20, 10), 0xD2D2D2u);
 }
 
+TEST(LookPixelTest, JavaMetalFramesTheCaptionInsteadOfAFocusRectangle)
+{
+    ButtonDrawInput in = standardInput(JavaMetal, Up | Focus);
+    in.layout.captionRect = QRect(10, 5, 20, 10);
+    in.layout.captionWidth = 20;
+    in.layout.captionHeight = 10;
+    EXPECT_EQ(pixelOf(in, 8, 4), 0xCC9999u);
+    EXPECT_EQ(pixelOf(in, 31, 15), 0xCC9999u);
+    EXPECT_EQ(pixelOf(in, 4, 4), 0xCCCCCCu); // no dotted rectangle
+    in.state = StatePressed;
+    EXPECT_EQ(pixelOf(in, 8, 4), 0xCC9999u);
+    in.showFocusRect = false;
+    EXPECT_EQ(pixelOf(in, 8, 4), 0x909090u);
+}
+
 TEST(LookPixelTest, HoveredCustomButtonUsesItsHoverFace)
 {
     ButtonDrawInput in = standardInput(Windows16Bit, Up | Over);
