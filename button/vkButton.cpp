@@ -99,9 +99,7 @@ void vkButton::setButtonType(int type)
     m_buttonType = type;
     if (!m_userMode && type == vk::JavaMetal)
         setFontBold(true);
-    else if (type == vk::Transparent && m_redrawEnabled)
-        captureBackground();
-    sizeChanged();
+    sizeChanged(); // a shown transparent button captures its background there
     notify("ButtonType");
 }
 

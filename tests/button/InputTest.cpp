@@ -237,6 +237,9 @@ TEST_F(ButtonFixture, TransparentShowsWhatLiesBelowAndRecapturesAfterResize)
     EXPECT_EQ(QColor(surface.pixel(30, 5)), formColor);
     EXPECT_EQ(QColor(surface.pixel(30, 20)), QColor(0, 0x80, 0));
 
+    button->setButtonType(vk::Transparent); // already shown: captured at once
+    EXPECT_EQ(QColor(button->surface().pixel(30, 11)), formColor);
+
     glass->setGeometry(20, 40, 60, 60);
     QApplication::processEvents();
     surface = glass->surface();
