@@ -1,0 +1,244 @@
+#include "platform/ado/Connection.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "platform/ado/AdoErrors.h"
+#include "platform/ado/ConnectionText.h"
+#include "platform/ado/Errors.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Provider.h"
+#include "platform/ado/ProviderSelector.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+
+namespace ado {
+
+namespace {
+
+const QString Source = QStringLiteral("ADODB.Connection");
+
+// Replaces or adds one part of a connection text.
+QString withPart(const QString &text, const QString &key, const QString &value)
+{
+    if (value.isEmpty())
+        return text;
+    QString result = text.trimmed();
+    if (!result.isEmpty() && !result.endsWith(u';'))
+        result += u';';
+    return result + key + u'=' + ConnectionText::odbcValue(value);
+}
+
+} // namespace
+
+Connection::Connection(QObject *parent) : QObject(parent), m_errors(new Errors(this))
+{
+}
+
+Connection::~Connection()
+{
+    if (m_provider) {
+        emit closing();
+        m_provider.reset();
+    }
+}
+
+void Connection::setConnectionString(const QString &text)
+{
+    if (m_provider)
+        errors::raiseObjectOpen(Source);
+    m_connectionString = text;
+}
+
+int Connection::state() const
+{
+    return m_provider ? adStateOpen : adStateClosed;
+}
+
+void Connection::setMode(int mode)
+{
+    if (m_provider)
+        errors::raiseObjectOpen(Source);
+    m_mode = mode;
+}
+
+void Connection::fail(const vb::Error &error)
+{
+    m_errors->record(error);
+    throw error;
+}
+
+Provider &Connection::provider() const
+{
+    if (!m_provider)
+        errors::raiseObjectClosed(Source);
+    return *m_provider;
+}
+
+void Connection::Open(const QString &connectionString, const QString &userId, const QString &password, int options)
+{
+    Q_UNUSED(options);
+    if (m_provider)
+        errors::raiseObjectOpen(Source);
+    if (!connectionString.isEmpty())
+        m_connectionString = connectionString;
+    m_errors->Clear();
+    QString text = m_connectionString;
+    text = withPart(text, QStringLiteral("User ID"), userId);
+    text = withPart(text, QStringLiteral("PWD"), password);
+    const QString secret = !password.isEmpty() ? password
+                                               : ConnectionText::parse(text).value({u"PWD", u"Password"});
+    try {
+        std::unique_ptr<Provider> provider =
+            providers::create(text, m_mode == adModeWrite || m_mode == adModeReadWrite);
+        provider->open();
+        m_provider = std::move(provider);
+        m_transactionLevel = 0;
+    } catch (const vb::Error &e) {
+        // A driver may quote what it was given; the password never leaves this object.
+        QString description = ConnectionText::masked(e.description());
+        if (secret.size() >= 3)
+            description.replace(secret, QStringLiteral("***"));
+        fail(vb::Error(e.number(), description, e.source()));
+    }
+}
+
+void Connection::Close()
+{
+    if (!m_provider)
+        errors::raiseObjectClosed(Source);
+    emit closing();
+    m_provider.reset();
+    m_transactionLevel = 0;
+}
+
+Recordset *Connection::Execute(const QString &commandText)
+{
+    vb::Variant affected;
+    return Execute(commandText, affected, -1);
+}
+
+Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsAffected, int options)
+{
+    Q_UNUSED(options);
+    Provider &p = provider();
+    auto query = std::make_unique<QSqlQuery>(p.newQuery(true));
+    try {
+        static const QRegularExpression reading(QStringLiteral("^\\s*\\(*\\s*(SELECT|WITH)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (!reading.match(commandText).hasMatch())
+            p.checkWritable();
+        if (!query->exec(commandText))
+            p.raiseStatementError(*query, commandText);
+        if (query->isSelect()) {
+            recordsAffected = vb::Variant(qint32(-1));
+            auto *recordset = new Recordset(this);
+            recordset->openExecuted(this, std::move(query), commandText);
+            return recordset;
+        }
+        recordsAffected = vb::Variant(qint32(query->numRowsAffected()));
+    } catch (const vb::Error &e) {
+        fail(e);
+    }
+    return nullptr;
+}
+
+Recordset *Connection::OpenSchema(int queryType, const vb::Variant &criteria)
+{
+    if (queryType != adSchemaTables && queryType != adSchemaViews) {
+        errors::raise(errors::FeatureNotAvailable,
+                      QStringLiteral("Die Schemaabfrage %1 wird nicht unterstützt.").arg(queryType), Source);
+    }
+    QList<SchemaTable> tables;
+    try {
+        tables = provider().tables();
+    } catch (const vb::Error &e) {
+        fail(e);
+    }
+    QStringList restrictions(4);
+    const vb::Variant c = vb::valueOf(criteria);
+    if (c.isArray()) {
+        const QList<vb::Variant> list = c.arrayValue().toList();
+        for (qsizetype i = 0; i < qMin<qsizetype>(4, list.size()); ++i) {
+            if (list.at(i).isString())
+                restrictions[i] = list.at(i).stringValue();
+        }
+    }
+    if (queryType == adSchemaViews)
+        restrictions[3] = QStringLiteral("VIEW");
+
+    auto *rows = new Recordset(this);
+    Fields *fields = rows->fields();
+    const QStringList textColumns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                                     QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE")};
+    for (const QString &name : textColumns)
+        fields->Append(name, adVarWChar, 128);
+    fields->Append(QStringLiteral("TABLE_GUID"), adGUID);
+    fields->Append(QStringLiteral("DESCRIPTION"), adVarWChar, 255);
+    fields->Append(QStringLiteral("TABLE_PROPID"), adUnsignedInt);
+    fields->Append(QStringLiteral("DATE_CREATED"), adDate);
+    fields->Append(QStringLiteral("DATE_MODIFIED"), adDate);
+    rows->Open();
+    for (const SchemaTable &t : tables) {
+        const QString values[] = {t.catalog, t.schema, t.name, t.type};
+        bool match = true;
+        for (int i = 0; i < 4; ++i)
+            match = match && (restrictions.at(i).isEmpty() || restrictions.at(i).compare(values[i], Qt::CaseInsensitive) == 0);
+        if (!match)
+            continue;
+        rows->AddNew();
+        for (int i = 0; i < 4; ++i)
+            rows->setValue(i, values[i].isEmpty() ? vb::Variant::null() : vb::Variant(values[i]));
+        rows->Update();
+    }
+    if (rows->recordCount() > 0)
+        rows->MoveFirst();
+    return rows;
+}
+
+int Connection::BeginTrans()
+{
+    if (!provider().database().transaction()) {
+        fail(vb::Error(errors::ProviderFailure,
+                       QStringLiteral("Die Datenbank kann keine Transaktion beginnen."), Source));
+    }
+    return ++m_transactionLevel;
+}
+
+void Connection::CommitTrans()
+{
+    if (!provider().database().commit()) {
+        fail(vb::Error(errors::ProviderFailure,
+                       QStringLiteral("Die Transaktion konnte nicht abgeschlossen werden."), Source));
+    }
+    m_transactionLevel = qMax(0, m_transactionLevel - 1);
+}
+
+void Connection::RollbackTrans()
+{
+    if (!provider().database().rollback()) {
+        fail(vb::Error(errors::ProviderFailure,
+                       QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden."), Source));
+    }
+    m_transactionLevel = qMax(0, m_transactionLevel - 1);
+}
+
+QString Connection::quoteIdentifier(const QString &name) const
+{
+    return provider().quoteIdentifier(name);
+}
+
+QString Connection::openQuote() const
+{
+    const QChar q = provider().openQuote();
+    return q.isNull() ? QString() : QString(q);
+}
+
+QString Connection::closeQuote() const
+{
+    const QChar q = provider().closeQuote();
+    return q.isNull() ? QString() : QString(q);
+}
+
+} // namespace ado

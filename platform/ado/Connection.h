@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/ado/AdoEnums.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Variant.h"
+
+namespace ado {
+
+class Errors;
+class Provider;
+class Recordset;
+
+// A connection to a store (ADO's Connection). The connection text selects the provider
+// (SQLite files, ODBC data sources and drivers, Firebird); see providers::create.
+// Failures throw vb::Error with a German description that never holds a password; the
+// numbers of provider failures are negative, so callers test them for non-zero.
+class Connection : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("platform/ado/Errors.h")
+    Q_MOC_INCLUDE("platform/ado/Recordset.h")
+    Q_CLASSINFO("DefaultMember", "ConnectionString")
+    Q_PROPERTY(QString ConnectionString READ connectionString WRITE setConnectionString)
+    Q_PROPERTY(int State READ state)
+    Q_PROPERTY(int Mode READ mode WRITE setMode)
+    Q_PROPERTY(ado::Errors *Errors READ errors)
+
+public:
+    explicit Connection(QObject *parent = nullptr);
+    ~Connection() override;
+
+    QString connectionString() const { return m_connectionString; }
+    void setConnectionString(const QString &text);
+    int state() const;
+    // adModeWrite or adModeReadWrite refuse an existing Jet file at Open; otherwise such
+    // a file opens read-only.
+    int mode() const { return m_mode; }
+    void setMode(int mode);
+    Errors *errors() const { return m_errors; }
+
+    // Opens with the given text, or with ConnectionString when it is empty. User and
+    // password arguments, when given, replace those of the text.
+    Q_INVOKABLE void Open(const QString &ConnectionString = QString(), const QString &UserID = QString(),
+                          const QString &Password = QString(), int Options = -1);
+    Q_INVOKABLE void Close();
+    // Runs a statement. A statement that returns rows gives an open recordset that
+    // belongs to this connection (the caller may delete it); others give nullptr.
+    Q_INVOKABLE ado::Recordset *Execute(const QString &CommandText);
+    Q_INVOKABLE ado::Recordset *Execute(const QString &CommandText, vb::Variant &RecordsAffected, int Options = -1);
+    // The tables (adSchemaTables) or views (adSchemaViews) of the store as an in-memory
+    // recordset with ADO's columns TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, ...
+    // Criteria: an array (catalog, schema, table name, table type); Empty elements match all.
+    Q_INVOKABLE ado::Recordset *OpenSchema(int QueryType, const vb::Variant &Criteria = vb::Variant());
+    Q_INVOKABLE int BeginTrans();
+    Q_INVOKABLE void CommitTrans();
+    Q_INVOKABLE void RollbackTrans();
+
+    // For the layer's own classes and the model: the open provider (throws 3704 when closed).
+    Provider &provider() const;
+    // A table or column name quoted for this store.
+    QString quoteIdentifier(const QString &name) const;
+    // The store's identifier quote characters ("" when it knows none).
+    QString openQuote() const;
+    QString closeQuote() const;
+    // Records a failure in Errors and passes it on.
+    [[noreturn]] void fail(const vb::Error &error);
+
+signals:
+    // Before the provider goes away: recordsets on this connection close themselves.
+    void closing();
+
+private:
+    QString m_connectionString;
+    int m_mode = adModeUnknown;
+    int m_transactionLevel = 0;
+    Errors *m_errors;
+    std::unique_ptr<Provider> m_provider;
+};
+
+} // namespace ado

@@ -1,0 +1,141 @@
+#include "platform/ado/ConnectionText.h"
+
+#include <QRegularExpression>
+
+namespace ado {
+
+namespace {
+
+// Splits at top-level semicolons; quotes and braces protect their content.
+QList<QString> splitParts(const QString &text)
+{
+    QList<QString> parts;
+    QString current;
+    QChar quote;
+    bool inBraces = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inBraces) {
+            current += c;
+            if (c == u'}') {
+                if (i + 1 < text.size() && text.at(i + 1) == u'}')
+                    current += text.at(++i);
+                else
+                    inBraces = false;
+            }
+        } else if (!quote.isNull()) {
+            current += c;
+            if (c == quote) {
+                if (i + 1 < text.size() && text.at(i + 1) == quote)
+                    current += text.at(++i);
+                else
+                    quote = QChar();
+            }
+        } else if (c == u';') {
+            parts.append(current);
+            current.clear();
+        } else {
+            // Quotes and braces open only at the start of a value.
+            const QString sofar = current.trimmed();
+            if ((c == u'"' || c == u'\'' || c == u'{') && sofar.endsWith(u'=')) {
+                if (c == u'{')
+                    inBraces = true;
+                else
+                    quote = c;
+            }
+            current += c;
+        }
+    }
+    parts.append(current);
+    return parts;
+}
+
+QString unquoted(const QString &value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
+        const QString quote(value.front());
+        return value.mid(1, value.size() - 2).replace(quote + quote, quote);
+    }
+    return value;
+}
+
+} // namespace
+
+ConnectionText ConnectionText::parse(const QString &text)
+{
+    ConnectionText result;
+    bool first = true;
+    for (const QString &part : splitParts(text)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0) {
+            if (first && !part.trimmed().isEmpty())
+                result.m_head = part.trimmed();
+            first = false;
+            continue;
+        }
+        first = false;
+        const QString key = part.left(eq).trimmed();
+        if (key.isEmpty())
+            continue;
+        result.m_parts.append({key, unquoted(part.mid(eq + 1).trimmed())});
+    }
+    return result;
+}
+
+bool ConnectionText::contains(QStringView key) const
+{
+    for (const auto &[k, v] : m_parts) {
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString ConnectionText::value(QStringView key) const
+{
+    for (const auto &[k, v] : m_parts) {
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return QString();
+}
+
+QString ConnectionText::value(std::initializer_list<QStringView> keys) const
+{
+    for (QStringView key : keys) {
+        if (contains(key))
+            return value(key);
+    }
+    return QString();
+}
+
+QString ConnectionText::unbraced(const QString &value)
+{
+    const QString v = value.trimmed();
+    if (v.size() >= 2 && v.front() == u'{' && v.back() == u'}')
+        return v.mid(1, v.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+    return v;
+}
+
+QString ConnectionText::odbcValue(const QString &value)
+{
+    static const QRegularExpression special(QStringLiteral("[;{}=\"'\\[\\]()?,*!@]|^\\s|\\s$"));
+    if (!value.contains(special))
+        return value;
+    QString braced = value;
+    braced.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return u'{' + braced + u'}';
+}
+
+QString ConnectionText::masked(const QString &text)
+{
+    // Key, "=", then the value up to the next ";" or double quote; a braced value as a whole.
+    static const QRegularExpression password(
+        QStringLiteral("((?:^|[;\"'])\\s*[^;=\"']*(?:PWD|PASSWORD)\\s*=)(?:\\s*\\{(?:[^}]|\\}\\})*\\}|[^;\"]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    result.replace(password, QStringLiteral("\\1"));
+    return result;
+}
+
+} // namespace ado

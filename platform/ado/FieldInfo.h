@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/ado/AdoEnums.h"
+
+namespace ado {
+
+// What a provider knows about one column of a result: the ADO description that Field
+// shows, and where the column comes from, which the row writer needs.
+struct FieldInfo
+{
+    QString name;
+    int type = adVarWChar;
+    int definedSize = 0;
+    int precision = 255;
+    int numericScale = 255;
+    int attributes = 0;
+    QString baseTable;   // empty for expressions and joins the provider cannot resolve
+    QString baseColumn;
+    bool autoIncrement = false;
+    bool nullable = true;
+};
+
+// ADO's fixed sizes and precisions for the types that have them; text, binary and
+// decimal types keep what the provider reported.
+void applyTypeDefaults(FieldInfo &info);
+
+bool isLongType(int type);
+bool isTextType(int type);
+bool isBinaryType(int type);
+
+} // namespace ado

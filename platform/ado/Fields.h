@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include "platform/vb/Variant.h"
+
+namespace ado {
+
+class Field;
+class Recordset;
+struct FieldInfo;
+
+// The columns of a recordset (ADO's Fields). Item takes a position from 0 or a name
+// (without regard to case). On a closed recordset, Append and Delete define the columns
+// of an in-memory recordset.
+class Fields : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("platform/ado/Field.h")
+    Q_CLASSINFO("DefaultMember", "Item")
+    Q_PROPERTY(int Count READ count)
+
+public:
+    explicit Fields(Recordset *recordset);
+
+    int count() const { return int(m_fields.size()); }
+    Q_INVOKABLE ado::Field *Item(const vb::Variant &Index) const;
+    Q_INVOKABLE void Append(const QString &Name, int Type, int DefinedSize = 0, int Attrib = -1,
+                            const vb::Variant &FieldValue = vb::Variant());
+    Q_INVOKABLE void Delete(const vb::Variant &Index);
+    Q_INVOKABLE void Refresh() {}
+
+    // The position of a column by name, -1 when there is none.
+    int indexOf(const QString &name) const;
+    Field *at(int index) const { return m_fields.at(index); }
+
+    // The recordset's own rebuilding of the list.
+    void reset(const QList<FieldInfo> &fields);
+
+private:
+    int resolve(const vb::Variant &index) const;
+
+    Recordset *m_recordset;
+    QList<Field *> m_fields;
+    QHash<QString, int> m_byName;   // lower-case name → first position
+};
+
+} // namespace ado

@@ -1,0 +1,196 @@
+#include "platform/ado/FirebirdProvider.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace ado {
+
+namespace {
+
+// XSQLVAR type codes without the null flag.
+enum : int {
+    SqlText = 452, SqlVarying = 448, SqlShort = 500, SqlLong = 496, SqlFloat = 482, SqlDouble = 480,
+    SqlDFloat = 530, SqlTimestamp = 510, SqlBlob = 520, SqlTypeTime = 560, SqlTypeDate = 570,
+    SqlInt64 = 580, SqlBoolean = 32764,
+};
+
+// RDB$FIELD_TYPE codes.
+enum : int { RdbSmallInt = 7, RdbInteger = 8, RdbBigInt = 16, RdbChar = 14, RdbVarChar = 37, RdbBlob = 261 };
+
+} // namespace
+
+FirebirdProvider::FirebirdProvider(const QString &database, const QString &user, const QString &password)
+    : Provider(SqlDialect::Firebird, QStringLiteral("„%1“").arg(database)), m_user(user), m_password(password)
+{
+    // "host:path" or "host/port:path"; a one-letter host is a Windows drive, not a server.
+    static const QRegularExpression server(QStringLiteral("^([^:/\\\\]{2,})(?:/(\\d+))?:(.+)$"));
+    const QRegularExpressionMatch m = server.match(database.trimmed());
+    if (m.hasMatch()) {
+        m_host = m.captured(1);
+        m_port = m.capturedLength(2) > 0 ? m.captured(2).toInt() : -1;
+        m_path = m.captured(3);
+    } else {
+        m_path = database.trimmed();
+    }
+}
+
+void FirebirdProvider::open()
+{
+    QSqlDatabase db = addDatabase(QStringLiteral("QIBASE"));
+    db.setHostName(m_host);
+    if (m_port > 0)
+        db.setPort(m_port);
+    db.setDatabaseName(m_path);
+    db.setUserName(m_user.isEmpty() ? QStringLiteral("SYSDBA") : m_user);
+    db.setPassword(m_password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open())
+        raiseOpenError(db.lastError());
+    setQuotes(u'"', u'"');
+}
+
+const QHash<QString, FirebirdProvider::StoredColumn> &FirebirdProvider::storedColumns(const QString &table)
+{
+    auto it = m_columns.find(table);
+    if (it != m_columns.end())
+        return *it;
+    QHash<QString, StoredColumn> columns;
+    QSqlQuery query = newQuery();
+    query.prepare(QStringLiteral(
+        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$CHARACTER_LENGTH, "
+        "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, RF.RDB$IDENTITY_TYPE "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = ?"));
+    query.addBindValue(table);
+    if (query.exec()) {
+        while (query.next()) {
+            StoredColumn c;
+            c.type = query.value(1).toInt();
+            c.subType = query.value(2).toInt();
+            c.characterLength = query.value(3).toInt();
+            c.precision = query.value(4).toInt();
+            c.scale = -query.value(5).toInt();
+            c.identity = !query.value(6).isNull();
+            columns.insert(query.value(0).toString(), c);
+        }
+    }
+    return *m_columns.insert(table, columns);
+}
+
+QList<FieldInfo> FirebirdProvider::describe(const QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QList<FieldInfo> result;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        FieldInfo info;
+        info.name = field.name();
+        info.baseTable = field.tableName();
+        info.baseColumn = info.name;
+        StoredColumn stored;
+        if (!info.baseTable.isEmpty())
+            stored = storedColumns(info.baseTable).value(info.name);
+        const int scale = field.precision() > 0 ? int(field.precision()) : 0;
+        const bool exact = stored.subType == 1 || stored.subType == 2 || scale > 0;
+        switch (field.typeID() & ~1) {
+        case SqlShort: info.type = exact ? adNumeric : adSmallInt; break;
+        case SqlLong: info.type = exact ? adNumeric : adInteger; break;
+        case SqlInt64: info.type = exact ? adNumeric : adBigInt; break;
+        case SqlFloat: info.type = adSingle; break;
+        case SqlDouble: case SqlDFloat: info.type = adDouble; break;
+        case SqlTimestamp: info.type = adDBTimeStamp; break;
+        case SqlTypeDate: info.type = adDBDate; break;
+        case SqlTypeTime: info.type = adDBTime; break;
+        case SqlBoolean: info.type = adBoolean; break;
+        case SqlText: info.type = adWChar; break;
+        case SqlVarying: info.type = adVarWChar; break;
+        case SqlBlob: info.type = stored.type == RdbBlob && stored.subType != 1 ? adLongVarBinary : adLongVarWChar;
+            // Without a stored column, the client reports a text blob's character set as its scale.
+            if (stored.type == 0)
+                info.type = field.precision() > 0 ? adLongVarWChar : adLongVarBinary;
+            break;
+        default: info.type = adVarWChar; break;
+        }
+        if (info.type == adNumeric) {
+            info.precision = stored.precision > 0 ? stored.precision : 18;
+            info.numericScale = stored.type != 0 ? stored.scale : scale;
+        } else if (info.type == adWChar || info.type == adVarWChar) {
+            // The client reports bytes; the column was declared in characters.
+            info.definedSize = stored.characterLength > 0 ? stored.characterLength : int(field.length()) / 4;
+        }
+        info.nullable = (field.typeID() & 1) != 0;
+        info.autoIncrement = stored.identity;
+        applyTypeDefaults(info);
+        result.append(info);
+    }
+    return result;
+}
+
+QList<SchemaTable> FirebirdProvider::tables()
+{
+    QSqlQuery query = newQuery();
+    execute(query, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_BLR IS NULL, COALESCE(RDB$SYSTEM_FLAG, 0) "
+                                  "FROM RDB$RELATIONS ORDER BY RDB$RELATION_NAME"));
+    QList<SchemaTable> result;
+    while (query.next()) {
+        SchemaTable t;
+        t.name = query.value(0).toString();
+        t.type = query.value(2).toInt() != 0 ? QStringLiteral("SYSTEM TABLE")
+                 : query.value(1).toBool()    ? QStringLiteral("TABLE")
+                                              : QStringLiteral("VIEW");
+        result.append(t);
+    }
+    return result;
+}
+
+QStringList FirebirdProvider::primaryKey(const QString &table)
+{
+    QSqlQuery query = newQuery();
+    execute(query,
+            QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                           "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                           "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                           "ORDER BY S.RDB$FIELD_POSITION"),
+            {table});
+    QStringList result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+QList<IndexDefinition> FirebirdProvider::indexes(const QString &table)
+{
+    QSqlQuery query = newQuery();
+    execute(query,
+            QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), TRIM(S.RDB$FIELD_NAME), "
+                           "(SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                           "AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY') "
+                           "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                           "WHERE I.RDB$RELATION_NAME = ? ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"),
+            {table});
+    QList<IndexDefinition> result;
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (result.isEmpty() || result.last().name != name) {
+            IndexDefinition index;
+            index.name = name;
+            index.unique = query.value(1).toInt() != 0;
+            index.primaryKey = query.value(3).toInt() > 0;
+            result.append(index);
+        }
+        result.last().columns.append(query.value(2).toString());
+    }
+    return result;
+}
+
+bool FirebirdProvider::isIntegrityViolation(const QSqlQuery &query) const
+{
+    // SQLCODEs of unique, foreign key, not null and check violations.
+    const int code = query.lastError().nativeErrorCode().toInt();
+    return code == -803 || code == -530 || code == -625 || code == -297;
+}
+
+} // namespace ado

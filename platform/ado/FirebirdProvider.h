@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+
+#include "platform/ado/Provider.h"
+
+namespace ado {
+
+// An Interbase store through QIBASE on Firebird's client library. Without a host the
+// database file is opened embedded, in this process; "host[/port]:path" reaches a server.
+class FirebirdProvider : public Provider
+{
+public:
+    FirebirdProvider(const QString &database, const QString &user, const QString &password);
+
+    void open() override;
+    QList<FieldInfo> describe(const QSqlQuery &query) override;
+    QList<SchemaTable> tables() override;
+    QStringList primaryKey(const QString &table) override;
+    QList<IndexDefinition> indexes(const QString &table) override;
+    QVariant lastInsertId(QSqlQuery &) override { return QVariant(); }
+
+protected:
+    bool isIntegrityViolation(const QSqlQuery &query) const override;
+
+private:
+    struct StoredColumn { int type = 0; int subType = 0; int characterLength = 0; int precision = 0; int scale = 0;
+                          bool identity = false; };
+    const QHash<QString, StoredColumn> &storedColumns(const QString &table);
+
+    QString m_host;
+    int m_port = -1;
+    QString m_path;
+    QString m_user;
+    QString m_password;
+    QHash<QString, QHash<QString, StoredColumn>> m_columns;
+};
+
+} // namespace ado

@@ -1,0 +1,236 @@
+#include "platform/ado/OdbcApi.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QVariant>
+#include <odbcinst.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include "platform/ado/AdoErrors.h"
+
+namespace ado::odbc {
+
+namespace {
+
+Handle handleOf(const QVariant &v)
+{
+    if (!v.isValid() || qstrcmp(v.typeName(), "void*") != 0)
+        return nullptr;
+    return *static_cast<void *const *>(v.constData());
+}
+
+const SQLWCHAR *wide(const QString &text)
+{
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC with 16-bit SQLWCHAR expected");
+    return reinterpret_cast<const SQLWCHAR *>(text.utf16());
+}
+
+QString fromWide(const SQLWCHAR *text, qsizetype length)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length);
+}
+
+QString diagnostic(SQLSMALLINT type, SQLHANDLE handle)
+{
+    SQLWCHAR state[6] = {};
+    SQLWCHAR message[1024] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, 1, state, &native, message, 1024, &length)))
+        return fromWide(message, qMin<qsizetype>(length, 1023));
+    return QString();
+}
+
+// The installer's values: read with the 8-bit API, which unixODBC keeps in UTF-8.
+QString profileString(const QString &section, const QString &key, const char *file)
+{
+    char buffer[4096] = {};
+    const QByteArray s = section.toUtf8(), k = key.toUtf8();
+    const int n = SQLGetPrivateProfileString(s.constData(), k.constData(), "", buffer, sizeof buffer, file);
+    return n > 0 ? QString::fromUtf8(buffer, qstrnlen(buffer, sizeof buffer)).trimmed() : QString();
+}
+
+} // namespace
+
+Handle connectionHandle(const QSqlDatabase &db)
+{
+    return db.driver() ? handleOf(db.driver()->handle()) : nullptr;
+}
+
+Handle statementHandle(const QSqlQuery &query)
+{
+    return query.result() ? handleOf(query.result()->handle()) : nullptr;
+}
+
+QString infoText(Handle dbc, unsigned short infoType)
+{
+    SQLWCHAR buffer[512] = {};
+    SQLSMALLINT length = 0;
+    if (!dbc || !SQL_SUCCEEDED(SQLGetInfoW(dbc, infoType, buffer, sizeof buffer, &length)))
+        return QString();
+    return fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
+}
+
+QString identifierQuote(Handle dbc)
+{
+    return infoText(dbc, SQL_IDENTIFIER_QUOTE_CHAR);
+}
+
+QString dbmsName(Handle dbc)
+{
+    return infoText(dbc, SQL_DBMS_NAME);
+}
+
+ColumnAttributes columnAttributes(Handle stmt, int column)
+{
+    ColumnAttributes a;
+    if (!stmt)
+        return a;
+    auto number = [&](SQLUSMALLINT field) {
+        SQLLEN value = 0;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, SQLUSMALLINT(column + 1), field, nullptr, 0, nullptr, &value)))
+            return SQLLEN(0);
+        return value;
+    };
+    auto text = [&](SQLUSMALLINT field) {
+        SQLWCHAR buffer[256] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, SQLUSMALLINT(column + 1), field, buffer, sizeof buffer, &length,
+                                            nullptr)))
+            return QString();
+        QString s = fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
+        // Some drivers count the terminating zero.
+        while (s.endsWith(QChar(0)))
+            s.chop(1);
+        return s;
+    };
+    a.isUnsigned = number(SQL_DESC_UNSIGNED) == SQL_TRUE;
+    a.autoIncrement = number(SQL_DESC_AUTO_UNIQUE_VALUE) == SQL_TRUE;
+    a.displaySize = number(SQL_DESC_DISPLAY_SIZE);
+    a.baseTable = text(SQL_DESC_BASE_TABLE_NAME);
+    a.baseColumn = text(SQL_DESC_BASE_COLUMN_NAME);
+    a.typeName = text(SQL_DESC_TYPE_NAME);
+    return a;
+}
+
+QString sqlState(Handle stmt)
+{
+    if (!stmt)
+        return QString();
+    SQLWCHAR state[6] = {};
+    SQLWCHAR message[8] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    const SQLRETURN r = SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, state, &native, message, 8, &length);
+    if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+        return QString();
+    return fromWide(state, 5);
+}
+
+void catalogRows(Handle dbc, Catalog function, const QString &table,
+                 const std::function<void(const std::function<QString(int)> &column)> &visitor)
+{
+    SQLHANDLE stmt = nullptr;
+    if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))) {
+        errors::raise(errors::ProviderFailure, QStringLiteral("Der ODBC-Treiber stellt keine Anweisung bereit."),
+                      QStringLiteral("ADODB.Connection"));
+    }
+    struct Release { SQLHANDLE h; ~Release() { SQLFreeHandle(SQL_HANDLE_STMT, h); } } release{stmt};
+    SQLRETURN r = SQL_ERROR;
+    const QString types = QStringLiteral("TABLE,VIEW,SYSTEM TABLE");
+    SQLWCHAR *name = const_cast<SQLWCHAR *>(wide(table));
+    switch (function) {
+    case Catalog::Tables:
+        r = SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR *>(wide(types)), SQL_NTS);
+        break;
+    case Catalog::PrimaryKeys:
+        r = SQLPrimaryKeysW(stmt, nullptr, 0, nullptr, 0, name, SQL_NTS);
+        break;
+    case Catalog::Statistics:
+        r = SQLStatisticsW(stmt, nullptr, 0, nullptr, 0, name, SQL_NTS, SQL_INDEX_ALL, SQL_QUICK);
+        break;
+    }
+    if (!SQL_SUCCEEDED(r)) {
+        errors::raise(errors::ProviderFailure,
+                      QStringLiteral("Der ODBC-Treiber kann die Tabellenbeschreibung nicht liefern: %1")
+                          .arg(diagnostic(SQL_HANDLE_STMT, stmt)),
+                      QStringLiteral("ADODB.Connection"));
+    }
+    auto column = [stmt](int index) {
+        QString result;
+        SQLWCHAR buffer[512];
+        SQLLEN indicator = 0;
+        while (true) {
+            const SQLRETURN g = SQLGetData(stmt, SQLUSMALLINT(index), SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+            if (!SQL_SUCCEEDED(g) || indicator == SQL_NULL_DATA)
+                break;
+            const qsizetype available = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer)
+                                            ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
+                                            : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
+            result += fromWide(buffer, available);
+            if (g == SQL_SUCCESS)
+                break;
+        }
+        return result;
+    };
+    while (SQL_SUCCEEDED(SQLFetch(stmt)))
+        visitor(column);
+}
+
+QStringList installedDrivers()
+{
+    char buffer[16384] = {};
+    WORD length = 0;
+    if (!SQLGetInstalledDrivers(buffer, sizeof buffer, &length))
+        return {};
+    QStringList result;
+    for (const char *p = buffer; *p && p < buffer + sizeof buffer; p += qstrlen(p) + 1)
+        result.append(QString::fromUtf8(p));
+    return result;
+}
+
+bool isDriverRegistered(const QString &driver)
+{
+    const QString wanted = driver.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    for (const QString &name : installedDrivers()) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString driverForLibrary(const QString &libraryFileName)
+{
+    for (const QString &name : installedDrivers()) {
+        if (QFileInfo(profileString(name, QStringLiteral("Driver"), "odbcinst.ini")).fileName() == libraryFileName)
+            return name;
+    }
+    return QString();
+}
+
+QString driverNameContaining(const QString &text)
+{
+    for (const QString &name : installedDrivers()) {
+        if (name.contains(text, Qt::CaseInsensitive))
+            return name;
+    }
+    return QString();
+}
+
+QString dataSourceValue(const QString &dataSource, const QString &key)
+{
+    return profileString(dataSource, key, "odbc.ini");
+}
+
+bool dataSourceExists(const QString &dataSource)
+{
+    return !dataSourceValue(dataSource, QStringLiteral("Driver")).isEmpty();
+}
+
+} // namespace ado::odbc

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// The calls into unixODBC that QODBC does not offer: driver information, catalog
+// functions, column attributes and the installer's registration of drivers and data sources.
+namespace ado::odbc {
+
+using Handle = void *;
+
+// The ODBC handles behind a QODBC connection and query (nullptr for other drivers).
+Handle connectionHandle(const QSqlDatabase &db);
+Handle statementHandle(const QSqlQuery &query);
+
+QString infoText(Handle dbc, unsigned short infoType);
+// SQL_IDENTIFIER_QUOTE_CHAR; a blank when the driver knows no quoted identifiers.
+QString identifierQuote(Handle dbc);
+QString dbmsName(Handle dbc);
+
+struct ColumnAttributes
+{
+    bool isUnsigned = false;
+    bool autoIncrement = false;
+    QString baseTable;
+    QString baseColumn;
+    QString typeName;
+    long long displaySize = 0;
+};
+ColumnAttributes columnAttributes(Handle stmt, int column);
+
+// SQLSTATE of the first diagnostic record of a statement.
+QString sqlState(Handle stmt);
+
+// Runs a catalog function on a statement of its own and hands each row to the visitor,
+// which reads columns (1-based) as text. Throws vb::Error on failure.
+enum class Catalog { Tables, PrimaryKeys, Statistics };
+void catalogRows(Handle dbc, Catalog function, const QString &table,
+                 const std::function<void(const std::function<QString(int)> &column)> &visitor);
+
+// Registration in odbcinst.ini.
+QStringList installedDrivers();
+bool isDriverRegistered(const QString &driver);
+// The registered driver whose library has this file name ("libmaodbc.so"), "" when none.
+QString driverForLibrary(const QString &libraryFileName);
+// The first registered driver whose name contains the text, "" when none.
+QString driverNameContaining(const QString &text);
+// A value of a data source in odbc.ini (user, then system), "" when missing.
+QString dataSourceValue(const QString &dataSource, const QString &key);
+bool dataSourceExists(const QString &dataSource);
+
+} // namespace ado::odbc

@@ -1,0 +1,171 @@
+#include "platform/ado/OdbcProvider.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sql.h>
+#include <sqlext.h>
+
+#include "platform/ado/OdbcApi.h"
+
+namespace ado {
+
+OdbcProvider::OdbcProvider(const QString &odbcText, const QString &displayName, bool readOnly,
+                           SqlDialect::Kind dialect)
+    : Provider(dialect, displayName), m_odbcText(odbcText), m_readOnly(readOnly)
+{
+}
+
+void OdbcProvider::open()
+{
+    QSqlDatabase db = addDatabase(QStringLiteral("QODBC"));
+    db.setDatabaseName(m_odbcText);
+    if (m_readOnly)
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
+    if (!db.open())
+        raiseOpenError(db.lastError());
+    const odbc::Handle dbc = odbc::connectionHandle(db);
+    const QString quote = odbc::identifierQuote(dbc);
+    if (quote.isEmpty() || quote.at(0).isSpace())
+        setQuotes(QChar(), QChar());
+    else if (quote == u"[")
+        setQuotes(u'[', u']');
+    else
+        setQuotes(quote.at(0), quote.at(0));
+    if (dialect().kind() == SqlDialect::Generic)
+        setDialect(SqlDialect::kindFromDbmsName(odbc::dbmsName(dbc)));
+}
+
+int OdbcProvider::adoType(int sqlType, bool isUnsigned)
+{
+    switch (sqlType) {
+    case SQL_CHAR: return adChar;
+    case SQL_VARCHAR: return adVarChar;
+    case SQL_LONGVARCHAR: return adLongVarChar;
+    case SQL_WCHAR: return adWChar;
+    case SQL_WVARCHAR: return adVarWChar;
+    case SQL_WLONGVARCHAR: return adLongVarWChar;
+    case SQL_DECIMAL: case SQL_NUMERIC: return adNumeric;
+    case SQL_SMALLINT: return isUnsigned ? adUnsignedSmallInt : adSmallInt;
+    case SQL_INTEGER: return isUnsigned ? adUnsignedInt : adInteger;
+    case SQL_REAL: return adSingle;
+    case SQL_FLOAT: case SQL_DOUBLE: return adDouble;
+    case SQL_BIT: return adBoolean;
+    case SQL_TINYINT: return isUnsigned ? adUnsignedTinyInt : adTinyInt;
+    case SQL_BIGINT: return isUnsigned ? adUnsignedBigInt : adBigInt;
+    case SQL_BINARY: return adBinary;
+    case SQL_VARBINARY: return adVarBinary;
+    case SQL_LONGVARBINARY: return adLongVarBinary;
+    case SQL_TYPE_DATE: case SQL_DATE: return adDBDate;
+    case SQL_TYPE_TIME: case SQL_TIME: case -154 /* SQL_SS_TIME2 */: return adDBTime;
+    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: case -155 /* SQL_SS_TIMESTAMPOFFSET */: return adDBTimeStamp;
+    case SQL_GUID: return adGUID;
+    default: return adVarWChar;
+    }
+}
+
+QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
+{
+    const odbc::Handle stmt = odbc::statementHandle(query);
+    const QSqlRecord record = query.record();
+    QList<FieldInfo> result;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        const odbc::ColumnAttributes attributes = odbc::columnAttributes(stmt, i);
+        FieldInfo info;
+        info.name = field.name();
+        info.type = adoType(field.typeID(), attributes.isUnsigned);
+        // psqlodbc reports booleans as texts unless told otherwise; its type name tells.
+        if (attributes.typeName.compare(u"bool", Qt::CaseInsensitive) == 0)
+            info.type = adBoolean;
+        info.definedSize = field.length() > 0 ? int(field.length()) : 0;
+        if (info.type == adNumeric) {
+            info.precision = field.length() > 0 ? int(field.length()) : 18;
+            info.numericScale = field.precision() > 0 ? int(field.precision()) : 0;
+        }
+        info.nullable = field.requiredStatus() != QSqlField::Required;
+        info.autoIncrement = attributes.autoIncrement || field.isAutoValue();
+        info.baseTable = attributes.baseTable;
+        info.baseColumn = attributes.baseColumn.isEmpty() ? info.name : attributes.baseColumn;
+        applyTypeDefaults(info);
+        result.append(info);
+    }
+    return result;
+}
+
+QList<SchemaTable> OdbcProvider::tables()
+{
+    QList<SchemaTable> result;
+    odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::Tables, QString(), [&](const auto &column) {
+        result.append(SchemaTable{column(1), column(2), column(3), column(4).trimmed().toUpper()});
+    });
+    return result;
+}
+
+QStringList OdbcProvider::primaryKey(const QString &table)
+{
+    QList<std::pair<int, QString>> parts;
+    odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::PrimaryKeys, table, [&](const auto &column) {
+        parts.append({column(5).toInt(), column(4)});
+    });
+    std::sort(parts.begin(), parts.end());
+    QStringList result;
+    for (const auto &part : parts)
+        result.append(part.second);
+    return result;
+}
+
+QList<IndexDefinition> OdbcProvider::indexes(const QString &table)
+{
+    QList<IndexDefinition> result;
+    const QStringList key = primaryKey(table);
+    odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::Statistics, table, [&](const auto &column) {
+        const QString name = column(6);
+        if (name.isEmpty() || column(7).toInt() == SQL_TABLE_STAT)
+            return;
+        IndexDefinition *index = nullptr;
+        for (IndexDefinition &existing : result) {
+            if (existing.name == name)
+                index = &existing;
+        }
+        if (!index) {
+            result.append(IndexDefinition{name});
+            index = &result.last();
+            index->unique = column(4).toInt() == SQL_FALSE;
+            index->clustered = column(7).toInt() == SQL_INDEX_CLUSTERED;
+        }
+        index->columns.append(column(9));
+    });
+    for (IndexDefinition &index : result)
+        index.primaryKey = index.unique && !key.isEmpty() && index.columns == key;
+    return result;
+}
+
+QVariant OdbcProvider::lastInsertId(QSqlQuery &)
+{
+    QString statement;
+    switch (dialect().kind()) {
+    case SqlDialect::MySql: statement = QStringLiteral("SELECT LAST_INSERT_ID()"); break;
+    case SqlDialect::Sqlite: statement = QStringLiteral("SELECT last_insert_rowid()"); break;
+    case SqlDialect::SqlServer: statement = QStringLiteral("SELECT @@IDENTITY"); break;
+    case SqlDialect::PostgreSql: statement = QStringLiteral("SELECT lastval()"); break;
+    default: return QVariant();
+    }
+    QSqlQuery query = newQuery();
+    if (!query.exec(statement) || !query.next())
+        return QVariant();
+    return query.value(0);
+}
+
+bool OdbcProvider::isIntegrityViolation(const QSqlQuery &query) const
+{
+    const QString state = odbc::sqlState(odbc::statementHandle(query));
+    if (!state.isEmpty())
+        return state.startsWith(QLatin1String("23"));
+    const QString text = query.lastError().databaseText();
+    return text.contains(QLatin1String("constraint"), Qt::CaseInsensitive)
+           || text.contains(QLatin1String("Duplicate"), Qt::CaseInsensitive);
+}
+
+} // namespace ado

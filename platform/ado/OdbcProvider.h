@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ado/Provider.h"
+
+namespace ado {
+
+// Any store behind a registered ODBC driver, through QODBC on unixODBC: data sources,
+// driver texts, MariaDB for MySQL stores, FreeTDS for SQL Server, Oracle's driver, and
+// MDBTools for existing Jet files (read-only). Column types are mapped from the ODBC
+// SQL types as ADO's ODBC provider maps them.
+class OdbcProvider : public Provider
+{
+public:
+    // odbcText: the complete ODBC connection text (it holds the password; it is never shown).
+    // displayName: the store as messages name it.
+    OdbcProvider(const QString &odbcText, const QString &displayName, bool readOnly = false,
+                 SqlDialect::Kind dialect = SqlDialect::Generic);
+
+    void open() override;
+    bool isReadOnly() const override { return m_readOnly; }
+    QList<FieldInfo> describe(const QSqlQuery &query) override;
+    QList<SchemaTable> tables() override;
+    QStringList primaryKey(const QString &table) override;
+    QList<IndexDefinition> indexes(const QString &table) override;
+    QVariant lastInsertId(QSqlQuery &insert) override;
+
+    // The ADO type of an ODBC SQL type (SQL_INTEGER → adInteger, SQL_WVARCHAR → adVarWChar, ...).
+    static int adoType(int sqlType, bool isUnsigned);
+
+protected:
+    bool isIntegrityViolation(const QSqlQuery &query) const override;
+
+private:
+    QString m_odbcText;
+    bool m_readOnly;
+};
+
+} // namespace ado

@@ -1,0 +1,184 @@
+#include "platform/ado/Provider.h"
+
+#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "platform/ado/AdoErrors.h"
+
+namespace ado {
+
+namespace {
+const QString Source = QStringLiteral("ADODB.Connection");
+}
+
+Provider::Provider(SqlDialect::Kind kind, const QString &displayName)
+    : m_displayName(displayName), m_dialect(kind)
+{
+    static QAtomicInt counter;
+    m_connectionName = QStringLiteral("drc-ado-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+Provider::~Provider()
+{
+    close();
+}
+
+QSqlDatabase Provider::addDatabase(const QString &driverName)
+{
+    if (!QSqlDatabase::isDriverAvailable(driverName)) {
+        errors::raise(errors::ProviderFailure,
+                      QStringLiteral("Der Datenbanktreiber %1 ist nicht installiert.").arg(driverName), Source);
+    }
+    return QSqlDatabase::addDatabase(driverName, m_connectionName);
+}
+
+void Provider::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool Provider::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && database().isOpen();
+}
+
+QSqlDatabase Provider::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Provider::checkWritable() const
+{
+    if (isReadOnly()) {
+        errors::raise(errors::ReadOnlyStore,
+                      QStringLiteral("Die Datenbank %1 kann nur gelesen werden (eine vorhandene Access-Datei dient nur als "
+                                     "Quelle); Änderungen sind nicht möglich.")
+                          .arg(m_displayName),
+                      Source);
+    }
+}
+
+void Provider::setQuotes(QChar open, QChar close)
+{
+    m_openQuote = open;
+    m_closeQuote = close;
+}
+
+QString Provider::quoteIdentifier(const QString &name) const
+{
+    if (name.isEmpty() || name.contains(QChar(0))) {
+        errors::raise(errors::InvalidArgument,
+                      QStringLiteral("Der Name „%1“ ist als Tabellen- oder Spaltenname nicht zulässig.").arg(name),
+                      Source);
+    }
+    if (m_openQuote.isNull() || m_openQuote.isSpace()) {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!plain.match(name).hasMatch()) {
+            errors::raise(errors::InvalidArgument,
+                          QStringLiteral("Der Name „%1“ kann in dieser Datenbank nicht verwendet werden, weil sie "
+                                         "keine Namen in Anführungszeichen kennt.")
+                              .arg(name),
+                          Source);
+        }
+        return name;
+    }
+    QString inner = name;
+    inner.replace(m_closeQuote, QString(2, m_closeQuote));
+    return m_openQuote + inner + m_closeQuote;
+}
+
+QSqlQuery Provider::newQuery(bool forwardOnly) const
+{
+    QSqlQuery query(database());
+    query.setForwardOnly(forwardOnly);
+    return query;
+}
+
+void Provider::execute(QSqlQuery &query, const QString &statement, const QVariantList &values) const
+{
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(statement);
+    } else {
+        ok = query.prepare(statement);
+        if (ok) {
+            for (const QVariant &v : values)
+                query.addBindValue(v);
+            ok = query.exec();
+        }
+    }
+    if (!ok)
+        raiseStatementError(query, statement);
+}
+
+vb::Variant Provider::read(const QSqlQuery &query, int column, const FieldInfo &field) const
+{
+    return values::fromSql(query.value(column), field.type);
+}
+
+QList<ColumnDefinition> Provider::columns(const QString &table)
+{
+    QSqlQuery query = newQuery();
+    execute(query, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoteIdentifier(table)));
+    QList<ColumnDefinition> result;
+    for (const FieldInfo &f : describe(query)) {
+        ColumnDefinition c;
+        c.name = f.name;
+        c.type = f.type;
+        c.definedSize = f.definedSize;
+        c.precision = f.precision;
+        c.numericScale = f.numericScale;
+        c.attributes = (f.nullable ? adColNullable : 0) | ((f.attributes & adFldFixed) ? adColFixed : 0);
+        c.autoIncrement = f.autoIncrement;
+        result.append(c);
+    }
+    return result;
+}
+
+QVariant Provider::lastInsertId(QSqlQuery &insert)
+{
+    if (database().driver()->hasFeature(QSqlDriver::LastInsertId))
+        return insert.lastInsertId();
+    return QVariant();
+}
+
+bool Provider::isIntegrityViolation(const QSqlQuery &) const
+{
+    return false;
+}
+
+void Provider::raiseStatementError(const QSqlQuery &query, const QString &statement) const
+{
+    const QSqlError error = query.lastError();
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Die Anweisung wurde von der Datenbank abgewiesen.");
+    if (isIntegrityViolation(query))
+        errors::raise(errors::IntegrityViolation, text, Source);
+    Q_UNUSED(statement);
+    errors::raise(errors::CommandFailed, text, Source);
+}
+
+void Provider::raiseOpenError(const QSqlError &error) const
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    errors::raise(errors::ProviderFailure,
+                  QStringLiteral("Die Verbindung zu %1 konnte nicht geöffnet werden: %2").arg(m_displayName, text),
+                  Source);
+}
+
+} // namespace ado

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/ado/CatalogTypes.h"
+#include "platform/ado/FieldInfo.h"
+#include "platform/ado/SqlDialect.h"
+#include "platform/ado/ValueConversion.h"
+
+class QSqlQuery;
+
+namespace ado {
+
+// One row of the table list of a store.
+struct SchemaTable
+{
+    QString catalog;
+    QString schema;
+    QString name;
+    QString type;   // "TABLE", "VIEW", "SYSTEM TABLE", ...
+};
+
+// The backend of a Connection, in the manner of a QtSql driver: one subclass per kind
+// of store. A provider owns one QSqlDatabase connection and answers what QtSql does not:
+// the ADO description of result columns, table lists, keys and indexes, and the
+// German errors of its backend. Every failing call throws vb::Error.
+class Provider
+{
+public:
+    virtual ~Provider();
+
+    // Opens the store. The description of a failure never holds a password.
+    virtual void open() = 0;
+    void close();
+    bool isOpen() const;
+    QSqlDatabase database() const;
+
+    const SqlDialect &dialect() const { return m_dialect; }
+    // A store that may only be read (an existing Jet file) refuses every change.
+    virtual bool isReadOnly() const { return false; }
+    // Throws the German refusal when the store is read-only.
+    void checkWritable() const;
+    // The store as messages name it (a file or server, never a password).
+    const QString &displayName() const { return m_displayName; }
+
+    // An identifier for SQL: in the store's quote characters, the closing one doubled
+    // inside. A name that the store cannot quote is refused with a message.
+    QString quoteIdentifier(const QString &name) const;
+    QChar openQuote() const { return m_openQuote; }
+    QChar closeQuote() const { return m_closeQuote; }
+
+    // Runs a statement with bound values; throws on failure with the driver's text.
+    void execute(QSqlQuery &query, const QString &statement, const QVariantList &values = {}) const;
+    // A new query on the store; forwardOnly queries stream their rows.
+    QSqlQuery newQuery(bool forwardOnly = true) const;
+
+    // The ADO description of the columns of an executed query.
+    virtual QList<FieldInfo> describe(const QSqlQuery &query) = 0;
+    // The value of a column of the current row of a query.
+    virtual vb::Variant read(const QSqlQuery &query, int column, const FieldInfo &field) const;
+    virtual values::DateBinding dateBinding() const { return values::DateBinding::Native; }
+
+    virtual QList<SchemaTable> tables() = 0;
+    virtual QStringList primaryKey(const QString &table) = 0;
+    virtual QList<IndexDefinition> indexes(const QString &table) = 0;
+    // The columns of a table with their stored settings, for the catalog.
+    virtual QList<ColumnDefinition> columns(const QString &table);
+    // The value that an automatically numbered column got from the insert just run;
+    // an invalid QVariant when the store cannot tell.
+    virtual QVariant lastInsertId(QSqlQuery &insert);
+
+    // Throws the error of a failed statement: integrity violations keep the driver's
+    // text under their own number.
+    [[noreturn]] void raiseStatementError(const QSqlQuery &query, const QString &statement) const;
+
+protected:
+    Provider(SqlDialect::Kind kind, const QString &displayName);
+    // Creates the QSqlDatabase of this provider under a connection name of its own.
+    QSqlDatabase addDatabase(const QString &driverName);
+    void setQuotes(QChar open, QChar close);
+    void setDialect(SqlDialect::Kind kind) { m_dialect = SqlDialect(kind); }
+    // Throws the German error of a failed opening.
+    [[noreturn]] void raiseOpenError(const QSqlError &error) const;
+    // Whether the failed statement violated a constraint.
+    virtual bool isIntegrityViolation(const QSqlQuery &query) const;
+
+    QString m_connectionName;
+    QString m_displayName;
+
+private:
+    SqlDialect m_dialect;
+    QChar m_openQuote = u'"';
+    QChar m_closeQuote = u'"';
+};
+
+} // namespace ado

@@ -1,0 +1,788 @@
+#include "platform/ado/Recordset.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include "platform/ado/AdoErrors.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Provider.h"
+#include "platform/ado/RowWriter.h"
+#include "platform/ado/ValueConversion.h"
+#include "platform/vb/Conversions.h"
+
+namespace ado {
+
+namespace {
+
+const QString Source = QStringLiteral("ADODB.Recordset");
+
+bool given(const vb::Variant &v)
+{
+    return !v.isEmpty() && !v.isMissing() && !v.isNull();
+}
+
+// Whether a source text is a statement rather than a table name.
+bool isStatement(const QString &text)
+{
+    static const QRegularExpression keyword(
+        QStringLiteral("^\\s*\\(*\\s*(SELECT|WITH|SHOW|PRAGMA|VALUES|EXEC|EXECUTE|CALL|DESCRIBE|EXPLAIN|INSERT|UPDATE|"
+                       "DELETE|CREATE|DROP|ALTER|TABLE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return keyword.match(text).hasMatch();
+}
+
+QString unquoteIdentifier(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2) {
+        const QChar open = name.front(), close = name.back();
+        if ((open == u'[' && close == u']') || (open == u'"' && close == u'"') || (open == u'`' && close == u'`'))
+            return name.mid(1, name.size() - 2).replace(QString(2, close), QString(close));
+    }
+    return name;
+}
+
+// The single table of a plain "SELECT ... FROM table [alias] [WHERE ...]".
+QString tableOfSelect(const QString &statement)
+{
+    static const QRegularExpression from(
+        QStringLiteral("\\bFROM\\s+(\\[(?:[^\\]]|\\]\\])+\\]|\"(?:[^\"]|\"\")+\"|`(?:[^`]|``)+`|[\\w$.]+)"
+                       "(?:\\s+(?:AS\\s+)?(?!WHERE\\b|ORDER\\b|GROUP\\b)[\\w]+)?\\s*(?:$|WHERE\\b|ORDER\\b|;)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression joins(QStringLiteral("\\bJOIN\\b|\\bUNION\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (statement.contains(joins))
+        return QString();
+    const QRegularExpressionMatch m = from.match(statement);
+    return m.hasMatch() ? unquoteIdentifier(m.captured(1)) : QString();
+}
+
+} // namespace
+
+struct Recordset::PendingChange
+{
+    int editMode;
+    QList<vb::Variant> values;
+    QList<vb::Variant> originals;
+    QList<bool> changed;
+};
+
+Recordset::Recordset(QObject *parent) : QObject(parent), m_fields(new Fields(this))
+{
+}
+
+Recordset::~Recordset()
+{
+    m_editMode = adEditNone;
+    releaseQuery();
+    delete m_pending;
+}
+
+Provider &Recordset::provider() const
+{
+    if (!m_connection)
+        errors::raiseObjectClosed(Source);
+    return m_connection->provider();
+}
+
+void Recordset::fail(const vb::Error &error) const
+{
+    if (m_connection)
+        m_connection->fail(error);
+    throw error;
+}
+
+void Recordset::checkOpen() const
+{
+    if (m_mode == Mode::Closed)
+        errors::raiseObjectClosed(Source);
+}
+
+bool Recordset::isEof() const
+{
+    checkOpen();
+    return m_atEnd && m_editMode != adEditAdd && !m_onNewRow;
+}
+
+bool Recordset::isBof() const
+{
+    checkOpen();
+    return m_beforeFirst && m_editMode != adEditAdd && !m_onNewRow;
+}
+
+void Recordset::setMaxRecords(int maxRecords)
+{
+    if (m_mode != Mode::Closed)
+        errors::raiseObjectOpen(Source);
+    m_maxRecords = qMax(0, maxRecords);
+}
+
+void Recordset::setCursorType(int cursorType)
+{
+    if (m_mode != Mode::Closed)
+        errors::raiseObjectOpen(Source);
+    m_cursorType = cursorType < 0 ? adOpenForwardOnly : cursorType;
+}
+
+void Recordset::setLockType(int lockType)
+{
+    if (m_mode != Mode::Closed)
+        errors::raiseObjectOpen(Source);
+    m_lockType = lockType < 0 ? adLockReadOnly : lockType;
+}
+
+vb::Variant Recordset::activeConnection() const
+{
+    return m_connection ? vb::Variant(static_cast<QObject *>(m_connection.data())) : vb::Variant::nothing();
+}
+
+void Recordset::setActiveConnection(const vb::Variant &connection)
+{
+    if (m_mode != Mode::Closed)
+        errors::raiseObjectOpen(Source);
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
+    delete m_ownConnection;
+    m_ownConnection = nullptr;
+    m_connection = nullptr;
+    if (connection.isObject() && !connection.isNothing()) {
+        auto *c = qobject_cast<Connection *>(connection.objectValue());
+        if (!c) {
+            errors::raise(errors::InvalidArgument, QStringLiteral("ActiveConnection ist keine Verbindung."), Source);
+        }
+        m_connection = c;
+    } else if (connection.isString() && !connection.stringValue().isEmpty()) {
+        m_ownConnection = new Connection(this);
+        m_ownConnection->Open(connection.stringValue());
+        m_connection = m_ownConnection;
+    }
+    if (m_connection)
+        connect(m_connection, &Connection::closing, this, [this] { m_editMode = adEditNone; Close(); });
+}
+
+void Recordset::Open(const vb::Variant &sourceArg, const vb::Variant &connectionArg, int cursorType, int lockType,
+                     int options)
+{
+    if (m_mode != Mode::Closed)
+        errors::raiseObjectOpen(Source);
+    if (cursorType >= 0)
+        m_cursorType = cursorType;
+    if (lockType >= 0)
+        m_lockType = lockType;
+    if (given(connectionArg) || connectionArg.isObject())
+        setActiveConnection(connectionArg);
+    const vb::Variant source = vb::valueOf(sourceArg);
+    m_source = given(source) ? vb::CStr(source) : QString();
+    m_editMode = adEditNone;
+    m_deleted = m_onNewRow = m_queryExhausted = false;
+    m_cachedCount = -1;
+    m_writer.reset();
+
+    if (m_source.trimmed().isEmpty() && !m_connection) {
+        if (m_info.isEmpty()) {
+            errors::raise(errors::InvalidArgument,
+                          QStringLiteral("Die Datensatzgruppe hat weder Quelle noch Verbindung noch Felder."), Source);
+        }
+        m_fabricated = true;
+        m_mode = Mode::Memory;
+        m_rows.clear();
+        m_position = -1;
+        m_atEnd = m_beforeFirst = true;
+        m_values.clear();
+        return;
+    }
+    if (!m_connection) {
+        errors::raise(errors::InvalidArgument, QStringLiteral("Die Datensatzgruppe hat keine Verbindung."), Source);
+    }
+    if (m_source.trimmed().isEmpty())
+        errors::raise(errors::InvalidArgument, QStringLiteral("Die Datensatzgruppe hat keine Quelle."), Source);
+    try {
+        Provider &p = provider();
+        QString table;
+        const bool asTable = options == adCmdTable || options == adCmdTableDirect
+                             || (options != adCmdText && !isStatement(m_source));
+        if (asTable) {
+            table = unquoteIdentifier(m_source);
+            m_statement = QStringLiteral("SELECT * FROM %1").arg(p.quoteIdentifier(table));
+        } else {
+            m_statement = m_source;
+        }
+        m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
+        bool ran = false;
+        if (m_maxRecords > 0) {
+            const QString limited = p.dialect().limitedSelect(m_statement, m_maxRecords);
+            if (!limited.isEmpty() && m_query->exec(limited)) {
+                m_statement = limited;
+                ran = true;
+            }
+        }
+        if (!ran && !m_query->exec(m_statement))
+            p.raiseStatementError(*m_query, m_statement);
+        if (!m_query->isSelect()) {
+            // A statement without rows leaves the recordset closed, as in ADO.
+            m_query.reset();
+            return;
+        }
+        describeQuery(table.isEmpty() ? tableOfSelect(m_source) : table);
+        m_mode = Mode::Query;
+        m_position = -1;
+        m_atEnd = false;
+        m_beforeFirst = false;
+        advance();
+        m_beforeFirst = m_atEnd;
+    } catch (const vb::Error &e) {
+        m_query.reset();
+        m_mode = Mode::Closed;
+        fail(e);
+    }
+}
+
+void Recordset::openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> query, const QString &statement)
+{
+    setActiveConnection(vb::Variant(static_cast<QObject *>(connection)));
+    m_source = m_statement = statement;
+    m_query = std::move(query);
+    describeQuery(tableOfSelect(statement));
+    m_mode = Mode::Query;
+    m_position = -1;
+    m_atEnd = m_beforeFirst = false;
+    advance();
+    m_beforeFirst = m_atEnd;
+}
+
+void Recordset::describeQuery(const QString &tableName)
+{
+    m_info = provider().describe(*m_query);
+    m_fabricated = false;
+    // The base table: the one all columns name, else the one the statement reads.
+    QString table;
+    bool single = true;
+    for (const FieldInfo &f : m_info) {
+        if (f.baseTable.isEmpty())
+            continue;
+        if (table.isEmpty())
+            table = f.baseTable;
+        else if (table.compare(f.baseTable, Qt::CaseInsensitive) != 0)
+            single = false;
+    }
+    m_baseTable = single ? (table.isEmpty() ? tableName : table) : QString();
+    const bool updatable = m_lockType != adLockReadOnly && !m_baseTable.isEmpty() && !provider().isReadOnly();
+    for (FieldInfo &f : m_info) {
+        const bool column = f.baseTable.isEmpty() || f.baseTable.compare(m_baseTable, Qt::CaseInsensitive) == 0;
+        if (updatable && column && !f.autoIncrement)
+            f.attributes |= adFldUpdatable;
+    }
+    m_fields->reset(m_info);
+    m_values.resize(m_info.size());
+    m_loaded.fill(false, m_info.size());
+}
+
+void Recordset::Close()
+{
+    checkOpen();
+    if (m_editMode != adEditNone && m_editMode != adEditDelete) {
+        errors::raise(errors::IllegalOperation,
+                      QStringLiteral("Die Datensatzgruppe wird gerade bearbeitet; vor dem Schließen Update oder "
+                                     "CancelUpdate aufrufen."),
+                      Source);
+    }
+    releaseQuery();
+    m_mode = Mode::Closed;
+    m_rows.clear();
+    m_values.clear();
+    m_loaded.clear();
+    m_originals.clear();
+    m_editMode = adEditNone;
+    m_writer.reset();
+    m_beforeAdd.reset();
+    if (m_pending)
+        m_pending->clear();
+    if (!m_fabricated) {
+        m_info.clear();
+        m_fields->reset(m_info);
+    }
+}
+
+void Recordset::releaseQuery()
+{
+    if (m_query) {
+        m_query->finish();
+        m_query.reset();
+    }
+}
+
+// ---- position -------------------------------------------------------------------------
+
+bool Recordset::hasCurrentRow() const
+{
+    if (m_editMode == adEditAdd || m_onNewRow)
+        return true;
+    return !m_atEnd && !m_beforeFirst && m_position >= 0;
+}
+
+void Recordset::checkCurrentRow() const
+{
+    checkOpen();
+    if (!hasCurrentRow())
+        errors::raiseNoCurrentRecord(Source);
+    if (m_deleted) {
+        errors::raise(errors::RowDeleted, QStringLiteral("Der aktuelle Datensatz wurde gelöscht."), Source);
+    }
+}
+
+void Recordset::advance()
+{
+    m_deleted = false;
+    m_onNewRow = false;
+    if (m_mode == Mode::Memory) {
+        m_position = qMin<qint64>(m_position + 1, m_rows.size());
+        m_atEnd = m_position >= m_rows.size();
+        if (!m_atEnd) {
+            m_values = m_rows.at(m_position);
+            m_loaded.fill(true, m_values.size());
+        }
+        return;
+    }
+    const bool limitReached = m_maxRecords > 0 && m_position + 1 >= m_maxRecords;
+    if (limitReached || m_queryExhausted || !m_query->next()) {
+        m_queryExhausted = true;
+        if (!m_atEnd)
+            ++m_position;
+        m_atEnd = true;
+        return;
+    }
+    ++m_position;
+    m_atEnd = false;
+    m_values.fill(vb::Variant(), m_info.size());
+    m_loaded.fill(false, m_info.size());
+}
+
+void Recordset::restart()
+{
+    m_position = -1;
+    m_atEnd = m_beforeFirst = false;
+    m_queryExhausted = false;
+    if (m_mode == Mode::Query) {
+        try {
+            if (!m_query->exec(m_statement))
+                provider().raiseStatementError(*m_query, m_statement);
+        } catch (const vb::Error &e) {
+            fail(e);
+        }
+    }
+    advance();
+    m_beforeFirst = m_atEnd;
+}
+
+void Recordset::finishEditBeforeMove()
+{
+    if (m_editMode == adEditAdd || m_editMode == adEditInProgress)
+        Update();
+}
+
+void Recordset::MoveFirst()
+{
+    checkOpen();
+    finishEditBeforeMove();
+    if (m_mode == Mode::Query && m_position == 0 && !m_atEnd && !m_onNewRow && !m_deleted && !m_beforeFirst)
+        return;
+    restart();
+}
+
+void Recordset::MoveNext()
+{
+    checkOpen();
+    finishEditBeforeMove();
+    if (m_onNewRow) {
+        // A new row stands at the end.
+        m_onNewRow = false;
+        m_atEnd = true;
+        m_queryExhausted = m_mode == Mode::Query;
+        if (m_mode == Mode::Memory)
+            m_position = m_rows.size();
+        return;
+    }
+    if (m_atEnd)
+        errors::raiseNoCurrentRecord(Source);
+    if (m_beforeFirst) {
+        restart();
+        return;
+    }
+    advance();
+}
+
+void Recordset::MovePrevious()
+{
+    checkOpen();
+    finishEditBeforeMove();
+    if (m_beforeFirst)
+        errors::raiseNoCurrentRecord(Source);
+    qint64 target = m_position - 1;
+    if (m_onNewRow && m_mode == Mode::Memory)
+        target = m_rows.size() - 2;
+    if (target < 0) {
+        m_beforeFirst = true;
+        m_atEnd = false;
+        m_onNewRow = m_deleted = false;
+        m_position = -1;
+        return;
+    }
+    if (m_mode == Mode::Memory) {
+        m_position = target - 1;
+        m_atEnd = false;
+        advance();
+        return;
+    }
+    restart();
+    while (m_position < target && !m_atEnd)
+        advance();
+}
+
+void Recordset::MoveLast()
+{
+    checkOpen();
+    finishEditBeforeMove();
+    if (m_mode == Mode::Memory) {
+        m_position = m_rows.size() - 2;
+        m_atEnd = false;
+        m_beforeFirst = false;
+        advance();
+        m_beforeFirst = m_atEnd;
+        return;
+    }
+    if (m_beforeFirst || m_onNewRow || m_deleted || m_atEnd)
+        restart();
+    if (m_atEnd)
+        return;
+    // Forward to the end, keeping only the row before the end.
+    while (true) {
+        loadAll();
+        const QList<vb::Variant> last = m_values;
+        const qint64 lastPosition = m_position;
+        advance();
+        if (m_atEnd) {
+            m_values = last;
+            m_loaded.fill(true, m_values.size());
+            m_position = lastPosition;
+            m_atEnd = false;
+            return;
+        }
+    }
+}
+
+// ---- values ---------------------------------------------------------------------------
+
+void Recordset::loadAll()
+{
+    for (int i = 0; i < m_info.size(); ++i)
+        value(i);
+}
+
+vb::Variant Recordset::value(int index)
+{
+    checkCurrentRow();
+    if (!m_loaded.at(index)) {
+        m_values[index] = provider().read(*m_query, index, m_info.at(index));
+        m_loaded[index] = true;
+    }
+    return m_values.at(index);
+}
+
+vb::Variant Recordset::originalValue(int index)
+{
+    if (m_editMode == adEditInProgress || m_editMode == adEditDelete) {
+        checkOpen();
+        return m_originals.at(index);
+    }
+    if (m_editMode == adEditAdd)
+        return vb::Variant::null();
+    return value(index);
+}
+
+void Recordset::beginEdit()
+{
+    if (m_lockType == adLockReadOnly && m_mode == Mode::Query) {
+        errors::raise(errors::FeatureNotAvailable,
+                      QStringLiteral("Die Datensatzgruppe ist schreibgeschützt geöffnet (LockType adLockReadOnly)."),
+                      Source);
+    }
+    if (m_mode == Mode::Query)
+        provider().checkWritable();
+    if (m_editMode != adEditNone)
+        return;
+    checkCurrentRow();
+    loadAll();
+    m_originals = m_values;
+    m_changed.fill(false, m_info.size());
+    m_editMode = adEditInProgress;
+}
+
+void Recordset::setValue(int index, const vb::Variant &value)
+{
+    checkOpen();
+    beginEdit();
+    m_values[index] = values::coerce(value, m_info.at(index));
+    m_changed[index] = true;
+}
+
+void Recordset::assign(const vb::Variant &fieldList, const vb::Variant &values)
+{
+    if (!given(fieldList))
+        return;
+    const vb::Variant names = vb::valueOf(fieldList), data = vb::valueOf(values);
+    if (names.isArray()) {
+        const QList<vb::Variant> n = names.arrayValue().toList();
+        const QList<vb::Variant> v = data.isArray() ? data.arrayValue().toList() : QList<vb::Variant>();
+        if (n.size() != v.size()) {
+            errors::raise(errors::InvalidArgument,
+                          QStringLiteral("Die Listen der Felder und der Werte sind verschieden lang."), Source);
+        }
+        for (qsizetype i = 0; i < n.size(); ++i)
+            m_fields->Item(n.at(i))->setValue(v.at(i));
+    } else {
+        m_fields->Item(names)->setValue(data);
+    }
+}
+
+// ---- changes --------------------------------------------------------------------------
+
+RowWriter &Recordset::writer()
+{
+    if (!m_writer) {
+        if (m_baseTable.isEmpty()) {
+            errors::raise(errors::FeatureNotAvailable,
+                          QStringLiteral("Die Datensatzgruppe kann nicht geändert werden: ihre Tabelle ist nicht "
+                                         "bestimmbar (Ausdruck, Verknüpfung oder Abfrage über mehrere Tabellen)."),
+                          Source);
+        }
+        m_writer = std::make_unique<RowWriter>(provider(), m_baseTable, m_info);
+    }
+    return *m_writer;
+}
+
+void Recordset::AddNew(const vb::Variant &fieldList, const vb::Variant &values)
+{
+    checkOpen();
+    if (m_mode == Mode::Query) {
+        if (m_lockType == adLockReadOnly) {
+            errors::raise(errors::FeatureNotAvailable,
+                          QStringLiteral("Die Datensatzgruppe ist schreibgeschützt geöffnet (LockType adLockReadOnly)."),
+                          Source);
+        }
+        provider().checkWritable();
+    }
+    finishEditBeforeMove();
+    m_beforeAdd = std::make_unique<Saved>(Saved{m_values, m_loaded, m_position, m_atEnd, m_beforeFirst, m_onNewRow});
+    m_values.fill(vb::Variant::null(), m_info.size());
+    m_loaded.fill(true, m_info.size());
+    m_originals.fill(vb::Variant::null(), m_info.size());
+    m_changed.fill(false, m_info.size());
+    m_deleted = false;
+    m_editMode = adEditAdd;
+    assign(fieldList, values);
+    if (given(fieldList))
+        Update();
+}
+
+void Recordset::CancelUpdate()
+{
+    checkOpen();
+    if (m_editMode == adEditAdd && m_beforeAdd) {
+        m_values = m_beforeAdd->values;
+        m_loaded = m_beforeAdd->loaded;
+        m_position = m_beforeAdd->position;
+        m_atEnd = m_beforeAdd->atEnd;
+        m_beforeFirst = m_beforeAdd->beforeFirst;
+        m_onNewRow = m_beforeAdd->onNewRow;
+    } else if (m_editMode == adEditInProgress) {
+        m_values = m_originals;
+    }
+    m_beforeAdd.reset();
+    m_editMode = adEditNone;
+}
+
+void Recordset::writeChange(const PendingChange &change)
+{
+    RowWriter &w = writer();
+    QList<vb::Variant> values = change.values;
+    if (change.editMode == adEditAdd)
+        w.insert(values, change.changed);
+    else if (change.editMode == adEditDelete)
+        w.remove(change.originals);
+    else
+        w.update(values, change.originals, change.changed);
+}
+
+void Recordset::Update(const vb::Variant &fieldList, const vb::Variant &values)
+{
+    checkOpen();
+    if (given(fieldList)) {
+        if (m_editMode == adEditNone)
+            beginEdit();
+        assign(fieldList, values);
+    }
+    if (m_editMode == adEditNone)
+        return;
+    const int mode = m_editMode;
+    if (m_mode == Mode::Memory) {
+        if (mode == adEditAdd) {
+            m_rows.append(m_values);
+            m_position = m_rows.size() - 1;
+        } else {
+            m_rows[m_position] = m_values;
+        }
+        m_atEnd = m_beforeFirst = false;
+    } else {
+        PendingChange change{mode, m_values, m_originals, m_changed};
+        if (m_lockType == adLockBatchOptimistic) {
+            if (!m_pending)
+                m_pending = new QList<PendingChange>;
+            m_pending->append(change);
+        } else {
+            try {
+                writer();
+                if (mode == adEditAdd)
+                    m_writer->insert(m_values, m_changed);
+                else
+                    writeChange(change);
+            } catch (const vb::Error &e) {
+                // The edit stays, so the caller may correct it or cancel it.
+                fail(e);
+            }
+        }
+        if (mode == adEditAdd)
+            m_onNewRow = true;
+        m_cachedCount = -1;
+    }
+    m_originals = m_values;
+    m_beforeAdd.reset();
+    m_editMode = adEditNone;
+}
+
+void Recordset::UpdateBatch(int affectRecords)
+{
+    Q_UNUSED(affectRecords);
+    checkOpen();
+    if (m_editMode == adEditAdd || m_editMode == adEditInProgress)
+        Update();
+    if (!m_pending || m_pending->isEmpty())
+        return;
+    try {
+        while (!m_pending->isEmpty()) {
+            writeChange(m_pending->first());
+            m_pending->removeFirst();
+        }
+    } catch (const vb::Error &e) {
+        fail(e);
+    }
+    m_cachedCount = -1;
+}
+
+void Recordset::Delete(int affectRecords)
+{
+    Q_UNUSED(affectRecords);
+    checkCurrentRow();
+    if (m_editMode == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    if (m_mode == Mode::Memory) {
+        m_rows.removeAt(m_position);
+        m_editMode = adEditNone;
+        m_deleted = true;
+        --m_position;   // the next MoveNext reaches the row after the deleted one
+        m_values.fill(vb::Variant(), m_info.size());
+        return;
+    }
+    if (m_lockType == adLockReadOnly) {
+        errors::raise(errors::FeatureNotAvailable,
+                      QStringLiteral("Die Datensatzgruppe ist schreibgeschützt geöffnet (LockType adLockReadOnly)."),
+                      Source);
+    }
+    if (m_editMode == adEditNone)
+        loadAll();
+    const QList<vb::Variant> originals = m_editMode == adEditInProgress ? m_originals : m_values;
+    PendingChange change{adEditDelete, m_values, originals, QList<bool>(m_info.size(), false)};
+    if (m_lockType == adLockBatchOptimistic) {
+        if (!m_pending)
+            m_pending = new QList<PendingChange>;
+        m_pending->append(change);
+    } else {
+        try {
+            writeChange(change);
+        } catch (const vb::Error &e) {
+            fail(e);
+        }
+    }
+    m_editMode = adEditNone;
+    m_deleted = true;
+    m_cachedCount = -1;
+}
+
+int Recordset::recordCount()
+{
+    checkOpen();
+    if (m_mode == Mode::Memory)
+        return int(m_rows.size());
+    if (m_cursorType == adOpenForwardOnly)
+        return -1;
+    if (m_cachedCount >= 0)
+        return m_cachedCount;
+    Provider &p = provider();
+    qint64 count = -1;
+    try {
+        const QString counting = p.dialect().countSelect(m_statement);
+        if (!counting.isEmpty()) {
+            QSqlQuery query = p.newQuery();
+            if (query.exec(counting) && query.next())
+                count = query.value(0).toLongLong();
+        }
+        if (count < 0) {
+            // A statement that cannot be counted in SQL is walked once more, row by row.
+            QSqlQuery query = p.newQuery();
+            p.execute(query, m_statement);
+            count = 0;
+            while ((m_maxRecords <= 0 || count < m_maxRecords) && query.next())
+                ++count;
+        }
+    } catch (const vb::Error &e) {
+        fail(e);
+    }
+    if (m_maxRecords > 0)
+        count = qMin<qint64>(count, m_maxRecords);
+    m_cachedCount = int(qMin<qint64>(count, std::numeric_limits<int>::max()));
+    return m_cachedCount;
+}
+
+// ---- in-memory columns ----------------------------------------------------------------
+
+void Recordset::appendField(const FieldInfo &field)
+{
+    if (m_mode != Mode::Closed) {
+        errors::raise(errors::IllegalOperation,
+                      QStringLiteral("Felder können nur an eine geschlossene Datensatzgruppe angefügt werden."), Source);
+    }
+    if (m_fields->indexOf(field.name) >= 0) {
+        errors::raise(errors::ObjectInCollection,
+                      QStringLiteral("Ein Feld „%1“ ist bereits vorhanden.").arg(field.name), Source);
+    }
+    if (!m_fabricated)
+        m_info.clear();
+    m_fabricated = true;
+    m_info.append(field);
+    m_fields->reset(m_info);
+}
+
+void Recordset::removeField(int index)
+{
+    if (m_mode != Mode::Closed) {
+        errors::raise(errors::IllegalOperation,
+                      QStringLiteral("Felder können nur aus einer geschlossenen Datensatzgruppe entfernt werden."),
+                      Source);
+    }
+    m_info.removeAt(index);
+    m_fields->reset(m_info);
+}
+
+} // namespace ado

@@ -1,0 +1,181 @@
+#include "platform/ado/SqlDialect.h"
+
+#include <QRegularExpression>
+
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/CatalogTypes.h"
+
+namespace ado {
+
+SqlDialect::Kind SqlDialect::kindFromDbmsName(const QString &dbmsName)
+{
+    const QString n = dbmsName.toLower();
+    if (n.contains(u"sqlite"))
+        return Sqlite;
+    if (n.contains(u"mysql") || n.contains(u"mariadb"))
+        return MySql;
+    if (n.contains(u"postgres"))
+        return PostgreSql;
+    if (n.contains(u"firebird") || n.contains(u"interbase"))
+        return Firebird;
+    if (n.contains(u"sql server") || n.contains(u"microsoft sql") || n.contains(u"sybase"))
+        return SqlServer;
+    if (n.contains(u"oracle"))
+        return Oracle;
+    if (n.contains(u"access") || n.contains(u"mdb") || n.contains(u"jet"))
+        return Access;
+    return Generic;
+}
+
+QString SqlDialect::stripSemicolon(const QString &select)
+{
+    QString s = select.trimmed();
+    while (s.endsWith(u';'))
+        s.chop(1);
+    static const QRegularExpression plainSelect(QStringLiteral("^\\(*\\s*(SELECT|WITH)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (!plainSelect.match(s).hasMatch() || s.contains(u';'))
+        return QString();
+    return s;
+}
+
+QString SqlDialect::limitedSelect(const QString &select, int maxRows) const
+{
+    const QString s = stripSemicolon(select);
+    if (s.isEmpty() || maxRows <= 0)
+        return QString();
+    const QString n = QString::number(maxRows);
+    switch (m_kind) {
+    case Sqlite: case MySql: case PostgreSql:
+        return QStringLiteral("SELECT * FROM (%1) drc_limited LIMIT %2").arg(s, n);
+    case Firebird:
+        return QStringLiteral("SELECT FIRST %2 * FROM (%1) drc_limited").arg(s, n);
+    case SqlServer:
+        return QStringLiteral("SELECT TOP %2 * FROM (%1) drc_limited").arg(s, n);
+    case Oracle:
+        return QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM <= %2").arg(s, n);
+    default:
+        return QString();
+    }
+}
+
+QString SqlDialect::countSelect(const QString &select) const
+{
+    const QString s = stripSemicolon(select);
+    if (s.isEmpty() || m_kind == Access)
+        return QString();
+    if (m_kind == Oracle)
+        return QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(s);
+    return QStringLiteral("SELECT COUNT(*) FROM (%1) drc_counted").arg(s);
+}
+
+QString SqlDialect::columnType(const ColumnDefinition &c) const
+{
+    const int size = c.definedSize > 0 ? c.definedSize : 255;
+    const int precision = c.precision > 0 && c.precision < 255 ? c.precision : 18;
+    const int scale = c.numericScale >= 0 && c.numericScale < 255 ? qMin(c.numericScale, precision) : 0;
+    const QString decimal = QStringLiteral("DECIMAL(%1,%2)").arg(precision).arg(scale);
+    const bool pg = m_kind == PostgreSql, my = m_kind == MySql, ms = m_kind == SqlServer,
+               ora = m_kind == Oracle, fb = m_kind == Firebird, lite = m_kind == Sqlite;
+    switch (c.type) {
+    case adTinyInt: case adUnsignedTinyInt:
+        return (pg || fb || ora) ? QStringLiteral("SMALLINT") : QStringLiteral("TINYINT");
+    case adSmallInt: case adUnsignedSmallInt:
+        return QStringLiteral("SMALLINT");
+    case adInteger: case adUnsignedInt:
+        return ora ? QStringLiteral("NUMBER(10)") : QStringLiteral("INTEGER");
+    case adBigInt: case adUnsignedBigInt:
+        return ora ? QStringLiteral("NUMBER(19)") : QStringLiteral("BIGINT");
+    case adSingle:
+        return lite ? QStringLiteral("SINGLE") : QStringLiteral("REAL");
+    case adDouble:
+        return (my || pg || fb || lite) ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("FLOAT");
+    case adCurrency:
+        return lite ? QStringLiteral("CURRENCY") : ms ? QStringLiteral("MONEY") : QStringLiteral("DECIMAL(19,4)");
+    case adNumeric: case adDecimal: case adVarNumeric:
+        return decimal;
+    case adBoolean:
+        return ms ? QStringLiteral("BIT") : ora ? QStringLiteral("NUMBER(1)") : QStringLiteral("BOOLEAN");
+    case adDBDate:
+        return QStringLiteral("DATE");
+    case adDBTime:
+        return ora ? QStringLiteral("DATE") : QStringLiteral("TIME");
+    case adDate: case adDBTimeStamp: case adFileTime:
+        return (ms || my || lite) ? QStringLiteral("DATETIME") : ora ? QStringLiteral("DATE") : QStringLiteral("TIMESTAMP");
+    case adGUID:
+        return ms ? QStringLiteral("UNIQUEIDENTIFIER") : pg ? QStringLiteral("UUID")
+             : lite ? QStringLiteral("GUID") : QStringLiteral("CHAR(38)");
+    case adBinary:
+        return pg ? QStringLiteral("BYTEA") : fb ? QStringLiteral("CHAR(%1) CHARACTER SET OCTETS").arg(size)
+             : ora ? QStringLiteral("RAW(%1)").arg(qMin(size, 2000)) : QStringLiteral("BINARY(%1)").arg(size);
+    case adVarBinary:
+        return pg ? QStringLiteral("BYTEA") : fb ? QStringLiteral("VARCHAR(%1) CHARACTER SET OCTETS").arg(size)
+             : ora ? QStringLiteral("RAW(%1)").arg(qMin(size, 2000)) : QStringLiteral("VARBINARY(%1)").arg(size);
+    case adLongVarBinary:
+        return pg ? QStringLiteral("BYTEA") : ms ? QStringLiteral("VARBINARY(MAX)") : my ? QStringLiteral("LONGBLOB")
+             : fb ? QStringLiteral("BLOB SUB_TYPE BINARY") : QStringLiteral("BLOB");
+    case adChar: case adWChar:
+        return ms ? QStringLiteral("NCHAR(%1)").arg(size) : QStringLiteral("CHAR(%1)").arg(size);
+    case adLongVarChar: case adLongVarWChar:
+        return ms ? QStringLiteral("NVARCHAR(MAX)") : my ? QStringLiteral("LONGTEXT") : ora ? QStringLiteral("CLOB")
+             : fb ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
+    default:
+        break;
+    }
+    // adVarChar, adVarWChar, adBSTR and the types without a column type of their own.
+    if (size > 8000 && (ms || my || ora || fb))
+        return columnType(ColumnDefinition{c.name, adLongVarWChar});
+    return ms ? QStringLiteral("NVARCHAR(%1)").arg(size) : ora ? QStringLiteral("NVARCHAR2(%1)").arg(qMin(size, 2000))
+                                                          : QStringLiteral("VARCHAR(%1)").arg(size);
+}
+
+QString SqlDialect::autoIncrementColumn(const QString &quotedName, const ColumnDefinition &c, bool primaryKey) const
+{
+    const bool integral = c.type == adInteger || c.type == adBigInt || c.type == adSmallInt
+                          || c.type == adUnsignedInt || c.type == adTinyInt || c.type == adUnsignedTinyInt;
+    if (!integral)
+        return QString();
+    const QString type = columnType(c);
+    const int seed = c.seed > 0 ? c.seed : 1;
+    const int increment = c.increment != 0 ? c.increment : 1;
+    switch (m_kind) {
+    case Sqlite:
+        if (!primaryKey)
+            return QString();
+        return quotedName + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    case MySql:
+        return quotedName + u' ' + type + QStringLiteral(" NOT NULL AUTO_INCREMENT");
+    case PostgreSql: case Firebird: case Oracle:
+        return QStringLiteral("%1 %2 GENERATED BY DEFAULT AS IDENTITY (START WITH %3 INCREMENT BY %4)")
+            .arg(quotedName, type).arg(seed).arg(increment);
+    case SqlServer:
+        return QStringLiteral("%1 %2 IDENTITY(%3,%4) NOT NULL").arg(quotedName, type).arg(seed).arg(increment);
+    default:
+        return QString();
+    }
+}
+
+QString SqlDialect::insertDefaultValues(const QString &quotedTable) const
+{
+    if (m_kind == MySql)
+        return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quotedTable);
+    return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);
+}
+
+QString SqlDialect::indexNamesQuery() const
+{
+    switch (m_kind) {
+    case Sqlite:
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+    case PostgreSql:
+        return QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace");
+    case Firebird:
+        return QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES");
+    case Oracle:
+        return QStringLiteral("SELECT INDEX_NAME FROM USER_INDEXES");
+    default:
+        return QString();
+    }
+}
+
+} // namespace ado

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ado {
+
+struct ColumnDefinition;
+
+// The SQL that differs between database systems, for the statements that the layer
+// writes itself: row limits, counting, column types of created tables, automatic
+// numbering and the index names that must not repeat. Identifiers arrive quoted.
+class SqlDialect
+{
+public:
+    enum Kind { Generic, Sqlite, MySql, PostgreSql, Firebird, SqlServer, Oracle, Access };
+
+    explicit SqlDialect(Kind kind = Generic) : m_kind(kind) {}
+    // The kind from a DBMS name as ODBC's SQL_DBMS_NAME gives it.
+    static Kind kindFromDbmsName(const QString &dbmsName);
+
+    Kind kind() const { return m_kind; }
+
+    // A SELECT limited to maxRows rows, or "" when the statement is no plain SELECT.
+    QString limitedSelect(const QString &select, int maxRows) const;
+    // SELECT COUNT(*) over a SELECT, or "" when the statement is no plain SELECT.
+    QString countSelect(const QString &select) const;
+
+    // The type of a created column (without NULL / NOT NULL).
+    QString columnType(const ColumnDefinition &column) const;
+    // The whole definition of an automatically numbered column, or "" when the
+    // database cannot number that column type; primaryKey tells whether this column is
+    // the table's only key column (SQLite numbers only such a column).
+    QString autoIncrementColumn(const QString &quotedName, const ColumnDefinition &column, bool primaryKey) const;
+    // Whether an automatically numbered column carries its own PRIMARY KEY clause.
+    bool autoIncrementIsPrimaryKey() const { return m_kind == Sqlite; }
+
+    QString insertDefaultValues(const QString &quotedTable) const;
+    // A query listing the index names that must be unique, "" when index names are
+    // unique per table only.
+    QString indexNamesQuery() const;
+    // Comparing long columns in a WHERE clause is refused by some systems.
+    bool canCompareLongColumns() const { return m_kind != SqlServer && m_kind != Oracle && m_kind != Access; }
+
+private:
+    static QString stripSemicolon(const QString &select);
+    Kind m_kind;
+};
+
+} // namespace ado

@@ -1,0 +1,296 @@
+#include "platform/ado/SqliteProvider.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <sqlite3.h>
+
+#include "platform/ado/AdoErrors.h"
+
+namespace ado {
+
+namespace {
+
+sqlite3 *connectionHandle(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+sqlite3_stmt *statementHandle(const QSqlQuery &query)
+{
+    const QVariant h = query.result() ? query.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(h.constData());
+}
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace
+
+SqliteProvider::SqliteProvider(const QString &fileName, bool mustExist)
+    : Provider(SqlDialect::Sqlite, QStringLiteral("„%1“").arg(fileName)), m_fileName(fileName), m_mustExist(mustExist)
+{
+}
+
+bool SqliteProvider::isSqliteFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(16);
+    return head.isEmpty() || head == QByteArrayLiteral("SQLite format 3\0");
+}
+
+void SqliteProvider::open()
+{
+    if (m_mustExist && !QFileInfo::exists(m_fileName)) {
+        errors::raise(errors::ProviderFailure,
+                      QStringLiteral("Die Datenbankdatei „%1“ wurde nicht gefunden.").arg(m_fileName),
+                      QStringLiteral("ADODB.Connection"));
+    }
+    QSqlDatabase db = addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(m_fileName);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        raiseOpenError(db.lastError());
+    // A file that is no database fails only on its first read.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+        const QSqlError error = probe.lastError();
+        probe = QSqlQuery();
+        close();
+        raiseOpenError(error);
+    }
+    setQuotes(u'"', u'"');
+}
+
+FieldInfo SqliteProvider::fromDeclaredType(const QString &declaredType)
+{
+    FieldInfo info;
+    const QString t = declaredType.trimmed().toUpper();
+    static const QRegularExpression sizes(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const QRegularExpressionMatch m = sizes.match(t);
+    const int first = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const int second = m.hasMatch() && m.capturedLength(2) > 0 ? m.captured(2).toInt() : 0;
+    const QString base = m.hasMatch() ? t.left(m.capturedStart()).trimmed() : t;
+    auto is = [&](std::initializer_list<const char *> names) {
+        for (const char *n : names) {
+            if (base == QLatin1String(n))
+                return true;
+        }
+        return false;
+    };
+    if (is({"TINYINT", "INT1", "BYTE"}))
+        info.type = adTinyInt;
+    else if (is({"SMALLINT", "INT2", "SHORT"}))
+        info.type = adSmallInt;
+    else if (is({"BIGINT", "INT8", "UNSIGNED BIG INT"}))
+        info.type = adBigInt;
+    else if (is({"INTEGER", "INT", "INT4", "MEDIUMINT", "LONG", "COUNTER", "AUTOINCREMENT"}))
+        info.type = adInteger;
+    else if (is({"SINGLE", "FLOAT4"}))
+        info.type = adSingle;
+    else if (is({"REAL", "FLOAT", "DOUBLE", "DOUBLE PRECISION", "FLOAT8"}))
+        info.type = adDouble;
+    else if (is({"CURRENCY", "MONEY"}))
+        info.type = adCurrency;
+    else if (is({"DECIMAL", "NUMERIC", "NUMBER"})) {
+        info.type = adNumeric;
+        info.precision = first > 0 ? first : 18;
+        info.numericScale = second;
+    } else if (is({"BOOLEAN", "BOOL", "BIT", "YESNO", "LOGICAL"}))
+        info.type = adBoolean;
+    else if (is({"DATETIME", "TIMESTAMP"}))
+        info.type = adDBTimeStamp;
+    else if (is({"DATE"}))
+        info.type = adDBDate;
+    else if (is({"TIME"}))
+        info.type = adDBTime;
+    else if (is({"GUID", "UNIQUEIDENTIFIER", "UUID"}))
+        info.type = adGUID;
+    else if (is({"CHAR", "NCHAR", "CHARACTER", "NATIVE CHARACTER"})) {
+        info.type = adWChar;
+        info.definedSize = first > 0 ? first : 1;
+    } else if (is({"VARCHAR", "NVARCHAR", "VARYING CHARACTER", "NATIONAL VARYING CHARACTER", "CHARACTER VARYING"})) {
+        info.type = adVarWChar;
+        info.definedSize = first;
+    } else if (is({"TEXT", "CLOB", "MEMO", "LONGTEXT", "NTEXT", "LONGCHAR", "MEDIUMTEXT"}))
+        info.type = adLongVarWChar;
+    else if (is({"BINARY"})) {
+        info.type = adBinary;
+        info.definedSize = first;
+    } else if (is({"VARBINARY"})) {
+        info.type = adVarBinary;
+        info.definedSize = first;
+    } else if (is({"BLOB", "IMAGE", "LONGBINARY", "OLEOBJECT", "LONGBLOB", "BYTEA"}))
+        info.type = adLongVarBinary;
+    // Anything else by SQLite's own affinity rules.
+    else if (base.contains(u"INT"))
+        info.type = adInteger;
+    else if (base.contains(u"CHAR") || base.contains(u"CLOB") || base.contains(u"TEXT"))
+        info.type = first > 0 ? adVarWChar : adLongVarWChar, info.definedSize = first;
+    else if (base.contains(u"BLOB"))
+        info.type = adLongVarBinary;
+    else if (base.contains(u"REAL") || base.contains(u"FLOA") || base.contains(u"DOUB"))
+        info.type = adDouble;
+    else if (!base.isEmpty()) {
+        info.type = adNumeric;
+        info.precision = first > 0 ? first : 18;
+        info.numericScale = second;
+    }
+    applyTypeDefaults(info);
+    return info;
+}
+
+QList<FieldInfo> SqliteProvider::describe(const QSqlQuery &query)
+{
+    sqlite3_stmt *stmt = statementHandle(query);
+    sqlite3 *db = connectionHandle(database());
+    const QSqlRecord record = query.record();
+    QList<FieldInfo> result;
+    for (int i = 0; i < record.count(); ++i) {
+        const char *decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        FieldInfo info;
+        if (decl) {
+            info = fromDeclaredType(fromUtf8(decl));
+        } else {
+            // An expression: its type is that of the value, as far as one is known.
+            switch (stmt ? sqlite3_column_type(stmt, i) : SQLITE_NULL) {
+            case SQLITE_INTEGER: info.type = adBigInt; break;
+            case SQLITE_FLOAT: info.type = adDouble; break;
+            case SQLITE_BLOB: info.type = adLongVarBinary; break;
+            default: info.type = adVarWChar; break;
+            }
+            applyTypeDefaults(info);
+        }
+        info.name = record.fieldName(i);
+        if (stmt) {
+            info.baseTable = fromUtf8(sqlite3_column_table_name(stmt, i));
+            info.baseColumn = fromUtf8(sqlite3_column_origin_name(stmt, i));
+        }
+        if (db && !info.baseTable.isEmpty()) {
+            int notNull = 0, inKey = 0, autoIncrement = 0;
+            const QByteArray table = info.baseTable.toUtf8(), column = info.baseColumn.toUtf8();
+            if (sqlite3_table_column_metadata(db, fromUtf8(sqlite3_column_database_name(stmt, i)).toUtf8().constData(),
+                                              table.constData(), column.constData(), nullptr, nullptr, &notNull,
+                                              &inKey, &autoIncrement)
+                == SQLITE_OK) {
+                info.nullable = notNull == 0 && inKey == 0;
+                // An INTEGER PRIMARY KEY numbers its rows itself, with or without AUTOINCREMENT.
+                info.autoIncrement = autoIncrement != 0
+                                     || (inKey && decl && QByteArray(decl).toUpper() == "INTEGER"
+                                         && keyColumnCount(info.baseTable) == 1);
+                if (inKey)
+                    info.attributes |= adFldKeyColumn;
+                applyTypeDefaults(info);
+            }
+        }
+        result.append(info);
+    }
+    return result;
+}
+
+int SqliteProvider::keyColumnCount(const QString &table)
+{
+    auto it = m_keyColumnCounts.constFind(table);
+    if (it == m_keyColumnCounts.constEnd())
+        it = m_keyColumnCounts.insert(table, int(primaryKey(table).size()));
+    return *it;
+}
+
+QList<SchemaTable> SqliteProvider::tables()
+{
+    QSqlQuery query = newQuery();
+    execute(query, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"));
+    QList<SchemaTable> result;
+    while (query.next()) {
+        SchemaTable t;
+        t.name = query.value(0).toString();
+        const bool system = t.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        t.type = query.value(1).toString() == u"view" ? QStringLiteral("VIEW")
+                 : system                             ? QStringLiteral("SYSTEM TABLE")
+                                                      : QStringLiteral("TABLE");
+        result.append(t);
+    }
+    return result;
+}
+
+QStringList SqliteProvider::primaryKey(const QString &table)
+{
+    QSqlQuery query = newQuery();
+    execute(query, QStringLiteral("SELECT name, pk FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table});
+    QStringList result;
+    while (query.next())
+        result.append(query.value(0).toString());
+    return result;
+}
+
+QList<IndexDefinition> SqliteProvider::indexes(const QString &table)
+{
+    QList<IndexDefinition> result;
+    const QStringList key = primaryKey(table);
+    QSqlQuery list = newQuery();
+    execute(list, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"), {table});
+    bool keyListed = false;
+    while (list.next()) {
+        IndexDefinition index;
+        index.name = list.value(0).toString();
+        index.unique = list.value(1).toInt() != 0;
+        index.primaryKey = list.value(2).toString() == u"pk";
+        keyListed = keyListed || index.primaryKey;
+        QSqlQuery columns = newQuery();
+        execute(columns, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {index.name});
+        while (columns.next())
+            index.columns.append(columns.value(0).toString());
+        result.append(index);
+    }
+    // An INTEGER PRIMARY KEY is the row id and has no index of its own.
+    if (!keyListed && !key.isEmpty()) {
+        IndexDefinition index;
+        index.name = QStringLiteral("PrimaryKey");
+        index.columns = key;
+        index.primaryKey = index.unique = true;
+        result.prepend(index);
+    }
+    return result;
+}
+
+QList<ColumnDefinition> SqliteProvider::columns(const QString &table)
+{
+    QList<ColumnDefinition> result = Provider::columns(table);
+    QSqlQuery query = newQuery();
+    execute(query, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"), {table});
+    while (query.next()) {
+        for (ColumnDefinition &c : result) {
+            if (c.name != query.value(0).toString())
+                continue;
+            const FieldInfo declared = fromDeclaredType(query.value(1).toString());
+            c.precision = declared.type == adNumeric ? declared.precision : c.precision;
+            c.numericScale = declared.type == adNumeric ? declared.numericScale : c.numericScale;
+            if (query.value(2).toInt() != 0 || query.value(3).toInt() != 0)
+                c.attributes &= ~adColNullable;
+        }
+    }
+    return result;
+}
+
+bool SqliteProvider::isIntegrityViolation(const QSqlQuery &query) const
+{
+    // SQLITE_CONSTRAINT and its extended codes (SQLITE_CONSTRAINT_UNIQUE = 2067, ...).
+    const int code = query.lastError().nativeErrorCode().toInt();
+    return (code & 0xff) == SQLITE_CONSTRAINT;
+}
+
+} // namespace ado

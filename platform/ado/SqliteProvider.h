@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+
+#include "platform/ado/Provider.h"
+
+namespace ado {
+
+// A SQLite database file through QSQLITE. This is also what a new Access target file
+// is. Column types come from the declared types of the table columns.
+class SqliteProvider : public Provider
+{
+public:
+    // mustExist: a missing file is an error (sources); otherwise SQLite creates it.
+    SqliteProvider(const QString &fileName, bool mustExist);
+
+    void open() override;
+    QList<FieldInfo> describe(const QSqlQuery &query) override;
+    values::DateBinding dateBinding() const override { return values::DateBinding::IsoText; }
+    QList<SchemaTable> tables() override;
+    QStringList primaryKey(const QString &table) override;
+    QList<IndexDefinition> indexes(const QString &table) override;
+    QList<ColumnDefinition> columns(const QString &table) override;
+
+    // The ADO description of a declared SQLite column type ("VARCHAR(50)", "DECIMAL(10,2)", ...).
+    static FieldInfo fromDeclaredType(const QString &declaredType);
+    // Whether the file starts like a SQLite database (an empty file counts as one).
+    static bool isSqliteFile(const QString &fileName);
+
+protected:
+    bool isIntegrityViolation(const QSqlQuery &query) const override;
+
+private:
+    int keyColumnCount(const QString &table);
+
+    QString m_fileName;
+    QHash<QString, int> m_keyColumnCounts;
+    bool m_mustExist;
+};
+
+} // namespace ado

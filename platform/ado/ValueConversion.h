@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QVariant>
+
+#include "platform/vb/Variant.h"
+
+namespace ado {
+
+struct FieldInfo;
+
+// Values between the drivers' QVariants and VB Variants, by the field's ADO type.
+namespace values {
+
+// A value read from a driver. Null stays Null; a text that the field's type cannot
+// parse (a date column of a SQLite file holding free text) stays a text, so nothing is lost.
+vb::Variant fromSql(const QVariant &value, int adoType);
+
+// A value assigned to a field, converted to the field's type as ADO converts it
+// (regional settings apply to texts). Empty becomes Null. A value that does not fit
+// raises error -2147217887 naming the field.
+vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
+
+// How dates are handed to a driver.
+enum class DateBinding { Native, IsoText };
+
+// A coerced value as a bound statement parameter.
+QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates);
+
+} // namespace values
+} // namespace ado
