@@ -134,6 +134,8 @@ void constructArgument(QMetaType type, void *storage, const vb::Variant &argumen
 
 vb::Variant variantFromStorage(QMetaType type, const void *storage)
 {
+    if (type == QMetaType::fromType<vb::Variant>())
+        return *static_cast<const vb::Variant *>(storage);
     switch (type.id()) {
     case QMetaType::UnknownType:
     case QMetaType::Void: return vb::Variant();
@@ -148,8 +150,6 @@ vb::Variant variantFromStorage(QMetaType type, const void *storage)
     case QMetaType::QObjectStar: return vb::Variant(*static_cast<QObject *const *>(storage));
     default: break;
     }
-    if (type == QMetaType::fromType<vb::Variant>())
-        return *static_cast<const vb::Variant *>(storage);
     if (type == QMetaType::fromType<QVariant>())
         return vb::Variant::fromQVariant(*static_cast<const QVariant *>(storage));
     if (type.flags() & QMetaType::PointerToQObject)
@@ -168,8 +168,12 @@ vb::Variant variantFromStorage(QMetaType type, const void *storage)
 CallFrame::CallFrame(int slotCount)
     : m_slots(slotCount)
 {
-    if (slotCount > int(std::size(m_pointers)))
+    if (slotCount > MaxSlots)
         raise(vb::WrongArgumentCount);
+    for (int i = 0; i < slotCount; ++i) {
+        m_pointers[i] = nullptr;
+        m_heap[i] = false;
+    }
 }
 
 CallFrame::~CallFrame()

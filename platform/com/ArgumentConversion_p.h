@@ -25,6 +25,7 @@ class CallFrame
 public:
     static constexpr int InlineSlots = 8;
     static constexpr int SlotSize = 64;
+    static constexpr int MaxSlots = 32;   // the result and up to 31 arguments
 
     explicit CallFrame(int slotCount);
     ~CallFrame();
@@ -39,11 +40,12 @@ public:
 private:
     void *reserve(int slot, QMetaType type);
 
+    // Only the first m_slots entries are initialised.
     int m_slots;
+    void *m_pointers[MaxSlots];
+    QMetaType m_types[MaxSlots];
+    bool m_heap[MaxSlots];
     alignas(std::max_align_t) char m_inline[InlineSlots][SlotSize];
-    void *m_pointers[InlineSlots + 24] = {};
-    QMetaType m_types[InlineSlots + 24];
-    bool m_heap[InlineSlots + 24] = {};
 };
 
 } // namespace com

@@ -28,7 +28,7 @@ vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments argu
 {
     const int count = slot.parameterCount();
     CallFrame frame(count + 1);
-    void *argv[CallFrame::InlineSlots + 24 + 1] = {};
+    void *argv[CallFrame::MaxSlots] = {};
     const bool returnsValue = slot.returnType.isValid() && slot.returnType.id() != QMetaType::Void;
     if (returnsValue)
         argv[0] = frame.construct(0, slot.returnType);

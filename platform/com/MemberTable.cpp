@@ -100,12 +100,21 @@ std::unique_ptr<ClassMembers> buildMembers(const QMetaObject *metaObject)
 
 const ClassMembers &membersOf(const QMetaObject *metaObject)
 {
+    // Scripts call members of the same class again and again: the class last asked for
+    // is answered without the lock. Tables are never freed, so the pointer stays good.
+    thread_local const QMetaObject *lastClass = nullptr;
+    thread_local const ClassMembers *lastMembers = nullptr;
+    if (metaObject == lastClass)
+        return *lastMembers;
+
     static QMutex mutex;
     static QHash<const QMetaObject *, ClassMembers *> table;
     QMutexLocker lock(&mutex);
     ClassMembers *&members = table[metaObject];
     if (!members)
         members = buildMembers(metaObject).release();   // kept until the process ends
+    lastClass = metaObject;
+    lastMembers = members;
     return *members;
 }
 

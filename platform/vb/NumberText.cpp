@@ -1,6 +1,7 @@
 // Numbers to text and back, as VB writes and reads them under the regional settings.
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -24,43 +25,57 @@ QString formatGeneral(double value, int digits)
     if (value == 0)
         return QStringLiteral("0");
 
-    // [-]d.dddE[+-]xx, independent of the C library's locale
-    const QByteArray text = QByteArray::number(value, 'E', digits - 1);
-    const qsizetype e = text.indexOf('E');
-    const bool negative = text.startsWith('-');
-    QByteArray mantissa = text.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
-    mantissa.replace(".", "");
-    const int exponent = text.mid(e + 1).toInt();
-    while (mantissa.size() > 1 && mantissa.endsWith('0'))
-        mantissa.chop(1);
+    // d.dddde[+-]xx, independent of the C library's locale and without a heap copy
+    char scientific[40];
+    const auto [end, failure] = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                              std::chars_format::scientific, digits - 1);
+    Q_ASSERT(failure == std::errc());
+    const char *e = std::find(scientific, end, 'e');
+    char mantissa[24];
+    int mantissaSize = 0;
+    for (const char *p = scientific; p != e; ++p) {
+        if (*p != '.')
+            mantissa[mantissaSize++] = *p;
+    }
+    while (mantissaSize > 1 && mantissa[mantissaSize - 1] == '0')
+        --mantissaSize;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
 
     const QChar decimal = RegionalSettings::current().decimalSeparator;
     QString result;
-    if (negative)
+    result.reserve(mantissaSize + 8 + (exponent < 0 ? -exponent : exponent < digits ? exponent : 0));
+    if (value < 0)
         result += QLatin1Char('-');
+    const auto appendDigits = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            result += QLatin1Char(mantissa[i]);
+    };
     if (exponent < -4 || exponent >= digits) {
-        result += QLatin1Char(mantissa.at(0));
-        if (mantissa.size() > 1) {
+        appendDigits(0, 1);
+        if (mantissaSize > 1) {
             result += decimal;
-            result += QString::fromLatin1(mantissa.mid(1));
+            appendDigits(1, mantissaSize);
         }
         result += QLatin1Char('E');
         result += exponent < 0 ? QLatin1Char('-') : QLatin1Char('+');
-        result += QString::number(std::abs(exponent)).rightJustified(2, QLatin1Char('0'));
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            result += QLatin1Char('0');
+        result += QString::number(magnitude);
     } else if (exponent < 0) {
         result += QLatin1Char('0');
         result += decimal;
         result += QString(-exponent - 1, QLatin1Char('0'));
-        result += QString::fromLatin1(mantissa);
+        appendDigits(0, mantissaSize);
     } else {
-        const qsizetype integerDigits = exponent + 1;
-        if (mantissa.size() <= integerDigits) {
-            result += QString::fromLatin1(mantissa);
-            result += QString(integerDigits - mantissa.size(), QLatin1Char('0'));
+        const int integerDigits = exponent + 1;
+        appendDigits(0, std::min(mantissaSize, integerDigits));
+        if (mantissaSize <= integerDigits) {
+            result += QString(integerDigits - mantissaSize, QLatin1Char('0'));
         } else {
-            result += QString::fromLatin1(mantissa.left(integerDigits));
             result += decimal;
-            result += QString::fromLatin1(mantissa.mid(integerDigits));
+            appendDigits(integerDigits, mantissaSize);
         }
     }
     return result;
