@@ -20,8 +20,11 @@ namespace {
 // bound methods. Reading a member asks the bridge: a property answers its value, a method
 // answers the marker and becomes a function that calls the bridge.
 const char *const preludeSource = R"JS(
-(function (B, METHOD, global, probeName) {
+(function (B, METHOD, OBJECT, global, probeName) {
     'use strict';
+    // The bridge's methods, looked up once: each lookup on a QObject makes a new function.
+    var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
+    var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
     var wrappers = new WeakMap();
     function unwrap(v) {
@@ -38,33 +41,70 @@ const char *const preludeSource = R"JS(
             r[i] = unwrap(a[i]);
         return r;
     }
+    // The bridge answers objects bare; everything else it answers is a primitive, null,
+    // a Date, an array (whose objects come wrapped) or the method marker.
+    function result(r) {
+        return (typeof r === 'object' && r !== null && r !== METHOD && r !== OBJECT && !(r instanceof Date)
+                && !Array.isArray(r))
+            ? wrap(r) : r;
+    }
+    // Up to four arguments travel without an array.
+    function call(o, n, a) {
+        return result(a.length <= 4
+            ? bCall4(o, n, a.length, unwrap(a[0]), unwrap(a[1]), unwrap(a[2]), unwrap(a[3]))
+            : bCall(o, n, list(a)));
+    }
+    function callDefault(o, a) {
+        return result(a.length <= 4
+            ? bCallDefault4(o, a.length, unwrap(a[0]), unwrap(a[1]), unwrap(a[2]), unwrap(a[3]))
+            : bCallDefault(o, list(a)));
+    }
     var handler = {
         get: function (t, n) {
             if (typeof n !== 'string') {
                 if (n === SELF)
                     return t.o;
                 if (n === Symbol.toPrimitive)
-                    return t.p || (t.p = function () { return B.value(t.o); });
+                    return t.p || (t.p = function () { return result(bValue(t.o)); });
                 return undefined;
             }
             var m = t.m[n];
             if (m !== undefined)
                 return m;
-            var r = B.get(t.o, n);
-            if (r !== METHOD)
-                return r;
-            m = function () { return B.call(t.o, n, list(arguments)); };
+            var r = bGet(t.o, n);
+            if (r === METHOD)
+                m = function () { return call(t.o, n, arguments); };
+            else if (r === OBJECT)
+                m = member(t.o, n);
+            else
+                return result(r);
             t.m[n] = m;
             return m;
         },
         set: function (t, n, v) {
             if (typeof n === 'string')
-                B.put(t.o, n, unwrap(v));
+                bPut(t.o, n, unwrap(v));
             return true;
         },
-        has: function (t, n) { return typeof n === 'string' && B.has(t.o, n); },
-        apply: function (t, self, a) { return B.callDefault(t.o, list(a)); }
+        has: function (t, n) { return typeof n === 'string' && bHas(t.o, n); },
+        apply: function (t, self, a) { return callDefault(t.o, a); }
     };
+    // A property that holds an object, read when it is used: called with arguments it is
+    // one call of the bridge (the property and its default member at once), otherwise it
+    // stands for the object it holds at that moment.
+    var memberHandler = {
+        get: function (t, n) { return t.v()[n]; },
+        set: function (t, n, v) { t.v()[n] = v; return true; },
+        has: function (t, n) { return n in t.v(); },
+        apply: function (t, self, a) { return a.length === 0 ? t.v() : call(t.o, t.n, a); }
+    };
+    function member(o, n) {
+        var t = function () {};
+        t.o = o;
+        t.n = n;
+        t.v = function () { return result(bGet(o, n, true)); };
+        return new Proxy(t, memberHandler);
+    }
     function wrap(o) {
         var p = wrappers.get(o);
         if (p === undefined) {
@@ -127,7 +167,7 @@ const char *const preludeSource = R"JS(
         value: function () {
             if (++count >= 512) {
                 count = 0;
-                B.probe();
+                bProbe();
             }
             return true;
         }
@@ -176,9 +216,10 @@ void ObjectBridge::install()
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     m_methodMarker = m_engine->newObject();
+    m_objectMarker = m_engine->newObject();
     const QJSValue factory = m_engine->evaluate(QString::fromUtf8(preludeSource), QStringLiteral("drc-bridge"));
     const QJSValue helpers =
-        factory.call({m_engine->newQObject(this), m_methodMarker, m_engine->globalObject(), probeName()});
+        factory.call({m_engine->newQObject(this), m_methodMarker, m_objectMarker, m_engine->globalObject(), probeName()});
     Q_ASSERT(!helpers.isError());
     m_wrap = helpers.property(QStringLiteral("wrap"));
     m_unwrap = helpers.property(QStringLiteral("unwrap"));
@@ -245,6 +286,13 @@ QJSValue ObjectBridge::invoke(const QJSValue &function, const QJSValueList &argu
 
 QJSValue ObjectBridge::toScript(const vb::Variant &value)
 {
+    if (value.isObject())
+        return wrap(value.objectValue());
+    return toBridgeValue(value);
+}
+
+QJSValue ObjectBridge::toBridgeValue(const vb::Variant &value)
+{
     switch (value.type()) {
     case vb::vbEmpty:
         return QJSValue(QJSValue::UndefinedValue);
@@ -268,8 +316,14 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value)
         return m_engine->toScriptValue(value.toDateTime());
     case vb::vbString:
         return QJSValue(value.stringValue());
-    case vb::vbObject:
-        return wrap(value.objectValue());
+    case vb::vbObject: {
+        // Bare: the JS half wraps it (see result() there).
+        QObject *object = value.objectValue();
+        if (!object)
+            return QJSValue(QJSValue::NullValue);
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return m_engine->newQObject(object);
+    }
     case vb::vbError:
         return value.isMissing() ? QJSValue(QJSValue::UndefinedValue) : QJSValue(int(value.errorCode()));
     case vb::vbArray: {
@@ -354,15 +408,45 @@ QJSValue ObjectBridge::guarded(F &&f)
     return QJSValue();
 }
 
-QJSValue ObjectBridge::get(QObject *object, const QString &name)
+const ObjectBridge::MemberInfo &ObjectBridge::memberInfo(const QMetaObject *metaObject, const QString &name)
+{
+    const auto key = std::make_pair(metaObject, name);
+    auto it = m_members.constFind(key);
+    if (it != m_members.constEnd())
+        return it.value();
+    MemberInfo info;
+    info.member = com::Member::find(metaObject, name);
+    if (info.member.isValid()) {
+        if (!info.member.isProperty()) {
+            info.kind = MemberKind::Method;
+        } else {
+            const int index = metaObject->indexOfProperty(info.member.name().toLatin1().constData());
+            const QMetaType type = index >= 0 ? metaObject->property(index).metaType() : QMetaType();
+            info.kind = (type.flags() & QMetaType::PointerToQObject) ? MemberKind::ObjectProperty : MemberKind::Value;
+        }
+    }
+    return m_members.insert(key, info).value();
+}
+
+QJSValue ObjectBridge::get(QObject *object, const QString &name, bool read)
 {
     return guarded([&] {
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
-        const com::Member member = com::Member::find(object->metaObject(), name);
-        if (member.isValid() && !member.isProperty())
+        const MemberInfo &info = memberInfo(object->metaObject(), name);
+        switch (info.kind) {
+        case MemberKind::Missing:
+            return toBridgeValue(com::get(object, name));   // raises the missing member's error
+        case MemberKind::Method:
             return m_methodMarker;
-        return toScript(com::get(object, name));
+        case MemberKind::ObjectProperty:
+            if (!read)
+                return m_objectMarker;
+            break;
+        case MemberKind::Value:
+            break;
+        }
+        return toBridgeValue(info.member.get(object));
     });
 }
 
@@ -379,7 +463,41 @@ QJSValue ObjectBridge::call(QObject *object, const QString &name, const QJSValue
 {
     return guarded([&] {
         QList<vb::Variant> list = argumentList(arguments);
-        return toScript(com::get(object, name, list));
+        return toBridgeValue(com::get(object, name, list));
+    });
+}
+
+QList<vb::Variant> ObjectBridge::argumentList(int count, const QJSValue &a1, const QJSValue &a2, const QJSValue &a3,
+                                              const QJSValue &a4)
+{
+    QList<vb::Variant> arguments;
+    arguments.reserve(count);
+    const QJSValue *values[] = {&a1, &a2, &a3, &a4};
+    for (int i = 0; i < count && i < 4; ++i)
+        arguments.append(fromScript(*values[i]));
+    return arguments;
+}
+
+QJSValue ObjectBridge::call4(QObject *object, const QString &name, int count, const QJSValue &a1,
+                             const QJSValue &a2, const QJSValue &a3, const QJSValue &a4)
+{
+    return guarded([&] {
+        if (!object)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        QList<vb::Variant> list = argumentList(count, a1, a2, a3, a4);
+        const MemberInfo &info = memberInfo(object->metaObject(), name);
+        if (info.kind == MemberKind::Missing)
+            return toBridgeValue(com::get(object, name, list));
+        return toBridgeValue(info.member.get(object, com::Arguments(list.data(), size_t(list.size()))));
+    });
+}
+
+QJSValue ObjectBridge::callDefault4(QObject *object, int count, const QJSValue &a1, const QJSValue &a2,
+                                    const QJSValue &a3, const QJSValue &a4)
+{
+    return guarded([&] {
+        QList<vb::Variant> list = argumentList(count, a1, a2, a3, a4);
+        return toBridgeValue(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
     });
 }
 
@@ -387,13 +505,13 @@ QJSValue ObjectBridge::callDefault(QObject *object, const QJSValue &arguments)
 {
     return guarded([&] {
         QList<vb::Variant> list = argumentList(arguments);
-        return toScript(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
+        return toBridgeValue(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
     });
 }
 
 QJSValue ObjectBridge::value(QObject *object)
 {
-    return guarded([&] { return toScript(com::valueOf(vb::Variant(object))); });
+    return guarded([&] { return toBridgeValue(com::valueOf(vb::Variant(object))); });
 }
 
 bool ObjectBridge::has(QObject *object, const QString &name)

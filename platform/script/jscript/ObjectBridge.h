@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QJSValue>
 #include <QObject>
 #include <functional>
 
+#include "platform/com/Member.h"
 #include "platform/vb/Variant.h"
 
 class QJSEngine;
@@ -28,6 +30,7 @@ public:
     void install();
     static QString probeName();
 
+    // A value for scripts; objects come wrapped.
     QJSValue toScript(const vb::Variant &value);
     // A value of a script as VB sees it. Raises vb::Error 458 for script values that have
     // no Variant form (JS objects other than arrays, dates and wrapped QObjects).
@@ -46,17 +49,35 @@ public:
     QJSValue invoke(const QJSValue &function, const QJSValueList &arguments, bool &threw, QJSValue &thrown);
 
     // JS-callable members of the proxy handler.
-    Q_INVOKABLE QJSValue get(QObject *object, const QString &name);
+    // A property's value, or a marker: METHOD for a method, OBJECT for a property that
+    // holds an object (read only when `read` is set).
+    Q_INVOKABLE QJSValue get(QObject *object, const QString &name, bool read = false);
     Q_INVOKABLE void put(QObject *object, const QString &name, const QJSValue &value);
     Q_INVOKABLE QJSValue call(QObject *object, const QString &name, const QJSValue &arguments);
     Q_INVOKABLE QJSValue callDefault(QObject *object, const QJSValue &arguments);
+    Q_INVOKABLE QJSValue call4(QObject *object, const QString &name, int count, const QJSValue &a1,
+                               const QJSValue &a2, const QJSValue &a3, const QJSValue &a4);
+    Q_INVOKABLE QJSValue callDefault4(QObject *object, int count, const QJSValue &a1, const QJSValue &a2,
+                                      const QJSValue &a3, const QJSValue &a4);
     Q_INVOKABLE QJSValue value(QObject *object);
     Q_INVOKABLE bool has(QObject *object, const QString &name);
     Q_INVOKABLE void probe();
 
 private:
+    enum class MemberKind { Missing, Method, ObjectProperty, Value };
+    struct MemberInfo
+    {
+        com::Member member;
+        MemberKind kind = MemberKind::Missing;
+    };
+    const MemberInfo &memberInfo(const QMetaObject *metaObject, const QString &name);
+
     QJSValue wrap(QObject *object);
+    // A value as the JS half receives it from the bridge: objects bare.
+    QJSValue toBridgeValue(const vb::Variant &value);
     QList<vb::Variant> argumentList(const QJSValue &array);
+    QList<vb::Variant> argumentList(int count, const QJSValue &a1, const QJSValue &a2, const QJSValue &a3,
+                                    const QJSValue &a4);
     void throwToScript(int number, const QString &description, const QString &source);
     template<typename F>
     QJSValue guarded(F &&f);
@@ -64,6 +85,9 @@ private:
     QJSEngine *m_engine;
     std::function<void()> m_probe;
     QJSValue m_methodMarker;
+    QJSValue m_objectMarker;
+    // Members by class and spelling: resolved once, called without lookups by text.
+    QHash<std::pair<const QMetaObject *, QString>, MemberInfo> m_members;
     QJSValue m_wrap;
     QJSValue m_unwrap;
     QJSValue m_addObject;
