@@ -1,8 +1,10 @@
 #include "button/vkButton.h"
+#include "button/vkButton_p.h"
 
 #include "button/AccessKey.h"
 #include "button/ButtonEnums.h"
 #include "button/ButtonRegion.h"
+#include "button/ButtonRenderer.h"
 #include "button/InputCodes.h"
 #include "button/MousePointer.h"
 
@@ -45,6 +47,7 @@ vkMouseEventArgs mouseArgs(int button, const QMouseEvent &event)
 
 vkButton::vkButton(QWidget *parent)
     : QAbstractButton(parent)
+    , d(std::make_unique<vkButtonPrivate>())
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true); // hover starts with a move over the button
@@ -53,7 +56,185 @@ vkButton::vkButton(QWidget *parent)
 
 vkButton::~vkButton()
 {
-    m_redrawEnabled = false;
+    d->redrawEnabled = false;
+}
+
+
+// ---- getters ----------------------------------------------------------------
+
+int vkButton::BackColor() const
+{
+    return int(d->backColor);
+}
+
+int vkButton::BackOver() const
+{
+    return int(d->backOver);
+}
+
+int vkButton::ForeColor() const
+{
+    return int(d->foreColor);
+}
+
+int vkButton::ForeOver() const
+{
+    return int(d->foreOver);
+}
+
+int vkButton::MaskColor() const
+{
+    return int(d->maskColor);
+}
+
+int vkButton::ButtonType() const
+{
+    return d->buttonType;
+}
+
+QString vkButton::Caption() const
+{
+    return d->caption;
+}
+
+bool vkButton::Enabled() const
+{
+    return d->enabled;
+}
+
+QFont vkButton::Font() const
+{
+    return font();
+}
+
+bool vkButton::FontBold() const
+{
+    return font().bold();
+}
+
+bool vkButton::FontItalic() const
+{
+    return font().italic();
+}
+
+bool vkButton::FontUnderline() const
+{
+    return font().underline();
+}
+
+QString vkButton::FontName() const
+{
+    return font().family();
+}
+
+int vkButton::ColorScheme() const
+{
+    return d->colorScheme;
+}
+
+bool vkButton::ShowFocusRect() const
+{
+    return d->showFocusRect;
+}
+
+int vkButton::MousePointer() const
+{
+    return d->mousePointer;
+}
+
+QPixmap vkButton::MouseIcon() const
+{
+    return d->mouseIcon;
+}
+
+bool vkButton::HandPointer() const
+{
+    return d->handPointer;
+}
+
+bool vkButton::SoftBevel() const
+{
+    return d->softBevel;
+}
+
+QPixmap vkButton::PictureNormal() const
+{
+    return d->pictureNormal;
+}
+
+QPixmap vkButton::PictureOver() const
+{
+    return d->pictureOver;
+}
+
+int vkButton::PicturePosition() const
+{
+    return d->picturePosition;
+}
+
+bool vkButton::UseMaskColor() const
+{
+    return d->useMaskColor;
+}
+
+bool vkButton::UseGreyscale() const
+{
+    return d->useGreyscale;
+}
+
+int vkButton::SpecialEffect() const
+{
+    return d->specialEffect;
+}
+
+bool vkButton::CheckBoxBehaviour() const
+{
+    return d->checkBoxBehaviour;
+}
+
+bool vkButton::Value() const
+{
+    return d->value;
+}
+
+bool vkButton::ambientUserMode() const
+{
+    return d->userMode;
+}
+
+bool vkButton::ambientDisplayAsDefault() const
+{
+    return d->displayAsDefault;
+}
+
+QImage vkButton::surface() const
+{
+    return d->surface;
+}
+
+QRegion vkButton::windowRegion() const
+{
+    return d->windowRegion;
+}
+
+const vk::ColorSet &vkButton::colors() const
+{
+    return d->colors;
+}
+
+const vk::CaptionLayout &vkButton::captionLayout() const
+{
+    return d->layout;
+}
+
+bool vkButton::isOver() const
+{
+    return d->isOver;
+}
+
+int vkButton::lastState() const
+{
+    return d->lastState;
 }
 
 // ---- properties -----------------------------------------------------------
@@ -62,42 +243,42 @@ void vkButton::changeColor(vk::OleColor &field, int color, vk::OleColor *designT
 {
     field = vk::OleColor(color);
     // While a form is designed, the hover colour follows the plain one.
-    if (designTwin && !m_userMode)
+    if (designTwin && !d->userMode)
         *designTwin = field;
     setColors();
-    redraw(m_lastState, true);
+    redraw(d->lastState, true);
     notify(name);
 }
 
 void vkButton::setBackColor(int color)
 {
-    changeColor(m_backColor, color, &m_backOver, "BackColor");
+    changeColor(d->backColor, color, &d->backOver, "BackColor");
 }
 
 void vkButton::setBackOver(int color)
 {
-    changeColor(m_backOver, color, nullptr, "BackOver");
+    changeColor(d->backOver, color, nullptr, "BackOver");
 }
 
 void vkButton::setForeColor(int color)
 {
-    changeColor(m_foreColor, color, &m_foreOver, "ForeColor");
+    changeColor(d->foreColor, color, &d->foreOver, "ForeColor");
 }
 
 void vkButton::setForeOver(int color)
 {
-    changeColor(m_foreOver, color, nullptr, "ForeOver");
+    changeColor(d->foreOver, color, nullptr, "ForeOver");
 }
 
 void vkButton::setMaskColor(int color)
 {
-    changeColor(m_maskColor, color, nullptr, "MaskColor");
+    changeColor(d->maskColor, color, nullptr, "MaskColor");
 }
 
 void vkButton::setButtonType(int type)
 {
-    m_buttonType = type;
-    if (!m_userMode && type == vk::JavaMetal)
+    d->buttonType = type;
+    if (!d->userMode && type == vk::JavaMetal)
         setFontBold(true);
     sizeChanged(); // a shown transparent button captures its background there
     notify("ButtonType");
@@ -105,7 +286,7 @@ void vkButton::setButtonType(int type)
 
 void vkButton::setCaption(const QString &caption)
 {
-    m_caption = caption;
+    d->caption = caption;
     updateAccessKey();
     layoutCaption();
     redraw(vk::StateUp, true);
@@ -114,7 +295,7 @@ void vkButton::setCaption(const QString &caption)
 
 void vkButton::setEnabled(bool enabled)
 {
-    m_enabled = enabled;
+    d->enabled = enabled;
     redraw(vk::StateUp, true);
     QWidget::setEnabled(enabled);
     notify("Enabled");
@@ -170,7 +351,7 @@ void vkButton::setFontName(const QString &name)
 
 void vkButton::setColorScheme(int scheme)
 {
-    m_colorScheme = scheme;
+    d->colorScheme = scheme;
     setColors();
     redraw(vk::StateUp, true);
     notify("ColorScheme");
@@ -178,30 +359,30 @@ void vkButton::setColorScheme(int scheme)
 
 void vkButton::setShowFocusRect(bool show)
 {
-    m_showFocusRect = show;
-    redraw(m_lastState, true);
+    d->showFocusRect = show;
+    redraw(d->lastState, true);
     notify("ShowFocusRect");
 }
 
 void vkButton::setMousePointer(int pointer)
 {
-    m_mousePointer = pointer;
+    d->mousePointer = pointer;
     applyCursor();
     notify("MousePointer");
 }
 
 void vkButton::setMouseIcon(const QPixmap &icon)
 {
-    m_mouseIcon = icon;
+    d->mouseIcon = icon;
     guarded("MouseIcon", [this] { applyCursor(); });
     notify("MouseIcon");
 }
 
 void vkButton::setHandPointer(bool hand)
 {
-    m_handPointer = hand;
-    m_mouseIcon = QPixmap();
-    m_mousePointer = hand ? vk::PointerCustom : vk::PointerArrow;
+    d->handPointer = hand;
+    d->mouseIcon = QPixmap();
+    d->mousePointer = hand ? vk::PointerCustom : vk::PointerArrow;
     applyCursor();
     notify("HandPointer");
 }
@@ -213,71 +394,71 @@ qint32 vkButton::hwnd() const
 
 void vkButton::setSoftBevel(bool soft)
 {
-    m_softBevel = soft;
+    d->softBevel = soft;
     setColors();
-    redraw(m_lastState, true);
+    redraw(d->lastState, true);
     notify("SoftBevel");
 }
 
 void vkButton::setPictureNormal(const QPixmap &picture)
 {
-    m_pictureNormal = picture;
+    d->pictureNormal = picture;
     measurePicture();
     layoutCaption();
-    redraw(m_lastState, true);
+    redraw(d->lastState, true);
     notify("PictureNormal");
 }
 
 void vkButton::setPictureOver(const QPixmap &picture)
 {
-    m_pictureOver = picture;
-    if (m_isOver)
-        redraw(m_lastState, true);
+    d->pictureOver = picture;
+    if (d->isOver)
+        redraw(d->lastState, true);
     notify("PictureOver");
 }
 
 void vkButton::setPicturePosition(int position)
 {
-    m_picturePosition = position;
+    d->picturePosition = position;
     notify("PicturePosition");
     layoutCaption();
-    redraw(m_lastState, true);
+    redraw(d->lastState, true);
 }
 
 void vkButton::setUseMaskColor(bool use)
 {
-    m_useMaskColor = use;
-    if (!m_pictureNormal.isNull())
-        redraw(m_lastState, true);
+    d->useMaskColor = use;
+    if (!d->pictureNormal.isNull())
+        redraw(d->lastState, true);
     notify("UseMaskColor");
 }
 
 void vkButton::setUseGreyscale(bool use)
 {
-    m_useGreyscale = use;
-    if (!m_pictureNormal.isNull())
-        redraw(m_lastState, true);
+    d->useGreyscale = use;
+    if (!d->pictureNormal.isNull())
+        redraw(d->lastState, true);
     notify("UseGreyscale");
 }
 
 void vkButton::setSpecialEffect(int effect)
 {
-    m_specialEffect = effect;
-    redraw(m_lastState, true);
+    d->specialEffect = effect;
+    redraw(d->lastState, true);
     notify("SpecialEffect");
 }
 
 void vkButton::setCheckBoxBehaviour(bool on)
 {
-    m_checkBoxBehaviour = on;
-    redraw(m_lastState, true);
+    d->checkBoxBehaviour = on;
+    redraw(d->lastState, true);
     notify("CheckBoxBehaviour");
 }
 
 void vkButton::setValue(bool value)
 {
-    m_value = value;
-    if (m_checkBoxBehaviour)
+    d->value = value;
+    if (d->checkBoxBehaviour)
         redraw(vk::StateUp, true);
     notify("Value");
 }
@@ -289,30 +470,30 @@ QString vkButton::Version() const
 
 void vkButton::DisableRefresh()
 {
-    m_redrawEnabled = false;
+    d->redrawEnabled = false;
 }
 
 void vkButton::Refresh()
 {
-    if (m_buttonType == vk::Transparent)
+    if (d->buttonType == vk::Transparent)
         captureBackground();
     setColors();
     layoutCaption();
-    m_redrawEnabled = true;
-    redraw(m_lastState, true);
+    d->redrawEnabled = true;
+    redraw(d->lastState, true);
 }
 
 void vkButton::setAmbientUserMode(bool userMode)
 {
-    m_userMode = userMode;
+    d->userMode = userMode;
 }
 
 void vkButton::setAmbientDisplayAsDefault(bool isDefault)
 {
-    if (m_displayAsDefault == isDefault)
+    if (d->displayAsDefault == isDefault)
         return;
-    m_displayAsDefault = isDefault;
-    redraw(m_lastState, true);
+    d->displayAsDefault = isDefault;
+    redraw(d->lastState, true);
 }
 
 QSize vkButton::sizeHint() const
@@ -325,13 +506,13 @@ QSize vkButton::sizeHint() const
 vk::ColorInputs vkButton::colorInputs() const
 {
     vk::ColorInputs in;
-    in.scheme = m_colorScheme;
-    in.buttonType = m_buttonType;
-    in.backColor = m_backColor;
-    in.foreColor = m_foreColor;
-    in.foreOver = m_foreOver;
-    in.maskColor = m_maskColor;
-    in.softBevel = m_softBevel;
+    in.scheme = d->colorScheme;
+    in.buttonType = d->buttonType;
+    in.backColor = d->backColor;
+    in.foreColor = d->foreColor;
+    in.foreOver = d->foreOver;
+    in.maskColor = d->maskColor;
+    in.softBevel = d->softBevel;
     const QWidget *container = parentWidget();
     const QWidget *source = container ? container : this;
     in.containerBack = vk::fromQColor(source->palette().color(source->backgroundRole()));
@@ -341,17 +522,17 @@ vk::ColorInputs vkButton::colorInputs() const
 
 void vkButton::setColors()
 {
-    m_colors = vk::ColorSet::derive(colorInputs());
+    d->colors = vk::ColorSet::derive(colorInputs());
 }
 
 void vkButton::measurePicture()
 {
-    if (m_pictureNormal.isNull()) {
-        m_pictureSize = QSize();
+    if (d->pictureNormal.isNull()) {
+        d->pictureSize = QSize();
         return;
     }
-    const QSizeF size = m_pictureNormal.deviceIndependentSize();
-    m_pictureSize = QSize(int(std::nearbyint(size.width())), int(std::nearbyint(size.height())));
+    const QSizeF size = d->pictureNormal.deviceIndependentSize();
+    d->pictureSize = QSize(int(std::nearbyint(size.width())), int(std::nearbyint(size.height())));
 }
 
 void vkButton::layoutCaption()
@@ -359,95 +540,95 @@ void vkButton::layoutCaption()
     vk::CaptionLayoutInputs in;
     in.width = width();
     in.height = height();
-    in.caption = m_caption;
+    in.caption = d->caption;
     in.font = font();
-    in.picturePosition = m_picturePosition;
-    in.pictureSize = m_pictureSize;
-    in.hasPicture = !m_pictureNormal.isNull() || !m_pictureOver.isNull();
-    in.device = m_surface.isNull() ? nullptr : &m_surface;
-    m_layout = vk::layoutCaption(in, m_layout);
+    in.picturePosition = d->picturePosition;
+    in.pictureSize = d->pictureSize;
+    in.hasPicture = !d->pictureNormal.isNull() || !d->pictureOver.isNull();
+    in.device = d->surface.isNull() ? nullptr : &d->surface;
+    d->layout = vk::layoutCaption(in, d->layout);
 }
 
 void vkButton::updateAccessKey()
 {
-    QAbstractButton::setText(m_caption); // accessibility; sets Qt's own mnemonic
-    const QChar key = vk::accessKeyOf(m_caption);
+    QAbstractButton::setText(d->caption); // accessibility; sets Qt's own mnemonic
+    const QChar key = vk::accessKeyOf(d->caption);
     setShortcut(key.isNull() ? QKeySequence() : QKeySequence::mnemonic(QStringLiteral("&") + key));
 }
 
 void vkButton::redraw(int state, bool force)
 {
-    if (m_checkBoxBehaviour && m_value)
+    if (d->checkBoxBehaviour && d->value)
         state = vk::StatePressed; // a toggle button that is on always looks pressed
-    if (!force && m_caption == m_lastCaption && state == m_lastState)
+    if (!force && d->caption == d->lastCaption && state == d->lastState)
         return;
-    if (height() == 0 || width() == 0 || !m_redrawEnabled || m_surface.isNull())
+    if (height() == 0 || width() == 0 || !d->redrawEnabled || d->surface.isNull())
         return;
-    m_lastState = state;
-    m_lastCaption = m_caption;
+    d->lastState = state;
+    d->lastCaption = d->caption;
 
     vk::ButtonDrawInput in;
-    in.buttonType = m_buttonType;
+    in.buttonType = d->buttonType;
     in.state = state;
-    in.enabled = m_enabled;
-    in.isOver = m_isOver;
-    in.hasFocus = m_hasFocus;
-    in.showFocusRect = m_showFocusRect;
-    in.displayAsDefault = m_displayAsDefault;
+    in.enabled = d->enabled;
+    in.isOver = d->isOver;
+    in.hasFocus = d->hasFocus;
+    in.showFocusRect = d->showFocusRect;
+    in.displayAsDefault = d->displayAsDefault;
     in.colorInputs = colorInputs();
-    in.backOver = m_backOver;
-    in.colors = m_colors;
-    in.caption = m_caption;
+    in.backOver = d->backOver;
+    in.colors = d->colors;
+    in.caption = d->caption;
     in.font = font();
-    in.layout = m_layout;
-    in.focusRect = m_focusRect;
-    in.captionState = m_captionState;
-    in.pictureNormal = m_pictureNormal;
-    in.pictureOver = m_pictureOver;
-    in.picturePosition = m_picturePosition;
-    in.pictureSize = m_pictureSize;
-    in.useMaskColor = m_useMaskColor;
-    in.useGreyscale = m_useGreyscale;
-    in.specialEffect = m_specialEffect;
-    in.background = m_background;
-    m_captionState = vk::renderButton(m_surface, in);
+    in.layout = d->layout;
+    in.focusRect = d->focusRect;
+    in.captionState = d->captionState;
+    in.pictureNormal = d->pictureNormal;
+    in.pictureOver = d->pictureOver;
+    in.picturePosition = d->picturePosition;
+    in.pictureSize = d->pictureSize;
+    in.useMaskColor = d->useMaskColor;
+    in.useGreyscale = d->useGreyscale;
+    in.specialEffect = d->specialEffect;
+    in.background = d->background;
+    d->captionState = vk::renderButton(d->surface, in);
     update();
 }
 
 void vkButton::sizeChanged()
 {
-    if (m_capturingBackground)
+    if (d->capturingBackground)
         return;
     const int w = width();
     const int h = height();
     if (w > 0 && h > 0) {
-        m_surface = QImage(w, h, QImage::Format_RGB32);
-        m_surface.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
-        m_surface.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
-        m_surface.fill(Qt::black);
+        d->surface = QImage(w, h, QImage::Format_RGB32);
+        d->surface.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+        d->surface.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+        d->surface.fill(Qt::black);
     } else {
-        m_surface = QImage();
+        d->surface = QImage();
     }
 
     int inset = 4;
-    m_focusRect = rect();
-    if (m_buttonType >= vk::SimpleFlat && m_buttonType <= vk::OvalFlat)
+    d->focusRect = rect();
+    if (d->buttonType >= vk::SimpleFlat && d->buttonType <= vk::OvalFlat)
         inset = 3;
-    else if (m_buttonType == vk::KDE2)
+    else if (d->buttonType == vk::KDE2)
         inset = 5;
-    m_focusRect.adjust(inset, inset, -inset, -inset);
-    if (m_buttonType == vk::KDE2)
-        m_focusRect.translate(1, 1);
+    d->focusRect.adjust(inset, inset, -inset, -inset);
+    if (d->buttonType == vk::KDE2)
+        d->focusRect.translate(1, 1);
 
     layoutCaption();
-    m_windowRegion = vk::buttonRegion(m_buttonType, w, h);
-    if (m_windowRegion == QRegion(rect()))
+    d->windowRegion = vk::buttonRegion(d->buttonType, w, h);
+    if (d->windowRegion == QRegion(rect()))
         clearMask();
     else
-        setMask(m_windowRegion);
+        setMask(d->windowRegion);
 
     // What lies under a transparent button depends on its size and place.
-    if (m_buttonType == vk::Transparent && isVisible())
+    if (d->buttonType == vk::Transparent && isVisible())
         captureBackground();
     if (h != 0)
         redraw(vk::StateUp, true);
@@ -458,7 +639,7 @@ void vkButton::captureBackground()
     QWidget *container = parentWidget();
     if (!container || width() <= 0 || height() <= 0)
         return;
-    m_capturingBackground = true;
+    d->capturingBackground = true;
     guarded("captureBackground", [&] {
         // The container's own rendering of the area, this button left out
         // (it paints nothing while the capture runs).
@@ -466,15 +647,15 @@ void vkButton::captureBackground()
         image.fill(container->palette().color(container->backgroundRole()));
         container->render(&image, QPoint(), QRegion(geometry()),
                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        m_background = image;
+        d->background = image;
     });
-    m_capturingBackground = false;
+    d->capturingBackground = false;
 }
 
 void vkButton::applyCursor()
 {
     QCursor cursor;
-    if (vk::cursorFor(m_mousePointer, m_mouseIcon, m_handPointer, cursor))
+    if (vk::cursorFor(d->mousePointer, d->mouseIcon, d->handPointer, cursor))
         setCursor(cursor);
     else
         unsetCursor();
@@ -491,7 +672,7 @@ bool vkButton::event(QEvent *event)
 {
     if (event->type() == QEvent::Shortcut) {
         guarded("AccessKeyPress", [this] {
-            m_lastMouseButton = 1;
+            d->lastMouseButton = 1;
             handleClick();
         });
         return true;
@@ -501,11 +682,11 @@ bool vkButton::event(QEvent *event)
 
 void vkButton::paintEvent(QPaintEvent *)
 {
-    if (m_capturingBackground || m_surface.isNull())
+    if (d->capturingBackground || d->surface.isNull())
         return;
     guarded("Paint", [this] {
         QPainter painter(this);
-        painter.drawImage(0, 0, m_surface);
+        painter.drawImage(0, 0, d->surface);
     });
 }
 
@@ -517,9 +698,9 @@ void vkButton::resizeEvent(QResizeEvent *)
 void vkButton::showEvent(QShowEvent *)
 {
     guarded("Show", [this] {
-        if (m_buttonType == vk::Transparent)
+        if (d->buttonType == vk::Transparent)
             captureBackground();
-        m_redrawEnabled = true;
+        d->redrawEnabled = true;
         setColors();
         redraw(vk::StateUp, true);
     });
@@ -527,7 +708,7 @@ void vkButton::showEvent(QShowEvent *)
 
 void vkButton::hideEvent(QHideEvent *)
 {
-    m_redrawEnabled = false;
+    d->redrawEnabled = false;
 }
 
 void vkButton::changeEvent(QEvent *event)
@@ -537,8 +718,8 @@ void vkButton::changeEvent(QEvent *event)
         case QEvent::EnabledChange: {
             // Someone called QWidget::setEnabled directly: keep Enabled in step.
             const bool enabled = !testAttribute(Qt::WA_Disabled);
-            if (enabled != m_enabled) {
-                m_enabled = enabled;
+            if (enabled != d->enabled) {
+                d->enabled = enabled;
                 redraw(vk::StateUp, true);
                 notify("Enabled");
             }
@@ -551,7 +732,7 @@ void vkButton::changeEvent(QEvent *event)
         case QEvent::PaletteChange:
         case QEvent::ParentChange:
             setColors();
-            redraw(m_lastState, true);
+            redraw(d->lastState, true);
             break;
         default:
             break;
@@ -563,13 +744,13 @@ void vkButton::changeEvent(QEvent *event)
 bool vkButton::isMouseOver(const QPointF &position) const
 {
     const QPoint p = position.toPoint();
-    return rect().contains(p) && m_windowRegion.contains(p);
+    return rect().contains(p) && d->windowRegion.contains(p);
 }
 
 void vkButton::handleMouseDown(vkMouseEventArgs &args)
 {
     emit MouseDown(args);
-    m_lastMouseButton = args.Button;
+    d->lastMouseButton = args.Button;
     if (args.Button != 2)
         redraw(vk::StatePressed, false);
 }
@@ -578,9 +759,9 @@ void vkButton::mousePressEvent(QMouseEvent *event)
 {
     guarded("MouseDown", [&] {
         vkMouseEventArgs args = mouseArgs(vk::mouseButtonCode(event->button()), *event);
-        m_pressSeen = true;
+        d->pressSeen = true;
         if (event->button() == Qt::LeftButton)
-            m_leftClickArmed = true;
+            d->leftClickArmed = true;
         handleMouseDown(args);
     });
     event->accept();
@@ -590,8 +771,8 @@ void vkButton::mouseDoubleClickEvent(QMouseEvent *event)
 {
     guarded("DblClick", [&] {
         // The second press of a double click never completes a click.
-        m_leftClickArmed = false;
-        if (m_pressSeen || m_lastMouseButton != 1)
+        d->leftClickArmed = false;
+        if (d->pressSeen || d->lastMouseButton != 1)
             return; // its press has been handled already
         vkMouseEventArgs args;
         args.Button = 1;
@@ -609,15 +790,15 @@ void vkButton::mouseMoveEvent(QMouseEvent *event)
             return;
         if (!isMouseOver(event->position())) {
             redraw(vk::StateUp, false);
-        } else if (args.Button == 0 && !m_isOver) {
-            m_hoverTracking = true;
-            m_isOver = true;
+        } else if (args.Button == 0 && !d->isOver) {
+            d->hoverTracking = true;
+            d->isOver = true;
             redraw(vk::StateUp, true);
             emit MouseOver();
         } else if (args.Button == 1) {
-            m_isOver = true;
+            d->isOver = true;
             redraw(vk::StatePressed, false);
-            m_isOver = false;
+            d->isOver = false;
         }
     });
     event->accept();
@@ -630,12 +811,12 @@ void vkButton::mouseReleaseEvent(QMouseEvent *event)
         emit MouseUp(args);
         if (args.Button != 2)
             redraw(vk::StateUp, false);
-        const bool completed = event->button() == Qt::LeftButton && m_leftClickArmed
+        const bool completed = event->button() == Qt::LeftButton && d->leftClickArmed
                                && isMouseOver(event->position());
         if (event->button() == Qt::LeftButton)
-            m_leftClickArmed = false;
+            d->leftClickArmed = false;
         if (event->buttons() == Qt::NoButton)
-            m_pressSeen = false;
+            d->pressSeen = false;
         if (completed)
             handleClick();
     });
@@ -644,10 +825,10 @@ void vkButton::mouseReleaseEvent(QMouseEvent *event)
 
 void vkButton::handleClick()
 {
-    if (m_lastMouseButton != 1 || !m_enabled)
+    if (d->lastMouseButton != 1 || !d->enabled)
         return;
-    if (m_checkBoxBehaviour)
-        m_value = !m_value; // the user's toggle is not a change of the stored form
+    if (d->checkBoxBehaviour)
+        d->value = !d->value; // the user's toggle is not a change of the stored form
     redraw(vk::StateUp, true);
     repaint();
     emit Click();
@@ -661,7 +842,7 @@ void vkButton::keyPressEvent(QKeyEvent *event)
         args.KeyCode = qint16(vk::virtualKeyCode(*event));
         args.Shift = qint16(vk::shiftCode(event->modifiers()));
         emit KeyDown(args);
-        m_lastKeyCode = args.KeyCode;
+        d->lastKeyCode = args.KeyCode;
         switch (args.KeyCode) {
         case vk::VkSpace:
             redraw(vk::StatePressed, false);
@@ -703,11 +884,11 @@ void vkButton::keyReleaseEvent(QKeyEvent *event)
         args.KeyCode = qint16(vk::virtualKeyCode(*event));
         args.Shift = qint16(vk::shiftCode(event->modifiers()));
         emit KeyUp(args);
-        if (m_lastKeyCode != vk::VkSpace || args.KeyCode != vk::VkSpace)
+        if (d->lastKeyCode != vk::VkSpace || args.KeyCode != vk::VkSpace)
             return;
         handled = true;
-        if (m_checkBoxBehaviour)
-            m_value = !m_value;
+        if (d->checkBoxBehaviour)
+            d->value = !d->value;
         redraw(vk::StateUp, false);
         repaint();
         emit Click();
@@ -718,8 +899,8 @@ void vkButton::keyReleaseEvent(QKeyEvent *event)
 void vkButton::focusInEvent(QFocusEvent *event)
 {
     guarded("GotFocus", [this] {
-        m_hasFocus = true;
-        redraw(m_lastState, true);
+        d->hasFocus = true;
+        redraw(d->lastState, true);
     });
     QWidget::focusInEvent(event);
 }
@@ -727,8 +908,8 @@ void vkButton::focusInEvent(QFocusEvent *event)
 void vkButton::focusOutEvent(QFocusEvent *event)
 {
     guarded("LostFocus", [this] {
-        m_hasFocus = false;
-        redraw(m_lastState, true);
+        d->hasFocus = false;
+        redraw(d->lastState, true);
     });
     QWidget::focusOutEvent(event);
 }
@@ -736,10 +917,10 @@ void vkButton::focusOutEvent(QFocusEvent *event)
 void vkButton::leaveEvent(QEvent *)
 {
     guarded("MouseOut", [this] {
-        if (!m_hoverTracking)
+        if (!d->hoverTracking)
             return;
-        m_hoverTracking = false;
-        m_isOver = false;
+        d->hoverTracking = false;
+        d->isOver = false;
         redraw(vk::StateUp, true);
         emit MouseOut();
     });

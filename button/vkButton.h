@@ -1,6 +1,7 @@
 #pragma once
 
-#include "button/ButtonRenderer.h"
+#include "button/CaptionLayout.h"
+#include "button/ColorSet.h"
 #include "button/vkButtonEventArgs.h"
 
 #include <QAbstractButton>
@@ -8,7 +9,10 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <memory>
+
 class vkPropertyBag;
+struct vkButtonPrivate;
 
 // The owner-drawn push and toggle button of the system's forms. It draws one of
 // thirteen looks in one of four colour schemes into an image of its own and
@@ -52,62 +56,62 @@ public:
     explicit vkButton(QWidget *parent = nullptr);
     ~vkButton() override;
 
-    int BackColor() const { return int(m_backColor); }
+    int BackColor() const;
     void setBackColor(int color);
-    int BackOver() const { return int(m_backOver); }
+    int BackOver() const;
     void setBackOver(int color);
-    int ForeColor() const { return int(m_foreColor); }
+    int ForeColor() const;
     void setForeColor(int color);
-    int ForeOver() const { return int(m_foreOver); }
+    int ForeOver() const;
     void setForeOver(int color);
-    int MaskColor() const { return int(m_maskColor); }
+    int MaskColor() const;
     void setMaskColor(int color);
-    int ButtonType() const { return m_buttonType; }
+    int ButtonType() const;
     void setButtonType(int type);
-    QString Caption() const { return m_caption; }
+    QString Caption() const;
     void setCaption(const QString &caption);
-    bool Enabled() const { return m_enabled; }
+    bool Enabled() const;
     void setEnabled(bool enabled);
-    QFont Font() const { return font(); }
+    QFont Font() const;
     void setFont(const QFont &font);
-    bool FontBold() const { return font().bold(); }
+    bool FontBold() const;
     void setFontBold(bool bold);
-    bool FontItalic() const { return font().italic(); }
+    bool FontItalic() const;
     void setFontItalic(bool italic);
-    bool FontUnderline() const { return font().underline(); }
+    bool FontUnderline() const;
     void setFontUnderline(bool underline);
     qint16 FontSize() const;
     void setFontSize(qint16 points);
-    QString FontName() const { return font().family(); }
+    QString FontName() const;
     void setFontName(const QString &name);
-    int ColorScheme() const { return m_colorScheme; }
+    int ColorScheme() const;
     void setColorScheme(int scheme);
-    bool ShowFocusRect() const { return m_showFocusRect; }
+    bool ShowFocusRect() const;
     void setShowFocusRect(bool show);
-    int MousePointer() const { return m_mousePointer; }
+    int MousePointer() const;
     void setMousePointer(int pointer);
-    QPixmap MouseIcon() const { return m_mouseIcon; }
+    QPixmap MouseIcon() const;
     void setMouseIcon(const QPixmap &icon);
-    bool HandPointer() const { return m_handPointer; }
+    bool HandPointer() const;
     void setHandPointer(bool hand);
     qint32 hwnd() const;
-    bool SoftBevel() const { return m_softBevel; }
+    bool SoftBevel() const;
     void setSoftBevel(bool soft);
-    QPixmap PictureNormal() const { return m_pictureNormal; }
+    QPixmap PictureNormal() const;
     void setPictureNormal(const QPixmap &picture);
-    QPixmap PictureOver() const { return m_pictureOver; }
+    QPixmap PictureOver() const;
     void setPictureOver(const QPixmap &picture);
-    int PicturePosition() const { return m_picturePosition; }
+    int PicturePosition() const;
     void setPicturePosition(int position);
-    bool UseMaskColor() const { return m_useMaskColor; }
+    bool UseMaskColor() const;
     void setUseMaskColor(bool use);
-    bool UseGreyscale() const { return m_useGreyscale; }
+    bool UseGreyscale() const;
     void setUseGreyscale(bool use);
-    int SpecialEffect() const { return m_specialEffect; }
+    int SpecialEffect() const;
     void setSpecialEffect(int effect);
-    bool CheckBoxBehaviour() const { return m_checkBoxBehaviour; }
+    bool CheckBoxBehaviour() const;
     void setCheckBoxBehaviour(bool on);
-    bool Value() const { return m_value; }
+    bool Value() const;
     void setValue(bool value);
     QString Version() const;
 
@@ -123,18 +127,18 @@ public:
 
     // What the container tells its controls: design mode (user mode off) and
     // whether this control is its default button.
-    bool ambientUserMode() const { return m_userMode; }
+    bool ambientUserMode() const;
     void setAmbientUserMode(bool userMode);
-    bool ambientDisplayAsDefault() const { return m_displayAsDefault; }
+    bool ambientDisplayAsDefault() const;
     void setAmbientDisplayAsDefault(bool isDefault);
 
     // The last drawing and the shape of the window, as shown.
-    QImage surface() const { return m_surface; }
-    QRegion windowRegion() const { return m_windowRegion; }
-    const vk::ColorSet &colors() const { return m_colors; }
-    const vk::CaptionLayout &captionLayout() const { return m_layout; }
-    bool isOver() const { return m_isOver; }
-    int lastState() const { return m_lastState; }
+    QImage surface() const;
+    QRegion windowRegion() const;
+    const vk::ColorSet &colors() const;
+    const vk::CaptionLayout &captionLayout() const;
+    bool isOver() const;
+    int lastState() const;
 
     QSize sizeHint() const override;
 
@@ -184,54 +188,5 @@ private:
     void changeColor(vk::OleColor &field, int color, vk::OleColor *designTwin, const char *name);
     vk::ColorInputs colorInputs() const;
 
-    // properties
-    vk::OleColor m_backColor = 0;
-    vk::OleColor m_backOver = 0;
-    vk::OleColor m_foreColor = 0;
-    vk::OleColor m_foreOver = 0;
-    vk::OleColor m_maskColor = 0xC0C0C0;
-    int m_buttonType = 2;
-    QString m_caption;
-    bool m_enabled = true;
-    int m_colorScheme = 1;
-    bool m_showFocusRect = true;
-    int m_mousePointer = 0;
-    QPixmap m_mouseIcon;
-    bool m_handPointer = false;
-    bool m_softBevel = false;
-    QPixmap m_pictureNormal;
-    QPixmap m_pictureOver;
-    int m_picturePosition = 0;
-    bool m_useMaskColor = true;
-    bool m_useGreyscale = false;
-    int m_specialEffect = 0;
-    bool m_checkBoxBehaviour = false;
-    bool m_value = false;
-
-    // ambient properties of the container
-    bool m_userMode = true;
-    bool m_displayAsDefault = false;
-
-    // drawing state
-    QImage m_surface;
-    QRegion m_windowRegion;
-    QRect m_focusRect;
-    vk::ColorSet m_colors;
-    vk::CaptionLayout m_layout;
-    QSize m_pictureSize;
-    int m_captionState = 0;
-    int m_lastState = 0;
-    QString m_lastCaption;
-    bool m_redrawEnabled = true;
-    QImage m_background;
-    bool m_capturingBackground = false;
-
-    // input state
-    bool m_isOver = false;
-    bool m_hoverTracking = false; // the pointer entered; ends when it leaves
-    bool m_hasFocus = false;
-    int m_lastMouseButton = 0;
-    int m_lastKeyCode = 0;
-    bool m_leftClickArmed = false;
-    bool m_pressSeen = false;
+    std::unique_ptr<vkButtonPrivate> d;
 };

@@ -1,4 +1,5 @@
 #include "button/vkButton.h"
+#include "button/vkButton_p.h"
 
 #include "button/ButtonEnums.h"
 #include "button/MousePointer.h"
@@ -139,50 +140,50 @@ private:
 
 void vkButton::InitProperties()
 {
-    m_enabled = true;
+    d->enabled = true;
     QWidget::setEnabled(true);
-    m_showFocusRect = true;
-    m_useMaskColor = true;
-    m_caption = objectName(); // the container's name for the new control
+    d->showFocusRect = true;
+    d->useMaskColor = true;
+    d->caption = objectName(); // the container's name for the new control
     updateAccessKey();
-    m_buttonType = vk::Windows32Bit;
-    m_colorScheme = vk::UseWindows;
+    d->buttonType = vk::Windows32Bit;
+    d->colorScheme = vk::UseWindows;
     setColors();
-    m_backColor = m_backOver = m_colors.face;
-    m_foreColor = m_foreOver = m_colors.text;
-    m_maskColor = 0xC0C0C0;
+    d->backColor = d->backOver = d->colors.face;
+    d->foreColor = d->foreOver = d->colors.text;
+    d->maskColor = 0xC0C0C0;
     layoutCaption();
 }
 
 void vkButton::ReadProperties(const vkPropertyBag &bag)
 {
     const BagReader in(bag);
-    m_buttonType = in.integer("BTYPE", vk::Windows32Bit);
-    m_caption = in.text("TX", QString());
-    m_enabled = in.boolean("ENAB", true);
+    d->buttonType = in.integer("BTYPE", vk::Windows32Bit);
+    d->caption = in.text("TX", QString());
+    d->enabled = in.boolean("ENAB", true);
     QWidget::setFont(in.font("FONT", font()));
-    m_colorScheme = in.integer("COLTYPE", vk::UseWindows);
-    m_showFocusRect = in.boolean("FOCUSR", true);
-    m_backColor = in.color("BCOL", vk::SystemColors::color(vk::SystemColors::ButtonFace));
-    m_backOver = in.color("BCOLO", m_backColor);
-    m_foreColor = in.color("FCOL", vk::SystemColors::color(vk::SystemColors::ButtonText));
-    m_foreOver = in.color("FCOLO", m_foreColor);
-    m_maskColor = in.color("MCOL", 0xC0C0C0);
-    m_mousePointer = in.integer("MPTR", vk::PointerDefault, std::numeric_limits<qint16>::min(),
+    d->colorScheme = in.integer("COLTYPE", vk::UseWindows);
+    d->showFocusRect = in.boolean("FOCUSR", true);
+    d->backColor = in.color("BCOL", vk::SystemColors::color(vk::SystemColors::ButtonFace));
+    d->backOver = in.color("BCOLO", d->backColor);
+    d->foreColor = in.color("FCOL", vk::SystemColors::color(vk::SystemColors::ButtonText));
+    d->foreOver = in.color("FCOLO", d->foreColor);
+    d->maskColor = in.color("MCOL", 0xC0C0C0);
+    d->mousePointer = in.integer("MPTR", vk::PointerDefault, std::numeric_limits<qint16>::min(),
                                 std::numeric_limits<qint16>::max());
-    m_mouseIcon = in.picture("MICON");
-    m_pictureNormal = in.picture("PICN");
-    m_pictureOver = in.picture("PICH");
-    m_useMaskColor = in.boolean("UMCOL", true);
-    m_softBevel = in.boolean("SOFT", false);
-    m_picturePosition = in.integer("PICPOS", vk::cbLeft);
-    m_useGreyscale = in.boolean("NGREY", false);
-    m_specialEffect = in.integer("FX", vk::cbNone);
+    d->mouseIcon = in.picture("MICON");
+    d->pictureNormal = in.picture("PICN");
+    d->pictureOver = in.picture("PICH");
+    d->useMaskColor = in.boolean("UMCOL", true);
+    d->softBevel = in.boolean("SOFT", false);
+    d->picturePosition = in.integer("PICPOS", vk::cbLeft);
+    d->useGreyscale = in.boolean("NGREY", false);
+    d->specialEffect = in.integer("FX", vk::cbNone);
     setHandPointer(in.boolean("HAND", false));
-    m_checkBoxBehaviour = in.boolean("CHECK", false);
-    m_value = in.boolean("VALUE", false);
+    d->checkBoxBehaviour = in.boolean("CHECK", false);
+    d->value = in.boolean("VALUE", false);
 
-    QWidget::setEnabled(m_enabled);
+    QWidget::setEnabled(d->enabled);
     measurePicture();
     layoutCaption();
     updateAccessKey();
@@ -195,27 +196,27 @@ void vkButton::ReadProperties(const vkPropertyBag &bag)
 
 void vkButton::WriteProperties(vkPropertyBag &bag) const
 {
-    bag.WriteProperty(QStringLiteral("BTYPE"), qint32(m_buttonType));
-    bag.WriteProperty(QStringLiteral("TX"), m_caption);
-    bag.WriteProperty(QStringLiteral("ENAB"), m_enabled);
+    bag.WriteProperty(QStringLiteral("BTYPE"), qint32(d->buttonType));
+    bag.WriteProperty(QStringLiteral("TX"), d->caption);
+    bag.WriteProperty(QStringLiteral("ENAB"), d->enabled);
     bag.WriteProperty(QStringLiteral("FONT"), font());
-    bag.WriteProperty(QStringLiteral("COLTYPE"), qint32(m_colorScheme));
-    bag.WriteProperty(QStringLiteral("FOCUSR"), m_showFocusRect);
-    bag.WriteProperty(QStringLiteral("BCOL"), qint32(m_backColor));
-    bag.WriteProperty(QStringLiteral("BCOLO"), qint32(m_backOver));
-    bag.WriteProperty(QStringLiteral("FCOL"), qint32(m_foreColor));
-    bag.WriteProperty(QStringLiteral("FCOLO"), qint32(m_foreOver));
-    bag.WriteProperty(QStringLiteral("MCOL"), qint32(m_maskColor));
-    bag.WriteProperty(QStringLiteral("MPTR"), QVariant::fromValue(qint16(m_mousePointer)));
-    bag.WriteProperty(QStringLiteral("MICON"), m_mouseIcon);
-    bag.WriteProperty(QStringLiteral("PICN"), m_pictureNormal);
-    bag.WriteProperty(QStringLiteral("PICH"), m_pictureOver);
-    bag.WriteProperty(QStringLiteral("UMCOL"), m_useMaskColor);
-    bag.WriteProperty(QStringLiteral("SOFT"), m_softBevel);
-    bag.WriteProperty(QStringLiteral("PICPOS"), qint32(m_picturePosition));
-    bag.WriteProperty(QStringLiteral("NGREY"), m_useGreyscale);
-    bag.WriteProperty(QStringLiteral("FX"), qint32(m_specialEffect));
-    bag.WriteProperty(QStringLiteral("HAND"), m_handPointer);
-    bag.WriteProperty(QStringLiteral("CHECK"), m_checkBoxBehaviour);
-    bag.WriteProperty(QStringLiteral("VALUE"), m_value);
+    bag.WriteProperty(QStringLiteral("COLTYPE"), qint32(d->colorScheme));
+    bag.WriteProperty(QStringLiteral("FOCUSR"), d->showFocusRect);
+    bag.WriteProperty(QStringLiteral("BCOL"), qint32(d->backColor));
+    bag.WriteProperty(QStringLiteral("BCOLO"), qint32(d->backOver));
+    bag.WriteProperty(QStringLiteral("FCOL"), qint32(d->foreColor));
+    bag.WriteProperty(QStringLiteral("FCOLO"), qint32(d->foreOver));
+    bag.WriteProperty(QStringLiteral("MCOL"), qint32(d->maskColor));
+    bag.WriteProperty(QStringLiteral("MPTR"), QVariant::fromValue(qint16(d->mousePointer)));
+    bag.WriteProperty(QStringLiteral("MICON"), d->mouseIcon);
+    bag.WriteProperty(QStringLiteral("PICN"), d->pictureNormal);
+    bag.WriteProperty(QStringLiteral("PICH"), d->pictureOver);
+    bag.WriteProperty(QStringLiteral("UMCOL"), d->useMaskColor);
+    bag.WriteProperty(QStringLiteral("SOFT"), d->softBevel);
+    bag.WriteProperty(QStringLiteral("PICPOS"), qint32(d->picturePosition));
+    bag.WriteProperty(QStringLiteral("NGREY"), d->useGreyscale);
+    bag.WriteProperty(QStringLiteral("FX"), qint32(d->specialEffect));
+    bag.WriteProperty(QStringLiteral("HAND"), d->handPointer);
+    bag.WriteProperty(QStringLiteral("CHECK"), d->checkBoxBehaviour);
+    bag.WriteProperty(QStringLiteral("VALUE"), d->value);
 }
