@@ -23,19 +23,30 @@ constexpr int MaxCallDepth = 5000;
 // limit within one call, and built-ins and Qt calls need room of their own.
 constexpr std::size_t StackReserve = 512 * 1024;
 
+// The lowest address of the running thread's stack; asked once per thread, since the
+// answer costs a read of the process's memory map.
+const char *stackLimit()
+{
+    thread_local const char *limit = [] {
+        pthread_attr_t attr;
+        void *address = nullptr;
+        std::size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstack(&attr, &address, &size);
+            pthread_attr_destroy(&attr);
+        }
+        return static_cast<const char *>(address);
+    }();
+    return limit;
+}
+
 // How much of the running thread's stack the scripts may use below `position`.
 std::size_t stackBudget(const char *position)
 {
-    pthread_attr_t attr;
-    void *address = nullptr;
-    std::size_t size = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        pthread_attr_getstack(&attr, &address, &size);
-        pthread_attr_destroy(&attr);
-    }
-    if (!address || size == 0)
+    const char *limit = stackLimit();
+    if (!limit || limit >= position)
         return 256 * 1024;
-    const std::size_t available = std::size_t(position - static_cast<const char *>(address));
+    const std::size_t available = std::size_t(position - limit);
     if (available > 2 * StackReserve)
         return available - StackReserve;
     return available / 2;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <functional>
 
 #include "platform/com/ClassFactory.h"
@@ -161,6 +162,10 @@ const ValueCase valueCases[] = {
     {"On Error Resume Next\r\nT = 1 / 0\r\nT = Err.Number & \"|\" & Err.Description", vb::vbString, "11|Division by zero"},
     {"On Error Resume Next\r\nErr.Raise 1234, \"Me\", \"Mine\"\r\nT = Err.Number & Err.Source & Err.Description", vb::vbString, "1234MeMine"},
     {"On Error Resume Next\r\nErr.Raise 9\r\nT = Err.Description", vb::vbString, "Subscript out of range"},
+    {"On Error Resume Next\r\nErr.Raise 5, , \"Own text\"\r\nT = Err.Description & \"|\" & (Err.Source <> \"\")", vb::vbString, "Own text|True"},
+    {"Dim s\r\ns = \"10\"\r\nT = (s > 9) & (s > \"9\")", vb::vbString, "TrueFalse"},
+    {"Dim a, b\r\na = Array(1, 2)\r\nb = a\r\nb(0) = 5\r\nT = a(0) & b(0)", vb::vbString, "15"},
+    {"Dim a, x\r\na = Array(1, 2, 3)\r\nFor Each x In a\r\nReDim a(0)\r\nT = T & x\r\nNext", vb::vbString, "123"},
     {"On Error Resume Next\r\nx = 1 / 0\r\nErr.Clear\r\nT = Err.Number", vb::vbLong, "0"},
     {"On Error Resume Next\r\nx = 1 / 0\r\nOn Error GoTo 0\r\nT = Err.Number", vb::vbLong, "0"},
     {"On Error Resume Next\r\nx = 1 / 0\r\nIf Err Then T = \"caught\"", vb::vbString, "caught"},
@@ -525,6 +530,25 @@ TEST_F(VBScriptTest, DeepRecursionIsOutOfStackSpaceAndRecoverable)
         "Function Deep(n)\r\nDeep = Deep(n + 1)\r\nEnd Function\r\n"
         "Function T()\r\nOn Error Resume Next\r\nDeep 0\r\nT = Err.Number\r\nEnd Function\r\n"));
     EXPECT_EQ(vb::CLng(result), 28);
+}
+
+TEST_F(VBScriptTest, DeepRecursionOnASmallThreadStackIsAnError)
+{
+    engine.addCode(Global, QStringLiteral("Function Deep(n)\r\nDeep = Deep(n + 1) + 1\r\nEnd Function\r\n"));
+    int number = 0;
+    QThread *thread = QThread::create([&] {
+        QList<vb::Variant> args{vb::Variant(qint32(0))};
+        try {
+            engine.run(Global, QStringLiteral("Deep"), args);
+        } catch (const ScriptException &e) {
+            number = e.error().number;
+        }
+    });
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(60000));
+    delete thread;
+    EXPECT_EQ(number, 28);
 }
 
 } // namespace
