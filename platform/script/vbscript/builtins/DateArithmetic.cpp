@@ -14,7 +14,7 @@ enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour,
 
 Interval intervalArg(Args &args, qsizetype i)
 {
-    const QString name = textArg(args, i).toLower();
+    const QString name = textArg(args, i);
     static const struct { const char *name; Interval interval; } names[] = {
         {"yyyy", Interval::Year}, {"q", Interval::Quarter}, {"m", Interval::Month},
         {"y", Interval::DayOfYear}, {"d", Interval::Day}, {"w", Interval::Weekday},
@@ -22,7 +22,7 @@ Interval intervalArg(Args &args, qsizetype i)
         {"s", Interval::Second},
     };
     for (const auto &entry : names) {
-        if (name == QLatin1String(entry.name))
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
             return entry.interval;
     }
     raise(vb::InvalidProcedureCall);

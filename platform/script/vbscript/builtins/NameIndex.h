@@ -23,8 +23,12 @@ public:
         for (std::size_t i = 0; i < N; ++i) {
             const char *name = nameOf(entries[i]);
             std::uint32_t slot = hash(name) & Mask;
-            while (m_slots[slot] != Empty)
+            while (m_slots[slot] != Empty) {
+                // Evaluated by the compiler: a name listed twice stops the build here.
+                if (equalNames(m_names[std::size_t(m_slots[slot])], name))
+                    throw "name listed twice";
                 slot = (slot + 1) & Mask;
+            }
             m_slots[slot] = std::int16_t(i);
             m_names[i] = name;
         }
@@ -67,6 +71,15 @@ private:
     static constexpr std::uint32_t Mask = std::uint32_t(slotCount() - 1);
 
     static constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+    static constexpr bool equalNames(const char *a, const char *b)
+    {
+        for (; *a && *b; ++a, ++b) {
+            if (lower(*a) != lower(*b))
+                return false;
+        }
+        return *a == *b;
+    }
 
     static constexpr std::uint32_t hash(const char *name)
     {

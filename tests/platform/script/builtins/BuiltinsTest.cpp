@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <cmath>
 #include <QObject>
 
 #include "platform/com/Dispatch.h"
@@ -403,6 +404,22 @@ TEST(VbsBuiltins, DatePartsAndFirstDayOfWeek)
         {"TimeValue", {S("31.12.2002 14:05")}, Tm(14, 5), de},
         {"DateValue", {Null}, Null},
     });
+}
+
+TEST(VbsBuiltins, ClockGivesDateTimeAndBoth)
+{
+    BuiltinContext context;
+    const Variant date = call(context, "Date", {});
+    const Variant now = call(context, "Now", {});
+    const Variant time = call(context, "Time", {});
+    ASSERT_EQ(date.type(), vb::vbDate);
+    ASSERT_EQ(now.type(), vb::vbDate);
+    ASSERT_EQ(time.type(), vb::vbDate);
+    EXPECT_EQ(date.dateValue(), std::floor(date.dateValue()));
+    EXPECT_GE(time.dateValue(), 0.0);
+    EXPECT_LT(time.dateValue(), 1.0);
+    if (std::floor(now.dateValue()) == date.dateValue())   // unless midnight passed meanwhile
+        EXPECT_LE(now.dateValue() - date.dateValue(), time.dateValue() + 1e-9);
 }
 
 TEST(VbsBuiltins, NamesAndDateTextsInTheRegionalLanguage)
