@@ -1,6 +1,5 @@
 #include "button/ButtonEnums.h"
 #include "button/ButtonRenderer.h"
-#include "button/PixelSurface.h"
 
 #include <QFont>
 
@@ -57,7 +56,7 @@ protected:
         int first = -1, last = -1;
         const QRect &caption = in.layout.captionRect;
         for (int x = caption.left() - 3; x <= caption.right() + 3; ++x) {
-            if (PixelSurface(const_cast<QImage &>(image)).pixel(x, y) == color) {
+            if (fromQRgb(image.pixel(x, y)) == color) {
                 if (first < 0)
                     first = x;
                 last = x;
@@ -69,7 +68,7 @@ protected:
     Rgb centre(const QImage &image)
     {
         const QPoint c = in.layout.captionRect.center();
-        return PixelSurface(const_cast<QImage &>(image)).pixel(c.x(), c.y());
+        return fromQRgb(image.pixel(c.x(), c.y()));
     }
 
     ButtonDrawInput in;
@@ -94,10 +93,9 @@ TEST_F(CaptionDrawingTest, TextColourPerCaptionStyle)
         in.isOver = c.over;
         relayout();
         const QImage image = render();
-        const Rgb got = c.state == StatePressed && c.type == Mac
-                            ? PixelSurface(const_cast<QImage &>(image)).pixel(in.layout.pressedCaptionRect.center().x(),
-                                                                              in.layout.pressedCaptionRect.center().y())
-                            : centre(image);
+        const QPoint pressed = in.layout.pressedCaptionRect.center();
+        const Rgb got = c.state == StatePressed && c.type == Mac ? fromQRgb(image.pixel(pressed.x(), pressed.y()))
+                                                                 : centre(image);
         EXPECT_EQ(got, c.expected) << c.name << std::hex << " got " << got;
     }
 }
@@ -107,7 +105,7 @@ TEST_F(CaptionDrawingTest, EffectCopiesLieBesideTheText)
     const auto [first, last] = solidRun(render(), 0x000000);
     ASSERT_GT(last, first);
     const int y = in.layout.captionRect.center().y();
-    auto at = [&](const QImage &image, int x) { return PixelSurface(const_cast<QImage &>(image)).pixel(x, y); };
+    auto at = [&](const QImage &image, int x) { return fromQRgb(image.pixel(x, y)); };
 
     // Face C0C0C0: the dark copy is 989898, the light one E8E8E8.
     in.specialEffect = cbShadowed;
@@ -136,7 +134,7 @@ TEST_F(CaptionDrawingTest, BackgroundPictureLiesUnderTheCaption)
     in.picturePosition = cbBackground;
     const QImage image = render();
     EXPECT_EQ(centre(image), 0x000000u);                                   // caption drawn again on top
-    EXPECT_EQ(PixelSurface(const_cast<QImage &>(image)).pixel(2, 2), 0xFF0000u); // the picture around it
+    EXPECT_EQ(fromQRgb(image.pixel(2, 2)), 0xFF0000u); // the picture around it
 }
 
 } // namespace
