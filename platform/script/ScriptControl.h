@@ -21,7 +21,7 @@ namespace script {
 // and the source line, in Error until Error.Clear or the next failure. Script errors keep
 // the numbers of their language (VBScript's run-time and compile errors, JScript's
 // numbers for JScript). A script stopped by Timeout or by the cancel hook fails the same
-// way, with number 1.
+// way, with VB's number 18 (user interrupt).
 //
 // Not thread-safe: one thread uses a control, and the engines run the scripts on it.
 class ScriptControl : public QObject

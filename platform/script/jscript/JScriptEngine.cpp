@@ -10,7 +10,6 @@
 #include "platform/script/jscript/ScriptErrorMapping.h"
 #include "platform/script/jscript/SourceScanner.h"
 #include "platform/script/jscript/Watchdog.h"
-#include "platform/script/vbscript/ScriptErrors.h"
 #include "platform/vb/Error.h"
 
 namespace script::js {
@@ -22,6 +21,9 @@ namespace {
 constexpr qint64 HookIntervalMs = 20;
 
 enum class Stop : int { None, TimedOut, Cancelled };
+
+// VB's "User interrupt occurred": a script stopped by the time limit or the cancel hook.
+constexpr int UserInterrupt = 18;
 
 struct Module
 {
@@ -155,10 +157,10 @@ public:
         stoppedBy = Stop::None;
         if (!threw || reason == Stop::None)
             return;
+        // The number and texts of the VBScript engine's stops, so callers see one error.
         if (reason == Stop::TimedOut)
-            fail(vbs::err::ScriptStopped,
-                 QStringLiteral("Zeitüberschreitung: das Script wurde nach %1 ms beendet.").arg(timeout));
-        fail(vbs::err::ScriptStopped, QStringLiteral("Das Script wurde abgebrochen."));
+            fail(UserInterrupt, QStringLiteral("Script execution timed out after %1 ms").arg(timeout));
+        fail(UserInterrupt, QStringLiteral("User interrupt occurred"));
     }
 
     // True when the text parses as a function body: a cheap check that the loop probes

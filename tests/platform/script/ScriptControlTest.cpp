@@ -205,7 +205,7 @@ TEST_P(ScriptControlTest, TimeoutEndsAnEndlessLoop)
     control.setTimeout(200);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 1);
+    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 18);
     EXPECT_LT(timer.elapsed(), 10000);
     // The control is usable afterwards.
     control.AddCode(code(addFunction));
@@ -219,7 +219,7 @@ TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
     control.AddCode(code(endlessLoop));
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 1);
+    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 18);
     EXPECT_GE(asked, 3);
     EXPECT_LT(timer.elapsed(), 10000);
     control.setCancelHook({});
