@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "platform/ado/AdoErrors.h"
 #include "platform/ado/OdbcApi.h"
 
 namespace ado {
@@ -19,8 +20,20 @@ OdbcProvider::OdbcProvider(const QString &odbcText, const QString &displayName, 
 
 void OdbcProvider::open()
 {
+    // QODBC reads its database name as a file DSN when it mentions ".dsn", takes it as it
+    // stands when it holds "DRIVER=" or "SERVER=", and puts "DSN=" before it otherwise.
+    if (m_odbcText.contains(QLatin1String(".dsn"), Qt::CaseInsensitive)) {
+        errors::raise(errors::ProviderFailure,
+                      QStringLiteral("Die Verbindungsangaben zu %1 dürfen „.dsn“ nicht enthalten.").arg(m_displayName),
+                      QStringLiteral("ADODB.Connection"));
+    }
+    QString name = m_odbcText;
+    const bool passedAsIs = name.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+                            || name.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+    if (!passedAsIs && name.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
+        name = name.mid(4);
     QSqlDatabase db = addDatabase(QStringLiteral("QODBC"));
-    db.setDatabaseName(m_odbcText);
+    db.setDatabaseName(name);
     if (m_readOnly)
         db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
     if (!db.open())

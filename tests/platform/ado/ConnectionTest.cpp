@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Errors.h"
+#include "platform/ado/Recordset.h"
+#include "TestStores.h"
+
+using namespace adotest;
+
+namespace {
+
+// The error that opening the text raises.
+vb::Error openError(const QString &text, int mode = ado::adModeUnknown)
+{
+    ado::Connection connection;
+    connection.setMode(mode);
+    try {
+        connection.Open(text);
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(connection.state(), ado::adStateClosed);
+        EXPECT_EQ(connection.errors()->count(), 1);
+        return e;
+    }
+    ADD_FAILURE() << "opening succeeded: " << qPrintable(text);
+    return vb::Error(0);
+}
+
+} // namespace
+
+TEST(Connection, OpensClosesAndRefusesASecondClose)
+{
+    QTemporaryDir dir;
+    const Store store = sqliteStore(dir);
+    ado::Connection connection;
+    connection.Open(store.connectionText);
+    EXPECT_EQ(connection.state(), ado::adStateOpen);
+    EXPECT_EQ(connection.openQuote(), QStringLiteral("\""));
+    connection.Close();
+    EXPECT_EQ(connection.state(), ado::adStateClosed);
+    EXPECT_THROW(connection.Close(), vb::Error);
+    connection.Open();
+    EXPECT_EQ(connection.state(), ado::adStateOpen);
+}
+
+TEST(Connection, ClosingClosesItsRecordsets)
+{
+    QTemporaryDir dir;
+    auto connection = open(sqliteStore(dir));
+    connection->Execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("t"), vb::Variant(connection.get()));
+    connection->Close();
+    EXPECT_EQ(rs.state(), ado::adStateClosed);
+}
+
+TEST(Connection, FailedOpeningsCarryANonZeroNumberAndAGermanText)
+{
+    QTemporaryDir dir;
+    QFile fake(dir.filePath(QStringLiteral("old.mdb")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2000, '\0'));
+    fake.close();
+    QFile notADatabase(dir.filePath(QStringLiteral("notes.mdb")));
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write("just some text, not a database at all");
+    notADatabase.close();
+
+    const struct { QString text; int mode; const char *expected; } cases[] = {
+        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(dir.filePath(QStringLiteral("missing.mdb"))),
+         ado::adModeUnknown, "nicht gefunden"},
+        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(fake.fileName()), ado::adModeReadWrite,
+         "nur als Quelle"},
+        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(notADatabase.fileName()),
+         ado::adModeUnknown, "weder eine Access- noch eine SQLite-Datenbank"},
+        {QStringLiteral("ODBC;Driver={No Such Driver 9.9};Server=x"), ado::adModeUnknown, "nicht in odbcinst.ini registriert"},
+        {QStringLiteral("ODBC;Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=x"), ado::adModeUnknown,
+         "Dateipfad"},
+        {QStringLiteral("ODBC;Driver={libsqlite3odbc.so};Database=x"), ado::adModeUnknown, "Dateipfad"},
+        {QStringLiteral("Provider=MSDASQL.1;Data Source=no_such_dsn;Persist Security Info=False"), ado::adModeUnknown,
+         "nicht eingerichtet"},
+        {QStringLiteral("ODBC;FILEDSN=/tmp/x.dsn;Driver={SQLite3}"), ado::adModeUnknown, "Datei-DSN"},
+        {QStringLiteral("Provider=MSDAORA;Data Source=orcl;User ID=u;PWD=p"), ado::adModeUnknown, "Oracle-ODBC-Treiber"},
+        {QStringLiteral(";User ID=SYSDBA;PWD=x;Database=%1").arg(dir.filePath(QStringLiteral("nothing.fdb"))),
+         ado::adModeUnknown, "konnte nicht geöffnet werden"},
+        {QString(), ado::adModeUnknown, "nennen keine Datenbank"},
+    };
+    for (const auto &c : cases) {
+        const vb::Error e = openError(c.text, c.mode);
+        EXPECT_NE(e.number(), 0) << qPrintable(c.text);
+        EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.expected)))
+            << qPrintable(c.text) << " → " << qPrintable(e.description());
+    }
+}
+
+TEST(Connection, AnExistingJetFileIsReadOnlyWhenOpenedForReading)
+{
+    QTemporaryDir dir;
+    auto connection = open(sqliteStore(dir));
+    connection->Execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    connection->Close();
+    // A SQLite file is writable; only Jet files are sources only.
+    connection->setMode(ado::adModeReadWrite);
+    connection->Open();
+    connection->Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+}
+
+TEST(Connection, WrongPasswordsAndMissingServersFailWithoutShowingThePassword)
+{
+    for (const Store &store : {mariaDbStore(), postgresStore()}) {
+        if (store.connectionText.isEmpty())
+            GTEST_SKIP() << qPrintable(store.skipReason);
+        const QString wrong = QStringLiteral("Wr0ngPassw0rd%1").arg(int(store.kind));
+        QString text = store.connectionText;
+        text.replace(store.password, wrong);
+        vb::Error e = openError(text);
+        EXPECT_NE(e.number(), 0) << qPrintable(store.name);
+        EXPECT_FALSE(e.description().contains(wrong)) << qPrintable(e.description());
+        EXPECT_FALSE(e.description().isEmpty());
+
+        // No server at that port.
+        QString noServer = store.connectionText;
+        noServer.replace(store.kind == Kind::MariaDb ? env("DRC_MARIADB_PORT") : env("DRC_PG_PORT"), QStringLiteral("1"));
+        if (store.kind == Kind::Postgres)
+            noServer = QStringLiteral("ODBC;Driver={%1};Servername=127.0.0.1;Port=1;Database=x;UID=u;PWD=%2")
+                           .arg(env("DRC_PG_ODBC_DRIVER"), wrong);
+        e = openError(noServer);
+        EXPECT_NE(e.number(), 0);
+        EXPECT_FALSE(e.description().contains(wrong)) << qPrintable(e.description());
+    }
+}

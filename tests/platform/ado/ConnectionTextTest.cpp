@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "platform/ado/ConnectionText.h"
+
+using ado::ConnectionText;
+
+TEST(ConnectionText, QuotedAndBracedValuesKeepTheirSemicolons)
+{
+    const ConnectionText text = ConnectionText::parse(
+        QStringLiteral("Provider=MSDASQL;Persist Security Info=False;Extended Properties=\"DRIVER={MySQL ODBC 3.51 Driver};"
+                       "Server=db;PASSWORD=a;b;OPTION=35 ;PORT=\""));
+    EXPECT_EQ(text.value(u"provider"), QStringLiteral("MSDASQL"));
+    const ConnectionText inner = ConnectionText::parse(text.value(u"Extended Properties"));
+    EXPECT_EQ(ConnectionText::unbraced(inner.value(u"driver")), QStringLiteral("MySQL ODBC 3.51 Driver"));
+    EXPECT_EQ(inner.value(u"Server"), QStringLiteral("db"));
+    EXPECT_EQ(inner.value(u"PORT"), QString());
+
+    const ConnectionText odbc = ConnectionText::parse(QStringLiteral("ODBC;Driver={A;}}B};Server= host "));
+    EXPECT_EQ(odbc.head(), QStringLiteral("ODBC"));
+    EXPECT_EQ(ConnectionText::unbraced(odbc.value(u"DRIVER")), QStringLiteral("A;}B"));
+    EXPECT_EQ(odbc.value(u"server"), QStringLiteral("host"));
+}
+
+TEST(ConnectionText, OdbcValuesCannotAddParts)
+{
+    EXPECT_EQ(ConnectionText::odbcValue(QStringLiteral("plain")), QStringLiteral("plain"));
+    EXPECT_EQ(ConnectionText::odbcValue(QStringLiteral("x;DRIVER=/tmp/evil.so")), QStringLiteral("{x;DRIVER=/tmp/evil.so}"));
+    EXPECT_EQ(ConnectionText::odbcValue(QStringLiteral("a}b;")), QStringLiteral("{a}}b;}"));
+    const ConnectionText back = ConnectionText::parse(QStringLiteral("PWD=") + ConnectionText::odbcValue(QStringLiteral("a}b;c")));
+    EXPECT_EQ(ConnectionText::unbraced(back.value(u"PWD")), QStringLiteral("a}b;c"));
+}
+
+TEST(ConnectionText, PasswordsAreMasked)
+{
+    const struct { const char *text; const char *masked; } cases[] = {
+        {"Provider=SQLOLEDB.1;User ID=sa;PWD=geheim;Database=x", "Provider=SQLOLEDB.1;User ID=sa;PWD=;Database=x"},
+        {"Extended Properties=\"DRIVER={MySQL};UID=u;PASSWORD=geheim;OPTION=35 \"",
+         "Extended Properties=\"DRIVER={MySQL};UID=u;PASSWORD=;OPTION=35 \""},
+        {"pwd={ge;heim}};x};Server=s", "pwd=;Server=s"},
+        {"User ID=u;Password=geheim", "User ID=u;Password="},
+        {"Jet OLEDB:Database Password=geheim;Data Source=a.mdb", "Jet OLEDB:Database Password=;Data Source=a.mdb"},
+        {"Data Source=a.mdb", "Data Source=a.mdb"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ConnectionText::masked(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+}

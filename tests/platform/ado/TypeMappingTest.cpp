@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "TestStores.h"
+
+using namespace adotest;
+using namespace ado;
+
+namespace {
+
+const QStringList Columns = {"i", "d", "f", "t", "lt", "dt", "tm", "ts", "b", "bin"};
+
+QString createTable(Kind kind)
+{
+    const bool my = kind == Kind::MariaDb, pg = kind == Kind::Postgres, fb = kind == Kind::Firebird;
+    return QStringLiteral("CREATE TABLE ado_types (i INTEGER, d DECIMAL(10,2), f DOUBLE PRECISION, t VARCHAR(40), "
+                          "lt %1, dt DATE, tm TIME, ts %2, b BOOLEAN, bin %3)")
+        .arg(fb ? "BLOB SUB_TYPE TEXT" : "TEXT", my ? "DATETIME" : "TIMESTAMP",
+             pg ? "BYTEA" : my ? "LONGBLOB" : "BLOB");
+}
+
+// The ADO types each driver reports, in column order.
+QList<int> expectedTypes(Kind kind)
+{
+    switch (kind) {
+    case Kind::Sqlite:
+        return {adInteger, adNumeric, adDouble, adVarWChar, adLongVarWChar, adDBDate, adDBTime, adDBTimeStamp, adBoolean,
+                adLongVarBinary};
+    case Kind::SqliteOdbc:
+        // The SQLite3 driver reports DECIMAL as VARCHAR and BLOB as BINARY.
+        return {adInteger, adVarChar, adDouble, adVarChar, adLongVarChar, adDBDate, adDBTime, adDBTimeStamp, adBoolean,
+                adBinary};
+    case Kind::MariaDb:
+        // BOOLEAN is TINYINT(1) there.
+        return {adInteger, adNumeric, adDouble, adVarWChar, adLongVarWChar, adDBDate, adDBTime, adDBTimeStamp,
+                adTinyInt, adLongVarBinary};
+    case Kind::Postgres:
+        return {adInteger, adNumeric, adDouble, adVarWChar, adLongVarWChar, adDBDate, adDBTime, adDBTimeStamp, adBoolean,
+                adLongVarBinary};
+    case Kind::Firebird:
+        return {adInteger, adNumeric, adDouble, adVarWChar, adLongVarWChar, adDBDate, adDBTime, adDBTimeStamp, adBoolean,
+                adLongVarBinary};
+    }
+    return {};
+}
+
+class TypeMapping : public ::testing::TestWithParam<Kind>
+{
+protected:
+    Store store()
+    {
+        switch (GetParam()) {
+        case Kind::Sqlite: return sqliteStore(m_dir);
+        case Kind::SqliteOdbc: return sqliteOdbcStore(m_dir);
+        case Kind::MariaDb: return mariaDbStore();
+        case Kind::Postgres: return postgresStore();
+        case Kind::Firebird: return firebirdStore(m_dir);
+        }
+        return {};
+    }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_P(TypeMapping, FieldsCarryTheAdoTypesAndValuesSurviveARoundTrip)
+{
+    const Store s = store();
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    auto connection = open(s);
+    dropTable(*connection, QStringLiteral("ado_types"));
+    connection->Execute(createTable(s.kind));
+
+    Recordset writer;
+    writer.Open(QStringLiteral("SELECT * FROM ado_types"), vb::Variant(connection.get()), adOpenKeyset, adLockOptimistic);
+    const QList<int> expected = expectedTypes(s.kind);
+    ASSERT_EQ(writer.fields()->count(), Columns.size());
+    for (int i = 0; i < Columns.size(); ++i) {
+        EXPECT_EQ(writer.fields()->at(i)->name().toLower(), Columns.at(i));
+        EXPECT_EQ(writer.fields()->at(i)->type(), expected.at(i)) << qPrintable(s.name) << " column " << qPrintable(Columns.at(i));
+    }
+    const Field *d = writer.fields()->at(1);
+    if (d->type() == adNumeric) {
+        EXPECT_EQ(d->precision(), 10);
+        EXPECT_EQ(d->numericScale(), 2);
+    }
+    EXPECT_EQ(writer.fields()->at(3)->definedSize(), 40) << qPrintable(s.name);
+    EXPECT_EQ(writer.fields()->at(0)->definedSize(), 4);
+
+    const QString umlauts = QStringLiteral("Grüße aus Köln – „Ärger“");
+    const double when = vb::CDate(vb::Variant(QStringLiteral("2024-02-29 13:45:10"))).value;
+    vb::Array bytes({2});
+    bytes.at({0}) = vb::Variant(quint8(0));
+    bytes.at({1}) = vb::Variant(quint8(200));
+    bytes.at({2}) = vb::Variant(quint8(7));
+    writer.AddNew();
+    writer.fields()->Item(vb::Variant("i"))->setValue(vb::Variant(qint32(-42)));
+    writer.fields()->Item(vb::Variant("d"))->setValue(vb::Variant(1234.5));
+    writer.fields()->Item(vb::Variant("f"))->setValue(vb::Variant(0.125));
+    writer.fields()->Item(vb::Variant("t"))->setValue(vb::Variant(umlauts));
+    writer.fields()->Item(vb::Variant("lt"))->setValue(vb::Variant(QString(5000, u'x')));
+    writer.fields()->Item(vb::Variant("dt"))->setValue(vb::Variant::fromDate(std::floor(when)));
+    writer.fields()->Item(vb::Variant("tm"))->setValue(vb::Variant::fromDate(when - std::floor(when)));
+    writer.fields()->Item(vb::Variant("ts"))->setValue(vb::Variant::fromDate(when));
+    writer.fields()->Item(vb::Variant("b"))->setValue(vb::Variant(true));
+    writer.fields()->Item(vb::Variant("bin"))->setValue(vb::Variant(bytes));
+    writer.Update();
+    writer.Close();
+
+    Recordset reader;
+    reader.Open(QStringLiteral("SELECT * FROM ado_types"), vb::Variant(connection.get()));
+    ASSERT_FALSE(reader.isEof());
+    auto value = [&](const char *name) { return reader.fields()->Item(vb::Variant(name))->value(); };
+    EXPECT_EQ(vb::CLng(value("i")), -42);
+    EXPECT_DOUBLE_EQ(vb::CDbl(value("d")), 1234.5);
+    EXPECT_DOUBLE_EQ(vb::CDbl(value("f")), 0.125);
+    EXPECT_EQ(vb::CStr(value("t")), umlauts) << qPrintable(s.name);
+    EXPECT_EQ(vb::CStr(value("lt")).size(), 5000);
+    EXPECT_DOUBLE_EQ(vb::CDate(value("dt")).value, std::floor(when));
+    EXPECT_NEAR(vb::CDate(value("tm")).value, when - std::floor(when), 1e-6);
+    EXPECT_NEAR(vb::CDate(value("ts")).value, when, 1e-6);
+    EXPECT_TRUE(vb::CBool(value("b")));
+    const vb::Variant bin = value("bin");
+    ASSERT_TRUE(bin.isArray()) << qPrintable(bin.typeName());
+    ASSERT_EQ(bin.arrayValue().size(), 3);
+    EXPECT_EQ(vb::CLng(bin.arrayValue().at({1})), 200);
+    reader.MoveNext();
+    EXPECT_TRUE(reader.isEof());
+    reader.Close();
+    dropTable(*connection, QStringLiteral("ado_types"));
+}
+
+std::string driverName(const ::testing::TestParamInfo<Kind> &info)
+{
+    static const char *const names[] = {"SqliteNative", "SqliteOdbc", "MariaDbOdbc", "PostgresOdbc", "Firebird"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TypeMapping,
+                         ::testing::Values(Kind::Sqlite, Kind::SqliteOdbc, Kind::MariaDb, Kind::Postgres, Kind::Firebird),
+                         driverName);
