@@ -391,6 +391,7 @@ void Interpreter::executeCall(CallStmt &statement, Frame &frame)
     }
     default:
         eval(call, frame);
+        return;
     }
 }
 
@@ -648,14 +649,8 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
         if (name.binding == Binding::Unresolved)
             resolve(name, frame);
         if (name.binding == Binding::ObjectMember) {
-            QObject *object = name.variable->objectValue();
-            if (!object)
-                raise(err::ObjectNotSet);
-            if (name.member.metaObject() != object->metaObject())
-                name.member = com::Member::find(object->metaObject(), name.name);
-            if (!name.member)
-                raise(err::MemberNotSupported, name.name);
-            name.member.put(object, {}, value, kind);
+            QObject *object = nullptr;
+            namedObjectMember(name, object).put(object, {}, value, kind);
             return;
         }
         vb::Variant *slot = storage(name, frame);
@@ -683,11 +678,10 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
             if (name.binding == Binding::Unresolved)
                 resolve(name, frame);
             if (name.binding == Binding::ObjectMember) {
-                QObject *object = name.variable->objectValue();
-                if (!object)
-                    raise(err::ObjectNotSet);
+                QObject *object = nullptr;
+                const com::Member &member = namedObjectMember(name, object);
                 evalArguments(call.args, args, frame);
-                com::put(object, name.name, com::Arguments(args.data(), args.size()), value, kind);
+                member.put(object, com::Arguments(args.data(), args.size()), value, kind);
                 return;
             }
             if (name.binding != Binding::Local && name.binding != Binding::Variable && name.binding != Binding::FunctionResult)
@@ -739,6 +733,21 @@ QObject *Interpreter::objectOf(Expr *expression, Frame &frame)
     if (!object)
         raise(err::ObjectNotSet);
     return object;
+}
+
+// A member of a named object that was added with its members, used without the object's
+// name. The handle is looked up again only when the host replaced the object by one of
+// another class.
+const com::Member &Interpreter::namedObjectMember(NameExpr &name, QObject *&object)
+{
+    object = name.variable->objectValue();
+    if (!object)
+        raise(err::ObjectNotSet);
+    if (name.member.metaObject() != object->metaObject())
+        name.member = com::Member::find(object->metaObject(), name.name);
+    if (!name.member)
+        raise(err::MemberNotSupported, name.name);
+    return name.member;
 }
 
 const com::Member &Interpreter::memberOf(MemberExpr &member, QObject *object)
@@ -799,14 +808,8 @@ vb::Variant Interpreter::evalName(NameExpr &name, Frame &frame)
         case Binding::Intrinsic:
             return callIntrinsic(name, noArguments(), frame);
         case Binding::ObjectMember: {
-            QObject *object = name.variable->objectValue();
-            if (!object)
-                raise(err::ObjectNotSet);
-            if (name.member.metaObject() != object->metaObject())
-                name.member = com::Member::find(object->metaObject(), name.name);
-            if (!name.member)
-                raise(err::MemberNotSupported, name.name);
-            return name.member.get(object);
+            QObject *object = nullptr;
+            return namedObjectMember(name, object).get(object);
         }
         case Binding::Unresolved:
             resolve(name, frame);
@@ -861,15 +864,10 @@ vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
             case Binding::Intrinsic:
                 return callIntrinsic(name, call.args, frame);
             case Binding::ObjectMember: {
-                QObject *object = name.variable->objectValue();
-                if (!object)
-                    raise(err::ObjectNotSet);
-                if (name.member.metaObject() != object->metaObject())
-                    name.member = com::Member::find(object->metaObject(), name.name);
-                if (!name.member)
-                    raise(err::MemberNotSupported, name.name);
+                QObject *object = nullptr;
+                const com::Member &member = namedObjectMember(name, object);
                 evalArguments(call.args, args, frame);
-                return name.member.get(object, com::Arguments(args.data(), args.size()));
+                return member.get(object, com::Arguments(args.data(), args.size()));
             }
             case Binding::Unresolved:
                 resolve(name, frame);

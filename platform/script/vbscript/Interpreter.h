@@ -76,6 +76,7 @@ private:
     void store(Expr *target, const vb::Variant &value, bool isSet, Frame &frame);
     QObject *objectOf(Expr *expression, Frame &frame);
     const com::Member &memberOf(MemberExpr &member, QObject *object);
+    const com::Member &namedObjectMember(NameExpr &name, QObject *&object);
 
     void evalArguments(std::vector<ExprPtr> &args, Arguments &values, Frame &frame);
     vb::Variant callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller);
