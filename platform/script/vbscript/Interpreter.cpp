@@ -142,6 +142,64 @@ private:
     Interpreter &m_i;
 };
 
+// An array element passed by reference: the callee works on a copy, which goes back into
+// the array when the call ends, the way an element would have changed in place. The
+// element is not pointed at directly, since the callee may resize the array.
+class Interpreter::ElementWriteBack
+{
+public:
+    ElementWriteBack() = default;
+    ElementWriteBack(const ElementWriteBack &) = delete;
+    ElementWriteBack &operator=(const ElementWriteBack &) = delete;
+
+    ~ElementWriteBack()
+    {
+        for (const Element &element : m_elements) {
+            if (!element.array->isArray())
+                continue;
+            try {
+                element.array->arrayRef().at(std::span<const int>(element.indices.data(), element.indices.size()))
+                    = *element.value;
+            } catch (const vb::Error &) {
+                // The callee shrank the array past the element: nothing to write back to.
+            }
+        }
+    }
+
+    // True when `argument` is an element of an array variable; `value` then holds it.
+    bool take(Interpreter &interpreter, Expr *argument, vb::Variant &value, Frame &frame)
+    {
+        if (argument->kind != ExprKind::Call)
+            return false;
+        auto &call = static_cast<CallExpr &>(*argument);
+        if (call.callee->kind != ExprKind::Name || call.args.empty())
+            return false;
+        vb::Variant *array = interpreter.reference(call.callee.get(), frame);
+        if (!array || !array->isArray())
+            return false;
+        Element element;
+        element.array = array;
+        element.value = &value;
+        for (auto &index : call.args) {
+            if (!index)
+                interpreter.raise(err::SubscriptOutOfRange);
+            element.indices.append(vb::CLng(vb::valueOf(interpreter.eval(index.get(), frame))));
+        }
+        value = array->arrayValue().at(std::span<const int>(element.indices.data(), element.indices.size()));
+        m_elements.append(std::move(element));
+        return true;
+    }
+
+private:
+    struct Element
+    {
+        vb::Variant *array = nullptr;
+        vb::Variant *value = nullptr;
+        QVarLengthArray<int, 4> indices;
+    };
+    QVarLengthArray<Element, 2> m_elements;
+};
+
 Interpreter::Interpreter(Environment &environment) : m_env(environment)
 {
     m_env.setErrObject(&m_err);
@@ -193,12 +251,12 @@ void Interpreter::checkStop()
     m_ticks = TickInterval;
     if (!m_stopped && m_timeout >= 0 && m_clock.elapsed() > m_timeout) {
         m_stopped = true;
-        throw ScriptException(scriptError(18, QStringLiteral("Script execution timed out after %1 ms").arg(m_timeout), QString()));
+        throw ScriptException(scriptError(err::UserInterrupt, QStringLiteral("Script execution timed out after %1 ms").arg(m_timeout), QString()));
     }
     if (!m_stopped && m_cancelHook && m_cancelHook())
         m_stopped = true;
     if (m_stopped)
-        throw ScriptException(scriptError(18, QStringLiteral("User interrupt occurred"), QString()));
+        throw ScriptException(scriptError(err::UserInterrupt, errorDescription(err::UserInterrupt), QString()));
 }
 
 // Entries from the host
@@ -950,6 +1008,7 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
     QVarLengthArray<vb::Variant *, 16> locals(count);
     for (int i = 0; i < count; ++i)
         locals[i] = &values[i];
+    ElementWriteBack elements;
     for (std::size_t i = 0; i < args.size(); ++i) {
         Expr *arg = args[i].get();
         if (!arg)
@@ -959,6 +1018,8 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
                 locals[i] = ref;
                 continue;
             }
+            if (elements.take(*this, arg, values[i], caller))
+                continue;
         }
         values[i] = eval(arg, caller);
     }

@@ -48,6 +48,7 @@ private:
     using Arguments = QVarLengthArray<vb::Variant, 8>;
     class Entry;
     class CallDepth;
+    class ElementWriteBack;
 
     Flow execBlock(Block &block, Frame &frame);
     Flow execute(Stmt &statement, Frame &frame);

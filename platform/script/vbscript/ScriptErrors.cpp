@@ -14,6 +14,7 @@ QString errorDescription(int number)
         {10, QStringLiteral("This array is fixed or temporarily locked")},
         {11, QStringLiteral("Division by zero")},
         {13, QStringLiteral("Type mismatch")},
+        {18, QStringLiteral("User interrupt occurred")},
         {28, QStringLiteral("Out of stack space")},
         {91, QStringLiteral("Object variable not set")},
         {92, QStringLiteral("For loop not initialized")},

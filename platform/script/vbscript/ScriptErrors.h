@@ -29,7 +29,7 @@ enum : int {
     NotACollection = 451,
     VariableUndefined = 500,
     IllegalAssignment = 501,
-    ScriptStopped = 1, // not a VBScript number: a time-out or a cancel of the host
+    UserInterrupt = 18,   // also a time-out or a cancel of the host
     NotSupported = 445,
 
     SyntaxError = 1002,

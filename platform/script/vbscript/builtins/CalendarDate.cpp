@@ -10,11 +10,6 @@ namespace {
 
 const QDate dayZero(1899, 12, 30);
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
-}
-
 } // namespace
 
 CalendarDate CalendarDate::fromOleDate(double oleDate)

@@ -29,6 +29,12 @@ struct CalendarDate
     int second() const { return seconds % 60; }
 };
 
+// Division rounding towards minus infinity, for counting boundaries before day zero.
+inline qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
+
 // The date argument at i (Null must have been checked by the caller).
 CalendarDate dateArg(Args &args, qsizetype i);
 

@@ -72,11 +72,6 @@ int weekOfYear(const QDate &date, int firstDay, int rule)
     return int(start.daysTo(date) / 7) + 1;
 }
 
-qint64 floorDiv(qint64 a, qint64 b)
-{
-    return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
-}
-
 } // namespace
 
 Variant DateAdd(BuiltinContext &, Args &args)
