@@ -219,3 +219,24 @@ TEST_F(ButtonFixture, SettersNotifyTheContainer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ButtonFixture, UseContainerFollowsTheFormsColours)
+{
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+    palette.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0x00));
+    form->setPalette(palette);
+    button->setColorScheme(vk::UseContainer);
+    EXPECT_EQ(button->colors().face, 0x604020u);
+    EXPECT_EQ(button->colors().text, 0x00FFFFu);
+
+    // The form's colours change later: the button follows.
+    palette.setColor(QPalette::Window, QColor(0x10, 0x10, 0x10));
+    form->setPalette(palette);
+    QApplication::processEvents();
+    EXPECT_EQ(button->colors().face, 0x101010u);
+}
+
+} // namespace
