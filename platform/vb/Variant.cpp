@@ -356,11 +356,18 @@ Variant Variant::fromQVariant(const QVariant &value)
             data[i] = Variant(quint8(bytes.at(i)));
         return Variant(std::move(array));
     }
-    case QMetaType::QDateTime: return Variant(value.toDateTime());
-    case QMetaType::QDate: return Variant(QDateTime(value.toDate(), QTime(0, 0)));
+    // A date that a store could not read (such as a zero date) is no value: Null.
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        return dateTime.isValid() ? Variant(dateTime) : Variant::null();
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? Variant(QDateTime(date, QTime(0, 0))) : Variant::null();
+    }
     case QMetaType::QTime: {
         const QTime time = value.toTime();
-        return fromDate(time.msecsSinceStartOfDay() / 86400000.0);
+        return time.isValid() ? fromDate(time.msecsSinceStartOfDay() / 86400000.0) : Variant::null();
     }
     case QMetaType::QUuid: return Variant(value.toUuid().toString(QUuid::WithBraces).toUpper());
     case QMetaType::Nullptr: return Variant::null();

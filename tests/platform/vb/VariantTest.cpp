@@ -158,6 +158,9 @@ TEST(VariantQVariant, FromQtTypes)
     EXPECT_TRUE(Variant::fromQVariant(QVariant(qlonglong(5))).isIdenticalTo(Variant(qint32(5))));
     EXPECT_TRUE(Variant::fromQVariant(QVariant(qlonglong(1) << 40)).isIdenticalTo(Variant(double(qlonglong(1) << 40))));
     EXPECT_TRUE(Variant::fromQVariant(QVariant(QDate(2002, 12, 31))).isIdenticalTo(Variant::fromDate(37621)));
+    EXPECT_TRUE(Variant::fromQVariant(QVariant(QTime(18, 0))).isIdenticalTo(Variant::fromDate(0.75)));
+    EXPECT_TRUE(Variant::fromQVariant(QVariant(QDateTime())).isNull()) << "an unreadable date is no value";
+    EXPECT_THROW(Variant::fromQVariant(QVariant(QDateTime(QDate(50, 1, 1), QTime(0, 0)))), Error);
 
     const Variant bytes = Variant::fromQVariant(QVariant(QByteArray("\x01\xff", 2)));
     EXPECT_EQ(bytes.varType(), vbArray | vbByte);
