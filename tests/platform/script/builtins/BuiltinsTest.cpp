@@ -588,9 +588,10 @@ TEST(VbsBuiltins, RndRepeatsVbScriptsSequence)
         EXPECT_FLOAT_EQ(call(context, "Rnd", {}).singleValue(), e);
     EXPECT_FLOAT_EQ(call(context, "Rnd", {I(0)}).singleValue(), expected[2]);
 
-    const float first = call(context, "Rnd", {I(-1)}).singleValue();
+    // A negative argument restarts a sequence of its own, whatever came before.
+    EXPECT_FLOAT_EQ(call(context, "Rnd", {I(-1)}).singleValue(), 0.224007f);
     call(context, "Rnd", {});
-    EXPECT_EQ(call(context, "Rnd", {I(-1)}).singleValue(), first);
+    EXPECT_FLOAT_EQ(call(context, "Rnd", {I(-1)}).singleValue(), 0.224007f);
 
     BuiltinContext a;
     BuiltinContext b;
