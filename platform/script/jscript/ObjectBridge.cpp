@@ -433,7 +433,8 @@ QJSValue ObjectBridge::get(QObject *object, const QString &name, bool read)
     return guarded([&] {
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
-        const MemberInfo &info = memberInfo(object->metaObject(), name);
+        // A copy: the call may come back here and grow the cache.
+        const MemberInfo info = memberInfo(object->metaObject(), name);
         switch (info.kind) {
         case MemberKind::Missing:
             return toBridgeValue(com::get(object, name));   // raises the missing member's error
@@ -485,7 +486,8 @@ QJSValue ObjectBridge::call4(QObject *object, const QString &name, int count, co
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
         QList<vb::Variant> list = argumentList(count, a1, a2, a3, a4);
-        const MemberInfo &info = memberInfo(object->metaObject(), name);
+        // A copy: the call may come back here and grow the cache.
+        const MemberInfo info = memberInfo(object->metaObject(), name);
         if (info.kind == MemberKind::Missing)
             return toBridgeValue(com::get(object, name, list));
         return toBridgeValue(info.member.get(object, com::Arguments(list.data(), size_t(list.size()))));

@@ -182,6 +182,19 @@ TEST_P(ScriptControlTest, RuntimeErrorGivesNumberAndLineWithinTheAddedText)
     EXPECT_EQ(control.error()->number(), number);
 }
 
+TEST_P(ScriptControlTest, ErrorsInAModuleCountLinesWithinTheModuleText)
+{
+    script::Module *module = control.modules()->Add(QStringLiteral("M"));
+    module->AddCode(code({"Dim a\r\nFunction Fail()\r\n  Fail = Rs.Value\r\nEnd Function\r\n",
+                          "var a;\r\nfunction Fail() {\r\n  return Rs.Value;\r\n}\r\n"}));
+    EXPECT_NE(failure([&] { module->Run(QStringLiteral("Fail")); }), 0);
+    EXPECT_EQ(control.error()->line(), 3);
+    EXPECT_EQ(control.error()->text(), QString::fromUtf8(isJScript() ? "  return Rs.Value;" : "  Fail = Rs.Value"));
+
+    EXPECT_NE(failure([&] { module->AddCode(code({"\r\nIf Then\r\n", "\r\nif (;\r\n"})); }), 0);
+    EXPECT_EQ(control.error()->line(), 2);
+}
+
 TEST_P(ScriptControlTest, MissingProcedureFails)
 {
     EXPECT_NE(failure([&] { control.Run(QStringLiteral("drOnStart")); }), 0);
