@@ -43,21 +43,24 @@ double numberOf(const Variant &value)
 }
 
 template<typename Int>
+Int checkedInteger(qint64 value)
+{
+    if (value < qint64(std::numeric_limits<Int>::min()) || value > qint64(std::numeric_limits<Int>::max()))
+        raise(Overflow);
+    return Int(value);
+}
+
+// CLng, CInt and CByte: exact for integers and Currency, half to even for the rest.
+template<typename Int>
 Int toInteger(const Variant &value)
 {
     switch (value.type()) {
-    case vbBoolean: return value.boolValue() ? Int(-1) : Int(0);
-    case vbByte:
-    case vbInteger:
-    case vbLong: {
-        const qint64 v = value.type() == vbByte ? value.byteValue()
-                       : value.type() == vbInteger ? value.integerValue() : value.longValue();
-        if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max())
-            raise(Overflow);
-        return Int(v);
-    }
+    case vbEmpty: return 0;
+    case vbBoolean: return checkedInteger<Int>(value.boolValue() ? -1 : 0);
+    case vbByte: return checkedInteger<Int>(value.byteValue());
+    case vbInteger: return checkedInteger<Int>(value.integerValue());
+    case vbLong: return checkedInteger<Int>(value.longValue());
     case vbCurrency: {
-        // Exact half-even rounding of the scaled integer.
         const qint64 scaled = value.currencyScaled();
         qint64 whole = scaled / Currency::Scale;
         const qint64 rest = scaled % Currency::Scale;
@@ -66,9 +69,7 @@ Int toInteger(const Variant &value)
             ++whole;
         else if (rest < -half || (rest == -half && (whole & 1)))
             --whole;
-        if (whole < std::numeric_limits<Int>::min() || whole > std::numeric_limits<Int>::max())
-            raise(Overflow);
-        return Int(whole);
+        return checkedInteger<Int>(whole);
     }
     default: {
         const double rounded = roundHalfEven(numberOf(value));
@@ -128,33 +129,16 @@ QString CStr(const Variant &value)
 
 qint32 CLng(const Variant &value)
 {
-    if (value.type() == vbLong)
-        return value.longValue();
-    if (value.isEmpty())
-        return 0;
     return toInteger<qint32>(value);
 }
 
 qint16 CInt(const Variant &value)
 {
-    if (value.type() == vbInteger)
-        return value.integerValue();
-    if (value.isEmpty())
-        return 0;
     return toInteger<qint16>(value);
 }
 
 quint8 CByte(const Variant &value)
 {
-    if (value.type() == vbByte)
-        return value.byteValue();
-    if (value.isEmpty())
-        return 0;
-    if (value.type() == vbBoolean) {
-        if (value.boolValue())
-            raise(Overflow);
-        return 0;
-    }
     return toInteger<quint8>(value);
 }
 
@@ -269,16 +253,9 @@ Variant toVarType(const Variant &value, VarType type)
 
 bool isNumeric(const Variant &value)
 {
-    switch (value.type()) {
-    case vbEmpty:
-    case vbBoolean:
-    case vbByte:
-    case vbInteger:
-    case vbLong:
-    case vbSingle:
-    case vbDouble:
-    case vbCurrency:
+    if (value.isNumber() || value.isEmpty() || value.type() == vbBoolean)
         return true;
+    switch (value.type()) {
     case vbString: {
         double ignored = 0;
         return parseNumber(value.stringValue(), ignored);

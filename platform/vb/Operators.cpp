@@ -134,15 +134,39 @@ void checkOperand(const Variant &v)
         raise(TypeMismatch);
 }
 
+// The two operands of a binary operator in value form (objects read through their
+// default member). Unless either is Null, arrays and Error values raise 13.
+class Operands
+{
+public:
+    Operands(const Variant &left, const Variant &right)
+        : a(plain(left, m_leftHolder))
+        , b(plain(right, m_rightHolder))
+        , hasNull(a.isNull() || b.isNull())
+    {
+        if (!hasNull) {
+            checkOperand(a);
+            checkOperand(b);
+        }
+    }
+
+private:
+    Variant m_leftHolder;
+    Variant m_rightHolder;
+
+public:
+    const Variant &a;
+    const Variant &b;
+    const bool hasNull;
+};
+
 Variant arithmetic(const Variant &left, const Variant &right, Operation op)
 {
-    Variant lh, rh;
-    const Variant &a = plain(left, lh);
-    const Variant &b = plain(right, rh);
-    if (a.isNull() || b.isNull())
+    const Operands operands(left, right);
+    if (operands.hasNull)
         return Variant::null();
-    checkOperand(a);
-    checkOperand(b);
+    const Variant &a = operands.a;
+    const Variant &b = operands.b;
     if (op == Operation::Add) {
         if (a.isString() && (b.isString() || b.isEmpty()))
             return Variant(a.stringValue() + (b.isString() ? b.stringValue() : QString()));
@@ -313,20 +337,7 @@ Variant logic(const Variant &left, const Variant &right, Logic op)
 
 bool isNumericKind(const Variant &v)
 {
-    switch (v.type()) {
-    case vbEmpty:
-    case vbBoolean:
-    case vbByte:
-    case vbInteger:
-    case vbLong:
-    case vbSingle:
-    case vbDouble:
-    case vbCurrency:
-    case vbDate:
-        return true;
-    default:
-        return false;
-    }
+    return v.isNumber() || v.isEmpty() || v.type() == vbBoolean || v.type() == vbDate;
 }
 
 bool isIntegerKind(VarType t)
@@ -405,13 +416,11 @@ Variant multiply(const Variant &left, const Variant &right)
 
 Variant divide(const Variant &left, const Variant &right)
 {
-    Variant lh, rh;
-    const Variant &a = plain(left, lh);
-    const Variant &b = plain(right, rh);
-    if (a.isNull() || b.isNull())
+    const Operands operands(left, right);
+    if (operands.hasNull)
         return Variant::null();
-    checkOperand(a);
-    checkOperand(b);
+    const Variant &a = operands.a;
+    const Variant &b = operands.b;
     const double x = CDbl(a), y = CDbl(b);
     if (y == 0)
         raise(x == 0 ? Overflow : DivisionByZero);
@@ -425,13 +434,11 @@ Variant divide(const Variant &left, const Variant &right)
 
 Variant intDivide(const Variant &left, const Variant &right)
 {
-    Variant lh, rh;
-    const Variant &a = plain(left, lh);
-    const Variant &b = plain(right, rh);
-    if (a.isNull() || b.isNull())
+    const Operands operands(left, right);
+    if (operands.hasNull)
         return Variant::null();
-    checkOperand(a);
-    checkOperand(b);
+    const Variant &a = operands.a;
+    const Variant &b = operands.b;
     const qint64 x = integerOf(a), y = integerOf(b);
     if (y == 0)
         raise(DivisionByZero);
@@ -440,13 +447,11 @@ Variant intDivide(const Variant &left, const Variant &right)
 
 Variant modulo(const Variant &left, const Variant &right)
 {
-    Variant lh, rh;
-    const Variant &a = plain(left, lh);
-    const Variant &b = plain(right, rh);
-    if (a.isNull() || b.isNull())
+    const Operands operands(left, right);
+    if (operands.hasNull)
         return Variant::null();
-    checkOperand(a);
-    checkOperand(b);
+    const Variant &a = operands.a;
+    const Variant &b = operands.b;
     const qint64 x = integerOf(a), y = integerOf(b);
     if (y == 0)
         raise(DivisionByZero);
@@ -455,13 +460,11 @@ Variant modulo(const Variant &left, const Variant &right)
 
 Variant power(const Variant &left, const Variant &right)
 {
-    Variant lh, rh;
-    const Variant &a = plain(left, lh);
-    const Variant &b = plain(right, rh);
-    if (a.isNull() || b.isNull())
+    const Operands operands(left, right);
+    if (operands.hasNull)
         return Variant::null();
-    checkOperand(a);
-    checkOperand(b);
+    const Variant &a = operands.a;
+    const Variant &b = operands.b;
     const double x = CDbl(a), y = CDbl(b);
     const double result = std::pow(x, y);
     // A negative base with a broken exponent has no real result.
@@ -518,13 +521,11 @@ Variant logicalImp(const Variant &left, const Variant &right) { return logic(lef
 
 Comparison compare(const Variant &left, const Variant &right, int flags)
 {
-    Variant lh, rh;
-    const Variant &a = plain(left, lh);
-    const Variant &b = plain(right, rh);
-    if (a.isNull() || b.isNull())
+    const Operands operands(left, right);
+    if (operands.hasNull)
         return Comparison::Null;
-    checkOperand(a);
-    checkOperand(b);
+    const Variant &a = operands.a;
+    const Variant &b = operands.b;
     if (a.isString() || b.isString()) {
         if (a.isString() && b.isString())
             return compareTexts(a.stringValue(), b.stringValue(), flags);
