@@ -59,10 +59,8 @@ void ErrObject::Raise(const vb::Variant &number, const vb::Variant &source, cons
     QString text;
     if (!description.isMissing() && !description.isEmpty())
         text = vb::CStr(description);
-    else if (!errorDescription(code).isEmpty())
-        text = errorDescription(code);
     else
-        text = vb::standardErrorText(code);
+        text = errorDescription(code);
     const QString from = source.isMissing() || source.isEmpty() ? runtimeErrorSource() : vb::CStr(source);
     m_helpFile = helpFile.isMissing() ? QString() : vb::CStr(helpFile);
     m_helpContext = helpContext.isMissing() ? 0 : vb::CLng(helpContext);

@@ -219,8 +219,6 @@ void Interpreter::reset()
 void Interpreter::raise(int number, const QString &name) const
 {
     QString description = errorDescription(number);
-    if (description.isEmpty())
-        description = vb::standardErrorText(number);
     if (!name.isEmpty())
         description += QStringLiteral(": '") + name + QLatin1Char('\'');
     throw vb::Error(number, description, runtimeErrorSource());
@@ -453,6 +451,18 @@ void Interpreter::executeCall(CallStmt &statement, Frame &frame)
     }
 }
 
+// One pass of a loop's body. False when the loop ends early; `result` is then what the
+// loop answers: Normal after the loop's own Exit, otherwise the flow that leaves further.
+bool Interpreter::loopPass(Block &body, Frame &frame, Flow exit, Flow &result)
+{
+    tick();
+    const Flow flow = execBlock(body, frame);
+    if (flow == Flow::Normal)
+        return true;
+    result = flow == exit ? Flow::Normal : flow;
+    return false;
+}
+
 Interpreter::Flow Interpreter::executeFor(ForStmt &statement, Frame &frame)
 {
     auto &variable = static_cast<NameExpr &>(*statement.variable);
@@ -475,36 +485,30 @@ Interpreter::Flow Interpreter::executeFor(ForStmt &statement, Frame &frame)
         const qint64 end = integralValue(to);
         const qint64 increment = integralValue(step);
         *counter = make(current);
+        Flow result = Flow::Normal;
         while (increment >= 0 ? current <= end : current >= end) {
-            tick();
-            const Flow flow = execBlock(statement.body, frame);
-            if (flow == Flow::ExitFor)
+            if (!loopPass(statement.body, frame, Flow::ExitFor, result))
                 break;
-            if (flow != Flow::Normal)
-                return flow;
             // The body may have changed the counter.
             current = integralValue(vb::valueOf(*counter)) + increment;
             *counter = make(current);
         }
-        return Flow::Normal;
+        return result;
     }
 
     const double end = vb::CDbl(to);
     const double increment = vb::CDbl(step);
     *counter = from;
+    Flow result = Flow::Normal;
     while (true) {
         const double current = vb::CDbl(vb::valueOf(*counter));
         if (increment >= 0 ? current > end : current < end)
             break;
-        tick();
-        const Flow flow = execBlock(statement.body, frame);
-        if (flow == Flow::ExitFor)
+        if (!loopPass(statement.body, frame, Flow::ExitFor, result))
             break;
-        if (flow != Flow::Normal)
-            return flow;
         *counter = vb::add(*counter, step);
     }
-    return Flow::Normal;
+    return result;
 }
 
 Interpreter::Flow Interpreter::executeForEach(ForEachStmt &statement, Frame &frame)
@@ -515,16 +519,13 @@ Interpreter::Flow Interpreter::executeForEach(ForEachStmt &statement, Frame &fra
     if (collection.isArray()) {
         // A copy: the body may change or resize the array without disturbing the walk.
         const vb::Array array = collection.arrayValue();
+        Flow result = Flow::Normal;
         for (const vb::Variant &item : array) {
-            tick();
             *element = item;
-            const Flow flow = execBlock(statement.body, frame);
-            if (flow == Flow::ExitFor)
+            if (!loopPass(statement.body, frame, Flow::ExitFor, result))
                 break;
-            if (flow != Flow::Normal)
-                return flow;
         }
-        return Flow::Normal;
+        return result;
     }
     if (!collection.isObject())
         raise(err::NotACollection);
@@ -533,34 +534,30 @@ Interpreter::Flow Interpreter::executeForEach(ForEachStmt &statement, Frame &fra
         raise(err::ObjectNotSet);
     com::Enumerator enumerator(object);
     vb::Variant item;
+    Flow result = Flow::Normal;
     while (enumerator.next(item)) {
-        tick();
         *element = item;
-        const Flow flow = execBlock(statement.body, frame);
-        if (flow == Flow::ExitFor)
+        if (!loopPass(statement.body, frame, Flow::ExitFor, result))
             break;
-        if (flow != Flow::Normal)
-            return flow;
     }
-    return Flow::Normal;
+    return result;
 }
 
 Interpreter::Flow Interpreter::executeDo(DoStmt &statement, Frame &frame)
 {
     const auto holds = [&] { return truth(eval(statement.condition.get(), frame)) != statement.isUntil; };
+    // Exit Do passes through While ... Wend to the Do around it.
+    const Flow exit = statement.isWhileWend ? Flow::Normal : Flow::ExitDo;
+    Flow result = Flow::Normal;
     while (true) {
         if (statement.condition && statement.testFirst && !holds())
             break;
-        tick();
-        const Flow flow = execBlock(statement.body, frame);
-        if (flow == Flow::ExitDo && !statement.isWhileWend)
+        if (!loopPass(statement.body, frame, exit, result))
             break;
-        if (flow != Flow::Normal)
-            return flow;
         if (statement.condition && !statement.testFirst && !holds())
             break;
     }
-    return Flow::Normal;
+    return result;
 }
 
 Interpreter::Flow Interpreter::executeSelect(SelectStmt &statement, Frame &frame)

@@ -52,6 +52,7 @@ private:
 
     Flow execBlock(Block &block, Frame &frame);
     Flow execute(Stmt &statement, Frame &frame);
+    bool loopPass(Block &body, Frame &frame, Flow exit, Flow &result);
     Flow executeFor(ForStmt &statement, Frame &frame);
     Flow executeForEach(ForEachStmt &statement, Frame &frame);
     Flow executeDo(DoStmt &statement, Frame &frame);

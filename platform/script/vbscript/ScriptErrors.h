@@ -70,7 +70,7 @@ enum : int {
 };
 }
 
-// VBScript's English description of a number it knows, else an empty text.
+// VBScript's English description of an error number.
 QString errorDescription(int number);
 
 // The Source texts of the two kinds of error; one wording for the whole engine.

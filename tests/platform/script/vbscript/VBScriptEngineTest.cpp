@@ -8,7 +8,7 @@
 #include "platform/script/vbscript/VBScriptEngine.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/RegionalSettings.h"
-#include "platform/script/vbscript/RecordsetStub.h"
+#include "tests/platform/script/vbscript/NavigableRecordset.h"
 
 using script::Engine;
 using script::ScriptError;
@@ -331,8 +331,8 @@ TEST_F(VBScriptTest, ProceduresInDefinitionOrderWithArgumentCounts)
 
 TEST_F(VBScriptTest, ModuleSeesGlobalProceduresVariablesAndObjects)
 {
-    StubRecordset source;
-    source.stubFields()->add(QStringLiteral("S"), vb::Variant(QStringLiteral("value")));
+    NavigableRecordset source;
+    source.fields()->append(QStringLiteral("S"), vb::Variant(QStringLiteral("value")));
     engine.addCode(Global, QStringLiteral("Dim Counter\r\nCounter = 40\r\nFunction Twice(x)\r\nTwice = 2 * x\r\nEnd Function\r\n"));
     engine.addObject(QStringLiteral("Source"), &source, true);
     engine.addModule(QStringLiteral("M"));
@@ -366,7 +366,7 @@ TEST_F(VBScriptTest, ImplicitVariablesAreLocalUnlessGlobalExists)
 
 TEST_F(VBScriptTest, ResetDropsCodeObjectsAndVariables)
 {
-    StubRecordset rs;
+    NavigableRecordset rs;
     engine.addObject(QStringLiteral("Source"), &rs, true);
     engine.addCode(Global, QStringLiteral("Dim v\r\nv = 5\r\nSub S()\r\nEnd Sub\r\n"));
     engine.reset();
@@ -383,22 +383,22 @@ class ObjectTest : public VBScriptTest
 protected:
     void SetUp() override
     {
-        source.stubFields()->add(QStringLiteral("S"), vb::Variant(QStringLiteral("A long text value")));
-        source.stubFields()->add(QStringLiteral("N"), vb::Variant(qint32(42)));
-        source.stubFields()->add(QStringLiteral("Z"), vb::Variant::null());
-        destination.stubFields()->add(QStringLiteral("T"));
-        destination.stubFields()->add(QStringLiteral("U"));
+        source.fields()->append(QStringLiteral("S"), vb::Variant(QStringLiteral("A long text value")));
+        source.fields()->append(QStringLiteral("N"), vb::Variant(qint32(42)));
+        source.fields()->append(QStringLiteral("Z"), vb::Variant::null());
+        destination.fields()->append(QStringLiteral("T"));
+        destination.fields()->append(QStringLiteral("U"));
         engine.addObject(QStringLiteral("Source"), &source, true);
         engine.addObject(QStringLiteral("Destination"), &destination, true);
     }
 
     vb::Variant target(const char *name) const
     {
-        return static_cast<StubField *>(destination.stubFields()->Item(vb::Variant(QString::fromUtf8(name))))->value();
+        return destination.field(QString::fromUtf8(name))->value();
     }
 
-    StubRecordset source;
-    StubRecordset destination;
+    NavigableRecordset source;
+    NavigableRecordset destination;
 };
 
 TEST_F(ObjectTest, ConversionScriptAssignsThroughDefaultMembers)
@@ -432,25 +432,27 @@ TEST_F(ObjectTest, DefaultMembersForReadingAndAssigning)
         " Destination.Fields(\"U\").Value = f.Name\r\n"
         " T = TypeName(v) & \"|\" & TypeName(f) & \"|\" & IsNull(Source(\"Z\")) & \"|\" & Fields(\"N\")\r\n"
         "End Function\r\n"));
-    EXPECT_EQ(vb::CStr(result), QStringLiteral("Long|StubField|True|42"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("Long|MemoryField|True|42"));
     EXPECT_EQ(vb::CLng(target("T")), 43);
     EXPECT_EQ(target("U").stringValue(), QStringLiteral("S"));
 }
 
 TEST_F(ObjectTest, WithForEachAndMembersWithoutTheObjectName)
 {
-    source.setRecordCount(3);
+    source.setRows(3);
+    ItemList list({vb::Variant(QStringLiteral("a")), vb::Variant(static_cast<QObject *>(source.field(QStringLiteral("S"))))});
+    engine.addObject(QStringLiteral("List"), &list, false);
     const vb::Variant result = call(QStringLiteral(
         "Function T()\r\n"
-        " Dim f, names, n\r\n"
-        " For Each f In Source.Fields\r\n names = names & f.Name\r\n Next\r\n"
+        " Dim item, names, n\r\n"
+        " For Each item In List\r\n names = names & TypeName(item)\r\n Next\r\n"
         " With Source\r\n"
         "  Do Until .EOF\r\n n = n + 1\r\n .MoveNext\r\n Loop\r\n"
         "  With .Fields(\"N\")\r\n names = names & .Value\r\n End With\r\n"
         " End With\r\n"
         " T = names & \"|\" & n & \"|\" & RecordCount\r\n"
         "End Function\r\n"));
-    EXPECT_EQ(vb::CStr(result), QStringLiteral("SNZ42|3|3"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("StringMemoryField42|3|1"));
 }
 
 TEST_F(ObjectTest, MissingMemberAndFieldErrorsReachTheCaller)
@@ -503,10 +505,10 @@ TEST_F(ObjectTest, GeneratedAndBuiltInScriptsRun)
 
 TEST_F(VBScriptTest, CreateObjectMakesOnlyRegisteredClasses)
 {
-    com::registerClass(QStringLiteral("Test.Recordset"), [] { return static_cast<QObject *>(new StubRecordset); });
+    com::registerClass(QStringLiteral("Test.Recordset"), [] { return static_cast<QObject *>(new NavigableRecordset); });
     const vb::Variant result = call(QStringLiteral(
-        "Function T()\r\nDim rs\r\nSet rs = CreateObject(\"test.recordset\")\r\nT = TypeName(rs) & rs.RecordCount\r\nEnd Function\r\n"));
-    EXPECT_EQ(vb::CStr(result), QStringLiteral("StubRecordset0"));
+        "Function T()\r\nDim rs\r\nSet rs = CreateObject(\"test.recordset\")\r\nT = TypeName(rs) & rs.EOF\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("NavigableRecordsetTrue"));
     com::unregisterClass(QStringLiteral("Test.Recordset"));
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tests/platform/script/MemoryRecordset.h"
+
+// A record set that can be walked (EOF, MoveNext) and a collection that For Each can
+// enumerate, for the statements that work on them.
+class NavigableRecordset : public MemoryRecordset
+{
+    Q_OBJECT
+    Q_PROPERTY(bool EOF READ eof)
+
+public:
+    using MemoryRecordset::MemoryRecordset;
+
+    bool eof() const { return m_position >= m_rows; }
+    void setRows(int rows) { m_rows = rows; }
+    Q_INVOKABLE void MoveNext() { ++m_position; }
+
+private:
+    int m_rows = 0;
+    int m_position = 0;
+};
+
+class ItemList : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ItemList(QList<vb::Variant> items, QObject *parent = nullptr) : QObject(parent), m_items(std::move(items)) {}
+    Q_INVOKABLE QList<vb::Variant> _NewEnum() const { return m_items; }
+
+private:
+    QList<vb::Variant> m_items;
+};
