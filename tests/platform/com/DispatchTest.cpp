@@ -108,6 +108,17 @@ private:
     QObject *m_parent = nullptr;
 };
 
+// A subclass sees the members of its base and hides a base method of the same arity.
+class NamedRecordset : public Recordset
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Title READ title)
+
+public:
+    QString title() const { return QStringLiteral("named"); }
+    Q_INVOKABLE int Add(int a, int b) const { return a * b; }
+};
+
 class Bag : public QObject
 {
     Q_OBJECT
@@ -285,6 +296,20 @@ TEST_F(Dispatch, MemberHandlesResolveOnce)
         sum += add.get(&rs, args).longValue();
     EXPECT_EQ(sum, 2000);
     EXPECT_TRUE(com::Member::find(rs.metaObject(), u"Tag").isWritable());
+}
+
+TEST(Inheritance, SubclassesSeeBaseMembersAndHideBaseMethods)
+{
+    NamedRecordset rs;
+    com::put(&rs, u"tag", Variant(qint32(3)));
+    EXPECT_TRUE(com::get(&rs, u"Tag").isIdenticalTo(Variant(qint32(3))));
+    EXPECT_TRUE(com::get(&rs, u"title").isIdenticalTo(Variant("named")));
+    QList<Variant> two{Variant(qint32(3)), Variant(qint32(4))};
+    EXPECT_TRUE(com::get(&rs, u"Add", two).isIdenticalTo(Variant(qint32(12))));
+    QList<Variant> one{Variant(qint32(3))};
+    EXPECT_TRUE(com::get(&rs, u"Add", one).isIdenticalTo(Variant(qint32(13)))) << "the base's one-argument form stays";
+    QList<Variant> key{Variant("A")};
+    EXPECT_EQ(com::getDefault(&rs, key).objectValue(), rs.fields()->Item(Variant("A")));
 }
 
 TEST(Enumeration, CountAndItemOrNewEnum)
