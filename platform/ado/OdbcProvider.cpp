@@ -171,11 +171,20 @@ QVariant OdbcProvider::lastInsertId(QSqlQuery &)
     return query.value(0);
 }
 
+QVariant OdbcProvider::bindable(const QVariant &value) const
+{
+    // QODBC hands a text over with its terminating zero counted in its length; the MariaDB
+    // driver stores that zero as part of the text. As UTF-8 bytes the text arrives exactly.
+    if (dialect().kind() == SqlDialect::MySql && value.metaType().id() == QMetaType::QString && !value.isNull())
+        return QVariant(value.toString().toUtf8());
+    return value;
+}
+
 bool OdbcProvider::isIntegrityViolation(const QSqlQuery &query) const
 {
-    const QString state = odbc::sqlState(odbc::statementHandle(query));
-    if (!state.isEmpty())
-        return state.startsWith(QLatin1String("23"));
+    if (odbc::sqlState(odbc::statementHandle(query)).startsWith(QLatin1String("23")))
+        return true;
+    // Some drivers (SQLite3) report a violation under a general state.
     const QString text = query.lastError().databaseText();
     return text.contains(QLatin1String("constraint"), Qt::CaseInsensitive)
            || text.contains(QLatin1String("Duplicate"), Qt::CaseInsensitive);

@@ -26,6 +26,7 @@ public:
 
     // The ADO type of an ODBC SQL type (SQL_INTEGER → adInteger, SQL_WVARCHAR → adVarWChar, ...).
     static int adoType(int sqlType, bool isUnsigned);
+    QVariant bindable(const QVariant &value) const override;
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;

@@ -113,7 +113,7 @@ void Provider::execute(QSqlQuery &query, const QString &statement, const QVarian
         ok = query.prepare(statement);
         if (ok) {
             for (const QVariant &v : values)
-                query.addBindValue(v);
+                query.addBindValue(bindable(v));
             ok = query.exec();
         }
     }

@@ -73,6 +73,9 @@ public:
     // an invalid QVariant when the store cannot tell.
     virtual QVariant lastInsertId(QSqlQuery &insert);
 
+    // A value as the driver must receive it bound.
+    virtual QVariant bindable(const QVariant &value) const { return value; }
+
     // Throws the error of a failed statement: integrity violations keep the driver's
     // text under their own number.
     [[noreturn]] void raiseStatementError(const QSqlQuery &query, const QString &statement) const;

@@ -111,6 +111,11 @@ TEST_P(TypeMapping, FieldsCarryTheAdoTypesAndValuesSurviveARoundTrip)
     writer.fields()->Item(vb::Variant("bin"))->setValue(vb::Variant(bytes));
     writer.Update();
     writer.Close();
+    // The store compares what it holds: no terminator or other bytes came with the text.
+    std::unique_ptr<Recordset> same(connection->Execute(
+        QStringLiteral("SELECT COUNT(*) FROM ado_types WHERE t = '%1' AND i = -42").arg(umlauts)));
+    EXPECT_EQ(vb::CLng(same->value(0)), 1) << qPrintable(s.name);
+    same.reset();
 
     Recordset reader;
     reader.Open(QStringLiteral("SELECT * FROM ado_types"), vb::Variant(connection.get()));

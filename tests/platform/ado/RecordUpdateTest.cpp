@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "platform/ado/AdoErrors.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "StoreTest.h"
+
+using namespace adotest;
+using namespace ado;
+
+namespace {
+
+class RecordUpdate : public StoreTest
+{
+protected:
+    std::unique_ptr<Recordset> openRows(const QString &sql, int lockType = adLockOptimistic)
+    {
+        auto rs = std::make_unique<Recordset>();
+        rs->Open(vb::Variant(sql), vb::Variant(m_connection.get()), adOpenKeyset, lockType);
+        return rs;
+    }
+    void set(Recordset &rs, const char *field, const vb::Variant &value)
+    {
+        rs.fields()->Item(vb::Variant(field))->setValue(value);
+    }
+    vb::Variant get(Recordset &rs, const char *field) { return rs.fields()->Item(vb::Variant(field))->value(); }
+};
+
+int errorNumberOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const vb::Error &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_P(RecordUpdate, RowsWithAPrimaryKeyAreAddedChangedAndDeleted)
+{
+    createTable("upd_key", "id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40), amount DECIMAL(10,2)");
+    {
+        auto rs = openRows("SELECT * FROM upd_key");
+        for (int id = 1; id <= 3; ++id) {
+            rs->AddNew();
+            EXPECT_EQ(rs->editMode(), adEditAdd);
+            set(*rs, "id", vb::Variant(qint32(id)));
+            set(*rs, "name", vb::Variant(QStringLiteral("Name %1").arg(id)));
+            set(*rs, "amount", vb::Variant(QStringLiteral("12.5")) );
+            rs->Update();
+            EXPECT_EQ(rs->editMode(), adEditNone);
+        }
+    }
+    EXPECT_EQ(count("upd_key"), 3);
+
+    auto rs = openRows("SELECT * FROM upd_key WHERE id = 2");
+    ASSERT_FALSE(rs->isEof());
+    set(*rs, "name", vb::Variant("Zwei"));
+    EXPECT_EQ(rs->editMode(), adEditInProgress);
+    EXPECT_EQ(vb::CStr(rs->fields()->Item(vb::Variant("name"))->originalValue()), QStringLiteral("Name 2"));
+    rs->Update();
+    rs->Close();
+    EXPECT_EQ(count("upd_key", "name = 'Zwei'"), 1);
+
+    // Writing the values a row already holds still finds that one row.
+    rs = openRows("SELECT * FROM upd_key WHERE id = 2");
+    set(*rs, "name", vb::Variant("Zwei"));
+    EXPECT_NO_THROW(rs->Update());
+    rs->Close();
+
+    rs = openRows("SELECT * FROM upd_key WHERE id = 3");
+    rs->Delete();
+    EXPECT_THROW(get(*rs, "name"), vb::Error);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->isEof());
+    rs->Close();
+    EXPECT_EQ(count("upd_key"), 2);
+
+    // A row that went away meanwhile: an error, and the edit stays for the caller.
+    rs = openRows("SELECT * FROM upd_key WHERE id = 1");
+    m_connection->Execute("DELETE FROM upd_key WHERE id = 1");
+    set(*rs, "name", vb::Variant("Eins"));
+    EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), errors::RowNotFound);
+    EXPECT_EQ(rs->editMode(), adEditInProgress);
+    rs->CancelUpdate();
+    rs->Close();
+}
+
+TEST_P(RecordUpdate, RowsWithoutKeyAreFoundByAllOriginalValuesAndNeverSeveral)
+{
+    createTable("upd_nokey", "name VARCHAR(40), n INTEGER");
+    m_connection->Execute("INSERT INTO upd_nokey (name, n) VALUES ('a', 1)");
+    m_connection->Execute("INSERT INTO upd_nokey (name, n) VALUES ('a', 1)");
+    m_connection->Execute("INSERT INTO upd_nokey (name, n) VALUES ('b', NULL)");
+
+    auto rs = openRows("SELECT * FROM upd_nokey WHERE name = 'a'");
+    set(*rs, "n", vb::Variant(qint32(5)));
+    const int number = errorNumberOf([&] { rs->Update(); });
+    EXPECT_NE(number, 0);
+    EXPECT_NE(number, errors::RowNotFound);
+    rs->CancelUpdate();
+    rs->Close();
+    EXPECT_EQ(count("upd_nokey", "n = 1"), 2) << "a refused change must not touch any row";
+
+    // NULL originals are compared NULL-safe.
+    rs = openRows("SELECT * FROM upd_nokey WHERE name = 'b'");
+    EXPECT_TRUE(get(*rs, "n").isNull());
+    set(*rs, "name", vb::Variant("c"));
+    rs->Update();
+    rs->Close();
+    EXPECT_EQ(count("upd_nokey", "name = 'c' AND n IS NULL"), 1);
+
+    // Deleting one of two equal rows is refused as well.
+    rs = openRows("SELECT * FROM upd_nokey WHERE name = 'a'");
+    EXPECT_NE(errorNumberOf([&] { rs->Delete(); }), 0);
+    rs->Close();
+    EXPECT_EQ(count("upd_nokey"), 3);
+}
+
+TEST_P(RecordUpdate, AConstraintViolationReachesTheCallerAsText)
+{
+    createTable("upd_unique", "id INTEGER NOT NULL PRIMARY KEY, code VARCHAR(10) NOT NULL");
+    m_connection->Execute("INSERT INTO upd_unique (id, code) VALUES (1, 'x')");
+    auto rs = openRows("SELECT * FROM upd_unique");
+    rs->AddNew();
+    set(*rs, "id", vb::Variant(qint32(1)));
+    set(*rs, "code", vb::Variant("y"));
+    try {
+        rs->Update();
+        FAIL() << "a duplicate key was accepted";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.number(), errors::IntegrityViolation) << qPrintable(e.description());
+        EXPECT_GT(e.description().size(), 10);
+    }
+    EXPECT_EQ(rs->editMode(), adEditAdd);
+    rs->CancelUpdate();
+    EXPECT_EQ(count("upd_unique"), 1);
+}
+
+TEST_P(RecordUpdate, BatchUpdatesWaitForUpdateBatchAndReadOnlyRowsRefuseChanges)
+{
+    createTable("upd_batch", "id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40)");
+    auto rs = openRows("SELECT * FROM upd_batch", adLockBatchOptimistic);
+    rs->AddNew();
+    set(*rs, "id", vb::Variant(qint32(7)));
+    rs->Update();
+    EXPECT_EQ(count("upd_batch"), 0);
+    rs->UpdateBatch();
+    EXPECT_EQ(count("upd_batch"), 1);
+    rs->Close();
+
+    rs = openRows("SELECT * FROM upd_batch", adLockReadOnly);
+    EXPECT_EQ(errorNumberOf([&] { set(*rs, "name", vb::Variant("x")); }), errors::FeatureNotAvailable);
+    EXPECT_EQ(errorNumberOf([&] { rs->AddNew(); }), errors::FeatureNotAvailable);
+}
+
+TEST_P(RecordUpdate, AnAutomaticNumberIsReadBackAfterAnInsert)
+{
+    if (GetParam() == Kind::Sqlite || GetParam() == Kind::SqliteOdbc)
+        createTable("upd_auto", "id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20)");
+    else if (GetParam() == Kind::MariaDb)
+        createTable("upd_auto", "id INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY, name VARCHAR(20)");
+    else
+        createTable("upd_auto", "id INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, name VARCHAR(20)");
+    auto rs = openRows("SELECT * FROM upd_auto");
+    rs->AddNew();
+    set(*rs, "name", vb::Variant("first"));
+    rs->Update();
+    rs->Close();
+    EXPECT_EQ(count("upd_auto", "id = 1 AND name = 'first'"), 1);
+}
+
+ADO_INSTANTIATE_FOR_ALL_STORES(RecordUpdate);
