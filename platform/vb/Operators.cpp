@@ -380,9 +380,19 @@ Comparison compareTextWithNumber(const Variant &text, const Variant &number, boo
                                  bool numberIsLiteral, int flags)
 {
     if (numberIsLiteral) {
+        // The text is read as the literal's type: a date literal reads it as a date,
+        // True and False read "True" and "False".
+        const QString &t = text.stringValue();
         double value = 0;
-        if (parseNumber(text.stringValue(), value))
+        if (number.type() == vbDate ? parseDate(t, value) : parseNumber(t, value))
             return compareNumbers(Variant(value), number);
+        if (number.type() == vbBoolean) {
+            const QString trimmed = t.trimmed();
+            if (trimmed.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                return compareNumbers(Variant(true), number);
+            if (trimmed.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                return compareNumbers(Variant(false), number);
+        }
         return Comparison::Greater;
     }
     if (textIsLiteral)
