@@ -17,6 +17,8 @@ namespace {
 
 // Loop iterations and calls between two looks at the clock and the cancel hook.
 constexpr int TickInterval = 1024;
+// Milliseconds between two calls of the cancel hook.
+constexpr qint64 CancelPollInterval = 5;
 // A ceiling for recursion besides the stack budget below.
 constexpr int MaxCallDepth = 5000;
 // Stack kept free below the deepest script call: expressions nest up to the parser's
@@ -106,6 +108,7 @@ public:
             m_i.m_clock.start();
             m_i.m_ticks = TickInterval;
             m_i.m_stopped = false;
+            m_i.m_lastPoll = -1;
             m_i.m_callDepth = 0;
         }
         m_i.m_statement = nullptr;
@@ -251,8 +254,15 @@ void Interpreter::checkStop()
         m_stopped = true;
         throw ScriptException(scriptError(err::UserInterrupt, QStringLiteral("Script execution timed out after %1 ms").arg(m_timeout), QString()));
     }
-    if (!m_stopped && m_cancelHook && m_cancelHook())
-        m_stopped = true;
+    // The hook may process the host's events; a few times per frame is enough for it.
+    if (!m_stopped && m_cancelHook) {
+        const qint64 now = m_clock.elapsed();
+        if (m_lastPoll < 0 || now - m_lastPoll >= CancelPollInterval) {
+            m_lastPoll = now;
+            if (m_cancelHook())
+                m_stopped = true;
+        }
+    }
     if (m_stopped)
         throw ScriptException(scriptError(err::UserInterrupt, errorDescription(err::UserInterrupt), QString()));
 }

@@ -112,6 +112,7 @@ private:
     std::function<bool()> m_cancelHook;
     QElapsedTimer m_clock;
     int m_ticks = 0;
+    qint64 m_lastPoll = -1;
     bool m_stopped = false;
     int m_entryDepth = 0;
     int m_callDepth = 0;
