@@ -201,22 +201,35 @@ bool Member::isWritable() const
     return m_entry && m_entry->propertyWritable;
 }
 
-vb::Variant Member::get(QObject *object, Arguments arguments) const
+namespace {
+
+// The member's indices hold for its own class and subclasses only; an object of another
+// class is served by the member of the same name in its own class.
+const MemberEntry &entryFor(const MemberEntry *entry, QObject *object)
 {
     if (!object)
         raise(vb::ObjectVariableNotSet);
-    if (!m_entry)
+    if (!entry)
         raise(vb::MemberNotSupported);
-    return m_entry->get(object, arguments, 0);
+    const QMetaObject *metaObject = object->metaObject();
+    if (metaObject == entry->metaObject || metaObject->inherits(entry->metaObject))
+        return *entry;
+    const MemberEntry *own = MemberEntry::find(metaObject, entry->name);
+    if (!own)
+        raise(vb::MemberNotSupported);
+    return *own;
+}
+
+} // namespace
+
+vb::Variant Member::get(QObject *object, Arguments arguments) const
+{
+    return entryFor(m_entry, object).get(object, arguments, 0);
 }
 
 void Member::put(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind) const
 {
-    if (!object)
-        raise(vb::ObjectVariableNotSet);
-    if (!m_entry)
-        raise(vb::MemberNotSupported);
-    m_entry->put(object, arguments, value, kind, 0);
+    entryFor(m_entry, object).put(object, arguments, value, kind, 0);
 }
 
 } // namespace com

@@ -296,6 +296,13 @@ TEST_F(Dispatch, MemberHandlesResolveOnce)
         sum += add.get(&rs, args).longValue();
     EXPECT_EQ(sum, 2000);
     EXPECT_TRUE(com::Member::find(rs.metaObject(), u"Tag").isWritable());
+
+    // A handle used on an object of another class finds that class's member of the name.
+    const com::Member name = com::Member::find(field("A")->metaObject(), u"Name");
+    Field other(QStringLiteral("other"));
+    EXPECT_TRUE(name.get(&other).isIdenticalTo(Variant("other")));
+    EXPECT_EQ(errorOf([&] { name.get(&rs); }), 438);
+    EXPECT_EQ(errorOf([&] { add.get(field("A")); }), 438);
 }
 
 TEST(Inheritance, SubclassesSeeBaseMembersAndHideBaseMethods)
