@@ -40,6 +40,8 @@ bool Enumerator::next(vb::Variant &element)
     }
     if (m_position >= m_count)
         return false;
+    if (!m_object)
+        throw vb::Error(vb::ObjectVariableNotSet);
     vb::Variant position(qint32(++m_position));
     element = m_item.get(m_object, Arguments(&position, 1));
     return true;

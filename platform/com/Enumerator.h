@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 
 #include "platform/com/Member.h"
 
@@ -20,7 +21,7 @@ public:
     void reset();
 
 private:
-    QObject *m_object;
+    QPointer<QObject> m_object;   // a collection deleted while it is walked ends with error 91
     QList<vb::Variant> m_list;   // from _NewEnum
     bool m_usesList = false;
     Member m_item;
