@@ -1,8 +1,8 @@
 #include "platform/script/Modules.h"
 
 #include "platform/script/Procedures.h"
+#include "platform/script/NamedItemLookup_p.h"
 #include "platform/script/ScriptControl.h"
-#include "platform/vb/Conversions.h"
 
 namespace script {
 
@@ -49,22 +49,7 @@ Module *Modules::Add(const QString &name)
 
 Module *Modules::Item(const vb::Variant &index) const
 {
-    const vb::Variant key = vb::valueOf(index);
-    if (key.isString()) {
-        for (Module *module : m_modules)
-            if (module->name().compare(key.stringValue(), Qt::CaseInsensitive) == 0)
-                return module;
-        m_control->raise(vb::Error(vb::SubscriptOutOfRange));
-    }
-    qint32 position = 0;
-    try {
-        position = vb::CLng(key);
-    } catch (const vb::Error &e) {
-        m_control->raise(e);
-    }
-    if (position < 1 || position > m_modules.size())
-        m_control->raise(vb::Error(vb::SubscriptOutOfRange));
-    return m_modules.at(position - 1);
+    return namedItem(m_control, m_modules, index);
 }
 
 void Modules::clear()

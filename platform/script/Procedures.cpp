@@ -1,8 +1,7 @@
 #include "platform/script/Procedures.h"
 
+#include "platform/script/NamedItemLookup_p.h"
 #include "platform/script/ScriptControl.h"
-#include "platform/vb/Conversions.h"
-#include "platform/vb/Error.h"
 
 namespace script {
 
@@ -32,22 +31,7 @@ int Procedures::count() const
 Procedure *Procedures::Item(const vb::Variant &index) const
 {
     refresh();
-    const vb::Variant key = vb::valueOf(index);
-    if (key.isString()) {
-        for (Procedure *item : m_items)
-            if (item->name().compare(key.stringValue(), Qt::CaseInsensitive) == 0)
-                return item;
-        m_control->raise(vb::Error(vb::SubscriptOutOfRange));
-    }
-    qint32 position = 0;
-    try {
-        position = vb::CLng(key);
-    } catch (const vb::Error &e) {
-        m_control->raise(e);
-    }
-    if (position < 1 || position > m_items.size())
-        m_control->raise(vb::Error(vb::SubscriptOutOfRange));
-    return m_items.at(position - 1);
+    return namedItem(m_control, m_items, index);
 }
 
 } // namespace script
