@@ -137,7 +137,9 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
             recordset->openExecuted(this, std::move(query), commandText);
             return recordset;
         }
-        recordsAffected = vb::Variant(qint32(query->numRowsAffected()));
+        static const QRegularExpression changing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|REPLACE)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        recordsAffected = vb::Variant(qint32(changing.match(commandText).hasMatch() ? query->numRowsAffected() : -1));
     } catch (const vb::Error &e) {
         fail(e);
     }

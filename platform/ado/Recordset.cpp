@@ -9,6 +9,7 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/RowWriter.h"
+#include "platform/ado/SqlDialect.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 
@@ -255,6 +256,11 @@ void Recordset::describeQuery(const QString &tableName)
 {
     m_info = provider().describe(*m_query);
     m_fabricated = false;
+    // Some drivers name the derived table of a row limit as the columns' table.
+    for (FieldInfo &f : m_info) {
+        if (f.baseTable.compare(SqlDialect::LimitAlias, Qt::CaseInsensitive) == 0)
+            f.baseTable.clear();
+    }
     // The base table: the one all columns name, else the one the statement reads.
     QString table;
     bool single = true;

@@ -47,11 +47,11 @@ QString SqlDialect::limitedSelect(const QString &select, int maxRows) const
     const QString n = QString::number(maxRows);
     switch (m_kind) {
     case Sqlite: case MySql: case PostgreSql:
-        return QStringLiteral("SELECT * FROM (%1) drc_limited LIMIT %2").arg(s, n);
+        return QStringLiteral("SELECT * FROM (%1) %3 LIMIT %2").arg(s, n, QLatin1String(LimitAlias));
     case Firebird:
-        return QStringLiteral("SELECT FIRST %2 * FROM (%1) drc_limited").arg(s, n);
+        return QStringLiteral("SELECT FIRST %2 * FROM (%1) %3").arg(s, n, QLatin1String(LimitAlias));
     case SqlServer:
-        return QStringLiteral("SELECT TOP %2 * FROM (%1) drc_limited").arg(s, n);
+        return QStringLiteral("SELECT TOP %2 * FROM (%1) %3").arg(s, n, QLatin1String(LimitAlias));
     case Oracle:
         return QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM <= %2").arg(s, n);
     default:

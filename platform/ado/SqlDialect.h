@@ -16,6 +16,8 @@ public:
     enum Kind { Generic, Sqlite, MySql, PostgreSql, Firebird, SqlServer, Oracle, Access };
 
     explicit SqlDialect(Kind kind = Generic) : m_kind(kind) {}
+    // The name of the derived table that a row limit wraps a statement in.
+    static constexpr const char *LimitAlias = "drc_limited";
     // The kind from a DBMS name as ODBC's SQL_DBMS_NAME gives it.
     static Kind kindFromDbmsName(const QString &dbmsName);
 
