@@ -55,6 +55,13 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     s.dateSeparator = firstSeparatorOf(date, QStringLiteral("dMy"), QLatin1Char('/'));
     s.dayLeadingZero = date.contains(QLatin1String("dd"));
     s.monthLeadingZero = date.contains(QLatin1String("MM"));
+    if (date.contains(QLatin1String("MMM")) || s.dateSeparator.isSpace()) {
+        // A short date with a month name (the C locale's "d MMM yyyy") has no numeric
+        // form to copy: the parts in their order, with slashes and two digits each.
+        s.dateSeparator = QLatin1Char('/');
+        s.dayLeadingZero = true;
+        s.monthLeadingZero = true;
+    }
 
     const QString time = locale.timeFormat(QLocale::LongFormat);
     s.timeSeparator = firstSeparatorOf(time, QStringLiteral("hHms"), QLatin1Char(':'));

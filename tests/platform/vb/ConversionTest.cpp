@@ -227,6 +227,11 @@ TEST(ConversionText, SettingsFromLocale)
 
     const RegionalSettings iso = RegionalSettings::fromLocale(QLocale(QLocale::Swedish, QLocale::Sweden));
     EXPECT_EQ(iso.dateOrder, RegionalSettings::YMD);
+
+    // The C locale names the month in its short date; a numeric form stands in.
+    ScopedRegionalSettings c(RegionalSettings::fromLocale(QLocale::c()));
+    EXPECT_EQ(CStr(Variant::fromDate(Dec31st2002)), QStringLiteral("31/12/2002"));
+    EXPECT_EQ(CStr(Variant(1234.5)), QStringLiteral("1234.5"));
 }
 
 TEST(ConversionText, OleDatesAndQDateTime)
