@@ -1,5 +1,7 @@
 #include "converter/data/CDatabase.h"
 
+#include "converter/data/CDatabaseObjects.h"
+
 #include "common/StringHelpers.h"
 #include "converter/data/ConnectionText.h"
 #include "converter/data/Odbc.h"
@@ -38,7 +40,10 @@ const QString jet = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0");
 
 } // namespace
 
-CDatabase::CDatabase(QObject *parent) : QObject(parent) {}
+CDatabase::CDatabase(QObject *parent) : QObject(parent), m_objects(new CDatabaseObjects(this))
+{
+    m_objects->setDatabase(this);
+}
 
 CDatabase::~CDatabase() = default;
 
@@ -46,6 +51,17 @@ void CDatabase::setPassword(const QString &password)
 {
     m_password = password;
     m_unreadablePassword.clear();
+}
+
+QString CDatabase::storedPasswordForm()
+{
+    if (m_password.isEmpty())
+        return m_unreadablePassword;
+    if (m_protectedPassword.isEmpty() || m_protectedFor != m_password) {
+        m_protectedPassword = converter::PasswordProtection::protect(m_password);
+        m_protectedFor = m_password;
+    }
+    return m_protectedPassword;
 }
 
 QString CDatabase::LastErrorMessage()
@@ -76,6 +92,20 @@ CConverter *CDatabase::Converter() const
 void CDatabase::setConverter(CConverter *converter)
 {
     m_converter = converter;
+    if (m_objects)
+        m_objects->setConverter(converter);
+}
+
+CDatabaseObjects *CDatabase::Objects() const
+{
+    return m_objects;
+}
+
+void CDatabase::setObjects(CDatabaseObjects *objects)
+{
+    if (objects && !objects->parent())
+        objects->setParent(this);
+    m_objects = objects;
 }
 
 QString CDatabase::dataSourceHead()
@@ -246,6 +276,8 @@ vb::Variant CDatabase::Clear()
     ServerName.clear();
     PortAdress.clear();
     DatabaseFileName.clear();
+    if (m_objects)
+        m_objects->Clear();
     return {};
 }
 
@@ -255,8 +287,7 @@ QString CDatabase::Save(pugi::xml_node objRootNode)
     auto attribute = [&](const char *name, const QString &value) {
         xml->WriteNodeAttribute(objRootNode, QString::fromLatin1(name), value);
     };
-    const QString storedPassword =
-        m_password.isEmpty() ? m_unreadablePassword : converter::PasswordProtection::protect(m_password);
+    const QString storedPassword = storedPasswordForm();
     attribute("DatabaseType", QString::number(m_type));
     attribute("DatabaseDirection", QString::number(m_direction));
     attribute("ConnectionString", converter::ConnectionText::maskPasswords(m_connectionText));
@@ -289,6 +320,9 @@ QString CDatabase::Load(const QString &szTreeNode, pugi::xml_node objNode)
     const auto password = converter::PasswordProtection::unprotect(stored);
     m_password = password.password;
     m_unreadablePassword = password.undecryptable ? stored : QString();
+    const bool protectedHere = converter::PasswordProtection::isProtected(stored) && !password.undecryptable;
+    m_protectedPassword = protectedHere ? stored : QString();
+    m_protectedFor = protectedHere ? password.password : QString();
     DatabaseName = text("DatabaseName");
     DriverName = text("DriverName");
     ServerName = text("ServerName");
@@ -298,15 +332,13 @@ QString CDatabase::Load(const QString &szTreeNode, pugi::xml_node objNode)
 }
 
 // The schema list writes itself into the store's OBJECTS element and reads itself back
-// from it; until the store holds one, the element stays empty.
+// from it.
 QString CDatabase::schemaSaveResult(pugi::xml_node objects)
 {
-    Q_UNUSED(objects);
-    return QString();
+    return m_objects ? m_objects->Save(objects) : QString();
 }
 
 QString CDatabase::schemaLoadResult(const QString &path)
 {
-    Q_UNUSED(path);
-    return QString();
+    return m_objects ? m_objects->Load(path) : QString();
 }

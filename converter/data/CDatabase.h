@@ -9,7 +9,9 @@
 #include "platform/vb/Variant.h"
 
 class CConverter;
+class CDatabaseObjects;
 Q_MOC_INCLUDE("converter/model/CConverter.h")
+Q_MOC_INCLUDE("converter/data/CDatabaseObjects.h")
 
 // One data store as the converter sees it: the source or target of a project, or the
 // own store of a job item. It keeps its connection parameters and builds from them, per
@@ -29,6 +31,7 @@ class CDatabase : public QObject
     Q_PROPERTY(QString LastErrorMessage READ LastErrorMessage)
     Q_PROPERTY(int ErrorNumber READ ErrorNumber)
     Q_PROPERTY(CConverter *Converter READ Converter WRITE setConverter)
+    Q_PROPERTY(CDatabaseObjects *Objects READ Objects WRITE setObjects)
     Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString)
     Q_PROPERTY(QString DatabaseTypeString READ DatabaseTypeString)
     Q_PROPERTY(int DatabaseType READ DatabaseType WRITE setDatabaseType)
@@ -62,6 +65,10 @@ public:
 
     CConverter *Converter() const;
     void setConverter(CConverter *converter);
+
+    // The store's schema; a list it is given that has no owner yet becomes its own.
+    CDatabaseObjects *Objects() const;
+    void setObjects(CDatabaseObjects *objects);
 
     // Built anew from the parameters and the type on every read, and kept as the store's
     // connection text. Values are escaped as ODBC connection texts require.
@@ -99,6 +106,7 @@ public:
 
 private:
     QString dataSourceHead();
+    QString storedPasswordForm();
     QString schemaSaveResult(pugi::xml_node objects);
     QString schemaLoadResult(const QString &path);
 
@@ -106,10 +114,16 @@ private:
     // A protected password of the project file that cannot be turned back here; written
     // back as it was, so that saving on another machine does not erase it.
     QString m_unreadablePassword;
+    // The protected form last written or read, and the password it holds: an unchanged
+    // password is written in the same form again, so that saving an unchanged project
+    // gives the same file.
+    QString m_protectedPassword;
+    QString m_protectedFor;
     int m_direction = dbdSource;
     QString m_lastErrorMessage;
     int m_errorNumber = 0;
     QPointer<CConverter> m_converter;
+    QPointer<CDatabaseObjects> m_objects;
     QString m_connectionText;
     int m_type = 0;
     QString m_bracketLeft;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/vb/Variant.h"
+
+namespace ado {
+class Connection;
+class Recordset;
+}
+
+// Closing and executing where an ADO failure must not escape: a recordset that may be
+// closed already or may not exist, a connection closed before it is opened anew, a
+// statement whose failure is the caller's result text.
+
+// Closes the recordset; every error, also a missing object, is dropped. Returns Empty.
+vb::Variant CloseRecordsetQuiet(ado::Recordset *objRS);
+// The same for a connection.
+vb::Variant CloseConnectionQuiet(ado::Connection *objConnection);
+// Runs the statement and releases any rows it returns. "" when it ran; otherwise the
+// German error report in its "\n" form. Never raises; no error stays pending.
+vb::Variant ExecuteQuiet(ado::Connection *objConnection, const QString &szSQL);
