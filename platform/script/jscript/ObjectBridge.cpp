@@ -454,8 +454,15 @@ QJSValue ObjectBridge::get(QObject *object, const QString &name, bool read)
 void ObjectBridge::put(QObject *object, const QString &name, const QJSValue &value)
 {
     guarded([&] {
+        if (!object)
+            throw vb::Error(vb::ObjectVariableNotSet);
         const vb::Variant v = fromScript(value);
-        com::put(object, name, v, v.isObject() ? com::PutKind::Set : com::PutKind::Let);
+        const com::PutKind kind = v.isObject() ? com::PutKind::Set : com::PutKind::Let;
+        const MemberInfo info = memberInfo(object->metaObject(), name);
+        if (info.kind == MemberKind::Missing)
+            com::put(object, name, v, kind);   // raises the missing member's error
+        else
+            info.member.put(object, {}, v, kind);
         return QJSValue();
     });
 }
