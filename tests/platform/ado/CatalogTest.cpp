@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "platform/ado/Catalog.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "StoreTest.h"
+
+using namespace adotest;
+using namespace ado;
+
+TEST(CatalogFile, CreatesANewDatabaseFileButNeverOverwritesOne)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sub/Ziel.mdb"));
+    const QString text = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(QString(file).replace(u'/', u'\\'));
+    Catalog::create(text);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_THROW(Catalog::create(text), vb::Error);
+
+    Connection connection;
+    connection.Open(text);
+    EXPECT_TRUE(Catalog(&connection).tableNames().isEmpty());
+}
+
+namespace {
+
+class CatalogStore : public StoreTest
+{
+protected:
+    TableDefinition customers(const QString &name)
+    {
+        TableDefinition t;
+        t.name = name;
+        ColumnDefinition id{QStringLiteral("Nr"), adInteger};
+        id.autoIncrement = true;
+        id.attributes = 0;
+        ColumnDefinition label{QStringLiteral("Name mit Blank"), adVarWChar, 50};
+        ColumnDefinition amount{QStringLiteral("Betrag"), adNumeric, 0, 10, 2};
+        ColumnDefinition day{QStringLiteral("Tag"), adDBTimeStamp};
+        t.columns = {id, label, amount, day};
+        t.indexes = {IndexDefinition{QStringLiteral("PrimaryKey"), {QStringLiteral("Nr")}, true, true},
+                     IndexDefinition{QStringLiteral("ix_Name"), {QStringLiteral("Name mit Blank")}, false, true}};
+        return t;
+    }
+    void drop(const QString &name) { dropTable(*m_connection, name); }
+};
+
+} // namespace
+
+TEST_P(CatalogStore, CreatesTablesWithNumberingKeyAndIndexesUnderUniqueNames)
+{
+    drop("cat_one");
+    drop("cat_two");
+    Catalog catalog(m_connection.get());
+    const TableDefinition first = catalog.appendTable(customers(QStringLiteral("cat_one")));
+    const TableDefinition second = catalog.appendTable(customers(QStringLiteral("cat_two")));
+    ASSERT_NE(first.index(QStringLiteral("ix_Name")), nullptr);
+    EXPECT_EQ(first.indexes.size(), 2);
+    EXPECT_EQ(second.indexes.size(), 2);
+    // The second table's index keeps its columns under a name of its own.
+    QString secondName;
+    for (const IndexDefinition &i : second.indexes) {
+        if (!i.primaryKey)
+            secondName = i.name;
+    }
+    EXPECT_FALSE(secondName.isEmpty());
+    if (GetParam() != Kind::MariaDb) {
+        EXPECT_NE(secondName.toLower(), QStringLiteral("ix_name"));
+    }
+
+    const std::optional<TableDefinition> read = catalog.table(QStringLiteral("cat_two"));
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->columns.size(), 4);
+    EXPECT_TRUE(read->columns.at(0).autoIncrement) << qPrintable(m_store.name);
+    if (GetParam() == Kind::SqliteOdbc) {
+        EXPECT_EQ(read->columns.at(2).type, adVarChar);   // that driver's word for DECIMAL
+    } else {
+        EXPECT_EQ(read->columns.at(2).type, adNumeric);
+        EXPECT_EQ(read->columns.at(2).numericScale, 2);
+    }
+    bool keyFound = false, nameIndexFound = false;
+    for (const IndexDefinition &i : read->indexes) {
+        keyFound = keyFound || (i.primaryKey && i.columns == QStringList{QStringLiteral("Nr")});
+        nameIndexFound = nameIndexFound || (!i.primaryKey && i.unique && i.name.compare(secondName, Qt::CaseInsensitive) == 0);
+    }
+    EXPECT_TRUE(keyFound) << qPrintable(m_store.name);
+    EXPECT_TRUE(nameIndexFound) << qPrintable(m_store.name);
+    EXPECT_FALSE(catalog.table(QStringLiteral("cat_none")).has_value());
+
+    // Numbering works, and the unique index holds.
+    Recordset rs;
+    rs.Open(vb::Variant("cat_two"), vb::Variant(m_connection.get()), adOpenKeyset, adLockOptimistic, adCmdTable);
+    for (const char *name : {"a", "b"}) {
+        rs.AddNew();
+        rs.fields()->Item(vb::Variant("Name mit Blank"))->setValue(vb::Variant(name));
+        rs.Update();
+    }
+    rs.AddNew();
+    rs.fields()->Item(vb::Variant("Name mit Blank"))->setValue(vb::Variant("a"));
+    EXPECT_THROW(rs.Update(), vb::Error);
+    rs.CancelUpdate();
+    rs.Close();
+    EXPECT_EQ(count(m_connection->quoteIdentifier("cat_two"), m_connection->quoteIdentifier("Nr") + " = 2"), 1);
+
+    catalog.appendColumn(QStringLiteral("cat_two"), ColumnDefinition{QStringLiteral("Neu"), adVarWChar, 10});
+    EXPECT_NE(catalog.table(QStringLiteral("cat_two"))->column(QStringLiteral("Neu")), nullptr);
+
+    // Another index of a taken name gets a further one.
+    const QString third = catalog.appendIndex(QStringLiteral("cat_two"),
+                                              IndexDefinition{QStringLiteral("ix_Name"), {QStringLiteral("Neu")}});
+    EXPECT_NE(third.toLower(), QStringLiteral("ix_name"));
+    EXPECT_NE(third.toLower(), secondName.toLower());
+    drop("cat_one");
+    drop("cat_two");
+}
+
+ADO_INSTANTIATE_FOR_ALL_STORES(CatalogStore);
