@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QThread>
 #include <functional>
 
@@ -563,6 +564,46 @@ TEST_F(VBScriptTest, DeepRecursionOnASmallThreadStackIsAnError)
     ASSERT_TRUE(thread->wait(60000));
     delete thread;
     EXPECT_EQ(number, 28);
+}
+
+TEST_F(ObjectTest, RandomProgramsEndInAnAnswerNotACrash)
+{
+    // Statements and expressions of every kind, shuffled into procedures: each text either
+    // fails to compile, fails while running, or runs; a time limit ends endless loops.
+    const QStringList statements = {
+        QStringLiteral("x = x + 1"), QStringLiteral("Set o = Source"), QStringLiteral("Set o = Nothing"),
+        QStringLiteral("o.MoveNext"), QStringLiteral("a = Array(1, \"2\", Null)"), QStringLiteral("ReDim Preserve a(x)"),
+        QStringLiteral("a(1) = o"), QStringLiteral("x = a(x) & Source(\"S\")"), QStringLiteral("Destination.Fields(\"T\") = x"),
+        QStringLiteral("For Each e In a: x = x & e: Next"), QStringLiteral("For i = x To 3: S i: Next"),
+        QStringLiteral("Do While x < 5: x = x + 1: Loop"), QStringLiteral("If x Then S x Else x = Null"),
+        QStringLiteral("With o: .MoveNext: End With"), QStringLiteral("On Error Resume Next"), QStringLiteral("On Error GoTo 0"),
+        QStringLiteral("x = 1 / x"), QStringLiteral("Call S(x)"), QStringLiteral("x = F(x)"), QStringLiteral("Erase a"),
+        QStringLiteral("Select Case x: Case 1, 2: x = \"a\": Case Else: x = Empty: End Select"),
+        QStringLiteral("x = Not x Or x Is o"), QStringLiteral("Err.Raise x"), QStringLiteral("x = Err.Number"),
+        QStringLiteral("Exit Sub"), QStringLiteral("Exit Function"), QStringLiteral("x = Source.Nothing(1)"),
+        QStringLiteral("ReDim a(x - 3)"), QStringLiteral("Set a(0) = Source"), QStringLiteral("x = a(0)(\"N\")"),
+        QStringLiteral("For Each e In Source.Fields: x = e: Next"), QStringLiteral("Swap a(0), a(x)"),
+        QStringLiteral("x = CreateObject(x)"), QStringLiteral("Fields(\"T\") = Fields(0)"), QStringLiteral("x = x & x"),
+    };
+    QRandomGenerator random(4711);
+    engine.setTimeout(20);
+    for (int round = 0; round < 400; ++round) {
+        QString body;
+        const int count = random.bounded(1, 8);
+        for (int i = 0; i < count; ++i)
+            body += statements.at(random.bounded(statements.size())) + QStringLiteral("\r\n");
+        const QString code = QStringLiteral("Dim x, o, a, e, i\r\nSub S(n)\r\n") + body
+                             + QStringLiteral("End Sub\r\nFunction F(n)\r\n") + body
+                             + QStringLiteral("F = n\r\nEnd Function\r\nFunction T()\r\n") + body
+                             + QStringLiteral("T = x\r\nEnd Function\r\nSub Swap(p, q)\r\n") + body
+                             + QStringLiteral("End Sub\r\n");
+        engine.reset();
+        engine.addObject(QStringLiteral("Source"), &source, true);
+        engine.addObject(QStringLiteral("Destination"), &destination, true);
+        const ScriptError error = failure(code);
+        if (error.number != 0)
+            EXPECT_FALSE(error.description.isEmpty()) << code.toStdString();
+    }
 }
 
 } // namespace
