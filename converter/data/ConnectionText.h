@@ -6,13 +6,14 @@
 
 namespace converter {
 
-// Reading and writing the key=value texts with which a store opens its connection.
-// Values are written in ODBC's escaped form and read back with their letter case kept,
-// since passwords and Linux paths are case-sensitive.
+// The store's side of the key=value texts with which it opens its connection, on the
+// connection-text rules of the data-access layer. Values are written in ODBC's escaped
+// form and read back with their letter case kept, since passwords and Linux paths are
+// case-sensitive.
 namespace ConnectionText {
 
-// The value as it may stand after "key=": a value holding ";", "{", "}" or a double
-// quote is put in braces with every "}" doubled; any other value stays as it is.
+// The value as it may stand after "key=": a value holding a character that would end or
+// quote it is put in braces with every "}" doubled; any other value stays as it is.
 QString escapeValue(const QString &value);
 
 // The value always in braces, "}" doubled: for driver names, which ODBC writes braced.
@@ -20,21 +21,21 @@ QString bracedValue(const QString &value);
 
 struct Part
 {
-    QString key;   // as written, blanks included
-    QString value; // braces taken off, "}}" turned back into "}"
+    QString key;   // trimmed
+    QString value; // quotes and braces taken off
 };
 
-// Splits a text into its parts in order. An "Extended Properties=" value in double
-// quotes contributes its inner parts, so that the parameters of a driver text are found.
-// Pieces without "=" are skipped.
+// Splits a text into its parts in order. An "Extended Properties" value contributes its
+// inner parts, so that the parameters of a driver text are found. Pieces without "="
+// are skipped.
 QList<Part> parse(const QString &text);
 
-// The value of the last part whose key (compared case-insensitively, blanks kept) is one
-// of keys; "" when there is none.
+// The value of the last part whose key (compared case-insensitively) is one of keys;
+// "" when there is none.
 QString find(const QList<Part> &parts, const QStringList &keys);
 
-// The text with the value of every PWD and PASSWORD part taken out (key and "=" stay),
-// for texts that reach a message, a log or a file.
+// The text with the value of every password part taken out (key and "=" stay), for
+// texts that reach a message, a log or a file.
 QString maskPasswords(const QString &text);
 
 } // namespace ConnectionText

@@ -10,6 +10,7 @@
 #include "converter/model/CXMLADO.h"
 #include "converter/model/LateBound.h"
 #include "converter/model/ModelXml.h"
+#include "platform/ado/AdoEnums.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -243,7 +244,7 @@ CJobItemColumn *CJobItem::ColumnBySourceName(const QString &szColumnName) const
 int CJobItem::GetColumnFieldType(const QString &szFieldName) const
 {
     const CJobItemColumn *column = ColumnByName(szFieldName);
-    return column ? column->FieldType : adIUnknown;
+    return column ? column->FieldType : ado::adIUnknown;
 }
 
 vb::Variant CJobItem::ColumnsToList(QObject *objList, bool bInsertFirstBlank) const

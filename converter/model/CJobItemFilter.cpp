@@ -6,6 +6,7 @@
 #include "converter/model/ConverterTypes.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
+#include "platform/ado/AdoEnums.h"
 
 CJobItemFilter::CJobItemFilter(QObject *parent) : QObject(parent)
 {
@@ -27,7 +28,7 @@ vb::Variant CJobItemFilter::Clear()
     Index = 0;
     AndOr.clear();
     Column.clear();
-    FieldType = adIUnknown;
+    FieldType = ado::adIUnknown;
     FilterType = jftNone;
     Value.clear();
     Bracket.clear();
@@ -81,6 +82,6 @@ QString CJobItemFilter::Load(pugi::xml_node objRootNode)
     FilterType = converter::readNumberAttribute(m_converter, objRootNode, QStringLiteral("FilterType"), jftNone);
     Value = xml->ReadAttribute(objRootNode, QStringLiteral("Value"), vb::Variant(QString()));
     Bracket = xml->ReadAttribute(objRootNode, QStringLiteral("Bracket"), vb::Variant(QString()));
-    FieldType = converter::readNumberAttribute(m_converter, objRootNode, QStringLiteral("FieldType"), adIUnknown);
+    FieldType = converter::readNumberAttribute(m_converter, objRootNode, QStringLiteral("FieldType"), ado::adIUnknown);
     return QString();
 }

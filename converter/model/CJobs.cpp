@@ -41,7 +41,7 @@ CJob *CJobs::createJob()
     return job;
 }
 
-void CJobs::rebuild(const QList<CJob *> &order)
+void CJobs::rebuild(QList<CJob *> order)
 {
     m_items.clear();
     for (CJob *job : order)

@@ -51,7 +51,7 @@ public:
 
 private:
     CJob *createJob();
-    void rebuild(const QList<CJob *> &order);
+    void rebuild(QList<CJob *> order); // by value: it empties the collection first
 
     vb::KeyedCollection<CJob *> m_items;
     QPointer<CConverter> m_converter;

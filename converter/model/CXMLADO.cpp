@@ -1,7 +1,12 @@
 #include "converter/model/CXMLADO.h"
 
+#include "common/ErrorText.h"
+#include "common/NullHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/TokenCoding.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -118,6 +123,47 @@ pugi::xml_node CXMLADO::select(const pugi::xml_node &context, const QString &pat
 pugi::xml_node CXMLADO::selectBelowRoot(const QString &path) const
 {
     return select(documentElement(), path);
+}
+
+QString CXMLADO::fieldKind(const QString &fieldName, const QString &kinds)
+{
+    for (const QString &entry : kinds.split(QLatin1Char(';'))) {
+        if (StrEqual(GetToken(entry, QStringLiteral(","), 1), fieldName))
+            return GetToken(entry, QStringLiteral(","), 2);
+    }
+    return QString();
+}
+
+pugi::xml_node CXMLADO::RecordsetToXML(ado::Recordset *objRecordSet, QString &szNodeName, QString &szAttributeName,
+                                       QString &szError, const QString &szAttributes)
+{
+    szError.clear();
+    szNodeName = nameForm(szNodeName);
+    szAttributeName = nameForm(szAttributeName);
+    pugi::xml_node element;
+    try {
+        element = stagingArea().append_child(toUtf8(szNodeName).c_str());
+        element.append_attribute("NAME").set_value(toUtf8(szAttributeName).c_str());
+        if (!objRecordSet)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        ado::Fields *fields = objRecordSet->fields();
+        for (int i = 0; i < fields->count(); ++i) {
+            const ado::Field *field = fields->Item(vb::Variant(i));
+            const QString name = nameForm(field->name());
+            const QString value = vb::CStr(NzTrimSafe(field->value(), vb::Variant(QString())));
+            if (!szAttributes.isEmpty() && fieldKind(name, szAttributes) == QLatin1String("CDATA")) {
+                AppendChild(element, CreateCData(name, value));
+            } else {
+                pugi::xml_node child = element.append_child(toUtf8(name).c_str());
+                child.text().set(toUtf8(coded(value)).c_str());
+            }
+        }
+    } catch (const std::exception &error) {
+        vb::PendingError::set(error);
+        szError = BuildErrorText(QString(), QString());
+        vb::PendingError::clear();
+    }
+    return element;
 }
 
 pugi::xml_node CXMLADO::CreateElement(QString &szName, QString &szAttributeName, QString &szText)

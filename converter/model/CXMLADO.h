@@ -7,6 +7,11 @@
 #include <memory>
 #include <pugixml.hpp>
 
+namespace ado {
+class Recordset;
+}
+Q_MOC_INCLUDE("platform/ado/Recordset.h")
+
 using XmlDocumentPtr = std::shared_ptr<pugi::xml_document>;
 
 Q_DECLARE_METATYPE(pugi::xml_node)
@@ -32,6 +37,13 @@ public:
     XmlDocumentPtr XMLDoc() const { return m_doc; }
     void setXMLDoc(const XmlDocumentPtr &doc);
 
+    // An element for the current row of a recordset: one child per field, named after the
+    // field. szAttributes lists "field,kind" entries separated by ";"; kind "CDATA" makes
+    // that field's child a CDATA element. On failure szError holds the report and the
+    // element built so far is returned.
+    Q_INVOKABLE pugi::xml_node RecordsetToXML(ado::Recordset *objRecordSet, QString &szNodeName,
+                                              QString &szAttributeName, QString &szError,
+                                              const QString &szAttributes);
     Q_INVOKABLE pugi::xml_node CreateElement(QString &szName, QString &szAttributeName, QString &szText);
     Q_INVOKABLE pugi::xml_node CreateCData(QString &szName, QString &szData);
     Q_INVOKABLE QString ReadNode(QString &szNodeName, pugi::xml_node &objNode, const vb::Variant &vDefaultValue);
@@ -76,6 +88,7 @@ public:
 
 private:
     pugi::xml_node stagingArea();
+    static QString fieldKind(const QString &fieldName, const QString &kinds);
     pugi::xml_node selectBelowRoot(const QString &path) const;
     static pugi::xml_node select(const pugi::xml_node &context, const QString &path);
 

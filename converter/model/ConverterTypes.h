@@ -64,6 +64,3 @@ enum TJobItemFilterType {
     jftGreaterEqual = 8,
     jftNone = 9,
 };
-
-// ADO's mark for a column whose type is not known.
-constexpr int adIUnknown = 13;

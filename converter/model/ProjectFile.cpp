@@ -94,7 +94,9 @@ XmlDocumentPtr ProjectFile::parse(const QByteArray &bytes, QString &errorText)
     const QByteArray utf8 = text.toUtf8();
 
     auto document = std::make_shared<pugi::xml_document>();
-    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_pi;
+    // Line ends stay as written: element texts such as the project name are stored with
+    // their CR LF, which end-of-line normalisation would turn into LF.
+    const unsigned options = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_declaration | pugi::parse_pi;
     const pugi::xml_parse_result result =
         document->load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
     if (!result) {

@@ -1,0 +1,152 @@
+#include "converter/data/CDatabase.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/CScriptModules.h"
+#include "converter/model/DefaultScripts.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/Dispatch.h"
+#include "platform/ui/ScriptedPromptService.h"
+#include "platform/vb/Conversions.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include "converter/QtTestPrinters.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString star67 = QString(67, QLatin1Char('*'));
+
+TEST(ConverterTest, NewConverterDefaults)
+{
+    CConverter c;
+    EXPECT_EQ(c.Version(), QStringLiteral("Version 2.5"));
+    EXPECT_EQ(c.ProductName(), QStringLiteral("drConvert"));
+    EXPECT_EQ(c.ScriptOnStart, QString());
+    EXPECT_EQ(c.ScriptOnEnd, QString());
+    EXPECT_EQ(c.EditMode, edNew);
+    EXPECT_EQ(c.SourceDataBase()->DatabaseDirection(), dbdSource);
+    EXPECT_EQ(c.DestDataBase()->DatabaseDirection(), dbdTarget);
+    EXPECT_EQ(c.SourceDataBase()->Converter(), &c);
+    EXPECT_EQ(c.ScriptModules()->Converter(), &c);
+    EXPECT_NE(c.XMLLib(), nullptr);
+    EXPECT_EQ(c.MaxDemoData(), 20);
+    c.setMaxDemoData(0);
+    EXPECT_EQ(c.MaxDemoData(), 20);
+    c.ScriptLanguage = 0;
+    EXPECT_EQ(c.ScriptLanguageAsString(), QStringLiteral("JScript"));
+    c.ScriptLanguage = 1;
+    EXPECT_EQ(c.ScriptLanguageAsString(), QStringLiteral("VBScript"));
+}
+
+TEST(ConverterTest, ClearGivesTheVBScriptDefaultFunctions)
+{
+    CConverter c;
+    c.ScriptLanguage = sclJavaScript;
+    c.ProjectName = QStringLiteral("x");
+    c.WorkingDirectory = QStringLiteral("/bleibt");
+    c.Logs()->AddLog(QStringLiteral("alt"));
+    c.Jobs()->Add();
+    c.Clear();
+    EXPECT_EQ(c.ScriptLanguage, sclVBScript);
+    EXPECT_EQ(c.ProjectName, QString());
+    EXPECT_EQ(c.WorkingDirectory, QStringLiteral("/bleibt"));
+    EXPECT_EQ(c.Logs()->Count(), 0);
+    EXPECT_EQ(c.Jobs()->Count(), 0);
+    EXPECT_EQ(c.SourceDataBase()->DatabaseType(), dbtUndefined);
+    const QString crlf = QStringLiteral("\r\n");
+    const QString expected = crlf + QLatin1Char('\'') + star67 + crlf + QStringLiteral("'\r\n'\r\n'\r\n'\r\n")
+        + QLatin1Char('\'') + star67 + crlf + crlf + QStringLiteral("Function drOnStart()") + crlf
+        + QStringLiteral("\tdrOnStart = True") + crlf + QStringLiteral("End Function") + crlf + crlf;
+    EXPECT_EQ(c.ScriptOnStart, expected);
+    EXPECT_TRUE(c.ScriptOnEnd.contains(QStringLiteral("Function drOnEnd()\r\n\tdrOnEnd = True\r\nEnd Function")));
+}
+
+TEST(ConverterTest, DefaultBlocksOfBothLanguages)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString box = QStringLiteral("//") + star67 + crlf + QStringLiteral("//\r\n//\r\n//\r\n//\r\n")
+        + QStringLiteral("//") + star67 + crlf;
+    CConverter c;
+    c.ScriptLanguage = sclJavaScript;
+    c.CheckMainScriptOnEnd();
+    EXPECT_EQ(c.ScriptOnEnd, crlf + box + QStringLiteral("function drOnEnd()\r\n{\r\n\treturn true\r\n}\r\n"));
+    c.CheckMainScriptOnStart();
+    EXPECT_EQ(c.ScriptOnStart, crlf + box + crlf + QStringLiteral("function drOnStart()\r\n{\r\n\treturn true\r\n}\r\n"));
+
+    // The name anywhere, in any case, counts as present.
+    c.ScriptOnStart = QStringLiteral("' ruft dronstart nicht auf");
+    c.CheckMainScriptOnStart();
+    EXPECT_EQ(c.ScriptOnStart, QStringLiteral("' ruft dronstart nicht auf"));
+}
+
+TEST(ConverterTest, FolderPropertiesCreateMissingFolders)
+{
+    QTemporaryDir dir;
+    CConverter c;
+    const QString folder = dir.filePath(QStringLiteral("Projekte"));
+    c.setProjectDirectory(folder);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(c.ProjectDirectory(), folder);
+    const QString errors = dir.filePath(QStringLiteral("Fehler"));
+    c.setErrorDirectory(errors);
+    EXPECT_TRUE(QDir(errors).exists());
+    c.setProjectDirectory(folder);
+    EXPECT_EQ(c.ProjectDirectory(), folder);
+}
+
+TEST(ConverterTest, HasProjectOffersANewProjectWhileThereIsNone)
+{
+    ui::ScriptedPromptService prompts;
+    prompts.expectMessage(ui::vbNo, QStringLiteral("zuerst ein Projekt Neu anlegen"));
+    CConverter c;
+    EXPECT_FALSE(c.HasProject());
+    EXPECT_EQ(prompts.pendingCount(), 0);
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown().first().title, QStringLiteral("drConvert"));
+    EXPECT_EQ(prompts.shown().first().style, ui::vbYesNo | ui::vbExclamation);
+
+    c.EditMode = edEdit;
+    EXPECT_TRUE(c.HasProject());
+    EXPECT_EQ(prompts.shown().size(), 1);
+}
+
+TEST(ConverterTest, EventsReachEverySink)
+{
+    CConverter c;
+    QStringList seen;
+    QObject::connect(&c, &CConverter::DebugEvent, [&](const QString &m) { seen << QStringLiteral("d1:") + m; });
+    QObject::connect(&c, &CConverter::DebugEvent, [&](const QString &m) { seen << QStringLiteral("d2:") + m; });
+    QObject::connect(&c, &CConverter::ErrorEvent, [&](const QString &m) { seen << QStringLiteral("e:") + m; });
+    c.FireDebugEvent(QStringLiteral("a"));
+    c.FireErrorEvent(QStringLiteral("b"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("d1:a"), QStringLiteral("d2:a"), QStringLiteral("e:b")}));
+}
+
+TEST(ConverterTest, ClassesAreCreatableByProgIdAndReachableByName)
+{
+    std::unique_ptr<QObject> object(com::createObject(QStringLiteral("drConverter.CConverter")));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(vb::CStr(com::get(object.get(), u"ProductName")), QStringLiteral("drConvert"));
+    EXPECT_EQ(vb::CStr(com::get(object.get(), u"version")), QStringLiteral("Version 2.5"));
+
+    // Default members: Jobs(1) is Jobs.Item(1).
+    auto *c = static_cast<CConverter *>(object.get());
+    c->Jobs()->Add()->Caption = QStringLiteral("Erste");
+    const vb::Variant jobs = com::get(object.get(), u"Jobs");
+    QList<vb::Variant> arguments{vb::Variant(1)};
+    const vb::Variant job = com::getDefault(jobs.objectValue(), arguments);
+    EXPECT_EQ(vb::CStr(com::get(job.objectValue(), u"Caption")), QStringLiteral("Erste"));
+
+    for (const char *name : {"CJobs", "CJob", "CJobItem", "CJobItemColumns", "CJobItemColumn", "CJobItemFilters",
+                             "CJobItemFilter", "CScriptModules", "CScriptModule", "CLogs", "CLog", "CXMLADO",
+                             "CDatabase", "CSession"}) {
+        std::unique_ptr<QObject> made(com::createObject(QStringLiteral("drConverter.") + QLatin1String(name)));
+        EXPECT_NE(made, nullptr) << name;
+    }
+}
+
+} // namespace

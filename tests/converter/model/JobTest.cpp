@@ -1,0 +1,206 @@
+#include "converter/data/CDatabase.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobItemColumns.h"
+#include "converter/model/CJobItemFilters.h"
+#include "converter/model/CJobs.h"
+
+#include <QComboBox>
+#include <functional>
+#include "converter/QtTestPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class JobTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        job = converter.Jobs()->Add();
+        // A job that passes every rule.
+        job->ObjectName = QStringLiteral("Kunden");
+        job->JobSource()->setItemObjectName(QStringLiteral("Kunden"));
+        job->JobSource()->Columns()->Add()->Name = QStringLiteral("Nr");
+        job->JobDest()->setItemObjectName(QStringLiteral("Ziel"));
+        job->JobDest()->Columns()->Add()->Name = QStringLiteral("Nr");
+        job->Script = QStringLiteral("Sub drConvertMain()\r\nEnd Sub");
+    }
+
+    CConverter converter;
+    CJob *job = nullptr;
+};
+
+TEST_F(JobTest, CheckValidateStopsAtTheFirstFailingRule)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CJob *)> change;
+        const char *message; // nullptr: passes
+    };
+    const Case cases[] = {
+        {"valid", [](CJob *) {}, nullptr},
+        {"no job object name", [](CJob *j) { j->ObjectName.clear(); }, "Quelle: Objektname fehlt"},
+        {"no source object", [](CJob *j) { j->JobSource()->setItemObjectName(QString()); }, "Quelle: Objektname fehlt"},
+        {"no source columns", [](CJob *j) { j->JobSource()->Columns()->Clear(); }, "Quelle: Spalten fehlen"},
+        {"no target object", [](CJob *j) { j->JobDest()->setItemObjectName(QString()); }, "Ziel: Objektname fehlt"},
+        {"no target columns", [](CJob *j) { j->JobDest()->Columns()->Clear(); }, "Ziel: Keine Spalten definiert"},
+        {"update without keys", [](CJob *j) { j->DestinationUpdate = true; }, "DB-Update: Verbindungsfelder fehlen"},
+        {"update with keys",
+         [](CJob *j) {
+             j->DestinationUpdate = true;
+             j->JobSource()->KeyField = QStringLiteral("Nr");
+             j->JobDest()->KeyField = QStringLiteral("Nr");
+         },
+         nullptr},
+        {"user search without script",
+         [](CJob *j) {
+             j->DestinationUpdate = true;
+             j->JobDest()->DestinationFilterUserDefined = true;
+         },
+         "DB-Update: Benutzerdefiniertes Script fehlt"},
+        {"keys ignored without update", [](CJob *j) { j->JobDest()->DestinationFilterUserDefined = true; }, nullptr},
+        {"no script", [](CJob *j) { j->Script.clear(); }, "Script: Kein Script definiert"},
+        {"filtered without filters", [](CJob *j) { j->JobSource()->Filtered = true; }, "Filter: Keine Filter definiert"},
+        {"filtered with a filter",
+         [](CJob *j) {
+             j->JobSource()->Filtered = true;
+             j->JobSource()->Filters()->Add();
+         },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        job->ValidateError = QStringLiteral("alt");
+        c.change(job);
+        const vb::Variant result = job->CheckValidate();
+        EXPECT_EQ(job->Validate, c.message == nullptr) << c.name;
+        EXPECT_TRUE(result.isIdenticalTo(vb::Variant(c.message == nullptr))) << c.name;
+        EXPECT_EQ(job->ValidateError, c.message ? QString::fromUtf8(c.message) : QStringLiteral("alt")) << c.name;
+    }
+}
+
+TEST_F(JobTest, ClearGivesTheDefaultsAndTriggerNames)
+{
+    auto *fresh = new CJob(&converter);
+    EXPECT_EQ(fresh->TriggerTypeToString(), QStringLiteral("Undefined"));
+    fresh->Cancel = true;
+    fresh->Clear();
+    EXPECT_TRUE(fresh->Enabled);
+    EXPECT_EQ(fresh->TriggerType, ttOnConvert);
+    EXPECT_EQ(fresh->JobType, jtDBOperation);
+    EXPECT_TRUE(fresh->Cancel);
+    const char *names[] = {"OnProjectStart", "OnProjectEnd", "OnConvertStart", "OnConvert",
+                           "OnConvertEnd",   "OnJobStart",   "OnJobEnd"};
+    for (int t = 1; t <= 7; ++t) {
+        fresh->TriggerType = t;
+        EXPECT_EQ(fresh->TriggerTypeToString(), QString::fromLatin1(names[t - 1]));
+    }
+    fresh->TriggerType = 8;
+    EXPECT_EQ(fresh->TriggerTypeToString(), QStringLiteral("Undefined"));
+}
+
+TEST_F(JobTest, CopyColumnsClonesWithIdentifierTargetNames)
+{
+    CJobItemColumn *column = job->JobSource()->Columns()->Item(vb::Variant(1));
+    column->TargetColumn = QStringLiteral("Kunde (alt)");
+    column->DisplayName = QStringLiteral("Straße Nr.");
+    column->SourceColumn = QStringLiteral("Straße Nr.");
+    job->JobSource()->Columns()->Add()->Name = QStringLiteral("Zweite");
+    job->CopyColumns(true);
+
+    CJobItemColumns *target = job->JobDest()->Columns();
+    ASSERT_EQ(target->Count(), 2);
+    EXPECT_EQ(target->Item(vb::Variant(1))->TargetColumn, QStringLiteral("Kunde__alt"));
+    EXPECT_EQ(target->Item(vb::Variant(1))->DisplayName, QStringLiteral("Strasse_Nr"));
+    EXPECT_EQ(target->Item(vb::Variant(1))->SourceColumn, QStringLiteral("Straße Nr."));
+    EXPECT_EQ(target->Item(vb::Variant(QStringLiteral("2")))->Name, QStringLiteral("Zweite"));
+    EXPECT_NE(target->Item(vb::Variant(1)), column);
+
+    job->JobSource()->Columns()->Clear();
+    job->CopyColumns(true);
+    EXPECT_EQ(job->JobDest()->Columns()->Count(), 0);
+}
+
+TEST_F(JobTest, ColumnLookupsAndTypes)
+{
+    CJobItem *item = job->JobSource();
+    CJobItemColumn *column = item->Columns()->Item(vb::Variant(1));
+    column->TargetColumn = QStringLiteral("ZielNr");
+    column->SourceColumn = QStringLiteral("QuellNr");
+    column->FieldType = 3;
+    EXPECT_EQ(item->ColumnByName(QStringLiteral("  nR ")), column);
+    EXPECT_EQ(item->ColumnByTargetName(QStringLiteral("zielnr")), column);
+    EXPECT_EQ(item->ColumnBySourceName(QStringLiteral("QUELLNR")), column);
+    EXPECT_EQ(item->ColumnByName(QStringLiteral("fehlt")), nullptr);
+    EXPECT_EQ(item->GetColumnFieldType(QStringLiteral("Nr")), 3);
+    EXPECT_EQ(item->GetColumnFieldType(QStringLiteral("fehlt")), 13);
+
+    QComboBox list;
+    list.addItem(QStringLiteral("alt"));
+    item->ColumnsToList(&list, true);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.itemText(0), QString());
+    EXPECT_EQ(list.itemText(1), QStringLiteral("Nr"));
+}
+
+TEST_F(JobTest, ItemStoreRuleAndClear)
+{
+    CJobItem *source = job->JobSource();
+    CJobItem *dest = job->JobDest();
+    EXPECT_EQ(source->Database(), converter.SourceDataBase());
+    EXPECT_EQ(dest->Database(), converter.DestDataBase());
+
+    dest->KeyFieldBracket = QStringLiteral("'");
+    dest->LastErrorNumber = 5;
+    auto *own = new CDatabase;
+    own->setConverter(&converter);
+    dest->ChangeDataBase(own, false, nullptr, nullptr);
+    EXPECT_TRUE(dest->DifferentDataBase());
+    EXPECT_EQ(dest->Database(), own);
+    EXPECT_EQ(dest->ItemObjectName(), QString());
+    EXPECT_EQ(dest->Columns()->Count(), 0);
+
+    dest->Clear();
+    EXPECT_EQ(dest->KeyFieldBracket, QStringLiteral("'"));
+    EXPECT_EQ(dest->LastErrorNumber, 5);
+    EXPECT_TRUE(dest->DifferentDataBase());
+    EXPECT_EQ(dest->JobType(), jitTableView);
+    dest->ClearError();
+    EXPECT_EQ(dest->LastErrorNumber, 0);
+}
+
+TEST(FilterTest, GetFilterQuotesByType)
+{
+    struct Case { int fieldType; int filterType; const char *value; const char *expected; };
+    const Case cases[] = {
+        {200, jftLike, "Mei", " LIKE '%Mei%'"},
+        {200, jftNotLike, "Mei", " NOT LIKE '%Mei%'"},
+        {200, jftEqual, "'Meier'", " = 'Meier'"},
+        {3, jftGreaterEqual, "100", " >= 100"},
+        {7, jftLess, "#01.01.2004#", " < #01.01.2004#"},
+        {133, jftLess, "#01.01.2004#", " < #01.01.2004#"},
+        {135, jftLess, "#01.01.2004#", " < '#01.01.2004#'"},
+        {3, jftNotEqual, "5", " <> 5"},
+        {3, jftLess, "5", " < 5"},
+        {3, jftLessEqual, "5", " <= 5"},
+        {3, jftGreater, "5", " > 5"},
+        {13, jftNone, "x", ""},
+        {200, 0, "x", ""},
+        {200, 12, "x", ""},
+    };
+    for (const Case &c : cases) {
+        CJobItemFilter filter;
+        filter.FieldType = c.fieldType;
+        filter.FilterType = c.filterType;
+        filter.Value = QString::fromLatin1(c.value);
+        EXPECT_EQ(filter.GetFilter(), QString::fromLatin1(c.expected)) << c.fieldType << "/" << c.filterType;
+        EXPECT_EQ(filter.Value, QString::fromLatin1(c.value));
+    }
+    CJobItemFilter fresh;
+    EXPECT_EQ(fresh.GetFilter(), QString());
+}
+
+} // namespace

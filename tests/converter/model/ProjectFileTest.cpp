@@ -1,0 +1,352 @@
+#include "ModelTestSupport.h"
+
+#include "converter/data/CDatabase.h"
+#include "converter/data/PasswordProtection.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobItemColumns.h"
+#include "converter/model/CJobItemFilters.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/CScriptModules.h"
+#include "converter/model/DefaultScripts.h"
+#include "common/FileHelpers.h"
+
+#include <QDir>
+#include <QTimer>
+#include "converter/QtTestPrinters.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+using namespace testsupport;
+
+namespace {
+
+QStringList childNames(const pugi::xml_node &node)
+{
+    QStringList names;
+    for (const pugi::xml_node &child : node.children()) {
+        if (child.type() == pugi::node_element)
+            names << QString::fromUtf8(child.name());
+    }
+    return names;
+}
+
+QStringList attributeNames(const pugi::xml_node &node)
+{
+    QStringList names;
+    for (const pugi::xml_attribute &attribute : node.attributes())
+        names << QString::fromUtf8(attribute.name());
+    return names;
+}
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    ConfigHome m_home;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ProjectFileTest, SavedProjectLoadsEqualAndSavesByteIdentical)
+{
+    const QString first = path(QStringLiteral("Projekt.CPF"));
+    CConverter original;
+    buildSampleProject(original);
+    // Loading makes the file's folder the project folder; start from there.
+    original.setProjectDirectory(ParentFolder(first));
+    ASSERT_EQ(original.SaveProject(first), QString());
+    EXPECT_EQ(original.EditMode, edEdit);
+
+    CConverter loaded;
+    ASSERT_EQ(loaded.LoadProject(first), QString());
+    EXPECT_EQ(loaded.FileName, first);
+    EXPECT_EQ(loaded.EditMode, edEdit);
+    EXPECT_EQ(loaded.ProjectDirectory(), original.ProjectDirectory());
+
+    const QStringList expected = dumpProject(original);
+    const QStringList actual = dumpProject(loaded);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i)
+        EXPECT_EQ(actual.at(i), expected.at(i)) << "line " << i;
+
+    const QString second = path(QStringLiteral("Projekt2.CPF"));
+    ASSERT_EQ(loaded.SaveProject(second), QString());
+    const QByteArray a = readFile(first);
+    const QByteArray b = readFile(second);
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(ProjectFileTest, FileFollowsTheElementAndAttributeOrder)
+{
+    CConverter c;
+    buildSampleProject(c);
+    const QString file = path(QStringLiteral("Ordnung.CPF"));
+    ASSERT_EQ(c.SaveProject(file), QString());
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.toUtf8().constData(), pugi::parse_default | pugi::parse_declaration | pugi::parse_pi));
+    pugi::xml_node first = doc.first_child();
+    ASSERT_EQ(first.type(), pugi::node_declaration);
+    EXPECT_STREQ(first.attribute("version").value(), "1.0");
+    EXPECT_TRUE(first.attribute("encoding").empty());
+    pugi::xml_node pi = first.next_sibling();
+    ASSERT_EQ(pi.type(), pugi::node_pi);
+    EXPECT_STREQ(pi.name(), "encoding");
+    EXPECT_STREQ(pi.value(), "iso-8859-1");
+    const pugi::xml_node project = doc.child("PROJECT");
+    ASSERT_TRUE(project);
+    EXPECT_EQ(childNames(doc), QStringList{QStringLiteral("PROJECT")});
+
+    EXPECT_EQ(childNames(project).join(u','),
+              QStringLiteral("PROJECTNAME,DIRWORKING,DIRPROJECTS,DIRERRORS,ERRORFILENAME,LOGFILENAME,MAXRECORDS,"
+                             "MAXDEMODATA,SCRIPTONSTART,SCRIPTONEND,SCRIPTLANGUAGE,DATABASESOURCE,DATABASEDEST,JOBS,"
+                             "SCRIPTMODULES"));
+    EXPECT_EQ(attributeNames(project.child("DATABASESOURCE")).join(u','),
+              QStringLiteral("DATABASETYPE,DATABASEDIRECTION,CONNECTIONSTRING,DATASOURCENAME,USERNAME,PASSWORD,"
+                             "DATABASENAME,DRIVERNAME,SERVERNAME,PORTADRESS,FILENAME"));
+    EXPECT_EQ(childNames(project.child("DATABASESOURCE")), QStringList{QStringLiteral("OBJECTS")});
+
+    const pugi::xml_node jobs = project.child("JOBS");
+    EXPECT_STREQ(jobs.attribute("COUNT").value(), "3");
+    EXPECT_EQ(childNames(jobs), (QStringList{QStringLiteral("JOB"), QStringLiteral("JOB"), QStringLiteral("JOB")}));
+    const pugi::xml_node job = jobs.child("JOB");
+    EXPECT_EQ(attributeNames(job).join(u','),
+              QStringLiteral("INDEX,CAPTION,KEY,OBJECTNAME,ENABLED,DESTINATIONUPDATE,CANCELONERROR,SCRIPTUSERDEFINED,"
+                             "MAXRECORDS,VALIDATE,VALIDATEERROR,SCRIPTLANGUAGE,SCRIPTFILE,LOGFILE,JOBTYPE,TRIGGERTYPE"));
+    EXPECT_EQ(childNames(job).join(u','), QStringLiteral("SCRIPT,ITEMSOURCE,ITEMDEST"));
+
+    const pugi::xml_node item = job.child("ITEMSOURCE");
+    EXPECT_EQ(attributeNames(item).join(u','),
+              QStringLiteral("INDEX,NAME,KEY,SORTFIELDS,GROUPFIELDS,FILTERFIELDS,FILTERED,DESTINATIONFILTERUSERDEFINED,"
+                             "ITEMOBJECTNAME,DELETEBEFOREINSERT,CREATETABLE,FIELDDELIMITER,FIELDSEPARATER,KEYFIELD,"
+                             "FILENAME,JOBTYPE,DIFFERENTDATABASE"));
+    EXPECT_EQ(childNames(item).join(u','),
+              QStringLiteral("SQL,DESTINATIONFILTERUSERDEFINEDSCRIPT,JOBITEMCOLUMNS,JOBITEMFILTERS"));
+    EXPECT_EQ(attributeNames(item.child("JOBITEMCOLUMNS").child("JOBITEMCOLUMN")).join(u','),
+              QStringLiteral("INDEX,KEY,NAME,DISPLAYNAME,VISIBLE,COLUMNWIDTH,SOURCECOLUMN,TARGETCOLUMN,FIELDTYPE"));
+    EXPECT_EQ(attributeNames(item.child("JOBITEMFILTERS").child("FILTER")).join(u','),
+              QStringLiteral("INDEX,KEY,ANDOR,COLUMN,FILTERTYPE,VALUE,BRACKET,FIELDTYPE"));
+
+    // The second job's target item has a store of its own, written before its columns.
+    const pugi::xml_node ownDest = job.next_sibling("JOB").child("ITEMDEST");
+    EXPECT_STREQ(ownDest.attribute("DIFFERENTDATABASE").value(), "TRUE");
+    EXPECT_EQ(childNames(ownDest).join(u','),
+              QStringLiteral("SQL,DESTINATIONFILTERUSERDEFINEDSCRIPT,DATABASE,JOBITEMCOLUMNS,JOBITEMFILTERS"));
+
+    const pugi::xml_node modules = project.child("SCRIPTMODULES");
+    EXPECT_STREQ(modules.attribute("COUNT").value(), "2");
+    EXPECT_EQ(attributeNames(modules.child("MODULE")).join(u','), QStringLiteral("INDEX,KEY,NAME"));
+    EXPECT_EQ(childNames(modules.child("MODULE")), QStringList{QStringLiteral("SCRIPTTEXT")});
+
+    // Values: umlaut tokens, no clear password anywhere in the file.
+    EXPECT_TRUE(QString::fromUtf8(project.child("PROJECTNAME").text().get()).startsWith(QStringLiteral("B@ue@cher")));
+    const QByteArray bytes = readFile(file);
+    EXPECT_FALSE(bytes.contains("Ziel\"Pass"));
+    EXPECT_FALSE(bytes.contains("Ziel&quot;Pass"));
+    EXPECT_FALSE(bytes.contains("eigenes Kennwort"));
+    EXPECT_FALSE(bytes.contains("{x}=1"));
+    EXPECT_TRUE(QString::fromUtf8(project.child("DATABASESOURCE").attribute("PASSWORD").value())
+                    .startsWith(converter::PasswordProtection::marker()));
+}
+
+TEST_F(ProjectFileTest, HandWrittenFileUsesDefaultsAndReadsClearPasswords)
+{
+    const QString file = path(QStringLiteral("Alt.CPF"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRC_TEST_SOURCE_DIR "/fixtures/Legacy.CPF"), file));
+
+    CConverter c;
+    ASSERT_EQ(c.LoadProject(file), QString());
+    EXPECT_EQ(c.ProjectName, QStringLiteral("Altes Projekt Größe"));
+    EXPECT_EQ(c.MaxRecords, 0);
+    EXPECT_EQ(c.MaxDemoData(), 20);
+    EXPECT_EQ(c.ScriptLanguage, sclVBScript);
+    EXPECT_EQ(c.ScriptOnStart, QStringLiteral("\r\n") + converter::defaultScriptBlock(QStringLiteral("drOnStart"), 1, true));
+    EXPECT_TRUE(c.ScriptOnEnd.startsWith(QStringLiteral("Function drOnEnd()\r\n")));
+
+    EXPECT_EQ(c.SourceDataBase()->DatabaseType(), dbtAccess);
+    EXPECT_EQ(c.SourceDataBase()->Password(), QStringLiteral("AltesKennwort"));
+    EXPECT_EQ(c.DestDataBase()->DatabaseType(), dbtUndefined);
+    EXPECT_EQ(c.DestDataBase()->DatabaseDirection(), dbdSource);
+
+    ASSERT_EQ(c.Jobs()->Count(), 2);
+    CJob *job = c.Jobs()->Item(1);
+    EXPECT_EQ(job->Index, 1);
+    EXPECT_EQ(job->Key, QStringLiteral("1"));
+    EXPECT_EQ(job->Caption, QStringLiteral("Kunden übernehmen"));
+    EXPECT_TRUE(job->Enabled);
+    EXPECT_EQ(job->TriggerType, ttOnConvert);
+    EXPECT_EQ(job->JobType, jtDBOperation);
+    EXPECT_EQ(job->MaxRecords, 13);
+    EXPECT_EQ(job->Script, QStringLiteral("Sub drConvertMain()\r\nEnd Sub"));
+    // The statement is the item's first element even behind a comment and blanks.
+    EXPECT_EQ(job->JobSource()->SQL, QStringLiteral("SELECT * FROM \"Kunden\""));
+    EXPECT_EQ(job->JobSource()->JobType(), jitTableView);
+    ASSERT_EQ(job->JobSource()->Columns()->Count(), 2);
+    CJobItemColumn *column = job->JobSource()->Columns()->Item(2);
+    EXPECT_EQ(column->Key, QStringLiteral("2"));
+    EXPECT_EQ(column->Index, 2);
+    EXPECT_EQ(column->FieldType, 13);
+    EXPECT_EQ(column->ColumnWidth, QStringLiteral("20"));
+    EXPECT_TRUE(column->Visible);
+    ASSERT_EQ(job->JobSource()->Filters()->Count(), 1);
+    EXPECT_EQ(job->JobSource()->Filters()->Item(1)->FilterType, jftNone);
+    EXPECT_EQ(job->JobSource()->Filters()->Item(1)->Key, QStringLiteral("1"));
+
+    // A job element without attributes: an enabled job of the defaults, validated.
+    CJob *bare = c.Jobs()->Item(2);
+    EXPECT_TRUE(bare->Enabled);
+    EXPECT_EQ(bare->ScriptLanguage, sclVBScript);
+    EXPECT_FALSE(bare->Validate);
+    EXPECT_EQ(bare->ValidateError, QStringLiteral("Quelle: Objektname fehlt"));
+
+    // Non-numeric attribute values: defaults and one warning each.
+    EXPECT_EQ(job->JobDest()->Columns()->Item(1)->FieldType, 13);
+    EXPECT_EQ(job->JobDest()->JobType(), jitTableView);
+    ASSERT_EQ(c.Logs()->Count(), 2);
+    EXPECT_TRUE(c.Logs()->Item(1)->Message.contains(QStringLiteral("JOBTYPE")));
+    EXPECT_TRUE(c.Logs()->Item(2)->Message.contains(QStringLiteral("FIELDTYPE")));
+
+    ASSERT_EQ(c.ScriptModules()->Count(), 1);
+    EXPECT_EQ(c.ScriptModules()->Item(1)->Name, QStringLiteral("Module1"));
+    EXPECT_EQ(c.ScriptModules()->Item(1)->ScriptText, QStringLiteral("Dim x = \"ä\""));
+}
+
+TEST_F(ProjectFileTest, ClearPasswordOfAnOlderFileIsEncryptedOnTheNextSave)
+{
+    const QString file = path(QStringLiteral("Alt.CPF"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRC_TEST_SOURCE_DIR "/fixtures/Legacy.CPF"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    CConverter c;
+    ASSERT_EQ(c.LoadProject(file), QString());
+    ASSERT_EQ(c.SaveProject(QString()), QString());
+    EXPECT_FALSE(readFile(file).contains("AltesKennwort"));
+
+    CConverter again;
+    ASSERT_EQ(again.LoadProject(file), QString());
+    EXPECT_EQ(again.SourceDataBase()->Password(), QStringLiteral("AltesKennwort"));
+}
+
+TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileByteForByte)
+{
+    CConverter c;
+    buildSampleProject(c);
+    const QString file = path(QStringLiteral("Sicher.CPF"));
+    ASSERT_EQ(c.SaveProject(file), QString());
+    const QByteArray before = readFile(file);
+
+    // No key can be had: the passwords cannot be protected, so the save must fail.
+    const QString blocker = path(QStringLiteral("keinOrdner"));
+    writeFile(blocker, "x");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker));
+    c.ProjectName = QStringLiteral("geändert");
+    c.SourceDataBase()->setPassword(QStringLiteral("neues Kennwort"));
+    const QString result = c.SaveProject(QString());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+
+    EXPECT_TRUE(result.contains(QStringLiteral("Ein Fehler ist aufgetreten!")));
+    EXPECT_EQ(readFile(file), before);
+    QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Sicher.CPF"), QStringLiteral("keinOrdner")}));
+}
+
+TEST_F(ProjectFileTest, SaveWithoutFileNameReportsAndKeepsTheEditMode)
+{
+    CConverter c;
+    const QString result = c.SaveProject(QString());
+    EXPECT_TRUE(result.contains(QStringLiteral("Fehler Nr.: 75")));
+    EXPECT_EQ(c.EditMode, edNew);
+}
+
+TEST_F(ProjectFileTest, UnreadableOrBrokenFileLeavesTheOpenProject)
+{
+    CConverter c;
+    buildSampleProject(c);
+    const QString good = path(QStringLiteral("Gut.CPF"));
+    ASSERT_EQ(c.SaveProject(good), QString());
+    const QStringList before = dumpProject(c);
+
+    const QString missing = path(QStringLiteral("Fehlt.CPF"));
+    QString result = c.LoadProject(missing);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Das Dokument konnte nicht gelesen werden. Fehlertext : ")));
+    EXPECT_TRUE(result.contains(QStringLiteral("Dateiname  : Fehlt.CPF")));
+    EXPECT_EQ(dumpProject(c), before);
+
+    const QString broken = path(QStringLiteral("Kaputt.CPF"));
+    writeFile(broken, "<?xml version=\"1.0\"?>\n<PROJECT>\n<PROJECTNAME>x</PROJEKTNAME>\n</PROJECT>\n");
+    result = c.LoadProject(broken);
+    EXPECT_TRUE(result.contains(QStringLiteral("<PROJECTNAME>x</PROJEKTNAME>")));
+    EXPECT_TRUE(result.contains(QStringLiteral("Dateiname  : Kaputt.CPF")));
+    EXPECT_EQ(dumpProject(c), before);
+    EXPECT_EQ(c.FileName, good);
+}
+
+TEST_F(ProjectFileTest, SecondOperationWhileOneRunsIsRefused)
+{
+    CConverter c;
+    buildSampleProject(c);
+    const QString file = path(QStringLiteral("Lauf.CPF"));
+    QString nested;
+    // The job list yields to the message loop while it saves; a click arriving then
+    // must not start a load into the half-written project.
+    QTimer::singleShot(0, &c, [&] { nested = c.LoadProject(file); });
+    ASSERT_EQ(c.SaveProject(file), QString());
+    EXPECT_TRUE(nested.contains(QStringLiteral("bereits ein Projekt")));
+    EXPECT_EQ(c.Jobs()->Count(), 3);
+    // Once the save has ended, the next operation runs.
+    EXPECT_EQ(c.LoadProject(file), QString());
+}
+
+TEST_F(ProjectFileTest, LoadedJScriptProjectGetsTheJScriptDefaultFunctions)
+{
+    const QString file = path(QStringLiteral("JS.CPF"));
+    writeFile(file, "<?xml version=\"1.0\"?>\n<?encoding iso-8859-1?>\n<PROJECT><SCRIPTLANGUAGE>2</SCRIPTLANGUAGE>"
+                    "<SCRIPTONSTART><![CDATA[var a = 1;]]></SCRIPTONSTART></PROJECT>\n");
+    CConverter c;
+    ASSERT_EQ(c.LoadProject(file), QString());
+    EXPECT_EQ(c.ScriptLanguage, sclJavaScript);
+    EXPECT_EQ(c.ScriptOnStart, QStringLiteral("var a = 1;\r\n")
+                                   + converter::defaultScriptBlock(QStringLiteral("drOnStart"), 2, true));
+    EXPECT_EQ(c.ScriptOnEnd, QStringLiteral("\r\n") + converter::defaultScriptBlock(QStringLiteral("drOnEnd"), 2, false));
+    ASSERT_EQ(c.ScriptModules()->Count(), 1);
+    EXPECT_EQ(c.ScriptModules()->Item(1)->Name, QStringLiteral("Module1"));
+}
+
+TEST_F(ProjectFileTest, NonNumericProjectElementEndsTheLoadWithTheReport)
+{
+    const QString file = path(QStringLiteral("Zahl.CPF"));
+    writeFile(file, "<?xml version=\"1.0\"?>\n<PROJECT><PROJECTNAME>Vorher</PROJECTNAME>"
+                    "<MAXRECORDS>abc</MAXRECORDS></PROJECT>\n");
+    CConverter c;
+    const QString result = c.LoadProject(file);
+    EXPECT_TRUE(result.contains(QStringLiteral("Fehler Nr.: 13")));
+    EXPECT_EQ(c.ProjectName, QStringLiteral("Vorher"));
+    EXPECT_EQ(c.EditMode, edNew);
+}
+
+TEST_F(ProjectFileTest, UndecryptablePasswordIsWrittenBackUnchanged)
+{
+    CConverter c;
+    buildSampleProject(c);
+    const QString file = path(QStringLiteral("Fremd.CPF"));
+    ASSERT_EQ(c.SaveProject(file), QString());
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file.toUtf8().constData()));
+    const std::string stored = doc.child("PROJECT").child("DATABASESOURCE").attribute("PASSWORD").value();
+
+    // Another user's machine: another key.
+    ConfigHome otherUser;
+    CConverter elsewhere;
+    ASSERT_EQ(elsewhere.LoadProject(file), QString());
+    EXPECT_EQ(elsewhere.SourceDataBase()->Password(), QString());
+    ASSERT_EQ(elsewhere.SaveProject(QString()), QString());
+    pugi::xml_document again;
+    ASSERT_TRUE(again.load_file(file.toUtf8().constData()));
+    EXPECT_EQ(std::string(again.child("PROJECT").child("DATABASESOURCE").attribute("PASSWORD").value()), stored);
+}
+
+} // namespace
