@@ -159,7 +159,13 @@ void Recordset::setActiveConnection(const vb::Variant &connection)
         m_connection = m_ownConnection;
     }
     if (m_connection)
-        connect(m_connection, &Connection::closing, this, [this] { m_editMode = adEditNone; Close(); });
+        connect(m_connection, &Connection::closing, this, [this] {
+            // The connection goes: an unsaved edit goes with it, as in ADO.
+            if (m_mode != Mode::Closed) {
+                m_editMode = adEditNone;
+                Close();
+            }
+        });
 }
 
 void Recordset::Open(const vb::Variant &sourceArg, const vb::Variant &connectionArg, int cursorType, int lockType,

@@ -54,6 +54,16 @@ TEST(Connection, ClosingClosesItsRecordsets)
     rs.Open(QStringLiteral("t"), vb::Variant(connection.get()));
     connection->Close();
     EXPECT_EQ(rs.state(), ado::adStateClosed);
+
+    // A connection that goes away takes its open recordsets' unsaved edits with it.
+    connection->Open();
+    rs.Open(QStringLiteral("t"), vb::Variant(connection.get()), ado::adOpenKeyset, ado::adLockOptimistic);
+    ado::Recordset closed;
+    closed.setActiveConnection(vb::Variant(connection.get()));
+    rs.AddNew();
+    connection.reset();
+    EXPECT_EQ(rs.state(), ado::adStateClosed);
+    EXPECT_EQ(closed.state(), ado::adStateClosed);
 }
 
 TEST(Connection, FailedOpeningsCarryANonZeroNumberAndAGermanText)
