@@ -68,10 +68,11 @@ private:
     class Nesting
     {
     public:
-        Nesting(Parser &p) : m_p(p)
+        explicit Nesting(Parser &p) : m_p(p)
         {
-            if (++m_p.m_nesting > MaxNesting)
+            if (m_p.m_nesting >= MaxNesting)
                 m_p.failAt(err::OutOfStackSpace, m_p.peek(), errorDescription(err::OutOfStackSpace));
+            ++m_p.m_nesting;
         }
         ~Nesting() { --m_p.m_nesting; }
     private:
@@ -680,10 +681,9 @@ StmtPtr Parser::parseCallStatement()
 StmtPtr Parser::parseAssignOrCall(bool isSet)
 {
     const Token &head = peek();
-    if (isSet || head.type == TokenType::Dot || (head.type == TokenType::Identifier && head.keyword == Keyword::None)) {
-    } else {
-        fail(err::ExpectedStatement);
-    }
+    const bool startsTarget = head.type == TokenType::Dot || (head.type == TokenType::Identifier && head.keyword == Keyword::None);
+    if (!startsTarget)
+        fail(isSet ? err::ExpectedIdentifier : err::ExpectedStatement);
     const qsizetype start = m_pos;
     int lastArgsPos = -1;
     ExprPtr target = parsePostfix(&lastArgsPos);
@@ -1033,12 +1033,9 @@ ExprPtr Parser::parsePrimary()
         case Keyword::Nothing:
             next();
             return std::make_unique<LiteralExpr>(t.line, t.column, vb::Variant::nothing());
-        case Keyword::New: {
+        case Keyword::New:
             next();
-            const Token &name = peek();
             return std::make_unique<NewExpr>(t.line, t.column, identifier());
-            Q_UNUSED(name);
-        }
         case Keyword::Not: {
             // "a = Not b": Not where an operand is due.
             Nesting guard(*this);
