@@ -63,6 +63,11 @@ struct KindCase
     int expected;
 };
 
+void PrintTo(const KindCase &c, std::ostream *out)
+{
+    *out << '"' << c.connection << "\" default " << c.defaultCode;
+}
+
 class KindDetectionTest : public ::testing::TestWithParam<KindCase>
 {
 };
@@ -123,6 +128,11 @@ struct PartCase
     int part;
     const char *expected;
 };
+
+void PrintTo(const PartCase &c, std::ostream *out)
+{
+    *out << '"' << c.connection << "\" part " << c.part;
+}
 
 class ConnectionPartTest : public ::testing::TestWithParam<PartCase>
 {
