@@ -51,10 +51,14 @@ void CJobs::rebuild(QList<CJob *> order)
 
 CJob *CJobs::Add()
 {
+    // Every key is its job's position, so a job appended under Count + 1 keeps the list
+    // numbered; only the counts change. Loading large projects stays linear this way.
     CJob *job = createJob();
-    QList<CJob *> order = m_items.items();
-    order.append(job);
-    rebuild(order);
+    m_items.add(job, job->Key);
+    if (job->Enabled)
+        ++m_enabled;
+    else
+        ++m_disabled;
     return job;
 }
 

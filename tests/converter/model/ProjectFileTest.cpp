@@ -316,6 +316,25 @@ TEST_F(ProjectFileTest, LoadedJScriptProjectGetsTheJScriptDefaultFunctions)
     EXPECT_EQ(c.ScriptModules()->Item(1)->Name, QStringLiteral("Module1"));
 }
 
+TEST_F(ProjectFileTest, DeclaredOrGuessedEncodingIsHonoured)
+{
+    struct Case { const char *name; QByteArray bytes; const char *expected; };
+    const Case cases[] = {
+        {"latin-1 declared", QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><PROJECT><PROJECTNAME>Gr\xf6\xdf" "e"
+                                        "</PROJECTNAME></PROJECT>"), "Größe"},
+        {"utf-8 without declaration", QByteArray("<PROJECT><PROJECTNAME>Gr\xc3\xb6\xc3\x9f" "e</PROJECTNAME></PROJECT>"),
+         "Größe"},
+        {"windows-1252 guessed", QByteArray("<PROJECT><PROJECTNAME>\x80 5</PROJECTNAME></PROJECT>"), "€ 5"},
+    };
+    for (const Case &c : cases) {
+        const QString file = path(QStringLiteral("Kodierung.CPF"));
+        writeFile(file, c.bytes);
+        CConverter converter;
+        EXPECT_EQ(converter.LoadProject(file), QString()) << c.name;
+        EXPECT_EQ(converter.ProjectName, QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
 TEST_F(ProjectFileTest, NonNumericProjectElementEndsTheLoadWithTheReport)
 {
     const QString file = path(QStringLiteral("Zahl.CPF"));
