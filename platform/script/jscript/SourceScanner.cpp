@@ -83,7 +83,10 @@ private:
         switch (last.kind) {
         case Kind::Punct: {
             const QStringView t = text(last);
-            return t != u")" && t != u"]" && t != u"++" && t != u"--";
+            // After the condition of if, while, for and with a statement begins.
+            if (t == u")")
+                return m_lastParenClosedCondition;
+            return t != u"]" && t != u"++" && t != u"--";
         }
         case Kind::TemplateHead:
             return true;
@@ -98,6 +101,14 @@ private:
         default:
             return false;
         }
+    }
+
+    bool followsConditionKeyword() const
+    {
+        if (m_tokens.isEmpty() || m_tokens.constLast().kind != Kind::Identifier)
+            return false;
+        const QStringView t = text(m_tokens.constLast());
+        return t == u"if" || t == u"while" || t == u"for" || t == u"with";
     }
 
     void next()
@@ -135,6 +146,10 @@ private:
                 ++m_braceDepth;
             else if (c == u'}')
                 --m_braceDepth;
+            else if (c == u'(')
+                m_parenAfterKeyword.append(followsConditionKeyword());
+            else if (c == u')')
+                m_lastParenClosedCondition = !m_parenAfterKeyword.isEmpty() && m_parenAfterKeyword.takeLast();
             ++m_i;
             push(Kind::Punct, start);
         }
@@ -218,6 +233,8 @@ private:
     qsizetype m_i = 0;
     int m_braceDepth = 0;
     QList<int> m_templateBraces;   // brace depth at which each open substitution began
+    QList<bool> m_parenAfterKeyword;   // per open parenthesis: the condition of if, while, ...
+    bool m_lastParenClosedCondition = false;
     QList<Token> m_tokens;
     bool m_ok = true;
 };

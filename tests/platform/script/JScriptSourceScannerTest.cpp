@@ -43,6 +43,8 @@ TEST(JScriptSourceScanner, PutsTheProbeIntoEveryLoopConditionOnly)
         {"while (f(function () { while (b) {} })) {}",
          "while (P() && (f(function () { while (P() && (b)) {} }))) {}"},
         {"var r = /while (a)/g; while (r) {}", "var r = /while (a)/g; while (P() && (r)) {}"},
+        {"if (ok) /'/.test(s); m = 'while (x)'; n = (a) / 2 / 1;",
+         "if (ok) /'/.test(s); m = 'while (x)'; n = (a) / 2 / 1;"},
     };
     for (const auto &c : cases) {
         const auto scanned = scanSource(QString::fromUtf8(c.code), probe);
