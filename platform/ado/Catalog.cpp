@@ -171,6 +171,7 @@ TableDefinition Catalog::appendTable(const TableDefinition &table)
     QSqlQuery query = p.newQuery();
     p.execute(query, QStringLiteral("CREATE TABLE %1 (%2)")
                          .arg(p.quoteIdentifier(table.name), definitions.join(QStringLiteral(", "))));
+    p.schemaChanged();
     if (key)
         created.indexes.append(*key);
     for (const IndexDefinition &index : table.indexes) {
@@ -198,6 +199,7 @@ void Catalog::appendColumn(const QString &table, const ColumnDefinition &column)
         added.autoIncrement = false;
     QSqlQuery query = p.newQuery();
     p.execute(query, QStringLiteral("ALTER TABLE %1 ADD %2").arg(p.quoteIdentifier(table), columnDefinition(added, false)));
+    p.schemaChanged();
 }
 
 QString Catalog::appendIndex(const QString &table, const IndexDefinition &index)

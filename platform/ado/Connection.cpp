@@ -131,6 +131,10 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
             p.checkWritable();
         if (!query->exec(commandText))
             p.raiseStatementError(*query, commandText);
+        static const QRegularExpression definition(QStringLiteral("^\\s*(CREATE|DROP|ALTER|RENAME)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        if (definition.match(commandText).hasMatch())
+            p.schemaChanged();
         if (query->isSelect()) {
             recordsAffected = vb::Variant(qint32(-1));
             auto *recordset = new Recordset(this);

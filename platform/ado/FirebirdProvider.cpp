@@ -80,6 +80,12 @@ const QHash<QString, FirebirdProvider::StoredColumn> &FirebirdProvider::storedCo
     return *m_columns.insert(table, columns);
 }
 
+void FirebirdProvider::schemaChanged()
+{
+    Provider::schemaChanged();
+    m_columns.clear();
+}
+
 QList<FieldInfo> FirebirdProvider::describe(const QSqlQuery &query)
 {
     const QSqlRecord record = query.record();

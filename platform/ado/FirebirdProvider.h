@@ -19,6 +19,7 @@ public:
     QStringList primaryKey(const QString &table) override;
     QList<IndexDefinition> indexes(const QString &table) override;
     QVariant lastInsertId(QSqlQuery &) override { return QVariant(); }
+    void schemaChanged() override;
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;

@@ -97,6 +97,14 @@ QString Provider::quoteIdentifier(const QString &name) const
     return m_openQuote + inner + m_closeQuote;
 }
 
+QStringList Provider::cachedPrimaryKey(const QString &table)
+{
+    auto it = m_primaryKeys.constFind(table);
+    if (it == m_primaryKeys.constEnd())
+        it = m_primaryKeys.insert(table, primaryKey(table));
+    return *it;
+}
+
 QSqlQuery Provider::newQuery(bool forwardOnly) const
 {
     QSqlQuery query(database());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -66,6 +67,12 @@ public:
 
     virtual QList<SchemaTable> tables() = 0;
     virtual QStringList primaryKey(const QString &table) = 0;
+    // The primary key, remembered per table until the schema changes: a target search
+    // opens a recordset for every source row.
+    QStringList cachedPrimaryKey(const QString &table);
+    // Forgets what the provider remembers of tables; called after statements that may
+    // change tables.
+    virtual void schemaChanged() { m_primaryKeys.clear(); }
     virtual QList<IndexDefinition> indexes(const QString &table) = 0;
     // The columns of a table with their stored settings, for the catalog.
     virtual QList<ColumnDefinition> columns(const QString &table);
@@ -96,6 +103,7 @@ protected:
 
 private:
     SqlDialect m_dialect;
+    QHash<QString, QStringList> m_primaryKeys;
     QChar m_openQuote = u'"';
     QChar m_closeQuote = u'"';
 };

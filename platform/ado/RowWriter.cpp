@@ -17,7 +17,7 @@ RowWriter::RowWriter(Provider &provider, const QString &table, const QList<Field
 {
     for (const FieldInfo &f : fields)
         m_fieldsKnowTables = m_fieldsKnowTables || !f.baseTable.isEmpty();
-    const QStringList key = provider.primaryKey(table);
+    const QStringList key = provider.cachedPrimaryKey(table);
     for (const QString &keyColumn : key) {
         int found = -1;
         for (int i = 0; i < m_fields.size() && found < 0; ++i) {

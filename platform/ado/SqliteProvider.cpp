@@ -204,11 +204,9 @@ QList<FieldInfo> SqliteProvider::describe(const QSqlQuery &query)
 
 int SqliteProvider::keyColumnCount(const QString &table)
 {
-    auto it = m_keyColumnCounts.constFind(table);
-    if (it == m_keyColumnCounts.constEnd())
-        it = m_keyColumnCounts.insert(table, int(primaryKey(table).size()));
-    return *it;
+    return int(cachedPrimaryKey(table).size());
 }
+
 
 QList<SchemaTable> SqliteProvider::tables()
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-
 #include "platform/ado/Provider.h"
 
 namespace ado {
@@ -34,7 +32,6 @@ private:
     int keyColumnCount(const QString &table);
 
     QString m_fileName;
-    QHash<QString, int> m_keyColumnCounts;
     bool m_mustExist;
 };
 

@@ -174,4 +174,24 @@ TEST_P(RecordUpdate, AnAutomaticNumberIsReadBackAfterAnInsert)
     EXPECT_EQ(count("upd_auto", "id = 1 AND name = 'first'"), 1);
 }
 
+TEST_P(RecordUpdate, ATableMadeAnewWithAnotherKeyIsWrittenByItsNewKey)
+{
+    createTable("upd_remade", "id INTEGER NOT NULL PRIMARY KEY, code INTEGER");
+    m_connection->Execute("INSERT INTO upd_remade (id, code) VALUES (1, 1)");
+    auto rs = openRows("SELECT * FROM upd_remade");
+    set(*rs, "code", vb::Variant(qint32(2)));
+    rs->Update();
+    rs->Close();
+
+    createTable("upd_remade", "id INTEGER, code INTEGER NOT NULL PRIMARY KEY");
+    m_connection->Execute("INSERT INTO upd_remade (id, code) VALUES (5, 1)");
+    m_connection->Execute("INSERT INTO upd_remade (id, code) VALUES (5, 2)");
+    rs = openRows("SELECT * FROM upd_remade WHERE code = 2");
+    set(*rs, "id", vb::Variant(qint32(6)));
+    rs->Update();
+    rs->Close();
+    EXPECT_EQ(count("upd_remade", "id = 6 AND code = 2"), 1);
+    EXPECT_EQ(count("upd_remade", "id = 5 AND code = 1"), 1);
+}
+
 ADO_INSTANTIATE_FOR_ALL_STORES(RecordUpdate);
