@@ -205,8 +205,9 @@ TEST_P(ScriptControlTest, MemberErrorsKeepTheirVbNumber)
     MemoryRecordset rs;
     control.AddObject(QStringLiteral("Rs"), &rs);
     control.AddCode(code({"Function F()\r\nF = Rs.NoSuchMember\r\nEnd Function\r\n",
-                          "function F() { return Rs.NoSuchMember; }\r\n"}));
+                          "function F()\r\n{ return Rs.NoSuchMember; }\r\n"}));
     EXPECT_EQ(failure([&] { control.Run(QStringLiteral("F")); }), 438);
+    EXPECT_EQ(control.error()->line(), 2);
 }
 
 const Code endlessLoop{"Sub Forever()\r\n  Dim i\r\n  Do\r\n    i = i + 1\r\n  Loop\r\nEnd Sub\r\n",
