@@ -218,6 +218,8 @@ const ErrorCase errorCases[] = {
     {"Function T()\r\nT = Foo(1\r\nEnd Function", 1006, 2},
     {"Function T()\r\nT = 1 $ 2\r\nEnd Function", 1032, 2},
     {"Class C\r\nEnd Class", 1002, 1},
+    {"Function T()\r\nT = .Name\r\nEnd Function", 505, 2},
+    {"Function T()\r\nWhile True\r\nExit Do\r\nWend\r\nEnd Function", 1039, 3},
     // Run-time errors, with the line of the failing statement
     {"Function T()\r\nT = 1\r\nT = 1 / 0\r\nEnd Function", 11, 3},
     {"Function T()\r\nT = 32767 * 100000 * 100000 * CInt(1000000)\r\nEnd Function", 6, 2},
