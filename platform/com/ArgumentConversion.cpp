@@ -191,7 +191,7 @@ CallFrame::~CallFrame()
 void *CallFrame::reserve(int slot, QMetaType type)
 {
     const qsizetype size = type.sizeOf();
-    if (slot < InlineSlots && size <= SlotSize && type.alignOf() <= alignof(std::max_align_t)) {
+    if (slot < InlineSlots && size <= SlotSize && type.alignOf() <= qsizetype(alignof(std::max_align_t))) {
         m_pointers[slot] = m_inline[slot];
     } else {
         m_pointers[slot] = ::operator new(size_t(std::max<qsizetype>(size, 1)), std::align_val_t(alignof(std::max_align_t)));

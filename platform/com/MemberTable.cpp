@@ -5,6 +5,7 @@
 #include <QMetaProperty>
 #include <QMutex>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/com/MemberEntry_p.h"
@@ -108,13 +109,14 @@ const ClassMembers &membersOf(const QMetaObject *metaObject)
         return *lastMembers;
 
     static QMutex mutex;
-    static QHash<const QMetaObject *, ClassMembers *> table;
+    // Kept until the process ends: member handles point into these tables.
+    static std::unordered_map<const QMetaObject *, std::unique_ptr<ClassMembers>> table;
     QMutexLocker lock(&mutex);
-    ClassMembers *&members = table[metaObject];
+    std::unique_ptr<ClassMembers> &members = table[metaObject];
     if (!members)
-        members = buildMembers(metaObject).release();   // kept until the process ends
+        members = buildMembers(metaObject);
     lastClass = metaObject;
-    lastMembers = members;
+    lastMembers = members.get();
     return *members;
 }
 
