@@ -2,17 +2,13 @@
 
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
-#include "converter/model/CollectionKeys.h"
 #include "converter/model/ModelXml.h"
 
 #include <QCoreApplication>
 
 CJobItemColumns::CJobItemColumns(QObject *parent) : QObject(parent) {}
 
-CJobItemColumns::~CJobItemColumns()
-{
-    Clear();
-}
+CJobItemColumns::~CJobItemColumns() = default;
 
 CConverter *CJobItemColumns::Converter() const
 {
@@ -26,29 +22,19 @@ void CJobItemColumns::setConverter(CConverter *converter)
 
 CJobItemColumn *CJobItemColumns::Add()
 {
-    auto *column = new CJobItemColumn(this);
-    column->Clear();
+    CJobItemColumn *column = m_items.add(this);
     column->setConverter(m_converter);
-    column->Index = converter::nextFreeNumber(m_items);
-    column->Key = QString::number(column->Index);
-    m_items.add(column, column->Key);
     return column;
 }
 
 void CJobItemColumns::adopt(CJobItemColumn *column)
 {
-    column->setParent(this);
-    try {
-        m_items.add(column, column->Key);
-    } catch (...) {
-        delete column;
-        throw;
-    }
+    m_items.adopt(column, this);
 }
 
 vb::Variant CJobItemColumns::Remove(const vb::Variant &Index)
 {
-    delete m_items.remove(Index);
+    m_items.remove(Index);
     return {};
 }
 
@@ -59,18 +45,14 @@ CJobItemColumn *CJobItemColumns::Item(const vb::Variant &Index) const
 
 int CJobItemColumns::Count() const
 {
-    return int(m_items.count());
+    return m_items.count();
 }
 
 void CJobItemColumns::DebugItems() const {}
 
 vb::Variant CJobItemColumns::Clear()
 {
-    const auto items = m_items.items();
-    for (CJobItemColumn *column : items)
-        column->Clear();
     m_items.clear();
-    qDeleteAll(items);
     return {};
 }
 

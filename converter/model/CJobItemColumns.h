@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include "converter/model/CJobItemColumn.h"
-#include "platform/vb/KeyedCollection.h"
+#include "converter/model/OwnedItems.h"
 
 class CConverter;
 
@@ -24,7 +24,7 @@ public:
     void setConverter(CConverter *converter);
 
     // The keyed collection under the list. The list owns the columns it holds.
-    const vb::KeyedCollection<CJobItemColumn *> &Columns() const { return m_items; }
+    const vb::KeyedCollection<CJobItemColumn *> &Columns() const { return m_items.collection(); }
 
     Q_INVOKABLE CJobItemColumn *Add();
     Q_INVOKABLE vb::Variant Remove(const vb::Variant &Index);
@@ -39,6 +39,6 @@ public:
     void adopt(CJobItemColumn *column);
 
 private:
-    vb::KeyedCollection<CJobItemColumn *> m_items;
+    converter::OwnedItems<CJobItemColumn> m_items;
     QPointer<CConverter> m_converter;
 };

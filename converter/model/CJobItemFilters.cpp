@@ -2,15 +2,11 @@
 
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
-#include "converter/model/CollectionKeys.h"
 #include "converter/model/ModelXml.h"
 
 CJobItemFilters::CJobItemFilters(QObject *parent) : QObject(parent) {}
 
-CJobItemFilters::~CJobItemFilters()
-{
-    Clear();
-}
+CJobItemFilters::~CJobItemFilters() = default;
 
 void CJobItemFilters::setConverter(CConverter *converter)
 {
@@ -24,18 +20,14 @@ CConverter *CJobItemFilters::backReference() const
 
 CJobItemFilter *CJobItemFilters::Add()
 {
-    auto *filter = new CJobItemFilter(this);
+    CJobItemFilter *filter = m_items.add(this);
     filter->setConverter(m_converter);
-    filter->Clear();
-    filter->Index = converter::nextFreeNumber(m_items);
-    filter->Key = QString::number(filter->Index);
-    m_items.add(filter, filter->Key);
     return filter;
 }
 
 vb::Variant CJobItemFilters::Remove(const vb::Variant &Index)
 {
-    delete m_items.remove(Index);
+    m_items.remove(Index);
     return {};
 }
 
@@ -46,16 +38,12 @@ CJobItemFilter *CJobItemFilters::Item(const vb::Variant &Index) const
 
 int CJobItemFilters::Count() const
 {
-    return int(m_items.count());
+    return m_items.count();
 }
 
 vb::Variant CJobItemFilters::Clear()
 {
-    const auto items = m_items.items();
-    for (CJobItemFilter *filter : items)
-        filter->Clear();
     m_items.clear();
-    qDeleteAll(items);
     return {};
 }
 

@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include "converter/model/CJobItemFilter.h"
-#include "platform/vb/KeyedCollection.h"
+#include "converter/model/OwnedItems.h"
 
 class CConverter;
 
@@ -33,6 +33,6 @@ public:
     Q_INVOKABLE QString Load(const QString &szTreeNode, pugi::xml_node objNode);
 
 private:
-    vb::KeyedCollection<CJobItemFilter *> m_items;
+    converter::OwnedItems<CJobItemFilter> m_items;
     QPointer<CConverter> m_converter;
 };

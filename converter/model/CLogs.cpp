@@ -1,13 +1,8 @@
 #include "converter/model/CLogs.h"
 
-#include "converter/model/CollectionKeys.h"
-
 CLogs::CLogs(QObject *parent) : QObject(parent) {}
 
-CLogs::~CLogs()
-{
-    Clear();
-}
+CLogs::~CLogs() = default;
 
 void CLogs::AddLog(const QString &szMessage)
 {
@@ -16,17 +11,12 @@ void CLogs::AddLog(const QString &szMessage)
 
 CLog *CLogs::Add()
 {
-    auto *log = new CLog(this);
-    log->Clear();
-    log->Index = converter::nextFreeNumber(m_items);
-    log->Key = QString::number(log->Index);
-    m_items.add(log, log->Key);
-    return log;
+    return m_items.add(this);
 }
 
 vb::Variant CLogs::Remove(const vb::Variant &Index)
 {
-    delete m_items.remove(Index);
+    m_items.remove(Index);
     return {};
 }
 
@@ -37,16 +27,11 @@ CLog *CLogs::Item(const vb::Variant &Index) const
 
 int CLogs::Count() const
 {
-    return int(m_items.count());
+    return m_items.count();
 }
 
 vb::Variant CLogs::Clear()
 {
-    const auto items = m_items.items();
     m_items.clear();
-    for (CLog *log : items) {
-        log->Clear();
-        delete log;
-    }
     return {};
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 
 #include "converter/model/CLog.h"
-#include "platform/vb/KeyedCollection.h"
+#include "converter/model/OwnedItems.h"
 
 // The converter's in-memory event log: hints and warnings for the user, never written
 // to a file.
@@ -24,5 +24,5 @@ public:
     Q_INVOKABLE vb::Variant Clear();
 
 private:
-    vb::KeyedCollection<CLog *> m_items;
+    converter::OwnedItems<CLog> m_items;
 };

@@ -2,17 +2,13 @@
 
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
-#include "converter/model/CollectionKeys.h"
 #include "converter/model/ModelXml.h"
 
 #include <QCoreApplication>
 
 CScriptModules::CScriptModules(QObject *parent) : QObject(parent) {}
 
-CScriptModules::~CScriptModules()
-{
-    Clear();
-}
+CScriptModules::~CScriptModules() = default;
 
 CConverter *CScriptModules::Converter() const
 {
@@ -28,23 +24,18 @@ void CScriptModules::setConverter(CConverter *converter)
 
 CScriptModule *CScriptModules::Add()
 {
-    auto *module = new CScriptModule(this);
     try {
-        module->Clear();
+        CScriptModule *module = m_items.add(this);
         module->setConverter(m_converter);
-        module->Index = converter::nextFreeNumber(m_items);
-        module->Key = QString::number(module->Index);
-        m_items.add(module, module->Key);
         return module;
-    } catch (...) {
-        delete module;
+    } catch (const std::exception &) {
         return nullptr;
     }
 }
 
 vb::Variant CScriptModules::Remove(const vb::Variant &Index)
 {
-    delete m_items.remove(Index);
+    m_items.remove(Index);
     return {};
 }
 
@@ -55,16 +46,12 @@ CScriptModule *CScriptModules::Item(const vb::Variant &Index) const
 
 int CScriptModules::Count() const
 {
-    return int(m_items.count());
+    return m_items.count();
 }
 
 vb::Variant CScriptModules::Clear()
 {
-    const auto items = m_items.items();
-    for (CScriptModule *module : items)
-        module->Clear();
     m_items.clear();
-    qDeleteAll(items);
     return {};
 }
 

@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include "converter/model/CScriptModule.h"
-#include "platform/vb/KeyedCollection.h"
+#include "converter/model/OwnedItems.h"
 
 class CConverter;
 
@@ -25,7 +25,7 @@ public:
     void setConverter(CConverter *converter);
 
     // The keyed collection under the list.
-    const vb::KeyedCollection<CScriptModule *> &Objects() const { return m_items; }
+    const vb::KeyedCollection<CScriptModule *> &Objects() const { return m_items.collection(); }
 
     // Nothing when the module cannot be added.
     Q_INVOKABLE CScriptModule *Add();
@@ -37,6 +37,6 @@ public:
     Q_INVOKABLE QString Load(const QString &szTreeNode);
 
 private:
-    vb::KeyedCollection<CScriptModule *> m_items;
+    converter::OwnedItems<CScriptModule> m_items;
     QPointer<CConverter> m_converter;
 };

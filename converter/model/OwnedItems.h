@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "converter/model/CollectionKeys.h"
+#include "platform/vb/KeyedCollection.h"
+
+namespace converter {
+
+// The items of one of the model's collections: each stored under the text of its number,
+// owned by the collection and deleted when it leaves it. T has public Index and Key
+// members and a Clear() member.
+template<typename T>
+class OwnedItems
+{
+public:
+    OwnedItems() = default;
+    OwnedItems(const OwnedItems &) = delete;
+    OwnedItems &operator=(const OwnedItems &) = delete;
+    ~OwnedItems() { clear(); }
+
+    // A new, cleared item under the next free number: Index is that number, Key its text.
+    T *add(QObject *owner)
+    {
+        auto *item = new T(owner);
+        item->Clear();
+        item->Index = nextFreeNumber(m_items);
+        item->Key = QString::number(item->Index);
+        insert(item);
+        return item;
+    }
+
+    // Takes over an item made elsewhere under the key it carries.
+    void adopt(T *item, QObject *owner)
+    {
+        item->setParent(owner);
+        insert(item);
+    }
+
+    void remove(const vb::Variant &positionOrKey) { delete m_items.remove(positionOrKey); }
+    T *item(const vb::Variant &positionOrKey) const { return m_items.item(positionOrKey); }
+    int count() const { return int(m_items.count()); }
+
+    // Clears every item, then deletes them all.
+    void clear()
+    {
+        const QList<T *> items = m_items.items();
+        for (T *item : items)
+            item->Clear();
+        m_items.clear();
+        qDeleteAll(items);
+    }
+
+    const vb::KeyedCollection<T *> &collection() const { return m_items; }
+    typename QList<T *>::const_iterator begin() const { return m_items.begin(); }
+    typename QList<T *>::const_iterator end() const { return m_items.end(); }
+
+private:
+    void insert(T *item)
+    {
+        try {
+            m_items.add(item, item->Key);
+        } catch (...) {
+            delete item;
+            throw;
+        }
+    }
+
+    vb::KeyedCollection<T *> m_items;
+};
+
+} // namespace converter
