@@ -1,10 +1,7 @@
 #include "platform/script/ScriptControl.h"
 
 #include "platform/script/jscript/JScriptEngine.h"
-#if __has_include("platform/script/vbscript/VBScriptEngine.h")
 #include "platform/script/vbscript/VBScriptEngine.h"
-#define DRC_HAVE_VBSCRIPT_ENGINE 1
-#endif
 
 namespace script {
 
@@ -24,11 +21,7 @@ std::unique_ptr<Engine> makeEngine(const QString &language)
 {
     if (language == QLatin1String("JScript"))
         return std::make_unique<js::JScriptEngine>();
-#ifdef DRC_HAVE_VBSCRIPT_ENGINE
     return std::make_unique<vbs::VBScriptEngine>();
-#else
-    return nullptr;
-#endif
 }
 
 // Keeps Reset and a language change out while a script of this control runs: they would
@@ -57,8 +50,6 @@ ScriptControl::~ScriptControl() = default;
 void ScriptControl::createEngine()
 {
     m_engine = makeEngine(m_language);
-    if (!m_engine)
-        return;
     m_engine->setTimeout(m_timeout);
     m_engine->setCancelHook(m_cancelHook);
 }
@@ -67,9 +58,6 @@ template<typename F>
 auto ScriptControl::guarded(F &&work) -> decltype(work())
 {
     try {
-        if (!m_engine)
-            throw vb::Error(vb::CannotCreateObject,
-                            QStringLiteral("Die Scriptsprache %1 ist nicht verfügbar.").arg(m_language));
         return work();
     } catch (const ScriptException &e) {
         m_error->set(e.error());
@@ -119,15 +107,13 @@ void ScriptControl::setTimeout(int milliseconds)
     if (milliseconds < NoTimeout)
         raise(vb::Error(InvalidPropertyValue, QStringLiteral("Invalid property value: Timeout %1").arg(milliseconds)));
     m_timeout = milliseconds;
-    if (m_engine)
-        m_engine->setTimeout(milliseconds);
+    m_engine->setTimeout(milliseconds);
 }
 
 void ScriptControl::setCancelHook(std::function<bool()> hook)
 {
     m_cancelHook = std::move(hook);
-    if (m_engine)
-        m_engine->setCancelHook(m_cancelHook);
+    m_engine->setCancelHook(m_cancelHook);
 }
 
 Procedures *ScriptControl::procedures() const
@@ -188,7 +174,7 @@ vb::Variant ScriptControl::runIn(const QString &module, const QString &procedure
 
 QList<ProcedureInfo> ScriptControl::proceduresOf(const QString &module)
 {
-    return m_engine ? m_engine->procedures(module) : QList<ProcedureInfo>();
+    return m_engine->procedures(module);
 }
 
 void ScriptControl::addModule(const QString &module)
