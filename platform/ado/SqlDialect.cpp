@@ -45,12 +45,22 @@ QString SqlDialect::limitedSelect(const QString &select, int maxRows) const
     if (s.isEmpty() || maxRows <= 0)
         return QString();
     const QString n = QString::number(maxRows);
+    // A limit at the end keeps the statement's order; some systems drop the ORDER BY of a
+    // derived table, so wrapping is the way only where the statement limits itself already.
+    static const QRegularExpression ownLimit(QStringLiteral("\\b(LIMIT|OFFSET|FETCH|ROWS|FIRST|TOP|FOR\\s+UPDATE)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const bool limitsItself = s.contains(ownLimit);
     switch (m_kind) {
     case Sqlite: case MySql: case PostgreSql:
+        if (!limitsItself)
+            return QStringLiteral("%1 LIMIT %2").arg(s, n);
         return QStringLiteral("SELECT * FROM (%1) %3 LIMIT %2").arg(s, n, QLatin1String(LimitAlias));
     case Firebird:
+        if (!limitsItself)
+            return QStringLiteral("%1 ROWS %2").arg(s, n);
         return QStringLiteral("SELECT FIRST %2 * FROM (%1) %3").arg(s, n, QLatin1String(LimitAlias));
     case SqlServer:
+        // SQL Server refuses an ORDER BY inside a derived table; then the reading stops instead.
         return QStringLiteral("SELECT TOP %2 * FROM (%1) %3").arg(s, n, QLatin1String(LimitAlias));
     case Oracle:
         return QStringLiteral("SELECT * FROM (%1) WHERE ROWNUM <= %2").arg(s, n);

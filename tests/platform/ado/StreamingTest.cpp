@@ -108,7 +108,8 @@ class RowLimit : public StoreTest
 TEST_P(RowLimit, MaxRecordsLimitsReadingAndCounting)
 {
     createTable("lim_rows", "id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(10)");
-    for (int i = 1; i <= 40; ++i)
+    // Stored against the order asked for, so a limit that loses the order shows.
+    for (int i = 40; i >= 1; --i)
         m_connection->Execute(QStringLiteral("INSERT INTO lim_rows VALUES (%1, 'n%1')").arg(i));
 
     auto handlerReads = [&] {
@@ -123,16 +124,26 @@ TEST_P(RowLimit, MaxRecordsLimitsReadingAndCounting)
     rs.setMaxRecords(3);
     rs.Open(vb::Variant("SELECT * FROM lim_rows ORDER BY id"), vb::Variant(m_connection.get()), adOpenKeyset,
             adLockOptimistic);
-    int seen = 0;
+    QList<int> seen;
     for (; !rs.isEof(); rs.MoveNext())
-        ++seen;
-    EXPECT_EQ(seen, 3);
+        seen.append(id(rs));
+    EXPECT_EQ(seen, QList<int>({1, 2, 3}));
     if (measured) {
         // The server itself stopped after the limit instead of reading the table.
         EXPECT_LT(handlerReads() - readsBefore, 20);
     }
     EXPECT_EQ(rs.recordCount(), 3);
     EXPECT_THROW(rs.setMaxRecords(5), vb::Error);
+    rs.Close();
+
+    // A limit of its own stays in force beside MaxRecords.
+    const QString ownLimit = GetParam() == Kind::Firebird ? QStringLiteral("SELECT * FROM lim_rows ORDER BY id ROWS 2")
+                                                          : QStringLiteral("SELECT * FROM lim_rows ORDER BY id LIMIT 2");
+    rs.Open(vb::Variant(ownLimit), vb::Variant(m_connection.get()), adOpenKeyset, adLockReadOnly);
+    seen.clear();
+    for (; !rs.isEof(); rs.MoveNext())
+        seen.append(id(rs));
+    EXPECT_EQ(seen, QList<int>({1, 2}));
     rs.Close();
 
     // A search by key finds its row; the limit does not get in its way.
