@@ -269,6 +269,22 @@ void Interpreter::checkStop()
 
 // Entries from the host
 
+// Whatever went wrong leaves towards the host as a ScriptException that says where.
+void Interpreter::rethrowForHost() const
+{
+    try {
+        throw;
+    } catch (const vb::Error &error) {
+        throw ScriptException(scriptError(error));
+    } catch (const std::bad_alloc &) {
+        throw ScriptException(scriptError(err::OutOfMemory, errorDescription(err::OutOfMemory), QString()));
+    } catch (const ScriptException &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw ScriptException(scriptError(vb::InternalError, QString::fromLocal8Bit(error.what()), QString()));
+    }
+}
+
 void Interpreter::runProgram(Program &program, Module &module)
 {
     Entry entry(*this);
@@ -278,14 +294,8 @@ void Interpreter::runProgram(Program &program, Module &module)
     m_code = &program.code;
     try {
         execBlock(program.statements, frame);
-    } catch (const vb::Error &error) {
-        throw ScriptException(scriptError(error));
-    } catch (const std::bad_alloc &) {
-        throw ScriptException(scriptError(err::OutOfMemory, errorDescription(err::OutOfMemory), QString()));
-    } catch (const ScriptException &) {
-        throw;
-    } catch (const std::exception &error) {
-        throw ScriptException(scriptError(vb::InternalError, QString::fromLocal8Bit(error.what()), QString()));
+    } catch (...) {
+        rethrowForHost();
     }
 }
 
@@ -315,14 +325,8 @@ vb::Variant Interpreter::runProcedure(Procedure &procedure, QList<vb::Variant> &
         frame.code = procedure.code;
         frame.locals = locals.data();
         return runBody(procedure, frame);
-    } catch (const vb::Error &error) {
-        throw ScriptException(scriptError(error));
-    } catch (const std::bad_alloc &) {
-        throw ScriptException(scriptError(err::OutOfMemory, errorDescription(err::OutOfMemory), QString()));
-    } catch (const ScriptException &) {
-        throw;
-    } catch (const std::exception &error) {
-        throw ScriptException(scriptError(vb::InternalError, QString::fromLocal8Bit(error.what()), QString()));
+    } catch (...) {
+        rethrowForHost();
     }
 }
 

@@ -95,6 +95,7 @@ private:
     [[noreturn]] void raise(int number, const QString &name = QString()) const;
     ScriptError scriptError(int number, const QString &description, const QString &source) const;
     ScriptError scriptError(const vb::Error &error) const;
+    [[noreturn]] void rethrowForHost() const;
 
     Environment &m_env;
     ErrObject m_err;

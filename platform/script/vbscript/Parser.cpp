@@ -461,8 +461,7 @@ StmtPtr Parser::parseIf()
             IfStmt::Branch branch;
             branch.condition = parseExpression();
             expect(Keyword::Then, err::ExpectedThen);
-            if (peek().type != TokenType::NewLine && peek().type != TokenType::Colon)
-                fail(err::ExpectedEndOfStatement);
+            // Statements may follow on the ElseIf line, as they may after Else.
             parseBlock(branch.body);
             stmt->branches.push_back(std::move(branch));
             continue;

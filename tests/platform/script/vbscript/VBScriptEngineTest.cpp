@@ -142,6 +142,7 @@ const ValueCase valueCases[] = {
     {"Dim n, m\r\nDo\r\nm = m + 1\r\nWhile n < 3\r\nn = n + 1\r\nIf n = 2 Then Exit Do\r\nWend\r\nLoop\r\nT = n & m", vb::vbString, "21"},
     {"Dim n\r\nWhile n < 6\r\nn = n + 2\r\nWend\r\nT = n", vb::vbInteger, "6"},
     {"If 1 > 2 Then\r\nT = 1\r\nElseIf 2 > 1 Then\r\nT = 2\r\nElse\r\nT = 3\r\nEnd If", vb::vbInteger, "2"},
+    {"If False Then\r\nT = 1\r\nElseIf True Then T = 2\r\nElse T = 3\r\nEnd If", vb::vbInteger, "2"},
     {"If Null Then T = 1 Else T = 2\r\n", vb::vbInteger, "2"},
     {"If True Then T = 1: T = T + 1 Else T = 5\r\n", vb::vbInteger, "2"},
     {"If False Then T = 1 Else T = 3: T = T * 2\r\n", vb::vbInteger, "6"},
