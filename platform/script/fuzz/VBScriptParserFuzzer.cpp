@@ -8,7 +8,6 @@
 
 #include "platform/script/Engine.h"
 #include "platform/script/vbscript/Parser.h"
-#include "platform/vb/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -18,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         script::vbs::parseProgram(code);
     } catch (const script::ScriptException &) {
-    } catch (const vb::Error &) {
-        // Constants that do not fit their type raise VB's overflow while parsing.
+        // A compile error is the parser's answer to a text that is no VBScript.
     }
     return 0;
 }
