@@ -7,6 +7,7 @@
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/CJobs.h"
+#include "converter/model/CLog.h"
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/DefaultScripts.h"
@@ -206,9 +207,15 @@ TEST_F(ProjectFileTest, HandWrittenFileUsesDefaultsAndReadsClearPasswords)
     // Non-numeric attribute values: defaults and one warning each.
     EXPECT_EQ(job->JobDest()->Columns()->Item(1)->FieldType, 13);
     EXPECT_EQ(job->JobDest()->JobType(), jitTableView);
-    ASSERT_EQ(c.Logs()->Count(), 2);
-    EXPECT_TRUE(c.Logs()->Item(1)->Message.contains(QStringLiteral("JOBTYPE")));
-    EXPECT_TRUE(c.Logs()->Item(2)->Message.contains(QStringLiteral("FIELDTYPE")));
+    // (Stores that cannot be opened add entries of their own.)
+    QStringList warnings;
+    for (int i = 1; i <= c.Logs()->Count(); ++i) {
+        if (c.Logs()->Item(i)->Message.startsWith(QStringLiteral("Ungültiger Zahlenwert")))
+            warnings << c.Logs()->Item(i)->Message;
+    }
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings.at(0).contains(QStringLiteral("\"abc\" im Attribut JOBTYPE des Elements ITEMDEST")));
+    EXPECT_TRUE(warnings.at(1).contains(QStringLiteral("FIELDTYPE")));
 
     ASSERT_EQ(c.ScriptModules()->Count(), 1);
     EXPECT_EQ(c.ScriptModules()->Item(1)->Name, QStringLiteral("Module1"));
