@@ -901,6 +901,19 @@ void Interpreter::evalArguments(std::vector<ExprPtr> &args, Arguments &values, F
         values.append(arg ? eval(arg.get(), frame) : vb::Variant::missing());
 }
 
+// Variables passed to a host object's method go by reference, as to a script procedure:
+// what a by-reference parameter wrote into its argument reaches the variable.
+void Interpreter::writeBack(std::vector<ExprPtr> &args, const Arguments &values, Frame &frame)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (!args[i] || args[i]->kind != ExprKind::Name)
+            continue;
+        vb::Variant *variable = reference(args[i].get(), frame);
+        if (variable && !variable->isIdenticalTo(values[qsizetype(i)]))
+            *variable = values[qsizetype(i)];
+    }
+}
+
 vb::Variant Interpreter::indexOrDefault(const vb::Variant &target, Arguments &args, const QString &name)
 {
     if (target.isArray()) {
@@ -936,7 +949,9 @@ vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
                 QObject *object = nullptr;
                 const com::Member &member = namedObjectMember(name, object);
                 evalArguments(call.args, args, frame);
-                return member.get(object, com::Arguments(args.data(), args.size()));
+                vb::Variant result = member.get(object, com::Arguments(args.data(), args.size()));
+                writeBack(call.args, args, frame);
+                return result;
             }
             case Binding::Unresolved:
                 resolve(name, frame);
@@ -959,7 +974,9 @@ vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
         QObject *object = objectOf(member.object.get(), frame);
         const com::Member &resolved = memberOf(member, object);
         evalArguments(call.args, args, frame);
-        return resolved.get(object, com::Arguments(args.data(), args.size()));
+        vb::Variant result = resolved.get(object, com::Arguments(args.data(), args.size()));
+        writeBack(call.args, args, frame);
+        return result;
     }
     const vb::Variant target = eval(callee, frame);
     evalArguments(call.args, args, frame);

@@ -81,6 +81,7 @@ private:
     const com::Member &namedObjectMember(NameExpr &name, QObject *&object);
 
     void evalArguments(std::vector<ExprPtr> &args, Arguments &values, Frame &frame);
+    void writeBack(std::vector<ExprPtr> &args, const Arguments &values, Frame &frame);
     vb::Variant callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller);
     vb::Variant callBuiltin(const Builtin &builtin, std::vector<ExprPtr> &args, Frame &frame);
     vb::Variant callIntrinsic(NameExpr &name, std::vector<ExprPtr> &args, Frame &frame);

@@ -15,6 +15,8 @@ public:
     bool eof() const { return m_position >= m_rows; }
     void setRows(int rows) { m_rows = rows; }
     Q_INVOKABLE void MoveNext() { ++m_position; }
+    // Hands the position back through a by-reference parameter.
+    Q_INVOKABLE void GetPosition(vb::Variant &position) const { position = vb::Variant(qint32(m_position)); }
 
 private:
     int m_rows = 0;

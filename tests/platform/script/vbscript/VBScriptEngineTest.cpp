@@ -459,6 +459,13 @@ TEST_F(ObjectTest, WithForEachAndMembersWithoutTheObjectName)
     EXPECT_EQ(vb::CStr(result), QStringLiteral("StringMemoryField42|3|1"));
 }
 
+TEST_F(ObjectTest, HostMethodsWriteByRefParametersIntoVariables)
+{
+    const vb::Variant result = call(QStringLiteral(
+        "Function T()\r\n Dim p, q\r\n Source.MoveNext\r\n Source.GetPosition p\r\n GetPosition q\r\n T = p + q\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CLng(result), 2);
+}
+
 TEST_F(ObjectTest, MissingMemberAndFieldErrorsReachTheCaller)
 {
     ScriptError error = failure(QStringLiteral("Function T()\r\nT = Source.Feelds(\"S\")\r\nEnd Function\r\n"));
