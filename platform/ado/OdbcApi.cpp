@@ -205,10 +205,15 @@ bool isDriverRegistered(const QString &driver)
     return false;
 }
 
+QString driverLibrary(const QString &driver)
+{
+    return QFileInfo(profileString(driver, QStringLiteral("Driver"), "odbcinst.ini")).fileName();
+}
+
 QString driverForLibrary(const QString &libraryFileName)
 {
     for (const QString &name : installedDrivers()) {
-        if (QFileInfo(profileString(name, QStringLiteral("Driver"), "odbcinst.ini")).fileName() == libraryFileName)
+        if (driverLibrary(name) == libraryFileName)
             return name;
     }
     return QString();

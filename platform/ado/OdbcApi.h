@@ -45,6 +45,8 @@ void catalogRows(Handle dbc, Catalog function, const QString &table,
 // Registration in odbcinst.ini.
 QStringList installedDrivers();
 bool isDriverRegistered(const QString &driver);
+// The library file name of a registered driver ("psqlodbcw.so"), "" when unknown.
+QString driverLibrary(const QString &driver);
 // The registered driver whose library has this file name ("libmaodbc.so"), "" when none.
 QString driverForLibrary(const QString &libraryFileName);
 // The first registered driver whose name contains the text, "" when none.

@@ -115,6 +115,23 @@ void requireFoundRows(OdbcText &odbc, const QString &dataSource)
     odbc.add(QStringLiteral("OPTION"), QString::number(option.toLongLong() | 2));
 }
 
+// The PostgreSQL driver reads a whole result into memory unless it fetches through a
+// cursor; a source of a million rows must stream. A setting of the text or the data
+// source wins.
+void streamPostgresResults(OdbcText &odbc, const QString &driver, const QString &dataSource)
+{
+    if (!odbc::driverLibrary(driver).startsWith(QLatin1String("psqlodbc")))
+        return;
+    const bool chosen = !odbc.value(QStringLiteral("UseDeclareFetch")).isEmpty()
+                        || (!dataSource.isEmpty()
+                            && !odbc::dataSourceValue(dataSource, QStringLiteral("UseDeclareFetch")).isEmpty());
+    if (chosen)
+        return;
+    odbc.add(QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
+    if (odbc.value(QStringLiteral("Fetch")).isEmpty())
+        odbc.add(QStringLiteral("Fetch"), QStringLiteral("1000"));
+}
+
 std::unique_ptr<Provider> odbcProvider(const OdbcText &odbc, const QString &display,
                                        SqlDialect::Kind kind = SqlDialect::Generic)
 {
@@ -135,8 +152,10 @@ std::unique_ptr<Provider> fromDataSource(const ConnectionText &text, const QStri
     OdbcText odbc;
     odbc.add(QStringLiteral("DSN"), dataSource);
     addCommonParts(odbc, text);
-    if (isMySqlDriver(odbc::dataSourceValue(dataSource, QStringLiteral("Driver"))))
+    const QString driver = odbc::dataSourceValue(dataSource, QStringLiteral("Driver"));
+    if (isMySqlDriver(driver))
         requireFoundRows(odbc, dataSource);
+    streamPostgresResults(odbc, driver, dataSource);
     return odbcProvider(odbc, QStringLiteral("der Datenquelle „%1“").arg(dataSource));
 }
 
@@ -149,6 +168,7 @@ std::unique_ptr<Provider> fromDriverText(const ConnectionText &text, bool)
     addCommonParts(odbc, text);
     if (isMySqlDriver(driver))
         requireFoundRows(odbc, QString());
+    streamPostgresResults(odbc, driver, QString());
     const QString server = text.value({u"Server", u"Servername"});
     return odbcProvider(odbc, server.isEmpty() ? QStringLiteral("dem ODBC-Treiber „%1“").arg(driver)
                                                : QStringLiteral("„%1“ (%2)").arg(server, driver));

@@ -62,6 +62,30 @@ TEST(Streaming, WalkingManyRowsKeepsMemoryFlatAndCountsExactly)
     EXPECT_EQ(forward.recordCount(), -1);
 }
 
+TEST(Streaming, ThePostgresDriverStreamsToo)
+{
+    const Store store = postgresStore();
+    ADO_SKIP_UNLESS_AVAILABLE(store);
+    auto connection = open(store);
+    dropTable(*connection, QStringLiteral("stream_big"));
+    connection->Execute(QStringLiteral("CREATE TABLE stream_big (id INTEGER, payload VARCHAR(250))"));
+    connection->Execute(QStringLiteral("INSERT INTO stream_big SELECT i, lpad(i::text, 200, '0') "
+                                       "FROM generate_series(1, 200000) i"));
+    const qint64 before = residentBytes();
+    Recordset rs;
+    rs.Open(vb::Variant("SELECT * FROM stream_big"), vb::Variant(connection.get()), adOpenKeyset, adLockOptimistic);
+    int seen = 0;
+    for (; !rs.isEof(); rs.MoveNext()) {
+        vb::CStr(rs.fields()->Item(vb::Variant("payload"))->value());
+        ++seen;
+    }
+    const qint64 grown = residentBytes() - before;
+    EXPECT_EQ(seen, 200000);
+    EXPECT_LT(grown, 16 * 1024 * 1024) << "memory grew by " << grown << " bytes";
+    rs.Close();
+    dropTable(*connection, QStringLiteral("stream_big"));
+}
+
 TEST(Streaming, MovingBackAndToTheEndOnStreamedRows)
 {
     QTemporaryDir dir;
