@@ -4,6 +4,7 @@
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/CJobs.h"
+#include "converter/model/CXMLADO.h"
 
 #include <QComboBox>
 #include <functional>
@@ -170,6 +171,32 @@ TEST_F(JobTest, ItemStoreRuleAndClear)
     EXPECT_EQ(dest->JobType(), jitTableView);
     dest->ClearError();
     EXPECT_EQ(dest->LastErrorNumber, 0);
+}
+
+TEST_F(JobTest, ItemLoadSkipsCommentsAndTextBetweenElements)
+{
+    // A document as a hand-edited file gives it, comments and text kept.
+    pugi::xml_document &doc = *converter.document();
+    pugi::xml_node item = doc.append_child("ITEMSOURCE");
+    item.append_child(pugi::node_comment).set_value("die Anweisung folgt");
+    item.append_child(pugi::node_pcdata).set_value("\n\t");
+    item.append_child("SQL").append_child(pugi::node_cdata).set_value("SELECT [EQ] 1");
+    pugi::xml_node columns = item.append_child("JOBITEMCOLUMNS");
+    columns.append_child(pugi::node_comment).set_value("keine Spalte");
+    columns.append_child(pugi::node_pcdata).set_value("  ");
+    columns.append_child("JOBITEMCOLUMN").append_attribute("NAME") = "Nr";
+    pugi::xml_node filters = item.append_child("JOBITEMFILTERS");
+    filters.append_child(pugi::node_comment).set_value("kein Filter");
+    filters.append_child("FILTER").append_attribute("COLUMN") = "Nr";
+
+    CJobItem *target = job->JobSource();
+    target->Clear();
+    EXPECT_EQ(target->Load(QString(), item), QString());
+    EXPECT_EQ(target->SQL, QStringLiteral("SELECT = 1"));
+    ASSERT_EQ(target->Columns()->Count(), 1);
+    EXPECT_EQ(target->Columns()->Item(vb::Variant(1))->Name, QStringLiteral("Nr"));
+    ASSERT_EQ(target->Filters()->Count(), 1);
+    EXPECT_EQ(target->Filters()->Item(vb::Variant(1))->Column, QStringLiteral("Nr"));
 }
 
 TEST(FilterTest, GetFilterQuotesByType)
