@@ -8,8 +8,6 @@
 #include <QComboBox>
 #include <QRegularExpression>
 
-#include <odbcinst.h>
-
 using converter::ConnectionText::Part;
 
 namespace {
@@ -29,20 +27,6 @@ bool containsAny(const QString &text, std::initializer_list<const char *> finds)
             return true;
     }
     return false;
-}
-
-// The library that odbcinst.ini registers for a driver name; "" for an unknown driver.
-QString registeredDriverLibrary(const QString &driver)
-{
-    if (driver.trimmed().isEmpty())
-        return {};
-    const QByteArray section = driver.trimmed().toUtf8();
-    char buffer[1024] = {};
-    const int length = SQLGetPrivateProfileString(section.constData(), "Driver", "", buffer, sizeof buffer,
-                                                  "odbcinst.ini");
-    if (length <= 0)
-        return {};
-    return QString::fromUtf8(buffer, qstrnlen(buffer, sizeof buffer)).trimmed();
 }
 
 // Where a braced value that starts at pos ends (after its closing brace; "}}" stands for
@@ -153,11 +137,7 @@ QString OdbcDataSourceDriver(const QString &dataSource)
 {
     if (dataSource.trimmed().isEmpty())
         return {};
-    QString driver = ReadOdbcIniValue(dataSource, QStringLiteral("Driver"), false).trimmed();
-    if (driver.isEmpty())
-        driver = ReadOdbcIniValue(dataSource, QStringLiteral("Driver"), true).trimmed();
-    const QString library = registeredDriverLibrary(driver);
-    return library.isEmpty() ? driver : driver + QLatin1Char(' ') + library;
+    return GetOdbcIniValue(dataSource, QStringLiteral("Driver"), QString());
 }
 
 QString GetOdbcIniValue(const QString &szDataSource, const QString &szKey, const QString &szDefault)
@@ -201,10 +181,7 @@ int GetDatabaseTypeFromConnection(const QString &szConnection, int inDefault)
     if (drv.isEmpty())
         drv = find(parts, {QStringLiteral("PROVIDER")});
     drv = drv.toUpper();
-    const QString drvLibrary = registeredDriverLibrary(drv);
-    if (!drvLibrary.isEmpty())
-        text += QLatin1Char(' ') + drvLibrary;
-    const QString drivers = drv + QLatin1Char(' ') + drvLibrary + QLatin1Char(' ') + dataSourceDriver;
+    const QString drivers = drv + QLatin1Char(' ') + dataSourceDriver;
 
     // The order is part of the answer: a text naming two kinds gets the first one's code.
     if (containsAny(drivers, {"MICROSOFT ACCESS", "MSACCESS", "MDBTOOLS", "LIBMDBODBC"}))

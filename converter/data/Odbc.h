@@ -28,6 +28,5 @@ void FillOdbcDataSourceList(QComboBox *objList, QComboBox *objDrivers);
 QString GetOdbcIniValue(const QString &szDataSource, const QString &szKey, const QString &szDefault);
 
 // The driver that a data source uses, as its odbc.ini section names it (the user's, then
-// the system's), followed by the driver's library from odbcinst.ini when it is registered
-// there; "" for an unknown data source.
+// the system's): a driver name of odbcinst.ini or a library path; "" for an unknown one.
 QString OdbcDataSourceDriver(const QString &dataSource);
