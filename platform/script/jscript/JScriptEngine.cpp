@@ -244,7 +244,9 @@ void JScriptEngine::addCode(const QString &moduleName, const QString &code)
         d->guardedRun([&](bool &t, QJSValue &e) {
             QStringList trace;
             const QJSValue result = d->engine->evaluate(program, fileName, 1, &trace);
-            t = !trace.isEmpty() || result.isError();
+            // Only a thrown exception leaves a trace: a text whose last statement yields an
+            // Error object has not failed.
+            t = !trace.isEmpty() || (result.isError() && d->engine->isInterrupted());
             e = result;
             return result;
         }, threw, thrown);

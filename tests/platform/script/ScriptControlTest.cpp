@@ -220,6 +220,8 @@ TEST_P(ScriptControlTest, TimeoutEndsAnEndlessLoop)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 18);
+    // Top-level statements of an added text are held to the limit too.
+    EXPECT_EQ(failure([&] { control.AddCode(code({"Forever\r\n", "Forever();\r\n"})); }), 18);
     EXPECT_LT(timer.elapsed(), 10000);
     // The control is usable afterwards.
     control.AddCode(code(addFunction));
@@ -317,6 +319,23 @@ TEST(JScriptObjects, MembersAreCaseInsensitiveAndValuesConvert)
     EXPECT_EQ(vb::CStr(destination.field(QStringLiteral("Default"))->value()), QStringLiteral("x"));
     ASSERT_EQ(when.type(), vb::vbDate);
     EXPECT_EQ(when.toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45)));
+}
+
+TEST(JScriptObjects, OnlyThrownValuesAreFailures)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    control.AddCode(QStringLiteral("var last = new Error('kept');\nlast = new Error('kept');\n"));
+    control.AddCode(QStringLiteral("function Make() { return new Error('a value').message; }\n"
+                                   "function Throw() { throw 'Lieferant fehlt'; }\n"));
+    EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("Make"))), QStringLiteral("a value"));
+    try {
+        control.Run(QStringLiteral("Throw"));
+        ADD_FAILURE() << "a thrown text was taken as a result";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.number(), 5022);
+        EXPECT_EQ(e.description(), QStringLiteral("Lieferant fehlt"));
+    }
 }
 
 TEST(JScriptObjects, ScriptsCatchMemberErrorsWithTheirNumber)
