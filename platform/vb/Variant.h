@@ -180,4 +180,7 @@ inline bool isArrayType(int varType) { return (varType & vbArray) != 0; }
 
 } // namespace vb
 
+// Its members (plain bits, QString, QPointer, a shared-data pointer) hold no pointer into
+// themselves, so lists may move Variants by copying their bytes.
+Q_DECLARE_TYPEINFO(vb::Variant, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(vb::Variant)
