@@ -13,6 +13,18 @@ class CDatabaseObjects;
 Q_MOC_INCLUDE("converter/model/CConverter.h")
 Q_MOC_INCLUDE("converter/data/CDatabaseObjects.h")
 
+// The live store (opening, schema reading, records, tables, jobs from the schema).
+class CDatabaseObject;
+class CJob;
+namespace ado {
+class Connection;
+class Recordset;
+}
+Q_MOC_INCLUDE("converter/data/CDatabaseObject.h")
+Q_MOC_INCLUDE("converter/model/CJob.h")
+Q_MOC_INCLUDE("platform/ado/Connection.h")
+Q_MOC_INCLUDE("platform/ado/Recordset.h")
+
 // One data store as the converter sees it: the source or target of a project, or the
 // own store of a job item. It keeps its connection parameters and builds from them, per
 // store type, the connection text with which it is opened.
@@ -104,6 +116,57 @@ public:
     void setBrackets(const QString &left, const QString &right);
     bool IsSqlDatabase() const;
 
+    // ---- The live store: opening and closing, schema reading, record and table
+    // operations, target tables and jobs from the schema (StoreConnection.cpp,
+    // SchemaReader.cpp, RecordOperations.cpp, TableCreation.cpp, JobsFromSchema.cpp).
+    Q_PROPERTY(ado::Recordset *Recordset READ Recordset WRITE setRecordset)
+    Q_PROPERTY(ado::Connection *Connection READ Connection WRITE setConnection)
+    Q_PROPERTY(bool Active READ Active WRITE setActive)
+    Q_PROPERTY(bool OnTransaction READ OnTransaction)
+
+public:
+    // The store's own recordset and connection, made when first asked for.
+    ado::Recordset *Recordset();
+    void setRecordset(ado::Recordset *recordset);
+    ado::Connection *Connection();
+    void setConnection(ado::Connection *connection);
+
+    bool Active() const;
+    // True opens the store, False closes it; never raises: a failure is left in
+    // ErrorNumber and LastErrorMessage (without any password).
+    void setActive(bool value);
+    bool OnTransaction() const { return m_onTransaction; }
+
+    Q_INVOKABLE QString Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProgressBar, QObject *objLabel);
+    Q_INVOKABLE QString VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *objProgressBar, QObject *objLabel);
+    Q_INVOKABLE CDatabaseObject *ObjectByName(const QString &szObjectName, QString &szError, bool bSearchInSource);
+    Q_INVOKABLE vb::Variant ValidColumnName(const QString &szColumnName) const;
+
+    Q_INVOKABLE vb::Variant CopyDataBaseObjectsToJobs();
+    Q_INVOKABLE vb::Variant CopyOutlookObjectsToTargetJobs(CJob *objJob, bool bShowWorkForm, QObject *ProgressBar);
+    Q_INVOKABLE vb::Variant DatabaseObjectsToList(QObject *objList, int inType);
+
+    Q_INVOKABLE QString CreateObject(const QString &szObjectName, const QString &szSQL);
+    Q_INVOKABLE QString DeleteRecords(const QString &szObjectName, const QString &szSQL);
+    Q_INVOKABLE QString RecordSetClose(ado::Recordset *objRS);
+    Q_INVOKABLE QString RecordSetOpen(ado::Recordset *objRS, const QString &szSQL, const QString &szObjectName,
+                                      int inRecordCount, int inCursorType, int inLockType);
+    Q_INVOKABLE bool RecordsetEOF();
+    Q_INVOKABLE bool RecordsetMoveNext();
+    Q_INVOKABLE int RecordsetRecordCount();
+    Q_INVOKABLE vb::Variant BeginTrans();
+    Q_INVOKABLE vb::Variant RollbackTrans();
+    Q_INVOKABLE vb::Variant CommitTrans();
+    Q_INVOKABLE vb::Variant CreateTableFromSource(QString &szTableName);
+
+    // Inside the library.
+    bool ObjectExists(const QString &szObjectName);
+    // Saves the current row of objRS; a failure leaves its description in szError.
+    vb::Variant UpdateRecordset(ado::Recordset *objRS, const QString &szFilter, QString &szError);
+    // A table or column name in the store's identifier quotes with the closing quote
+    // doubled inside; a name that cannot be quoted there raises a German error.
+    QString QuoteName(const QString &name) const;
+
 private:
     QString dataSourceHead();
     QString storedPasswordForm();
@@ -128,4 +191,11 @@ private:
     int m_type = 0;
     QString m_bracketLeft;
     QString m_bracketRight;
+
+    // The live store.
+    void SetBrackets();
+    QPointer<ado::Connection> m_adoConnection;
+    QPointer<ado::Recordset> m_recordset;
+    bool m_active = false;
+    bool m_onTransaction = false;
 };

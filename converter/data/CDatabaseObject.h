@@ -13,6 +13,8 @@ class CConverter;
 class CDatabase;
 Q_MOC_INCLUDE("converter/model/CConverter.h")
 Q_MOC_INCLUDE("converter/data/CDatabase.h")
+namespace ado { class Connection; }
+Q_MOC_INCLUDE("platform/ado/Connection.h")
 
 // One table, view or procedure of a store, with its columns.
 class CDatabaseObject : public QObject
@@ -59,6 +61,10 @@ public:
     // The first field whose Name equals the given one, trimmed and in any letter case;
     // nullptr when there is none.
     Q_INVOKABLE CDatabaseObjectField *ColumnByName(const QString &szColumnName) const;
+
+    // Reads the columns from the live store (SchemaReader.cpp): "" or a one-line German
+    // text naming the step that failed.
+    Q_INVOKABLE QString LoadColumns(ado::Connection *objConnection);
 
     // What a store reports of one column, for reading the columns from a live store.
     struct StoreColumn

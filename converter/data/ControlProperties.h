@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringView>
+
+#include "platform/vb/Variant.h"
+
+class QObject;
+
+// Setting the properties of a progress bar ("Min", "Max", "Value", "Visible") and of a
+// label ("Caption") that a caller lends to a long operation. Qt's bars and labels take
+// them under their own names; any other object gets them by name. Nothing happens for
+// no object.
+namespace converter {
+
+void setControlProperty(QObject *control, QStringView name, const vb::Variant &value);
+
+} // namespace converter

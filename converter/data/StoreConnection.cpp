@@ -1,0 +1,146 @@
+// Opening and closing a store, and the identifier quotes of its SQL.
+
+#include "converter/data/CDatabase.h"
+
+#include <QRegularExpression>
+
+#include "common/ErrorText.h"
+#include "common/FileHelpers.h"
+#include "converter/data/ConnectionText.h"
+#include "converter/data/QuietAdoCalls.h"
+#include "converter/data/StoreMessages.h"
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/Catalog.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+struct Quotes
+{
+    QString left;
+    QString right;
+};
+
+// The quotes that the SQL of a store kind uses when no driver tells better.
+Quotes quotesOfKind(int nativeType)
+{
+    switch (nativeType) {
+    case dbtAccess: case dbtSQLServer: case dbtInterbase: case dbtOracle: case dbtExcel: case dbtODBC:
+        return {QStringLiteral("["), QStringLiteral("]")};
+    case dbtParadox:
+        return {QStringLiteral("\""), QStringLiteral("\"")};
+    case dbtMySQL:
+        return {QStringLiteral("`"), QStringLiteral("`")};
+    case dbtText:
+        return {QStringLiteral("'"), QStringLiteral("'")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+ado::Connection *CDatabase::Connection()
+{
+    if (!m_adoConnection)
+        m_adoConnection = new ado::Connection(this);
+    return m_adoConnection;
+}
+
+void CDatabase::setConnection(ado::Connection *connection)
+{
+    m_adoConnection = connection;
+}
+
+ado::Recordset *CDatabase::Recordset()
+{
+    if (!m_recordset)
+        m_recordset = new ado::Recordset(this);
+    return m_recordset;
+}
+
+void CDatabase::setRecordset(ado::Recordset *recordset)
+{
+    m_recordset = recordset;
+}
+
+bool CDatabase::Active() const
+{
+    // An Outlook store is open while it holds its adapter, which this build does not have.
+    if (m_type == dbtOutlook)
+        return false;
+    return m_active;
+}
+
+void CDatabase::setActive(bool value)
+{
+    ui::BusyCursor busy;
+    if (!value) {
+        if (m_type != dbtOutlook)
+            CloseConnectionQuiet(Connection());
+        m_active = false;
+        return;
+    }
+    if (Active())
+        return;
+
+    QString step = QStringLiteral("Open Database");
+    QString text;
+    try {
+        CloseConnectionQuiet(Connection());
+        m_active = false;
+        text = ConnectionString();
+        if (m_type == dbtOutlook)
+            converter::raiseOutlookNotAvailable();
+        if (text.isEmpty())
+            throw vb::Error(1000, QStringLiteral("Keine Verbindungsparameter vorhanden !"), QStringLiteral("Database"));
+        ado::Connection *connection = Connection();
+        // A target is written to: an existing Jet file, which can only be read here, is
+        // refused when it is opened rather than at its first row.
+        connection->setMode(m_direction == dbdTarget ? ado::adModeReadWrite : ado::adModeUnknown);
+        if (m_direction == dbdTarget && m_type == dbtAccess && !FileExists(DatabaseFileName)) {
+            step = QStringLiteral("Create Database -> ") + DatabaseFileName;
+            ado::Catalog::create(text);
+        }
+        connection->Open(text, QString(), QString(), -1);
+        SetBrackets();
+        m_active = true;
+    } catch (...) {
+        const QString report = CaughtErrorText(step);
+        const int number = vb::PendingError::current().number;
+        vb::PendingError::clear();
+        setError(number, report + QStringLiteral("\r\n") + converter::ConnectionText::maskPasswords(text));
+    }
+}
+
+void CDatabase::SetBrackets()
+{
+    Quotes quotes = quotesOfKind(DatabaseTypeNative(QString()));
+    // The SQL that the system writes must run on the database really behind the store:
+    // an ODBC driver of no kind of its own, Firebird or SQLite do not read "[...]".
+    // The open driver knows its quotes and has the last word.
+    ado::Connection *connection = Connection();
+    if (connection->state() == ado::adStateOpen)
+        quotes = {connection->openQuote(), connection->closeQuote()};
+    setBrackets(quotes.left, quotes.right);
+}
+
+QString CDatabase::QuoteName(const QString &name) const
+{
+    if (m_adoConnection && m_adoConnection->state() == ado::adStateOpen)
+        return m_adoConnection->quoteIdentifier(name);
+    if (name.isEmpty())
+        converter::raiseNameNotUsable(name);
+    if (m_bracketLeft.isEmpty()) {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!plain.match(name).hasMatch())
+            converter::raiseNameNotUsable(name);
+        return name;
+    }
+    QString inner = name;
+    inner.replace(m_bracketRight, m_bracketRight + m_bracketRight);
+    return m_bracketLeft + inner + m_bracketRight;
+}

@@ -1,0 +1,223 @@
+// Target tables made from the tables of the project's source store.
+
+#include "converter/data/CDatabase.h"
+
+#include <optional>
+
+#include "common/ErrorText.h"
+#include "common/StringHelpers.h"
+#include "common/TokenCoding.h"
+#include "converter/data/CDatabaseObject.h"
+#include "converter/data/CDatabaseObjects.h"
+#include "converter/data/ControlProperties.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/WorkForm.h"
+#include "platform/ado/Catalog.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+// Texts are created as Unicode texts, whatever the source stored them as.
+int wideType(int type)
+{
+    switch (type) {
+    case ado::adChar: return ado::adWChar;
+    case ado::adVarChar: return ado::adVarWChar;
+    case ado::adLongVarChar: return ado::adLongVarWChar;
+    default: return type;
+    }
+}
+
+// The column settings that a recordset field's attributes describe.
+int columnAttributes(int fieldAttributes)
+{
+    if (fieldAttributes == ado::adFldUnspecified)
+        return ado::adColNullable;
+    int attributes = 0;
+    if (fieldAttributes & (ado::adFldIsNullable | ado::adFldMayBeNull))
+        attributes |= ado::adColNullable;
+    if (fieldAttributes & ado::adFldFixed)
+        attributes |= ado::adColFixed;
+    return attributes;
+}
+
+// A lookup in a catalog whose failure only means "not there".
+std::optional<ado::TableDefinition> tableIfThere(const ado::Catalog &catalog, const QString &name)
+{
+    try {
+        return catalog.table(name);
+    } catch (...) {
+        vb::PendingError::clear();
+        return std::nullopt;
+    }
+}
+
+ado::ColumnDefinition columnFor(const ado::Field &field, const ado::ColumnDefinition *stored)
+{
+    ado::ColumnDefinition column;
+    column.name = SafeName(field.name());
+    column.type = wideType(field.type());
+    column.definedSize = field.definedSize();
+    column.precision = field.precision();
+    column.numericScale = field.numericScale();
+    // What the source's catalog stores of the column is more than a result describes.
+    column.attributes = stored ? stored->attributes : columnAttributes(field.attributes());
+    column.autoIncrement = stored ? stored->autoIncrement : field.info().autoIncrement;
+    if (stored && column.autoIncrement) {
+        column.seed = stored->seed;
+        column.increment = stored->increment;
+    }
+    return column;
+}
+
+// The source's indexes as the target gets them: only from a table with more than two,
+// none whose name holds "s_", each under its clean name with clean column names.
+QList<ado::IndexDefinition> indexesToCopy(const ado::TableDefinition &source)
+{
+    QList<ado::IndexDefinition> result;
+    if (source.indexes.size() <= 2)
+        return result;
+    for (const ado::IndexDefinition &index : source.indexes) {
+        if (index.name.contains(QLatin1String("s_"), Qt::CaseInsensitive))
+            continue;
+        ado::IndexDefinition copy = index;
+        copy.name = SafeName(index.name);
+        copy.columns.clear();
+        for (const QString &column : index.columns)
+            copy.columns.append(SafeName(column));
+        result.append(copy);
+    }
+    return result;
+}
+
+} // namespace
+
+vb::Variant CDatabase::CreateTableFromSource(QString &szTableName)
+{
+    try {
+        CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
+        if (!sourceStore)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        const ado::Catalog sourceCatalog(sourceStore->Connection());
+        ado::Catalog targetCatalog(Connection());
+
+        const ado::TableDefinition source = tableIfThere(sourceCatalog, szTableName).value_or(ado::TableDefinition{});
+        const QString targetName = IsFileBased() ? szTableName : SafeName(szTableName);
+        const std::optional<ado::TableDefinition> existing = tableIfThere(targetCatalog, targetName);
+        ado::TableDefinition target = existing.value_or(ado::TableDefinition{targetName, {}, {}});
+
+        ado::Recordset rows;
+        rows.setMaxRecords(1);
+        rows.Open(vb::Variant(QStringLiteral("SELECT * FROM ") + sourceStore->QuoteName(szTableName)),
+                  vb::Variant(static_cast<QObject *>(sourceStore->Connection())), -1, -1, -1);
+        const ado::Fields *fields = rows.fields();
+        for (int i = 0; i < fields->count(); ++i) {
+            const ado::Field &field = *fields->at(i);
+            if (target.column(SafeName(field.name())))
+                continue;
+            const ado::ColumnDefinition column = columnFor(field, source.column(field.name()));
+            if (existing)
+                targetCatalog.appendColumn(targetName, column);
+            target.columns.append(column);
+        }
+        rows.Close();
+
+        if (IsSqlDatabase()) {
+            for (const ado::IndexDefinition &index : indexesToCopy(source)) {
+                if (target.index(index.name))
+                    continue;
+                if (!existing) {
+                    target.indexes.append(index);
+                    continue;
+                }
+                // An index the target cannot make is left out.
+                try {
+                    targetCatalog.appendIndex(targetName, index);
+                } catch (...) {
+                    vb::PendingError::clear();
+                }
+            }
+        }
+        if (!existing)
+            targetCatalog.appendTable(target);
+        szTableName = targetName;
+        return vb::Variant(QString());
+    } catch (...) {
+        const QString text = CaughtErrorText(QString());
+        vb::PendingError::clear();
+        return vb::Variant(text);
+    }
+}
+
+QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *objProgressBar, QObject *objLabel)
+{
+    Q_UNUSED(bShowErrors);
+    QString error;
+    QString step;
+    if (m_direction == dbdTarget) {
+        try {
+            CDatabaseObjects *sources = m_converter->SourceDataBase()->Objects();
+            const int count = sources->Count();
+            const QString caption = QStringLiteral("Tabellen werden verifiziert");
+            if (bShowWorkForm) {
+                int maximum = count;
+                ShowWorkForm(caption, QString(), QString(), 0, maximum, 0);
+            }
+            converter::setControlProperty(objLabel, u"Caption", vb::Variant(caption));
+            converter::setControlProperty(objProgressBar, u"Min", vb::Variant(1));
+            converter::setControlProperty(objProgressBar, u"Max", vb::Variant(count));
+            converter::setControlProperty(objProgressBar, u"Value", vb::Variant(1));
+            converter::setControlProperty(objProgressBar, u"Visible", vb::Variant(true));
+            auto showStep = [&](const QString &text) {
+                step = text;
+                if (bShowWorkForm)
+                    SetWorkLabels(QString(), text);
+                converter::setControlProperty(objLabel, u"Caption", vb::Variant(text));
+            };
+            bool created = false;
+            for (int i = 1; i <= count; ++i) {
+                if (bShowWorkForm)
+                    SetWorkProgress(1, count, i);
+                converter::setControlProperty(objProgressBar, u"Value", vb::Variant(i));
+                QString name = sources->Item(vb::Variant(i))->Name;
+                if (ObjectByName(name, error, false))
+                    continue;
+                created = true;
+                const QString oldName = name;
+                showStep(QStringLiteral("Erzeuge Tabelle ") + name);
+                error = vb::CStr(CreateTableFromSource(name));
+                if (!error.isEmpty()) {
+                    m_converter->Logs()->AddLog(QStringLiteral("Fehler bei Tabelle [") + name
+                                                + QStringLiteral("] erzeugen : \r\n") + error);
+                }
+                if (!StrEqual(oldName, name)) {
+                    showStep(QStringLiteral("Ändere Objektnamen ") + name);
+                    m_converter->Jobs()->RenameTargetObject(oldName, name);
+                }
+            }
+            if (bShowWorkForm)
+                CloseWorkForm();
+            if (created)
+                error = Reload(bShowWorkForm, true, nullptr, nullptr);
+        } catch (const std::exception &e) {
+            // The report of the error takes the place of the text built so far.
+            vb::PendingError::set(e);
+        }
+        if (!error.isEmpty() || vb::PendingError::isSet()) {
+            if (!step.isEmpty())
+                error += QStringLiteral("\\nAusgeführte Aktion : ") + step;
+            error = GetErrorText(1, error, QString());
+            vb::PendingError::clear();
+        }
+    }
+    if (bShowWorkForm)
+        CloseWorkForm();
+    converter::setControlProperty(objProgressBar, u"Visible", vb::Variant(false));
+    return error;
+}
