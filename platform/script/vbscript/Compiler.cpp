@@ -365,8 +365,8 @@ void Compiler::compileStatement(Stmt &statement, Scope *scope)
         if (s.target->kind == ExprKind::Name) {
             const auto &name = static_cast<const NameExpr &>(*s.target);
             if (name.binding == Binding::Constant || name.binding == Binding::Builtin || name.binding == Binding::Intrinsic)
-                fail(err::IllegalAssignment, name.line, name.column,
-                     errorDescription(err::IllegalAssignment) + QStringLiteral(": '") + name.name + QLatin1Char('\''));
+                fail(vb::IllegalAssignment, name.line, name.column,
+                     errorDescription(vb::IllegalAssignment) + QStringLiteral(": '") + name.name + QLatin1Char('\''));
         }
         break;
     }
@@ -472,7 +472,7 @@ void Compiler::compileExpression(Expr *expression, Scope *scope)
         if (member.object)
             compileExpression(member.object.get(), scope);
         else if (m_withDepth == 0)
-            fail(505, member.line, member.column, QStringLiteral("Invalid or unqualified reference"));
+            fail(err::InvalidReference, member.line, member.column, QStringLiteral("Invalid or unqualified reference"));
         return;
     }
     case ExprKind::Call: {

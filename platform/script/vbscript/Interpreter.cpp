@@ -136,7 +136,7 @@ public:
         m_i.tick();
         const char marker = 0;
         if (m_i.m_callDepth >= MaxCallDepth || std::size_t(m_i.m_stackBase - &marker) > m_i.m_stackBudget)
-            m_i.raise(err::OutOfStackSpace);
+            m_i.raise(vb::OutOfStackSpace);
         ++m_i.m_callDepth;
     }
     ~CallDepth() { --m_i.m_callDepth; }
@@ -185,7 +185,7 @@ public:
         element.value = &value;
         for (auto &index : call.args) {
             if (!index)
-                interpreter.raise(err::SubscriptOutOfRange);
+                interpreter.raise(vb::SubscriptOutOfRange);
             element.indices.append(vb::CLng(vb::valueOf(interpreter.eval(index.get(), frame))));
         }
         value = array->arrayValue().at(std::span<const int>(element.indices.data(), element.indices.size()));
@@ -277,7 +277,7 @@ void Interpreter::rethrowForHost() const
     } catch (const vb::Error &error) {
         throw ScriptException(scriptError(error));
     } catch (const std::bad_alloc &) {
-        throw ScriptException(scriptError(err::OutOfMemory, errorDescription(err::OutOfMemory), QString()));
+        throw ScriptException(scriptError(vb::OutOfMemory, errorDescription(vb::OutOfMemory), QString()));
     } catch (const ScriptException &) {
         throw;
     } catch (const std::exception &error) {
@@ -305,7 +305,7 @@ vb::Variant Interpreter::runProcedure(Procedure &procedure, QList<vb::Variant> &
     m_code = procedure.code;
     try {
         if (args.size() != qsizetype(procedure.params.size()))
-            raise(err::WrongArgumentCount, procedure.name);
+            raise(vb::WrongArgumentCount, procedure.name);
         CallDepth depth(*this);
         const int count = procedure.slotCount;
         QVarLengthArray<vb::Variant, 16> values(count);
@@ -385,7 +385,7 @@ Interpreter::Flow Interpreter::execute(Stmt &statement, Frame &frame)
         auto &s = static_cast<WithStmt &>(statement);
         vb::Variant object = eval(s.object.get(), frame);
         if (!object.isObject())
-            raise(err::ObjectRequired);
+            raise(vb::ObjectRequired);
         const std::size_t size = m_withStack.size();
         m_withStack.push_back(std::move(object));
         struct Pop
@@ -430,7 +430,7 @@ void Interpreter::executeAssign(AssignStmt &statement, Frame &frame)
 {
     vb::Variant value = eval(statement.value.get(), frame);
     if (statement.isSet && !value.isObject())
-        raise(err::ObjectRequired);
+        raise(vb::ObjectRequired);
     store(statement.target.get(), value, statement.isSet, frame);
 }
 
@@ -456,7 +456,7 @@ void Interpreter::executeCall(CallStmt &statement, Frame &frame)
             evalName(name, frame);
             return;
         default:
-            raise(err::TypeMismatch, name.name);
+            raise(vb::TypeMismatch, name.name);
         }
     }
     default:
@@ -485,7 +485,7 @@ Interpreter::Flow Interpreter::executeFor(ForStmt &statement, Frame &frame)
     const vb::Variant to = vb::valueOf(eval(statement.to.get(), frame));
     const vb::Variant step = statement.step ? vb::valueOf(eval(statement.step.get(), frame)) : vb::Variant(qint16(1));
     if (from.isNull() || to.isNull() || step.isNull())
-        raise(err::InvalidUseOfNull);
+        raise(vb::InvalidUseOfNull);
 
     if (isIntegral(from) && isIntegral(to) && isIntegral(step)) {
         // Whole numbers count without Variant arithmetic; the counter keeps VBScript's type.
@@ -542,10 +542,10 @@ Interpreter::Flow Interpreter::executeForEach(ForEachStmt &statement, Frame &fra
         return result;
     }
     if (!collection.isObject())
-        raise(err::NotACollection);
+        raise(vb::NotACollection);
     QObject *object = collection.objectValue();
     if (!object)
-        raise(err::ObjectNotSet);
+        raise(vb::ObjectVariableNotSet);
     com::Enumerator enumerator(object);
     vb::Variant item;
     Flow result = Flow::Normal;
@@ -655,7 +655,7 @@ void Interpreter::executeErase(EraseStmt &statement, Frame &frame)
     for (auto &name : statement.names) {
         vb::Variant *target = storage(*name, frame);
         if (!target->isArray())
-            raise(err::TypeMismatch, name->name);
+            raise(vb::TypeMismatch, name->name);
         target->arrayRef().erase();
     }
 }
@@ -667,7 +667,7 @@ void Interpreter::resolve(NameExpr &name, Frame &frame)
     if (m_env.bind(name, name.module))
         return;
     if (name.optionExplicit || name.slot < 0 || !frame.procedure)
-        raise(err::VariableUndefined, name.name);
+        raise(vb::VariableUndefined, name.name);
     name.binding = Binding::Local;
 }
 
@@ -680,13 +680,13 @@ vb::Variant *Interpreter::storage(NameExpr &name, Frame &frame)
             return frame.locals[name.slot];
         case Binding::Variable:
             if (name.readOnly)
-                raise(err::IllegalAssignment, name.name);
+                raise(vb::IllegalAssignment, name.name);
             return name.variable;
         case Binding::Unresolved:
             resolve(name, frame);
             continue;
         default:
-            raise(err::IllegalAssignment, name.name);
+            raise(vb::IllegalAssignment, name.name);
         }
     }
 }
@@ -754,7 +754,7 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
                 return;
             }
             if (name.binding != Binding::Local && name.binding != Binding::Variable && name.binding != Binding::FunctionResult)
-                raise(err::IllegalAssignment, name.name);
+                raise(vb::IllegalAssignment, name.name);
             evalArguments(call.args, args, frame);
             vb::Variant *slot = name.binding == Binding::Variable ? name.variable : frame.locals[name.slot];
             if (slot->isArray()) {
@@ -767,24 +767,24 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
             if (slot->isObject()) {
                 QObject *object = slot->objectValue();
                 if (!object)
-                    raise(err::ObjectNotSet);
+                    raise(vb::ObjectVariableNotSet);
                 com::putDefault(object, com::Arguments(args.data(), args.size()), value, kind);
                 return;
             }
-            raise(err::TypeMismatch, name.name);
+            raise(vb::TypeMismatch, name.name);
         }
         const vb::Variant callee = eval(call.callee.get(), frame);
         if (!callee.isObject())
-            raise(err::IllegalAssignment);
+            raise(vb::IllegalAssignment);
         QObject *object = callee.objectValue();
         if (!object)
-            raise(err::ObjectNotSet);
+            raise(vb::ObjectVariableNotSet);
         evalArguments(call.args, args, frame);
         com::putDefault(object, com::Arguments(args.data(), args.size()), value, kind);
         return;
     }
     default:
-        raise(err::IllegalAssignment);
+        raise(vb::IllegalAssignment);
     }
 }
 
@@ -796,11 +796,11 @@ QObject *Interpreter::objectOf(Expr *expression, Frame &frame)
     else if (!m_withStack.empty())
         value = m_withStack.back();
     if (!value.isObject())
-        raise(err::ObjectRequired, expression && expression->kind == ExprKind::Name
+        raise(vb::ObjectRequired, expression && expression->kind == ExprKind::Name
                                        ? static_cast<NameExpr *>(expression)->name : QString());
     QObject *object = value.objectValue();
     if (!object)
-        raise(err::ObjectNotSet);
+        raise(vb::ObjectVariableNotSet);
     return object;
 }
 
@@ -811,11 +811,11 @@ const com::Member &Interpreter::namedObjectMember(NameExpr &name, QObject *&obje
 {
     object = name.variable->objectValue();
     if (!object)
-        raise(err::ObjectNotSet);
+        raise(vb::ObjectVariableNotSet);
     if (name.member.metaObject() != object->metaObject())
         name.member = com::Member::find(object->metaObject(), name.name);
     if (!name.member)
-        raise(err::MemberNotSupported, name.name);
+        raise(vb::MemberNotSupported, name.name);
     return name.member;
 }
 
@@ -827,7 +827,7 @@ const com::Member &Interpreter::memberOf(MemberExpr &member, QObject *object)
         member.cachedClass = metaObject;
     }
     if (!member.cachedMember)
-        raise(err::MemberNotSupported, member.name);
+        raise(vb::MemberNotSupported, member.name);
     return member.cachedMember;
 }
 
@@ -851,7 +851,7 @@ vb::Variant Interpreter::eval(Expr *expression, Frame &frame)
     case ExprKind::Paren:
         return eval(static_cast<ParenExpr *>(expression)->inner.get(), frame);
     case ExprKind::New:
-        throw vb::Error(err::NotSupported,
+        throw vb::Error(vb::ActionNotSupported,
                         QStringLiteral("'New %1': classes are not supported by this script engine")
                             .arg(static_cast<NewExpr *>(expression)->className),
                         runtimeErrorSource());
@@ -925,10 +925,10 @@ vb::Variant Interpreter::indexOrDefault(const vb::Variant &target, Arguments &ar
     if (target.isObject()) {
         QObject *object = target.objectValue();
         if (!object)
-            raise(err::ObjectNotSet);
+            raise(vb::ObjectVariableNotSet);
         return com::getDefault(object, com::Arguments(args.data(), args.size()));
     }
-    raise(err::TypeMismatch, name);
+    raise(vb::TypeMismatch, name);
 }
 
 vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
@@ -1029,7 +1029,7 @@ vb::Variant Interpreter::evalBinary(BinaryExpr &binary, Frame &frame)
 vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller)
 {
     if (args.size() != procedure.params.size())
-        raise(err::WrongArgumentCount, procedure.name);
+        raise(vb::WrongArgumentCount, procedure.name);
     CallDepth depth(*this);
     const int count = procedure.slotCount;
     QVarLengthArray<vb::Variant, 16> values(count);
@@ -1040,7 +1040,7 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
     for (std::size_t i = 0; i < args.size(); ++i) {
         Expr *arg = args[i].get();
         if (!arg)
-            raise(err::WrongArgumentCount, procedure.name);
+            raise(vb::WrongArgumentCount, procedure.name);
         if (procedure.params[i].byRef) {
             if (vb::Variant *ref = reference(arg, caller)) {
                 locals[i] = ref;
@@ -1078,7 +1078,7 @@ vb::Variant Interpreter::callBuiltin(const Builtin &builtin, std::vector<ExprPtr
     while (count > 0 && !args[count - 1])
         --count;
     if (int(count) < builtin.minArgs || int(count) > builtin.maxArgs)
-        raise(err::WrongArgumentCount, QString::fromLatin1(builtin.name));
+        raise(vb::WrongArgumentCount, QString::fromLatin1(builtin.name));
     if (std::size_t(m_builtinDepth) >= m_builtinArgs.size())
         m_builtinArgs.emplace_back();
     QList<vb::Variant> &values = m_builtinArgs[std::size_t(m_builtinDepth)];
@@ -1101,18 +1101,18 @@ vb::Variant Interpreter::callBuiltin(const Builtin &builtin, std::vector<ExprPtr
 vb::Variant Interpreter::callIntrinsic(NameExpr &name, std::vector<ExprPtr> &args, Frame &frame)
 {
     if (name.intrinsic == Intrinsic::NotSupported) {
-        throw vb::Error(err::NotSupported,
+        throw vb::Error(vb::ActionNotSupported,
                         QStringLiteral("'%1' is not supported by this script engine").arg(name.name),
                         runtimeErrorSource());
     }
     // CreateObject(class [, server]): only classes of this system's own table.
     if (args.empty() || args.size() > 2 || !args[0])
-        raise(err::WrongArgumentCount, name.name);
+        raise(vb::WrongArgumentCount, name.name);
     const QString progId = vb::CStr(vb::valueOf(eval(args[0].get(), frame)));
     if (args.size() == 2 && args[1]) {
         const QString server = vb::CStr(vb::valueOf(eval(args[1].get(), frame)));
         if (!server.isEmpty())
-            raise(err::CannotCreateObject, progId);
+            raise(vb::CannotCreateObject, progId);
     }
     std::unique_ptr<QObject> object(com::createObject(progId));
     QObject *created = object.get();

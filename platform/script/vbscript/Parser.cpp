@@ -4,6 +4,7 @@
 
 #include "platform/script/vbscript/Lexer.h"
 #include "platform/script/vbscript/ScriptErrors.h"
+#include "platform/vb/Error.h"
 
 namespace script::vbs {
 
@@ -71,7 +72,7 @@ private:
         explicit Nesting(Parser &p) : m_p(p)
         {
             if (m_p.m_nesting >= MaxNesting)
-                m_p.failAt(err::OutOfStackSpace, m_p.peek(), errorDescription(err::OutOfStackSpace));
+                m_p.failAt(vb::OutOfStackSpace, m_p.peek(), errorDescription(vb::OutOfStackSpace));
             ++m_p.m_nesting;
         }
         ~Nesting() { --m_p.m_nesting; }
@@ -87,7 +88,7 @@ private:
             depth = std::max(depth, depthOf(child));
         node->depth = depth + 1;
         if (node->depth > MaxNesting)
-            failAt(err::OutOfStackSpace, peek(), errorDescription(err::OutOfStackSpace));
+            failAt(vb::OutOfStackSpace, peek(), errorDescription(vb::OutOfStackSpace));
         return node;
     }
 
@@ -970,7 +971,7 @@ ExprPtr Parser::parsePostfix(int *lastArgsPos)
                 depth = std::max(depth, depthOf(arg.get()));
             node->depth = depth + 1;
             if (node->depth > MaxNesting)
-                failAt(err::OutOfStackSpace, t, errorDescription(err::OutOfStackSpace));
+                failAt(vb::OutOfStackSpace, t, errorDescription(vb::OutOfStackSpace));
             expr = std::move(node);
             continue;
         }

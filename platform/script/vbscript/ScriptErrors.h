@@ -6,31 +6,13 @@
 
 namespace script::vbs {
 
-// VBScript's own error numbers. Compile errors are raised while a text is added, run-time
-// errors while it runs; both keep VBScript's numbering so that scripts testing Err.Number
-// and the run log read as users know them.
+// VBScript's error numbers that VB's own list (platform/vb/Error.h) does not carry: two
+// run-time numbers and the compile errors, raised while a text is added. They keep
+// VBScript's numbering so that the run log reads as users know it.
 namespace err {
 enum : int {
-    InvalidCall = 5,
-    Overflow = 6,
-    OutOfMemory = 7,
-    SubscriptOutOfRange = 9,
-    ArrayFixed = 10,
-    DivisionByZero = 11,
-    TypeMismatch = 13,
-    OutOfStackSpace = 28,
-    ObjectNotSet = 91,
-    ForLoopNotInitialized = 92,
-    InvalidUseOfNull = 94,
-    ObjectRequired = 424,
-    CannotCreateObject = 429,
-    MemberNotSupported = 438,
-    WrongArgumentCount = 450,
-    NotACollection = 451,
-    VariableUndefined = 500,
-    IllegalAssignment = 501,
     UserInterrupt = 18,   // also a time-out or a cancel of the host
-    NotSupported = 445,
+    InvalidReference = 505,
 
     SyntaxError = 1002,
     ExpectedColon = 1003,
