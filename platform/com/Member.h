@@ -29,7 +29,7 @@ class MemberEntry;
 // Call rules (those of late-bound calls in VB):
 // - get: a method with as many parameters as arguments is called; a property, or a
 //   method without parameters, is read and any arguments go on to the default member
-//   of what it returned; otherwise error 450.
+//   of the object it returned (or index the array it returned); otherwise error 450.
 // - put: a writable property without arguments is written; with arguments the member is
 //   read with as many as it takes and the rest, with the value, go to the default member
 //   of the object it returned.
@@ -53,7 +53,8 @@ public:
     bool isProperty() const;
     bool isWritable() const;
 
-    // The object must be an instance of metaObject() or of a subclass.
+    // For an object of another class than metaObject() (or a subclass), the member of
+    // the same name in the object's own class is used.
     vb::Variant get(QObject *object, Arguments arguments = {}) const;
     void put(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind = PutKind::Let) const;
 

@@ -46,10 +46,13 @@ bool parseNumber(QStringView text, double &result);
 // place). False when the text is no number; overflow set when it is out of range.
 bool parseCurrency(QStringView text, qint64 &scaled, bool &overflow);
 // Dates in the short-date order (other orders when that one cannot be meant), ISO
-// yyyy-mm-dd, English month names, and times with optional seconds and AM/PM.
+// yyyy-mm-dd, English or German month names, two-digit years (00-29 → 2000s), and times
+// h:mm with optional seconds and AM/PM; either part may stand alone.
 bool parseDate(QStringView text, double &oleDate);
 
-// Number and date to text as CStr writes them.
+// Number and date to text as CStr writes them: Doubles with up to 15 significant
+// digits and Singles with up to 7 (exponent form below 1E-4 and from 1E+15 / 1E+7 on),
+// dates as the short date, the long time, or both (the time alone on day zero).
 QString formatDouble(double value);
 QString formatSingle(float value);
 QString formatCurrency(qint64 scaled);
