@@ -442,30 +442,31 @@ Variant divide(const Variant &left, const Variant &right)
     return doubleResult(x / y);
 }
 
-Variant intDivide(const Variant &left, const Variant &right)
+namespace {
+
+// \ and Mod: both operands rounded to integers, the result in the narrower integer type
+// that holds it.
+Variant integerDivision(const Variant &left, const Variant &right, bool remainder)
 {
     const Operands operands(left, right);
     if (operands.hasNull)
         return Variant::null();
-    const Variant &a = operands.a;
-    const Variant &b = operands.b;
-    const qint64 x = integerOf(a), y = integerOf(b);
+    const qint64 x = integerOf(operands.a), y = integerOf(operands.b);
     if (y == 0)
         raise(DivisionByZero);
-    return integerResult(x / y, integerDivisionType(a.type(), b.type()));
+    return integerResult(remainder ? x % y : x / y, integerDivisionType(operands.a.type(), operands.b.type()));
+}
+
+} // namespace
+
+Variant intDivide(const Variant &left, const Variant &right)
+{
+    return integerDivision(left, right, false);
 }
 
 Variant modulo(const Variant &left, const Variant &right)
 {
-    const Operands operands(left, right);
-    if (operands.hasNull)
-        return Variant::null();
-    const Variant &a = operands.a;
-    const Variant &b = operands.b;
-    const qint64 x = integerOf(a), y = integerOf(b);
-    if (y == 0)
-        raise(DivisionByZero);
-    return integerResult(x % y, integerDivisionType(a.type(), b.type()));
+    return integerDivision(left, right, true);
 }
 
 Variant power(const Variant &left, const Variant &right)
