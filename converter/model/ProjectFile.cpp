@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <optional>
 #include <sstream>
 
 namespace converter {
@@ -27,22 +28,38 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
-// Marks a running load or save of one converter, so that a second one started from the
-// message loop meanwhile is refused instead of working on a half-built project.
-class OperationGuard
+// The frame of one load or save: it refuses to start while another one of the same
+// converter runs (a click handled while the job list yields to the message loop), and
+// shows the busy pointer and the progress window for as long as it lasts.
+class OperationFrame
 {
 public:
-    explicit OperationGuard(bool &flag) : m_flag(flag), m_acquired(!flag) { m_flag = true; }
-    ~OperationGuard()
+    OperationFrame(bool &running, const QString &caption) : m_running(running), m_acquired(!running)
     {
-        if (m_acquired)
-            m_flag = false;
+        if (!m_acquired)
+            return;
+        m_running = true;
+        vb::PendingError::clear();
+        m_busy.emplace();
+        int maximum = 0;
+        ShowWorkForm(caption, QStringLiteral("Bitte einen Moment Geduld"), QString(), 0, maximum, 0);
     }
+    ~OperationFrame()
+    {
+        if (!m_acquired)
+            return;
+        CloseWorkForm();
+        m_running = false;
+    }
+    OperationFrame(const OperationFrame &) = delete;
+    OperationFrame &operator=(const OperationFrame &) = delete;
+
     bool acquired() const { return m_acquired; }
 
 private:
-    bool &m_flag;
+    bool &m_running;
     bool m_acquired;
+    std::optional<ui::BusyCursor> m_busy;
 };
 
 QString busyText()
@@ -153,14 +170,9 @@ void ProjectFile::writeFile(const QString &fileName)
 
 QString ProjectFile::save(const QString &fileName)
 {
-    OperationGuard guard(m_converter.m_fileOperationRunning);
-    if (!guard.acquired())
+    OperationFrame frame(m_converter.m_fileOperationRunning, QStringLiteral("Projekt wird gesichert"));
+    if (!frame.acquired())
         return busyText();
-    vb::PendingError::clear();
-    ui::BusyCursor busy;
-    int maximum = 0;
-    ShowWorkForm(QStringLiteral("Projekt wird gesichert"), QStringLiteral("Bitte einen Moment Geduld"), QString(), 0,
-                 maximum, 0);
     QString result;
     try {
         CConverter &c = m_converter;
@@ -216,7 +228,6 @@ QString ProjectFile::save(const QString &fileName)
         vb::PendingError::set(error);
         result = finish(result, true);
     }
-    CloseWorkForm();
     return result;
 }
 
@@ -245,14 +256,9 @@ void ProjectFile::openStore(CDatabase *store, const QString &openStep, const QSt
 
 QString ProjectFile::load(const QString &fileName)
 {
-    OperationGuard guard(m_converter.m_fileOperationRunning);
-    if (!guard.acquired())
+    OperationFrame frame(m_converter.m_fileOperationRunning, QStringLiteral("Projekt wird geöffnet"));
+    if (!frame.acquired())
         return busyText();
-    vb::PendingError::clear();
-    ui::BusyCursor busy;
-    int maximum = 0;
-    ShowWorkForm(QStringLiteral("Projekt wird geöffnet"), QStringLiteral("Bitte einen Moment Geduld"), QString(), 0,
-                 maximum, 0);
     QString result;
     try {
         // Read and parse first: a file that cannot be read leaves the open project alone.
@@ -264,7 +270,6 @@ QString ProjectFile::load(const QString &fileName)
         if (!document) {
             result = QStringLiteral("Das Dokument konnte nicht gelesen werden. ") + QStringLiteral("Fehlertext : ")
                 + parserText + crlf + QStringLiteral("Dateiname  : ") + GetFileName(fileName) + crlf;
-            CloseWorkForm();
             return finish(result, false);
         }
 
@@ -324,7 +329,6 @@ QString ProjectFile::load(const QString &fileName)
         vb::PendingError::set(error);
         result = finish(result, true);
     }
-    CloseWorkForm();
     return result;
 }
 
