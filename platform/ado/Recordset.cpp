@@ -61,14 +61,6 @@ QString tableOfSelect(const QString &statement)
 
 } // namespace
 
-struct Recordset::PendingChange
-{
-    int editMode;
-    QList<vb::Variant> values;
-    QList<vb::Variant> originals;
-    QList<bool> changed;
-};
-
 Recordset::Recordset(QObject *parent) : QObject(parent), m_fields(new Fields(this))
 {
 }
@@ -77,7 +69,6 @@ Recordset::~Recordset()
 {
     m_editMode = adEditNone;
     releaseQuery();
-    delete m_pending;
 }
 
 Provider &Recordset::provider() const
@@ -308,8 +299,7 @@ void Recordset::Close()
     m_editMode = adEditNone;
     m_writer.reset();
     m_beforeAdd.reset();
-    if (m_pending)
-        m_pending->clear();
+    m_pending.clear();
     if (!m_fabricated) {
         m_info.clear();
         m_fields->reset(m_info);
@@ -512,15 +502,21 @@ vb::Variant Recordset::originalValue(int index)
     return value(index);
 }
 
-void Recordset::beginEdit()
+void Recordset::checkChangeable() const
 {
-    if (m_lockType == adLockReadOnly && m_mode == Mode::Query) {
+    if (m_mode != Mode::Query)
+        return;
+    if (m_lockType == adLockReadOnly) {
         errors::raise(errors::FeatureNotAvailable,
                       QStringLiteral("Die Datensatzgruppe ist schreibgeschützt geöffnet (LockType adLockReadOnly)."),
                       Source);
     }
-    if (m_mode == Mode::Query)
-        provider().checkWritable();
+    provider().checkWritable();
+}
+
+void Recordset::beginEdit()
+{
+    checkChangeable();
     if (m_editMode != adEditNone)
         return;
     checkCurrentRow();
@@ -576,14 +572,7 @@ RowWriter &Recordset::writer()
 void Recordset::AddNew(const vb::Variant &fieldList, const vb::Variant &values)
 {
     checkOpen();
-    if (m_mode == Mode::Query) {
-        if (m_lockType == adLockReadOnly) {
-            errors::raise(errors::FeatureNotAvailable,
-                          QStringLiteral("Die Datensatzgruppe ist schreibgeschützt geöffnet (LockType adLockReadOnly)."),
-                          Source);
-        }
-        provider().checkWritable();
-    }
+    checkChangeable();
     finishEditBeforeMove();
     m_beforeAdd = std::make_unique<Saved>(Saved{m_values, m_loaded, m_position, m_atEnd, m_beforeFirst, m_onNewRow});
     m_values.fill(vb::Variant::null(), m_info.size());
@@ -614,16 +603,29 @@ void Recordset::CancelUpdate()
     m_editMode = adEditNone;
 }
 
-void Recordset::writeChange(const PendingChange &change)
+void Recordset::writeChange(PendingChange &change)
 {
     RowWriter &w = writer();
-    QList<vb::Variant> values = change.values;
     if (change.editMode == adEditAdd)
-        w.insert(values, change.changed);
+        w.insert(change.values, change.changed);
     else if (change.editMode == adEditDelete)
         w.remove(change.originals);
     else
-        w.update(values, change.originals, change.changed);
+        w.update(change.values, change.originals, change.changed);
+}
+
+void Recordset::submit(PendingChange &change)
+{
+    if (m_lockType == adLockBatchOptimistic) {
+        m_pending.append(change);
+        return;
+    }
+    try {
+        writeChange(change);
+    } catch (const vb::Error &e) {
+        // The edit stays, so the caller may correct it or cancel it.
+        fail(e);
+    }
 }
 
 void Recordset::Update(const vb::Variant &fieldList, const vb::Variant &values)
@@ -647,22 +649,9 @@ void Recordset::Update(const vb::Variant &fieldList, const vb::Variant &values)
         m_atEnd = m_beforeFirst = false;
     } else {
         PendingChange change{mode, m_values, m_originals, m_changed};
-        if (m_lockType == adLockBatchOptimistic) {
-            if (!m_pending)
-                m_pending = new QList<PendingChange>;
-            m_pending->append(change);
-        } else {
-            try {
-                writer();
-                if (mode == adEditAdd)
-                    m_writer->insert(m_values, m_changed);
-                else
-                    writeChange(change);
-            } catch (const vb::Error &e) {
-                // The edit stays, so the caller may correct it or cancel it.
-                fail(e);
-            }
-        }
+        submit(change);
+        // An automatic number the store assigned belongs to the row now.
+        m_values = change.values;
         if (mode == adEditAdd)
             m_onNewRow = true;
         m_cachedCount = -1;
@@ -678,12 +667,12 @@ void Recordset::UpdateBatch(int affectRecords)
     checkOpen();
     if (m_editMode == adEditAdd || m_editMode == adEditInProgress)
         Update();
-    if (!m_pending || m_pending->isEmpty())
+    if (m_pending.isEmpty())
         return;
     try {
-        while (!m_pending->isEmpty()) {
-            writeChange(m_pending->first());
-            m_pending->removeFirst();
+        while (!m_pending.isEmpty()) {
+            writeChange(m_pending.first());
+            m_pending.removeFirst();
         }
     } catch (const vb::Error &e) {
         fail(e);
@@ -707,26 +696,12 @@ void Recordset::Delete(int affectRecords)
         m_values.fill(vb::Variant(), m_info.size());
         return;
     }
-    if (m_lockType == adLockReadOnly) {
-        errors::raise(errors::FeatureNotAvailable,
-                      QStringLiteral("Die Datensatzgruppe ist schreibgeschützt geöffnet (LockType adLockReadOnly)."),
-                      Source);
-    }
+    checkChangeable();
     if (m_editMode == adEditNone)
         loadAll();
     const QList<vb::Variant> originals = m_editMode == adEditInProgress ? m_originals : m_values;
     PendingChange change{adEditDelete, m_values, originals, QList<bool>(m_info.size(), false)};
-    if (m_lockType == adLockBatchOptimistic) {
-        if (!m_pending)
-            m_pending = new QList<PendingChange>;
-        m_pending->append(change);
-    } else {
-        try {
-            writeChange(change);
-        } catch (const vb::Error &e) {
-            fail(e);
-        }
-    }
+    submit(change);
     m_editMode = adEditNone;
     m_deleted = true;
     m_cachedCount = -1;

@@ -105,7 +105,13 @@ public:
 
 private:
     enum class Mode { Closed, Memory, Query };
-    struct PendingChange;
+    struct PendingChange
+    {
+        int editMode;
+        QList<vb::Variant> values;
+        QList<vb::Variant> originals;
+        QList<bool> changed;
+    };
 
     Provider &provider() const;
     [[noreturn]] void fail(const vb::Error &error) const;
@@ -120,7 +126,10 @@ private:
     void beginEdit();
     void assign(const vb::Variant &fieldList, const vb::Variant &values);
     void finishEditBeforeMove();
-    void writeChange(const PendingChange &change);
+    void checkChangeable() const;
+    // Writes a change now, or keeps it for UpdateBatch in batch mode.
+    void submit(PendingChange &change);
+    void writeChange(PendingChange &change);
     RowWriter &writer();
     void releaseQuery();
 
@@ -156,7 +165,7 @@ private:
     bool m_onNewRow = false;                 // the row just inserted is current
     int m_cachedCount = -1;
     std::unique_ptr<RowWriter> m_writer;
-    QList<PendingChange> *m_pending = nullptr;
+    QList<PendingChange> m_pending;
 
     // Saved position while AddNew is in progress.
     struct Saved { QList<vb::Variant> values; QList<bool> loaded; qint64 position; bool atEnd; bool beforeFirst; bool onNewRow; };
