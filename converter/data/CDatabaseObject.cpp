@@ -89,16 +89,15 @@ int CDatabaseObject::nativeStoreType() const
 
 QString CDatabaseObject::Save(pugi::xml_node objRootNode)
 {
+    using converter::schema::writeAttributes;
     CXMLADO *xml = converter::xmlOf(m_converter);
-    auto attribute = [&](const char *name, const QString &value) {
-        xml->WriteNodeAttribute(objRootNode, QString::fromLatin1(name), value);
-    };
-    attribute("Index", QString::number(Index));
-    attribute("Name", Name);
-    attribute("ObjectType", QString::number(ObjectType));
-    attribute("Key", Key);
+    writeAttributes(m_converter, objRootNode,
+                    {{"Index", QString::number(Index)},
+                     {"Name", Name},
+                     {"ObjectType", QString::number(ObjectType)},
+                     {"Key", Key}});
     CXMLADO::AppendChild(objRootNode, xml->CreateCData(QStringLiteral("SQL"), SQL));
-    attribute("Visible", BoolToStr(Visible));
+    writeAttributes(m_converter, objRootNode, {{"Visible", BoolToStr(Visible)}});
     return fieldList().Save(CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("Fields"))));
 }
 

@@ -63,21 +63,18 @@ vb::Variant CDatabaseObjectField::Clear()
 
 QString CDatabaseObjectField::Save(pugi::xml_node objRootNode)
 {
-    CXMLADO *xml = converter::xmlOf(m_converter);
-    auto attribute = [&](const char *name, const QString &value) {
-        xml->WriteNodeAttribute(objRootNode, QString::fromLatin1(name), value);
-    };
-    attribute("Index", QString::number(Index));
-    attribute("Key", Key);
-    attribute("Name", Name);
-    attribute("ColumnName", ColumnName);
-    attribute("ColumnWidth", ColumnWidth);
-    attribute("ActualSize", QString::number(ActualSize));
-    attribute("DefinedSize", QString::number(DefinedSize));
-    attribute("NumericScale", QString::number(NumericScale));
-    attribute("Precision", QString::number(Precision));
-    attribute("Status", QString::number(Status));
-    attribute("FieldType", QString::number(FieldType));
+    converter::schema::writeAttributes(m_converter, objRootNode,
+                                       {{"Index", QString::number(Index)},
+                                        {"Key", Key},
+                                        {"Name", Name},
+                                        {"ColumnName", ColumnName},
+                                        {"ColumnWidth", ColumnWidth},
+                                        {"ActualSize", QString::number(ActualSize)},
+                                        {"DefinedSize", QString::number(DefinedSize)},
+                                        {"NumericScale", QString::number(NumericScale)},
+                                        {"Precision", QString::number(Precision)},
+                                        {"Status", QString::number(Status)},
+                                        {"FieldType", QString::number(FieldType)}});
     return QString();
 }
 

@@ -2,16 +2,10 @@
 
 #include "converter/data/SchemaXml.h"
 #include "converter/model/CConverter.h"
-#include "converter/model/CXMLADO.h"
-#include "converter/model/CollectionKeys.h"
-#include "converter/model/ModelXml.h"
 
 CDatabaseObjectFields::CDatabaseObjectFields(QObject *parent) : QObject(parent) {}
 
-CDatabaseObjectFields::~CDatabaseObjectFields()
-{
-    Clear();
-}
+CDatabaseObjectFields::~CDatabaseObjectFields() = default;
 
 CConverter *CDatabaseObjectFields::Converter() const
 {
@@ -36,15 +30,13 @@ CDatabaseObjectField *CDatabaseObjectFields::Add()
 {
     auto *field = new CDatabaseObjectField(this);
     field->setConverter(m_converter);
-    field->Index = converter::nextFreeNumber(m_items);
-    field->Key = QString::number(field->Index);
-    m_items.add(field, field->Key);
+    m_items.addNumbered(field);
     return field;
 }
 
 vb::Variant CDatabaseObjectFields::Remove(const vb::Variant &Index)
 {
-    delete m_items.remove(Index);
+    m_items.remove(Index);
     return {};
 }
 
@@ -55,37 +47,24 @@ CDatabaseObjectField *CDatabaseObjectFields::Item(const vb::Variant &Index) cons
 
 int CDatabaseObjectFields::Count() const
 {
-    return int(m_items.count());
+    return m_items.count();
 }
 
 vb::Variant CDatabaseObjectFields::Clear()
 {
-    const auto items = m_items.items();
-    for (CDatabaseObjectField *field : items)
-        field->Clear();
     m_items.clear();
-    qDeleteAll(items);
     return {};
 }
 
 QString CDatabaseObjectFields::Save(pugi::xml_node objRootNode)
 {
-    CXMLADO *xml = converter::xmlOf(m_converter);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Count"), QString::number(Count()));
-    QString result;
-    for (CDatabaseObjectField *field : m_items)
-        result = field->Save(CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("Field"))));
-    return result;
+    return m_items.save(m_converter, objRootNode, QStringLiteral("Field"), false);
 }
 
 QString CDatabaseObjectFields::Load(const QString &szTreeNode)
 {
     try {
-        const pugi::xml_node list = converter::xmlOf(m_converter)->FindNode(szTreeNode);
-        QString result;
-        for (const pugi::xml_node &child : converter::elementChildren(list))
-            result = Add()->Load(child);
-        return result;
+        return decltype(m_items)::load(m_converter, szTreeNode, [this] { return Add(); });
     } catch (...) {
         return converter::schema::failedStepText(QString());
     }

@@ -2,18 +2,10 @@
 
 #include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
-#include "converter/model/CXMLADO.h"
-#include "converter/model/CollectionKeys.h"
-#include "converter/model/ModelXml.h"
-
-#include <QCoreApplication>
 
 CDatabaseObjects::CDatabaseObjects(QObject *parent) : QObject(parent) {}
 
-CDatabaseObjects::~CDatabaseObjects()
-{
-    Clear();
-}
+CDatabaseObjects::~CDatabaseObjects() = default;
 
 CConverter *CDatabaseObjects::Converter() const
 {
@@ -40,9 +32,7 @@ CDatabaseObject *CDatabaseObjects::Add()
     auto *object = new CDatabaseObject(this);
     try {
         object->setConverter(m_converter);
-        object->Index = converter::nextFreeNumber(m_items);
-        object->Key = QString::number(object->Index);
-        m_items.add(object, object->Key);
+        m_items.addNumbered(object);
         object->setDatabase(m_database);
         return object;
     } catch (...) {
@@ -53,7 +43,7 @@ CDatabaseObject *CDatabaseObjects::Add()
 
 vb::Variant CDatabaseObjects::Remove(const vb::Variant &Index)
 {
-    delete m_items.remove(Index);
+    m_items.remove(Index);
     return {};
 }
 
@@ -64,42 +54,22 @@ CDatabaseObject *CDatabaseObjects::Item(const vb::Variant &Index) const
 
 int CDatabaseObjects::Count() const
 {
-    return int(m_items.count());
+    return m_items.count();
 }
 
 vb::Variant CDatabaseObjects::Clear()
 {
-    const auto items = m_items.items();
-    for (CDatabaseObject *object : items)
-        object->Clear();
     m_items.clear();
-    qDeleteAll(items);
     return {};
 }
 
 QString CDatabaseObjects::Save(pugi::xml_node objRootNode)
 {
-    CXMLADO *xml = converter::xmlOf(m_converter);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Count"), QString::number(Count()));
-    QString result;
-    const QList<QPointer<CDatabaseObject>> objects(m_items.begin(), m_items.end());
-    for (const QPointer<CDatabaseObject> &object : objects) {
-        // A large schema keeps the windows responsive while it is written.
-        QCoreApplication::processEvents();
-        if (!object)
-            continue;
-        result = object->Save(CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("Object"))));
-    }
-    return result;
+    // A large schema keeps the windows responsive while it is written.
+    return m_items.save(m_converter, objRootNode, QStringLiteral("Object"), true);
 }
 
 QString CDatabaseObjects::Load(const QString &szTreeNode)
 {
-    const pugi::xml_node list = converter::xmlOf(m_converter)->FindNode(szTreeNode);
-    QString result;
-    for (const pugi::xml_node &child : converter::elementChildren(list)) {
-        CDatabaseObject *object = Add();
-        result = object ? object->Load(child) : QString();
-    }
-    return result;
+    return decltype(m_items)::load(m_converter, szTreeNode, [this] { return Add(); });
 }

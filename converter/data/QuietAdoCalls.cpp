@@ -7,24 +7,29 @@
 
 #include <exception>
 
-vb::Variant CloseRecordsetQuiet(ado::Recordset *objRS)
+namespace {
+
+template<typename T>
+vb::Variant closeQuietly(T *object)
 {
     try {
-        if (objRS)
-            objRS->Close();
+        if (object)
+            object->Close();
     } catch (...) {
     }
     return {};
 }
 
+} // namespace
+
+vb::Variant CloseRecordsetQuiet(ado::Recordset *objRS)
+{
+    return closeQuietly(objRS);
+}
+
 vb::Variant CloseConnectionQuiet(ado::Connection *objConnection)
 {
-    try {
-        if (objConnection)
-            objConnection->Close();
-    } catch (...) {
-    }
-    return {};
+    return closeQuietly(objConnection);
 }
 
 vb::Variant ExecuteQuiet(ado::Connection *objConnection, const QString &szSQL)

@@ -1,6 +1,7 @@
 #include "converter/data/SchemaXml.h"
 
 #include "common/ErrorText.h"
+#include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
 #include "platform/vb/Error.h"
 
@@ -24,6 +25,14 @@ quint8 readByteAttribute(CConverter *converter, const pugi::xml_node &node, cons
     if (value < 0 || value > 255)
         throw vb::Error(vb::Overflow);
     return quint8(value);
+}
+
+void writeAttributes(CConverter *converter, pugi::xml_node node,
+                     std::initializer_list<std::pair<const char *, QString>> attributes)
+{
+    CXMLADO *xml = xmlOf(converter);
+    for (const auto &[name, value] : attributes)
+        xml->WriteNodeAttribute(node, QString::fromLatin1(name), value);
 }
 
 } // namespace converter::schema

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <pugixml.hpp>
+#include <utility>
 
 class CConverter;
 
@@ -18,5 +20,10 @@ QString readStep(const pugi::xml_node &element);
 // A Byte attribute: a missing one gives defaultValue; one above 255 or below 0 raises
 // overflow.
 quint8 readByteAttribute(CConverter *converter, const pugi::xml_node &node, const QString &name, int defaultValue);
+
+// Writes the attributes on node, in the given order, through the converter's XML helper
+// (names upper-cased, values umlaut-coded).
+void writeAttributes(CConverter *converter, pugi::xml_node node,
+                     std::initializer_list<std::pair<const char *, QString>> attributes);
 
 } // namespace converter::schema
