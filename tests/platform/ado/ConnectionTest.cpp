@@ -93,16 +93,47 @@ TEST(Connection, FailedOpeningsCarryANonZeroNumberAndAGermanText)
          "nicht eingerichtet"},
         {QStringLiteral("ODBC;FILEDSN=/tmp/x.dsn;Driver={SQLite3}"), ado::adModeUnknown, "Datei-DSN"},
         {QStringLiteral("Provider=MSDAORA;Data Source=orcl;User ID=u;PWD=p"), ado::adModeUnknown, "Oracle-ODBC-Treiber"},
+        {QStringLiteral("Provider=MSDASQL;Extended Properties=\"DRIVER=/tmp/libevil.so;Server=x\""), ado::adModeUnknown,
+         "Dateipfad"},
+        {QStringLiteral("ODBC;Driver={Oracle in OraClient19Home1};Server=x"), ado::adModeUnknown, "Oracle-ODBC-Treiber"},
         {QStringLiteral(";User ID=SYSDBA;PWD=x;Database=%1").arg(dir.filePath(QStringLiteral("nothing.fdb"))),
          ado::adModeUnknown, "konnte nicht geöffnet werden"},
         {QString(), ado::adModeUnknown, "nennen keine Datenbank"},
+        // SQL Server goes through FreeTDS; nothing listens on port 1.
+        {QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=db;Data Source=127.0.0.1,1;User ID=sa;PWD=GeheimXY1"),
+         ado::adModeUnknown, "SQL Server „127.0.0.1“"},
     };
     for (const auto &c : cases) {
         const vb::Error e = openError(c.text, c.mode);
         EXPECT_NE(e.number(), 0) << qPrintable(c.text);
+        EXPECT_FALSE(e.description().contains(QStringLiteral("GeheimXY1")));
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.expected)))
             << qPrintable(c.text) << " → " << qPrintable(e.description());
     }
+}
+
+// A data source must name a registered driver too; a library path in odbc.ini is refused.
+TEST(Connection, DataSourcesNeedARegisteredDriver)
+{
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[ODBC Data Sources]\nlibrary = x\nregistered = SQLite3\n\n"
+                             "[library]\nDriver = /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nDatabase = %1\n\n"
+                             "[registered]\nDriver = SQLite3\nDatabase = %1\n")
+                  .arg(dir.filePath(QStringLiteral("dsn.db")))
+                  .toUtf8());
+    ini.close();
+    const QByteArray saved = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.fileName().toUtf8());
+    const vb::Error refused = openError(QStringLiteral("Provider=MSDASQL.1;Data Source=library;Persist Security Info=False"));
+    EXPECT_TRUE(refused.description().contains(QStringLiteral("Dateipfad"))) << qPrintable(refused.description());
+    ado::Connection connection;
+    EXPECT_NO_THROW(connection.Open(QStringLiteral("Provider=MSDASQL.1;Data Source=registered;Persist Security Info=False")));
+    if (saved.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", saved);
 }
 
 TEST(Connection, AnExistingJetFileIsReadOnlyWhenOpenedForReading)
