@@ -21,16 +21,22 @@ vb::Variant CDatabaseObjectFields::AddObject(CDatabaseObjectField *objObject)
 {
     if (!objObject)
         throw vb::Error(vb::ObjectVariableNotSet);
-    m_items.add(objObject, QString::number(objObject->Index));
-    objObject->setParent(this);
+    // Stored under its number while its own Key stays as it is; a refused field stays
+    // with the caller.
+    const QString key = QString::number(objObject->Index);
+    if (m_items.collection().containsKey(key))
+        throw vb::Error(vb::KeyAlreadyInUse);
+    const QString ownKey = objObject->Key;
+    objObject->Key = key;
+    m_items.adopt(objObject, this);
+    objObject->Key = ownKey;
     return {};
 }
 
 CDatabaseObjectField *CDatabaseObjectFields::Add()
 {
-    auto *field = new CDatabaseObjectField(this);
+    CDatabaseObjectField *field = m_items.add(this);
     field->setConverter(m_converter);
-    m_items.addNumbered(field);
     return field;
 }
 
@@ -58,13 +64,13 @@ vb::Variant CDatabaseObjectFields::Clear()
 
 QString CDatabaseObjectFields::Save(pugi::xml_node objRootNode)
 {
-    return m_items.save(m_converter, objRootNode, QStringLiteral("Field"), false);
+    return converter::schema::saveItems(m_converter, m_items, objRootNode, QStringLiteral("Field"), false);
 }
 
 QString CDatabaseObjectFields::Load(const QString &szTreeNode)
 {
     try {
-        return decltype(m_items)::load(m_converter, szTreeNode, [this] { return Add(); });
+        return converter::schema::loadItems(m_converter, szTreeNode, [this] { return Add(); });
     } catch (...) {
         return converter::schema::failedStepText(QString());
     }

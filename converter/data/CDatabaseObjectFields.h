@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include "converter/data/CDatabaseObjectField.h"
-#include "converter/data/SchemaCollection.h"
+#include "converter/model/OwnedItems.h"
 
 class CConverter;
 
@@ -35,9 +35,9 @@ public:
     Q_INVOKABLE QString Load(const QString &szTreeNode);
 
     // The keyed collection under the list, which owns the fields it holds.
-    const vb::KeyedCollection<CDatabaseObjectField *> &Fields() const { return m_items.items(); }
+    const vb::KeyedCollection<CDatabaseObjectField *> &Fields() const { return m_items.collection(); }
 
 private:
-    converter::schema::SchemaCollection<CDatabaseObjectField> m_items;
+    converter::OwnedItems<CDatabaseObjectField> m_items;
     QPointer<CConverter> m_converter;
 };

@@ -1,6 +1,7 @@
 #include "converter/data/CDatabaseObjects.h"
 
 #include "converter/data/CDatabase.h"
+#include "converter/data/SchemaXml.h"
 #include "converter/model/CConverter.h"
 
 CDatabaseObjects::CDatabaseObjects(QObject *parent) : QObject(parent) {}
@@ -29,14 +30,12 @@ void CDatabaseObjects::setDatabase(CDatabase *database)
 
 CDatabaseObject *CDatabaseObjects::Add()
 {
-    auto *object = new CDatabaseObject(this);
     try {
+        CDatabaseObject *object = m_items.add(this);
         object->setConverter(m_converter);
-        m_items.addNumbered(object);
         object->setDatabase(m_database);
         return object;
     } catch (...) {
-        delete object;
         return nullptr;
     }
 }
@@ -66,10 +65,10 @@ vb::Variant CDatabaseObjects::Clear()
 QString CDatabaseObjects::Save(pugi::xml_node objRootNode)
 {
     // A large schema keeps the windows responsive while it is written.
-    return m_items.save(m_converter, objRootNode, QStringLiteral("Object"), true);
+    return converter::schema::saveItems(m_converter, m_items, objRootNode, QStringLiteral("Object"), true);
 }
 
 QString CDatabaseObjects::Load(const QString &szTreeNode)
 {
-    return decltype(m_items)::load(m_converter, szTreeNode, [this] { return Add(); });
+    return converter::schema::loadItems(m_converter, szTreeNode, [this] { return Add(); });
 }

@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 
 #include "converter/data/CDatabaseObject.h"
-#include "converter/data/SchemaCollection.h"
+#include "converter/model/OwnedItems.h"
 
 class CConverter;
 class CDatabase;
@@ -28,7 +28,7 @@ public:
     void setDatabase(CDatabase *database);
 
     // The keyed collection under the list, which owns the objects it holds.
-    const vb::KeyedCollection<CDatabaseObject *> &Objects() const { return m_items.items(); }
+    const vb::KeyedCollection<CDatabaseObject *> &Objects() const { return m_items.collection(); }
 
     // A new object bound to the list's converter and store; nullptr when it cannot be stored.
     Q_INVOKABLE CDatabaseObject *Add();
@@ -41,7 +41,7 @@ public:
     Q_INVOKABLE QString Load(const QString &szTreeNode);
 
 private:
-    converter::schema::SchemaCollection<CDatabaseObject> m_items;
+    converter::OwnedItems<CDatabaseObject> m_items;
     QPointer<CConverter> m_converter;
     QPointer<CDatabase> m_database;
 };
