@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,14 +67,37 @@ void SqliteProvider::open()
     if (!db.open())
         raiseOpenError(db.lastError());
     // A file that is no database fails only on its first read.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-        const QSqlError error = probe.lastError();
-        probe = QSqlQuery();
+    QSqlError error;
+    {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+            error = probe.lastError();
+    }
+    if (error.isValid()) {
         close();
         raiseOpenError(error);
     }
     setQuotes(u'"', u'"');
+    tuneForWriting();
+}
+
+void SqliteProvider::tuneForWriting()
+{
+    // A run writes one row per statement without a transaction; with the rollback journal
+    // every row costs several flushes to disk. The write-ahead log with NORMAL syncing keeps
+    // the file consistent at any moment and loses nothing when the program fails. It needs
+    // shared memory between processes, which network file systems do not offer, so files
+    // there keep the rollback journal.
+    static const QStringList network = {QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
+                                        QStringLiteral("smbfs"), QStringLiteral("smb3"), QStringLiteral("9p"),
+                                        QStringLiteral("afs"), QStringLiteral("fuse.sshfs")};
+    const QString fileSystem = QString::fromLatin1(QStorageInfo(QFileInfo(m_fileName).absolutePath()).fileSystemType());
+    QSqlQuery query(database());
+    if (!network.contains(fileSystem)) {
+        query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        query.finish();
+    }
+    query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
 }
 
 FieldInfo SqliteProvider::fromDeclaredType(const QString &declaredType)

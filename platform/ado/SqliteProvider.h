@@ -30,6 +30,7 @@ protected:
 
 private:
     int keyColumnCount(const QString &table);
+    void tuneForWriting();
 
     QString m_fileName;
     bool m_mustExist;

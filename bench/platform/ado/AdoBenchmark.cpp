@@ -1,0 +1,121 @@
+// Rates of the data-access layer on a SQLite store: walking a large source, and writing
+// rows into a target the way a conversion run does (one statement per row, no transaction).
+// "--rows=N" sets the size of the source (default one million); the memory counter shows
+// how much the process grew while walking it.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/ado/Catalog.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+
+namespace {
+
+int g_rows = 1000000;
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLongLong() * 4096 : 0;
+}
+
+QString newStore(const QTemporaryDir &dir, const QString &name)
+{
+    const QString text = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(dir.filePath(name));
+    ado::Catalog::create(text);
+    return text;
+}
+
+void walkSource(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ado::Connection connection;
+    connection.Open(newStore(dir, QStringLiteral("source.mdb")));
+    connection.Execute(QStringLiteral("CREATE TABLE source (id INTEGER, name VARCHAR(50), amount DOUBLE, memo TEXT)"));
+    connection.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                      "INSERT INTO source SELECT i, 'Name ' || i, i * 1.5, printf('%0100d', i) FROM n")
+                           .arg(g_rows));
+    qint64 grown = 0;
+    for (auto _ : state) {
+        const qint64 before = residentBytes();
+        ado::Recordset rs;
+        rs.Open(vb::Variant("SELECT * FROM source"), vb::Variant(&connection), ado::adOpenKeyset, ado::adLockOptimistic);
+        ado::Field *name = rs.fields()->Item(vb::Variant("name"));
+        ado::Field *memo = rs.fields()->Item(vb::Variant("memo"));
+        qint64 length = 0;
+        for (; !rs.isEof(); rs.MoveNext())
+            length += vb::CStr(name->value()).size() + vb::CStr(memo->value()).size();
+        benchmark::DoNotOptimize(length);
+        grown = qMax(grown, residentBytes() - before);
+    }
+    state.SetItemsProcessed(state.iterations() * g_rows);
+    state.counters["grown_MB"] = double(grown) / (1024 * 1024);
+}
+BENCHMARK(walkSource)->Unit(benchmark::kMillisecond);
+
+void writeTargetRows(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ado::Connection connection;
+    connection.Open(newStore(dir, QStringLiteral("target.mdb")));
+    connection.Execute(QStringLiteral("CREATE TABLE target (id INTEGER PRIMARY KEY, name VARCHAR(50), amount DOUBLE)"));
+    ado::Recordset rs;
+    rs.Open(vb::Variant("SELECT * FROM target"), vb::Variant(&connection), ado::adOpenKeyset, ado::adLockOptimistic);
+    int id = 0;
+    for (auto _ : state) {
+        rs.AddNew();
+        rs.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(++id)));
+        rs.fields()->Item(vb::Variant("name"))->setValue(vb::Variant(QStringLiteral("Name %1").arg(id)));
+        rs.fields()->Item(vb::Variant("amount"))->setValue(vb::Variant(id * 1.5));
+        rs.Update();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(writeTargetRows);
+
+// The engine's search for the target row of each source row, by key.
+void searchTargetByKey(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ado::Connection connection;
+    connection.Open(newStore(dir, QStringLiteral("search.mdb")));
+    connection.Execute(QStringLiteral("CREATE TABLE target (id INTEGER PRIMARY KEY, name VARCHAR(50))"));
+    connection.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                      "INSERT INTO target SELECT i, 'Name ' || i FROM n"));
+    int id = 0;
+    for (auto _ : state) {
+        id = id % 100000 + 1;
+        ado::Recordset rs;
+        rs.setMaxRecords(1);
+        rs.Open(vb::Variant(QStringLiteral("SELECT * FROM \"target\" WHERE \"target\".\"id\" = %1").arg(id)),
+                vb::Variant(&connection), ado::adOpenKeyset, ado::adLockOptimistic);
+        benchmark::DoNotOptimize(rs.isEof());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(searchTargetByKey);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--rows="))
+            g_rows = arg.mid(7).toInt();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
