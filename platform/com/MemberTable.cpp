@@ -49,7 +49,7 @@ std::unique_ptr<ClassMembers> buildMembers(const QMetaObject *metaObject)
         const QMetaProperty property = metaObject->property(i);
         if (!property.isReadable())
             continue;
-        MemberEntry *entry = entryFor(QString::fromLatin1(property.name()));
+        MemberEntry *entry = entryFor(QString::fromUtf8(property.name()));
         entry->propertyIndex = property.propertyIndex();
         entry->propertyType = property.metaType();
         entry->propertyWritable = property.isWritable();
@@ -76,7 +76,7 @@ std::unique_ptr<ClassMembers> buildMembers(const QMetaObject *metaObject)
             }
             slot.parameterTypes.append(type);
         }
-        MemberEntry *entry = entryFor(QString::fromLatin1(method.name()));
+        MemberEntry *entry = entryFor(QString::fromUtf8(method.name()));
         // A subclass's method hides a base class's method of the same parameter count.
         bool hidden = false;
         for (MethodSlot &existing : entry->methods) {
@@ -93,7 +93,7 @@ std::unique_ptr<ClassMembers> buildMembers(const QMetaObject *metaObject)
 
     const int info = metaObject->indexOfClassInfo("DefaultMember");
     if (info >= 0) {
-        const QString name = QString::fromLatin1(metaObject->classInfo(info).value()).toLower();
+        const QString name = QString::fromUtf8(metaObject->classInfo(info).value()).toLower();
         members->defaultMember = members->byName.value(name);
     }
     return members;
