@@ -1,0 +1,291 @@
+// Opening, closing and reloading stores; identifier quotes of the open store.
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <functional>
+
+#include "LiveStores.h"
+#include "converter/data/CDatabaseObject.h"
+#include "converter/data/CDatabaseObjectField.h"
+#include "converter/data/CDatabaseObjects.h"
+#include "converter/model/CLog.h"
+#include "converter/model/CLogs.h"
+
+using namespace livetest;
+
+namespace {
+
+class StoreLifecycleTest : public ConverterTest
+{
+};
+
+TEST_F(StoreLifecycleTest, AccessTargetIsCreatedAsSqliteAndOpensOnce)
+{
+    configure(target(), Kind::Access, m_dir, QStringLiteral("neu\\ziel.mdb"));
+    target().DatabaseFileName = m_dir.filePath(QStringLiteral("neu")) + QStringLiteral("\\ziel.mdb");
+    target().setActive(true);
+    ASSERT_EQ(target().ErrorNumber(), 0) << qPrintable(target().LastErrorMessage());
+    EXPECT_TRUE(target().Active());
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("neu/ziel.mdb"))));
+    exec(target(), QStringLiteral("CREATE TABLE t (a INTEGER)"));
+
+    // A second opening does nothing: the table made on this connection is still there.
+    target().setActive(true);
+    EXPECT_EQ(target().ErrorNumber(), 0);
+    EXPECT_EQ(countRows(target(), QStringLiteral("t")), 0);
+
+    target().setActive(false);
+    EXPECT_FALSE(target().Active());
+    target().setActive(false);
+    EXPECT_EQ(target().ErrorNumber(), 0);
+    target().setActive(true);
+    EXPECT_TRUE(target().Active());
+}
+
+TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CDatabase &)> setUp;
+        int direction;
+        QStringList expected;
+    };
+    const QString existingJet = m_dir.filePath(QStringLiteral("alt.mdb"));
+    {
+        QFile file(existingJet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray head(4, '\0');
+        head += "Standard Jet DB";
+        head += QByteArray(2048, '\0');
+        file.write(head);
+    }
+    const QList<Case> cases = {
+        {"no parameters", [](CDatabase &s) { s.setDatabaseType(dbtUndefined); }, dbdSource,
+         {"Fehler Nr.: 1000", "Beschreibung: Keine Verbindungsparameter vorhanden !", "Quelle: Database",
+          "Ausgeführte Aktion: Open Database"}},
+        {"source file missing",
+         [&](CDatabase &s) {
+             s.setDatabaseType(dbtAccess);
+             s.DatabaseFileName = m_dir.filePath(QStringLiteral("fehlt.mdb"));
+         },
+         dbdSource, {"Ausgeführte Aktion: Open Database", "fehlt.mdb"}},
+        {"existing Jet file as target",
+         [&](CDatabase &s) {
+             s.setDatabaseType(dbtAccess);
+             s.DatabaseFileName = existingJet;
+         },
+         dbdTarget, {"kann nur als Quelle gelesen werden"}},
+        {"Oracle without its driver",
+         [](CDatabase &s) {
+             s.setDatabaseType(dbtODBC);
+             s.DriverName = QStringLiteral("Oracle in OraClient11g_home1");
+             s.ServerName = QStringLiteral("orcl");
+         },
+         dbdSource, {"Oracle", "odbcinst.ini"}},
+        {"Outlook", [](CDatabase &s) { s.setDatabaseType(dbtOutlook); }, dbdSource,
+         {"Outlook-Kontaktordner stehen in dieser Version nicht zur Verfügung"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CDatabase store;
+        c.setUp(store);
+        store.setDatabaseDirection(c.direction);
+        store.setActive(true);
+        EXPECT_NE(store.ErrorNumber(), 0);
+        EXPECT_FALSE(store.Active());
+        const QString message = store.LastErrorMessage();
+        for (const QString &part : c.expected)
+            EXPECT_TRUE(message.contains(part)) << qPrintable(message);
+        EXPECT_EQ(store.ErrorNumber(), 0);
+    }
+    EXPECT_TRUE(QFile(existingJet).size() > 2000) << "the Jet file must stay as it was";
+}
+
+TEST_F(StoreLifecycleTest, WrongPasswordIsReportedWithoutThePassword)
+{
+    for (Kind kind : {Kind::MySql, Kind::PostgresDsn}) {
+        SCOPED_TRACE(kindName(kind));
+        CDatabase store;
+        if (!configure(store, kind, m_dir).isEmpty())
+            continue;
+        const QString wrong = QStringLiteral("Falsch%1Geheim").arg(int(kind));
+        store.setPassword(wrong);
+        store.setActive(true);
+        EXPECT_NE(store.ErrorNumber(), 0);
+        const QString message = store.LastErrorMessage();
+        EXPECT_FALSE(message.contains(wrong)) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral(";PWD=;")) || message.endsWith(QStringLiteral(";PWD=")))
+            << qPrintable(message);
+        if (kind == Kind::MySql)
+            EXPECT_TRUE(message.contains(QStringLiteral(";PASSWORD=;"))) << qPrintable(message);
+    }
+}
+
+TEST_F(StoreLifecycleTest, MissingServerMakesReloadReturnTheFailure)
+{
+    const QString skipReason = configure(source(), Kind::MySql, m_dir);
+    if (!skipReason.isEmpty())
+        GTEST_SKIP() << qPrintable(skipReason);
+    // A port on loopback where nothing listens: the server is missing.
+    source().PortAdress = QStringLiteral("1");
+    const QString result = source().Reload(false, false, nullptr, nullptr);
+    EXPECT_TRUE(result.contains(QStringLiteral("Ausgeführte Aktion: Open Database"))) << qPrintable(result);
+    EXPECT_EQ(source().ErrorNumber(), 0) << "Reload hands the failure over and resets it";
+    EXPECT_EQ(source().Objects()->Count(), 0);
+}
+
+TEST_F(StoreLifecycleTest, ReloadReadsTablesAndViewsAndLogsABrokenView)
+{
+    LIVE_OPEN_OR_SKIP(source(), Kind::Access);
+    exec(source(), QStringLiteral("CREATE TABLE kunden (id INTEGER PRIMARY KEY, name VARCHAR(40), betrag DECIMAL(10,2))"));
+    exec(source(), QStringLiteral("CREATE TABLE gone (x INTEGER)"));
+    exec(source(), QStringLiteral("CREATE TABLE orte (plz VARCHAR(5))"));
+    exec(source(), QStringLiteral("CREATE VIEW gute_kunden AS SELECT id, name FROM kunden"));
+    exec(source(), QStringLiteral("CREATE VIEW kaputt AS SELECT x FROM gone"));
+    exec(source(), QStringLiteral("DROP TABLE gone"));
+
+    QProgressBar bar;
+    QLabel label;
+    m_prompts.expectMessage(ui::vbOK, QStringLiteral("Insgesammt konnten 1 Tabellen oder Views nicht analysiert"));
+    EXPECT_EQ(source().Reload(false, true, &bar, &label), QString());
+    EXPECT_EQ(m_prompts.pendingCount(), 0);
+
+    CDatabaseObjects *objects = source().Objects();
+    ASSERT_EQ(objects->Count(), 3);
+    QStringList names;
+    for (CDatabaseObject *object : objects->Objects())
+        names << object->Name + QLatin1Char(':') + QString::number(object->ObjectType);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"gute_kunden:2", "kunden:1", "orte:1"}));
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_TRUE(label.text().startsWith(QStringLiteral("Analysiere ")));
+
+    QString error;
+    CDatabaseObject *kunden = source().ObjectByName(QStringLiteral("KUNDEN"), error, false);
+    ASSERT_NE(kunden, nullptr);
+    ASSERT_EQ(kunden->Fields()->Count(), 3);
+    EXPECT_EQ(kunden->Fields()->Item(vb::Variant(2))->Name, QStringLiteral("name"));
+    EXPECT_EQ(kunden->Fields()->Item(vb::Variant(2))->DefinedSize, 40);
+
+    ASSERT_EQ(m_converter.Logs()->Count(), 1);
+    const QString log = m_converter.Logs()->Item(vb::Variant(1))->Message;
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Objekt [kaputt] öffnen Aktion: Open Recordsetkaputt  Fehler Nr.: ")))
+        << qPrintable(log);
+    EXPECT_FALSE(log.contains(QLatin1Char('\n')));
+
+    EXPECT_TRUE(source().ObjectExists(QStringLiteral(" ORTE ")));
+    EXPECT_FALSE(source().ObjectExists(QStringLiteral("gone")));
+
+    // A second reload without clearing the list first lists everything again.
+    m_prompts.expectMessage(ui::vbOK);
+    source().Reload(false, true, nullptr, nullptr);
+    EXPECT_EQ(objects->Count(), 6);
+
+    source().setActive(false);
+    EXPECT_FALSE(source().Active());
+    EXPECT_EQ(objects->Count(), 6) << "closing keeps the schema";
+}
+
+// Names with blanks, apostrophes and the stores' own quote characters, on every kind of
+// store: read into the schema with their columns.
+class SchemaNamesTest : public ConverterTest, public ::testing::WithParamInterface<Kind>
+{
+};
+
+TEST_P(SchemaNamesTest, OddNamesAreReadWithTheirColumns)
+{
+    LIVE_OPEN_OR_SKIP(source(), GetParam());
+    const QStringList tables = {QStringLiteral("Kunden Liste"), QStringLiteral("O'Brien"),
+                                QStringLiteral("ab]c"), QStringLiteral("x`y")};
+    for (const QString &table : tables) {
+        dropTable(source(), table);
+        exec(source(), QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 VARCHAR(20))")
+                           .arg(source().QuoteName(table), source().QuoteName(QStringLiteral("Vor Name")),
+                                source().QuoteName(QStringLiteral("it's"))));
+    }
+    EXPECT_EQ(source().Reload(false, false, nullptr, nullptr), QString());
+    for (const QString &table : tables) {
+        SCOPED_TRACE(qPrintable(table));
+        QString error;
+        CDatabaseObject *object = source().ObjectByName(table, error, false);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(object->Name, table);
+        ASSERT_EQ(object->Fields()->Count(), 2);
+        EXPECT_EQ(object->Fields()->Item(vb::Variant(1))->Name, QStringLiteral("Vor Name"));
+        EXPECT_EQ(object->Fields()->Item(vb::Variant(2))->Name, QStringLiteral("it's"));
+    }
+    // Other tests' tables may share a server database; none of these may fail.
+    for (int i = 1; i <= m_converter.Logs()->Count(); ++i) {
+        const QString log = m_converter.Logs()->Item(vb::Variant(i))->Message;
+        for (const QString &table : tables)
+            EXPECT_FALSE(log.startsWith(QStringLiteral("Objekt [") + table + u']')) << qPrintable(log);
+    }
+    for (const QString &table : tables)
+        dropTable(source(), table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SchemaNamesTest,
+                         ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn, Kind::MariaDbDsn,
+                                           Kind::SqliteOdbcDriver),
+                         [](const auto &info) { return std::string(kindName(info.param)); });
+
+TEST_F(StoreLifecycleTest, QuotesComeFromTheDriverOfTheOpenStore)
+{
+    struct Case
+    {
+        Kind kind;
+        const char *left;
+        const char *right;
+    };
+    for (const Case &c : {Case{Kind::MySql, "`", "`"}, Case{Kind::PostgresDsn, "\"", "\""},
+                          Case{Kind::MariaDbDsn, "`", "`"}, Case{Kind::Access, "\"", "\""}}) {
+        SCOPED_TRACE(kindName(c.kind));
+        CDatabase store;
+        if (!configure(store, c.kind, m_dir).isEmpty())
+            continue;
+        store.setDatabaseDirection(dbdTarget);
+        EXPECT_EQ(store.ColBracketLeft(), QString());
+        store.setActive(true);
+        ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
+        EXPECT_EQ(store.ColBracketLeft(), QLatin1String(c.left));
+        EXPECT_EQ(store.ColBracketRight(), QLatin1String(c.right));
+        EXPECT_EQ(store.QuoteName(QStringLiteral("a") + QLatin1String(c.right) + QStringLiteral("b")),
+                  QLatin1String(c.left) + QStringLiteral("a") + QLatin1String(c.right) + QLatin1String(c.right)
+                      + QStringLiteral("b") + QLatin1String(c.right));
+    }
+}
+
+TEST_F(StoreLifecycleTest, ObjectByNameFindsCleanedNamesAndClonesFromTheSource)
+{
+    LIVE_OPEN_OR_SKIP(source(), Kind::Access);
+    exec(source(), QStringLiteral("CREATE TABLE \"Kunden Liste\" (a INTEGER, b TEXT)"));
+    ASSERT_EQ(source().Reload(false, false, nullptr, nullptr), QString());
+    // Read from a project file: the object is known, its columns are not.
+    source().Objects()->Item(vb::Variant(1))->Fields()->Clear();
+
+    QString error = QStringLiteral("alt");
+    CDatabaseObject *found = source().ObjectByName(QStringLiteral("kunden_liste"), error, false);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(found->Fields()->Count(), 2);
+
+    target().setDatabaseType(dbtAccess);
+    EXPECT_EQ(target().ObjectByName(QStringLiteral("Kunden Liste"), error, false), nullptr);
+    std::unique_ptr<CDatabaseObject> clone(target().ObjectByName(QStringLiteral("Kunden Liste"), error, true));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone.get(), found);
+    EXPECT_EQ(clone->Fields()->Count(), 2);
+    EXPECT_EQ(target().Objects()->Count(), 0);
+}
+
+TEST_F(StoreLifecycleTest, ValidColumnNameRenamesOnlyTyp)
+{
+    EXPECT_EQ(vb::CStr(target().ValidColumnName(QStringLiteral("tYp"))), QStringLiteral("TYP_Field"));
+    EXPECT_EQ(vb::CStr(target().ValidColumnName(QStringLiteral("TYP "))), QStringLiteral("TYP "));
+    EXPECT_EQ(vb::CStr(target().ValidColumnName(QStringLiteral("Typen"))), QStringLiteral("Typen"));
+}
+
+} // namespace
