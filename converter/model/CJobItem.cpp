@@ -282,8 +282,7 @@ QString CJobItem::ChangeDataBase(CDatabase *vValue, bool bShowWorkForm, QObject 
     m_columns->Clear();
     m_filters->Clear();
     if (vValue)
-        converter::callIfPresent(vValue, u"Reload", {vb::Variant(bShowWorkForm), vb::Variant(true),
-                                                     vb::Variant(objProgressBar), vb::Variant(objLabel)});
+        vValue->Reload(bShowWorkForm, true, objProgressBar, objLabel);
     const vb::Variant reloaded = converter::callIfPresent(
         this, u"ReloadColumns", {vb::Variant(true), vb::Variant(0), vb::Variant::nothing()});
     return reloaded.isEmpty() ? QString() : vb::CStr(reloaded);

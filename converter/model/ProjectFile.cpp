@@ -4,13 +4,13 @@
 #include "common/FileHelpers.h"
 #include "common/TextCodec.h"
 #include "converter/data/CDatabase.h"
+#include "converter/data/CDatabaseObjects.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/WorkForm.h"
-#include "platform/com/Dispatch.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -233,24 +233,18 @@ QString ProjectFile::save(const QString &fileName)
 
 void ProjectFile::openStore(CDatabase *store, const QString &openStep, const QString &schemaStep)
 {
+    // A store that cannot be opened, or whose schema cannot be read, is only logged: the
+    // project loads all the same.
     CConverter &c = m_converter;
     setStep(openStep);
-    // Opening and the schema belong to the store's live side; a store without it stays closed.
-    if (com::hasMember(store, u"Active")) {
-        com::put(store, u"Active", vb::Variant(true));
-        if (store->ErrorNumber() != 0)
-            c.Logs()->AddLog(openStep + QStringLiteral(" : ") + store->LastErrorMessage());
-    }
+    store->setActive(true);
+    if (store->ErrorNumber() != 0)
+        c.Logs()->AddLog(openStep + QStringLiteral(" : ") + store->LastErrorMessage());
     setLowerStep(schemaStep);
-    if (com::hasMember(store, u"Objects") && com::hasMember(store, u"Reload")) {
-        const vb::Variant objects = com::get(store, u"Objects");
-        if (objects.isObject() && vb::CLng(com::get(objects.objectValue(), u"Count")) == 0) {
-            QList<vb::Variant> arguments{vb::Variant(false), vb::Variant(false), vb::Variant::nothing(),
-                                         vb::Variant::nothing()};
-            com::get(store, u"Reload", arguments);
-            if (store->ErrorNumber() != 0)
-                c.Logs()->AddLog(schemaStep + QStringLiteral(" : ") + store->LastErrorMessage());
-        }
+    if (store->Objects() && store->Objects()->Count() == 0) {
+        store->Reload(false, false, nullptr, nullptr);
+        if (store->ErrorNumber() != 0)
+            c.Logs()->AddLog(schemaStep + QStringLiteral(" : ") + store->LastErrorMessage());
     }
 }
 

@@ -63,7 +63,7 @@ void addColumns(CJobItem *item, const QStringList &names, bool target)
 
 } // namespace
 
-void buildSampleProject(CConverter &c)
+void buildSampleProject(CConverter &c, const QString &folder)
 {
     c.ProjectName = tricky;
     c.WorkingDirectory = QStringLiteral("/tmp/Arbeit Ordner");
@@ -138,6 +138,7 @@ void buildSampleProject(CConverter &c)
             fillStore(own, dbtODBC, QStringLiteral("eigenes Kennwort"));
             own->DataSourceName = QString();
             own->DriverName = QStringLiteral("SQLite3");
+            own->DatabaseName = folder + QStringLiteral("/eigen.db");
             own->ConnectionString();
             dest->ChangeDataBase(own, false, nullptr, nullptr);
             dest->setItemObjectName(QStringLiteral("Ziel Kunden %1").arg(i));
@@ -156,9 +157,11 @@ void buildSampleProject(CConverter &c)
 
 QStringList dumpProperties(const QObject *object)
 {
-    static const QStringList skipped = {QStringLiteral("Converter"), QStringLiteral("XMLLib"),
-                                        QStringLiteral("Job"),       QStringLiteral("Session"),
-                                        QStringLiteral("Logs"),      QStringLiteral("LastErrorMessage")};
+    static const QStringList skipped = {
+        QStringLiteral("Converter"),      QStringLiteral("XMLLib"),        QStringLiteral("Job"),
+        QStringLiteral("Session"),        QStringLiteral("Logs"),          QStringLiteral("LastErrorMessage"),
+        QStringLiteral("ErrorNumber"),    QStringLiteral("Active"),        QStringLiteral("OnTransaction"),
+        QStringLiteral("ColBracketLeft"), QStringLiteral("ColBracketRight"), QStringLiteral("ValidRecordset")};
     QStringList lines;
     const QMetaObject *meta = object->metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {

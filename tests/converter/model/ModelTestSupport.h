@@ -27,11 +27,11 @@ private:
 
 // A project with three jobs (mappings, filters, user scripts, an own store), script
 // modules, and both stores with passwords; its texts hold umlauts, quotes, apostrophes,
-// CR LF, "=", "%20%" and "]]>".
-void buildSampleProject(CConverter &converter);
+// CR LF, "=", "%20%" and "]]>". The job's own store is an SQLite database in folder.
+void buildSampleProject(CConverter &converter, const QString &folder);
 
 // Every stored value of the project, one line each, in model order; back references,
-// the document and the event log are left out.
+// the document, the event log and the state of open stores are left out.
 QStringList dumpProject(CConverter &converter);
 
 // The scalar properties of one model object as "name=value" lines.

@@ -55,7 +55,7 @@ TEST_F(ProjectFileTest, SavedProjectLoadsEqualAndSavesByteIdentical)
 {
     const QString first = path(QStringLiteral("Projekt.CPF"));
     CConverter original;
-    buildSampleProject(original);
+    buildSampleProject(original, m_dir.path());
     // Loading makes the file's folder the project folder; start from there.
     original.setProjectDirectory(ParentFolder(first));
     ASSERT_EQ(original.SaveProject(first), QString());
@@ -84,7 +84,7 @@ TEST_F(ProjectFileTest, SavedProjectLoadsEqualAndSavesByteIdentical)
 TEST_F(ProjectFileTest, FileFollowsTheElementAndAttributeOrder)
 {
     CConverter c;
-    buildSampleProject(c);
+    buildSampleProject(c, m_dir.path());
     const QString file = path(QStringLiteral("Ordnung.CPF"));
     ASSERT_EQ(c.SaveProject(file), QString());
 
@@ -240,7 +240,7 @@ TEST_F(ProjectFileTest, ClearPasswordOfAnOlderFileIsEncryptedOnTheNextSave)
 TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileByteForByte)
 {
     CConverter c;
-    buildSampleProject(c);
+    buildSampleProject(c, m_dir.path());
     const QString file = path(QStringLiteral("Sicher.CPF"));
     ASSERT_EQ(c.SaveProject(file), QString());
     const QByteArray before = readFile(file);
@@ -256,9 +256,9 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileByteForByte)
 
     EXPECT_TRUE(result.contains(QStringLiteral("Ein Fehler ist aufgetreten!")));
     EXPECT_EQ(readFile(file), before);
-    QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
-    files.sort();
-    EXPECT_EQ(files, (QStringList{QStringLiteral("Sicher.CPF"), QStringLiteral("keinOrdner")}));
+    // No temporary file stays behind.
+    QStringList files = QDir(m_dir.path()).entryList({QStringLiteral("*.CPF*"), QStringLiteral("Sicher*")}, QDir::Files);
+    EXPECT_EQ(files, QStringList{QStringLiteral("Sicher.CPF")});
 }
 
 TEST_F(ProjectFileTest, SaveWithoutFileNameReportsAndKeepsTheEditMode)
@@ -272,7 +272,7 @@ TEST_F(ProjectFileTest, SaveWithoutFileNameReportsAndKeepsTheEditMode)
 TEST_F(ProjectFileTest, UnreadableOrBrokenFileLeavesTheOpenProject)
 {
     CConverter c;
-    buildSampleProject(c);
+    buildSampleProject(c, m_dir.path());
     const QString good = path(QStringLiteral("Gut.CPF"));
     ASSERT_EQ(c.SaveProject(good), QString());
     const QStringList before = dumpProject(c);
@@ -295,7 +295,7 @@ TEST_F(ProjectFileTest, UnreadableOrBrokenFileLeavesTheOpenProject)
 TEST_F(ProjectFileTest, SecondOperationWhileOneRunsIsRefused)
 {
     CConverter c;
-    buildSampleProject(c);
+    buildSampleProject(c, m_dir.path());
     const QString file = path(QStringLiteral("Lauf.CPF"));
     QString nested;
     // The job list yields to the message loop while it saves; a click arriving then
@@ -357,7 +357,7 @@ TEST_F(ProjectFileTest, NonNumericProjectElementEndsTheLoadWithTheReport)
 TEST_F(ProjectFileTest, UndecryptablePasswordIsWrittenBackUnchanged)
 {
     CConverter c;
-    buildSampleProject(c);
+    buildSampleProject(c, m_dir.path());
     const QString file = path(QStringLiteral("Fremd.CPF"));
     ASSERT_EQ(c.SaveProject(file), QString());
     pugi::xml_document doc;
