@@ -23,6 +23,14 @@ Error *Errors::Item(int index) const
     return m_items.at(index);
 }
 
+QList<vb::Variant> Errors::_NewEnum() const
+{
+    QList<vb::Variant> errors;
+    for (Error *error : m_items)
+        errors.append(vb::Variant(static_cast<QObject *>(error)));
+    return errors;
+}
+
 void Errors::Clear()
 {
     qDeleteAll(m_items);

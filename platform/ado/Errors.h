@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/vb/Variant.h"
+
 namespace vb { class Error; }
 
 namespace ado {
@@ -44,6 +46,8 @@ public:
     // By position from 0; a bad position raises error 3265.
     Q_INVOKABLE ado::Error *Item(int index) const;
     Q_INVOKABLE void Clear();
+    // For Each: the errors in order (Item counts from 0).
+    Q_INVOKABLE QList<vb::Variant> _NewEnum() const;
 
     void record(const vb::Error &error);
 

@@ -23,6 +23,7 @@ class Field : public QObject
     Q_PROPERTY(int NumericScale READ numericScale)
     Q_PROPERTY(int Attributes READ attributes)
     Q_PROPERTY(int ActualSize READ actualSize)
+    Q_PROPERTY(int Status READ status)
     Q_PROPERTY(vb::Variant Value READ value WRITE setValue)
     Q_PROPERTY(vb::Variant OriginalValue READ originalValue)
     Q_PROPERTY(vb::Variant UnderlyingValue READ value)
@@ -37,6 +38,8 @@ public:
     int numericScale() const;
     int attributes() const;
     int actualSize() const;
+    // ADO's field status: always adFieldOK (0), since a failed change raises an error instead.
+    int status() const { return 0; }
     vb::Variant value() const;
     void setValue(const vb::Variant &value);
     vb::Variant originalValue() const;

@@ -62,6 +62,14 @@ Field *Fields::Item(const vb::Variant &index) const
     return m_fields.at(resolve(index));
 }
 
+QList<vb::Variant> Fields::_NewEnum() const
+{
+    QList<vb::Variant> fields;
+    for (Field *field : m_fields)
+        fields.append(vb::Variant(static_cast<QObject *>(field)));
+    return fields;
+}
+
 void Fields::Append(const QString &name, int type, int definedSize, int attrib, const vb::Variant &fieldValue)
 {
     Q_UNUSED(fieldValue);

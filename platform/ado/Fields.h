@@ -31,6 +31,8 @@ public:
                             const vb::Variant &FieldValue = vb::Variant());
     Q_INVOKABLE void Delete(const vb::Variant &Index);
     Q_INVOKABLE void Refresh() {}
+    // For Each: the fields in order (Item counts from 0, so the walk cannot go by Item).
+    Q_INVOKABLE QList<vb::Variant> _NewEnum() const;
 
     // The position of a column by name, -1 when there is none.
     int indexOf(const QString &name) const;

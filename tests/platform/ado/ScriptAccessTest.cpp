@@ -6,6 +6,7 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Dispatch.h"
+#include "platform/com/Enumerator.h"
 #include "platform/vb/Conversions.h"
 #include "TestStores.h"
 
@@ -44,6 +45,14 @@ TEST(ScriptAccess, FieldsAreReadAndAssignedThroughTheirDefaultMembers)
     std::unique_ptr<ado::Recordset> check(connection->Execute(QStringLiteral("SELECT Ziel, Nr FROM ziel")));
     EXPECT_EQ(vb::CStr(check->value(0)), QStringLiteral("Hal"));
     EXPECT_EQ(vb::CLng(check->value(1)), 7);
+
+    // For Each fld In Source.Fields
+    com::Enumerator walk(source.fields());
+    vb::Variant element;
+    QStringList names;
+    while (walk.next(element))
+        names.append(vb::CStr(com::get(element.objectValue(), u"Name")));
+    EXPECT_EQ(names, QStringList{QStringLiteral("Quelle")});
 
     vb::Variant none[] = {vb::Variant("Fehlt")};
     EXPECT_THROW(com::get(&source, u"Fields", none), vb::Error);
