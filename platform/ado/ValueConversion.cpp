@@ -1,6 +1,7 @@
 #include "platform/ado/ValueConversion.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cmath>
 
@@ -17,41 +18,61 @@ double OleTimeOfDay(const QTime &t)
     return (t.msecsSinceStartOfDay()) / 86400000.0;
 }
 
+// Stored dates are wall-clock values: they pass between OLE dates and the drivers as date
+// and time of day, never as an instant of the local time zone, in which a time of the
+// spring-forward gap does not exist and would be lost or moved.
+vb::Variant fromWallClock(const QDate &date, const QTime &time)
+{
+    double ole = 0;
+    if (vb::oleDateFromDateTime(QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC), ole))
+        return vb::Variant::fromDate(ole);
+    return vb::Variant::null();
+}
+
+QTime timeFromText(QString text)
+{
+    // Fractions finer than milliseconds (SQLite, PostgreSQL) are cut to milliseconds.
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0)
+        text = text.left(dot + 4).leftJustified(dot + 4, u'0');
+    for (const QString format : {QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")}) {
+        const QTime time = QTime::fromString(text, format);
+        if (time.isValid())
+            return time;
+    }
+    return QTime();
+}
+
 vb::Variant dateFromText(const QString &text)
 {
-    static const QString formats[] = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-        QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-        QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd"),
-    };
     const QString t = text.trimmed();
-    for (const QString &format : formats) {
-        const QDateTime dt = QDateTime::fromString(t, format);
-        if (dt.isValid()) {
-            double ole = 0;
-            if (vb::oleDateFromDateTime(dt, ole))
-                return vb::Variant::fromDate(ole);
-        }
-    }
-    for (const QString format : {QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")}) {
-        const QTime time = QTime::fromString(t, format);
+    static const QRegularExpression separator(QStringLiteral("[ T]"));
+    const qsizetype split = t.indexOf(separator);
+    const QDate date = QDate::fromString(split < 0 ? t : t.left(split), QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) {
+        const QTime time = split < 0 ? QTime(0, 0) : timeFromText(t.mid(split + 1).trimmed());
         if (time.isValid())
-            return vb::Variant::fromDate(OleTimeOfDay(time));
+            return fromWallClock(date, time);
+    } else if (const QTime time = timeFromText(t); time.isValid()) {
+        return vb::Variant::fromDate(OleTimeOfDay(time));
     }
+    // Text that is no date stays as it is, so nothing is lost.
     return vb::Variant(text);
 }
 
 vb::Variant dateFrom(const QVariant &value)
 {
-    double ole = 0;
     switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        if (vb::oleDateFromDateTime(value.toDateTime(), ole))
-            return vb::Variant::fromDate(ole);
+    case QMetaType::QDateTime: {
+        // A driver builds a local QDateTime, invalid in the gap, but with date and time as read.
+        const QDateTime dt = value.toDateTime();
+        if (dt.date().isValid())
+            return fromWallClock(dt.date(), dt.time());
         break;
+    }
     case QMetaType::QDate:
-        if (vb::oleDateFromDateTime(QDateTime(value.toDate(), QTime(0, 0)), ole))
-            return vb::Variant::fromDate(ole);
+        if (value.toDate().isValid())
+            return fromWallClock(value.toDate(), QTime(0, 0));
         break;
     case QMetaType::QTime:
         return vb::Variant::fromDate(OleTimeOfDay(value.toTime()));
@@ -304,7 +325,8 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         return QVariant(double(value.currencyScaled()) / 10000.0);
     case vb::vbDate: {
         const double ole = value.dateValue();
-        const QDateTime dt = vb::dateTimeFromOleDate(ole);
+        const QDateTime local = vb::dateTimeFromOleDate(ole);
+        const QDateTime dt(local.date(), local.time(), Qt::UTC);
         if (adoType == adDBTime) {
             const QTime t = dt.time();
             return dates == DateBinding::IsoText ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant(t);

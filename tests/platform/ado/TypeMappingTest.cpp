@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -149,3 +150,34 @@ std::string driverName(const ::testing::TestParamInfo<Kind> &info)
 INSTANTIATE_TEST_SUITE_P(Drivers, TypeMapping,
                          ::testing::Values(Kind::Sqlite, Kind::SqliteOdbc, Kind::MariaDb, Kind::Postgres, Kind::Firebird),
                          driverName);
+
+// A time in the spring-forward gap of the local zone is a valid wall-clock value of a
+// store; it must come back as written, not moved or lost.
+TEST(Dates, TimesInTheLocalSpringForwardGapSurvive)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QTemporaryDir dir;
+    const double gap = vb::CDate(vb::Variant(QStringLiteral("2024-03-31 02:30:00"))).value;
+    for (const Store &s : {sqliteStore(dir), sqliteOdbcStore(dir)}) {
+        auto connection = open(s);
+        dropTable(*connection, QStringLiteral("gap"));
+        connection->Execute(QStringLiteral("CREATE TABLE gap (ts TIMESTAMP)"));
+        Recordset rs;
+        rs.Open(vb::Variant("gap"), vb::Variant(connection.get()), adOpenKeyset, adLockOptimistic);
+        rs.AddNew();
+        rs.fields()->Item(vb::Variant("ts"))->setValue(vb::Variant::fromDate(gap));
+        rs.Update();
+        rs.Close();
+        rs.Open(vb::Variant("gap"), vb::Variant(connection.get()));
+        const vb::Variant read = rs.fields()->Item(vb::Variant("ts"))->value();
+        ASSERT_EQ(read.type(), vb::vbDate) << qPrintable(s.name) << " " << qPrintable(read.typeName());
+        EXPECT_NEAR(read.dateValue(), gap, 1e-7) << qPrintable(s.name);
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+}
