@@ -3,8 +3,8 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/UiYield.h"
 
-#include <QCoreApplication>
 
 CJobItemColumns::CJobItemColumns(QObject *parent) : QObject(parent) {}
 
@@ -61,7 +61,7 @@ QString CJobItemColumns::Save(pugi::xml_node objRootNode)
     CXMLADO *xml = converter::xmlOf(m_converter);
     xml->WriteNodeAttribute(objRootNode, QStringLiteral("Count"), QString::number(Count()));
     for (CJobItemColumn *column : m_items) {
-        QCoreApplication::processEvents();
+        converter::yieldToUi();
         pugi::xml_node element = CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("JobItemColumn")));
         column->Save(element);
     }

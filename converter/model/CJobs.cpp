@@ -6,10 +6,10 @@
 #include "converter/model/CJobItem.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/UiYield.h"
 #include "converter/model/WorkForm.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 
 CJobs::CJobs(QObject *parent) : QObject(parent) {}
 
@@ -212,7 +212,7 @@ QString CJobs::Save(pugi::xml_node objRootNode, bool bShowMessage)
     int position = 0;
     for (CJob *job : m_items) {
         ++position;
-        QCoreApplication::processEvents();
+        converter::yieldToUi();
         if (bShowMessage) {
             int low = 1, high = Count(), value = position;
             SetWorkProgress(low, high, value);
@@ -237,7 +237,7 @@ QString CJobs::Load(const QString &szTreeNode, pugi::xml_node objNode, bool bSho
         ++position;
         CJob *job = Add();
         result = job->Load(szTreeNode, child);
-        QCoreApplication::processEvents();
+        converter::yieldToUi();
         if (bShowMessage) {
             int low = 1, high = expected, value = position;
             SetWorkProgress(low, high, value);

@@ -3,8 +3,8 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/UiYield.h"
 
-#include <QCoreApplication>
 
 CScriptModules::CScriptModules(QObject *parent) : QObject(parent) {}
 
@@ -61,7 +61,7 @@ QString CScriptModules::Save(pugi::xml_node objRootNode)
     xml->WriteNodeAttribute(objRootNode, QStringLiteral("Count"), QString::number(Count()));
     QString result;
     for (CScriptModule *module : m_items) {
-        QCoreApplication::processEvents();
+        converter::yieldToUi();
         pugi::xml_node element = CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("Module")));
         result = module->Save(element);
     }
@@ -80,7 +80,7 @@ QString CScriptModules::Load(const QString &szTreeNode)
             result = module->Load(child);
             if (module->Name.isEmpty())
                 module->Name = QStringLiteral("Module") + QString::number(Count());
-            QCoreApplication::processEvents();
+            converter::yieldToUi();
         }
     }
     if (Count() == 0) {

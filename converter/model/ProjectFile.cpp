@@ -10,6 +10,7 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/UiYield.h"
 #include "converter/model/WorkForm.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/vb/Conversions.h"
@@ -40,6 +41,7 @@ public:
             return;
         m_running = true;
         vb::PendingError::clear();
+        restartUiYield();
         m_busy.emplace();
         int maximum = 0;
         ShowWorkForm(caption, QStringLiteral("Bitte einen Moment Geduld"), QString(), 0, maximum, 0);

@@ -3,6 +3,7 @@
 #include "common/SystemHelpers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace {
@@ -16,9 +17,18 @@ bool canShowWindows()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// The callers keep the thread busy between their updates, so the window paints itself
+// at once; a few milliseconds apart at most, since a painting per job of a large project
+// would cost more than the work. A skipped painting follows at the next loop pass.
 void repaint(frmWork *form)
 {
+    static QElapsedTimer lastPainting;
+    if (lastPainting.isValid() && lastPainting.elapsed() < 15) {
+        form->update();
+        return;
+    }
     form->repaint();
+    lastPainting.start();
 }
 
 // Twips of the window's layout, at 15 twips per pixel.
