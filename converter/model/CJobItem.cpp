@@ -38,6 +38,9 @@ void CJobItem::setConverter(CConverter *converter)
         m_columns->setConverter(converter);
     if (m_filters)
         m_filters->setConverter(converter);
+    // A store of the item's own moves with it when another converter takes the job over.
+    if (m_differentDataBase && m_database && m_database->parent() == this)
+        m_database->setConverter(converter);
 }
 
 void CJobItem::setColumns(CJobItemColumns *columns)

@@ -164,6 +164,12 @@ TEST_F(JobTest, ItemStoreRuleAndClear)
     EXPECT_EQ(dest->ItemObjectName(), QString());
     EXPECT_EQ(dest->Columns()->Count(), 0);
 
+    CConverter other;
+    job->setConverter(&other);
+    EXPECT_EQ(own->Converter(), &other);
+    EXPECT_EQ(dest->Columns()->Converter(), &other);
+    job->setConverter(&converter);
+
     dest->Clear();
     EXPECT_EQ(dest->KeyFieldBracket, QStringLiteral("'"));
     EXPECT_EQ(dest->LastErrorNumber, 5);
