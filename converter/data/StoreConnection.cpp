@@ -41,6 +41,18 @@ Quotes quotesOfKind(int nativeType)
     }
 }
 
+// The text that opens the store. An Oracle store's connection text names no provider
+// (only user, password and database); it opens through Oracle's ODBC driver, with the
+// server as the service name.
+QString openingText(CDatabase &store)
+{
+    const QString text = store.ConnectionString();
+    if (store.DatabaseType() != dbtOracle || text.contains(QLatin1String("Provider="), Qt::CaseInsensitive))
+        return text;
+    return QStringLiteral("Provider=MSDAORA;Data Source=") + converter::ConnectionText::escapeValue(store.ServerName)
+        + text;
+}
+
 } // namespace
 
 ado::Connection *CDatabase::Connection()
@@ -92,7 +104,7 @@ void CDatabase::setActive(bool value)
     try {
         CloseConnectionQuiet(Connection());
         m_active = false;
-        text = ConnectionString();
+        text = openingText(*this);
         if (m_type == dbtOutlook)
             converter::raiseOutlookNotAvailable();
         if (text.isEmpty())

@@ -13,6 +13,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
+#include "platform/ado/TestStores.h"
 
 // Stores of the converter as the data-store dialog fills them, on the servers that
 // scripts/test-servers starts; without them the server cases skip.
@@ -23,11 +24,12 @@ inline QString env(const char *name)
     return qEnvironmentVariable(name);
 }
 
-enum class Kind { Access, MySql, PostgresDsn, MariaDbDsn, SqliteOdbcDriver };
+enum class Kind { Access, MySql, PostgresDsn, MariaDbDsn, SqliteOdbcDriver, Interbase };
 
 inline const char *kindName(Kind kind)
 {
-    static const char *const names[] = {"Access", "MySql", "PostgresDsn", "MariaDbDsn", "SqliteOdbcDriver"};
+    static const char *const names[] = {"Access", "MySql", "PostgresDsn", "MariaDbDsn", "SqliteOdbcDriver",
+                                        "Interbase"};
     return names[int(kind)];
 }
 
@@ -72,6 +74,16 @@ inline QString configure(CDatabase &store, Kind kind, const QTemporaryDir &dir, 
         store.DriverName = env("DRC_ODBC_SQLITE_DRIVER");
         store.DatabaseName = dir.filePath(QStringLiteral("odbc.db"));
         return {};
+    case Kind::Interbase: {
+        // An embedded Firebird file, made as the data-access tests make theirs.
+        const adotest::Store firebird = adotest::firebirdStore(dir);
+        if (firebird.connectionText.isEmpty())
+            return firebird.skipReason;
+        store.setDatabaseType(dbtInterbase);
+        store.UserName = QStringLiteral("SYSDBA");
+        store.DatabaseName = dir.filePath(QStringLiteral("store.fdb"));
+        return {};
+    }
     }
     return {};
 }

@@ -104,7 +104,7 @@ TEST_P(RecordOperationsTest, RowsWithoutAKeyAreFoundByTheirValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RecordOperationsTest,
-                         ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn),
+                         ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn, Kind::Interbase),
                          [](const auto &info) { return std::string(kindName(info.param)); });
 
 class StoreOperationsTest : public ConverterTest

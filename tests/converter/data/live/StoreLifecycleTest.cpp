@@ -84,6 +84,13 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
              s.ServerName = QStringLiteral("orcl");
          },
          dbdSource, {"Oracle", "odbcinst.ini"}},
+        {"Oracle store without its driver",
+         [](CDatabase &s) {
+             s.setDatabaseType(dbtOracle);
+             s.ServerName = QStringLiteral("orcl");
+             s.UserName = QStringLiteral("scott");
+         },
+         dbdSource, {"Für Oracle ist kein ODBC-Treiber registriert", "odbcinst.ini"}},
         {"Outlook", [](CDatabase &s) { s.setDatabaseType(dbtOutlook); }, dbdSource,
          {"Outlook-Kontaktordner stehen in dieser Version nicht zur Verfügung"}},
     };
@@ -229,7 +236,7 @@ TEST_P(SchemaNamesTest, OddNamesAreReadWithTheirColumns)
 
 INSTANTIATE_TEST_SUITE_P(Stores, SchemaNamesTest,
                          ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn, Kind::MariaDbDsn,
-                                           Kind::SqliteOdbcDriver),
+                                           Kind::SqliteOdbcDriver, Kind::Interbase),
                          [](const auto &info) { return std::string(kindName(info.param)); });
 
 TEST_F(StoreLifecycleTest, QuotesComeFromTheDriverOfTheOpenStore)

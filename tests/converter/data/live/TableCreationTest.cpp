@@ -81,8 +81,9 @@ TEST_P(TableCreationTest, MissingTableIsCreatedWithCleanNamesAndUniqueIndexNames
         EXPECT_FALSE(indexes.contains(QStringLiteral("ix_name"), Qt::CaseInsensitive)) << "the name is taken";
 
     // Rows go in under the new names.
-    exec(target(), QStringLiteral("INSERT INTO %1 (nr, %2) VALUES (1, 'Anna')")
-                       .arg(target().QuoteName(name), target().QuoteName(QStringLiteral("Vor_Name"))));
+    exec(target(), QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, 'Anna')")
+                       .arg(target().QuoteName(name), target().QuoteName(QStringLiteral("nr")),
+                            target().QuoteName(QStringLiteral("Vor_Name"))));
     EXPECT_EQ(countRows(target(), name), 1);
 
     // Once all columns are there, nothing changes.
@@ -93,10 +94,11 @@ TEST_P(TableCreationTest, MissingTableIsCreatedWithCleanNamesAndUniqueIndexNames
 
 TEST_P(TableCreationTest, ExistingTableGainsTheColumnsItLacks)
 {
-    exec(target(), QStringLiteral("CREATE TABLE %1 (nr INTEGER, betrag DECIMAL(10,2))")
-                       .arg(target().QuoteName(QStringLiteral("Kunden_Liste"))));
-    exec(target(), QStringLiteral("INSERT INTO %1 (nr, betrag) VALUES (5, 1.5)")
-                       .arg(target().QuoteName(QStringLiteral("Kunden_Liste"))));
+    const QString quoted = target().QuoteName(QStringLiteral("Kunden_Liste"));
+    const QString nr = target().QuoteName(QStringLiteral("nr"));
+    const QString betrag = target().QuoteName(QStringLiteral("betrag"));
+    exec(target(), QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 DECIMAL(10,2))").arg(quoted, nr, betrag));
+    exec(target(), QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (5, 1.5)").arg(quoted, nr, betrag));
     QString name = QStringLiteral("Kunden Liste");
     EXPECT_EQ(vb::CStr(target().CreateTableFromSource(name)), QString());
     const ado::TableDefinition table = targetTable(QStringLiteral("Kunden_Liste"));
@@ -116,7 +118,8 @@ TEST_P(TableCreationTest, UnknownSourceTableCreatesNothing)
     EXPECT_FALSE(target().ObjectExists(QStringLiteral("gibt_es_nicht")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, TableCreationTest, ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn),
+INSTANTIATE_TEST_SUITE_P(Targets, TableCreationTest,
+                         ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn, Kind::Interbase),
                          [](const auto &info) { return std::string(kindName(info.param)); });
 
 class VerifyTablesTest : public ConverterTest
