@@ -284,7 +284,10 @@ void Recordset::describeQuery(const QString &tableName)
 void Recordset::Close()
 {
     checkOpen();
-    if (m_editMode != adEditNone && m_editMode != adEditDelete) {
+    // As in ADO: closing drops an unsaved edit of a batch or in-memory recordset, while one
+    // that writes at once insists on Update or CancelUpdate first.
+    const bool writesAtOnce = m_mode == Mode::Query && m_lockType != adLockBatchOptimistic;
+    if (writesAtOnce && m_editMode != adEditNone && m_editMode != adEditDelete) {
         errors::raise(errors::IllegalOperation,
                       QStringLiteral("Die Datensatzgruppe wird gerade bearbeitet; vor dem Schließen Update oder "
                                      "CancelUpdate aufrufen."),

@@ -153,6 +153,18 @@ TEST_P(RecordUpdate, BatchUpdatesWaitForUpdateBatchAndReadOnlyRowsRefuseChanges)
     EXPECT_EQ(count("upd_batch"), 1);
     rs->Close();
 
+    // A batch recordset closed with an unsaved new row drops it, and can be opened again.
+    rs = openRows("SELECT * FROM upd_batch", adLockBatchOptimistic);
+    rs->AddNew();
+    set(*rs, "id", vb::Variant(qint32(8)));
+    rs->Close();
+    EXPECT_EQ(count("upd_batch"), 1);
+    rs->Open(vb::Variant("SELECT * FROM upd_batch"), vb::Variant(m_connection.get()), adOpenKeyset, adLockOptimistic);
+    rs->AddNew();
+    EXPECT_THROW(rs->Close(), vb::Error);
+    rs->CancelUpdate();
+    rs->Close();
+
     rs = openRows("SELECT * FROM upd_batch", adLockReadOnly);
     EXPECT_EQ(errorNumberOf([&] { set(*rs, "name", vb::Variant("x")); }), errors::FeatureNotAvailable);
     EXPECT_EQ(errorNumberOf([&] { rs->AddNew(); }), errors::FeatureNotAvailable);
