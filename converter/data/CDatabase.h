@@ -139,6 +139,9 @@ public:
 
     Q_INVOKABLE QString Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProgressBar, QObject *objLabel);
     Q_INVOKABLE QString VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *objProgressBar, QObject *objLabel);
+    // The schema object of that name (compared in its clean form), with its columns read;
+    // nullptr when there is none. A target store asked to search the source answers a
+    // clone of the source's object, which belongs to the caller.
     Q_INVOKABLE CDatabaseObject *ObjectByName(const QString &szObjectName, QString &szError, bool bSearchInSource);
     Q_INVOKABLE vb::Variant ValidColumnName(const QString &szColumnName) const;
 

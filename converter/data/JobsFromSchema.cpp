@@ -57,6 +57,8 @@ vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
     int noMaximum = 0;
     ShowWorkForm(JobsCaption, QString(), QString(), 0, noMaximum, 0);
     try {
+        if (!m_converter || !m_converter->DestDataBase() || !m_converter->SourceDataBase())
+            throw vb::Error(vb::ObjectVariableNotSet);
         CJobs *jobs = m_converter->Jobs();
         CDatabase *target = m_converter->DestDataBase();
         jobs->Clear();
@@ -127,6 +129,8 @@ vb::Variant CDatabase::CopyOutlookObjectsToTargetJobs(CJob *objJob, bool bShowWo
     if (m_objects->Count() == 0)
         return {};
     try {
+        if (!objJob)
+            throw vb::Error(vb::ObjectVariableNotSet);
         if (bShowWorkForm) {
             int noMaximum = 0;
             ShowWorkForm(JobsCaption, QString(), QString(), 0, noMaximum, 0);

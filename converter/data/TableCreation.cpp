@@ -162,6 +162,8 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
     QString step;
     if (m_direction == dbdTarget) {
         try {
+            if (!m_converter || !m_converter->SourceDataBase())
+                throw vb::Error(vb::ObjectVariableNotSet);
             CDatabaseObjects *sources = m_converter->SourceDataBase()->Objects();
             const int count = sources->Count();
             const QString caption = QStringLiteral("Tabellen werden verifiziert");
@@ -203,8 +205,11 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
             }
             if (bShowWorkForm)
                 CloseWorkForm();
-            if (created)
+            // Read afresh rather than on top of the list, which would name every table twice.
+            if (created) {
+                m_objects->Clear();
                 error = Reload(bShowWorkForm, true, nullptr, nullptr);
+            }
         } catch (const std::exception &e) {
             // The report of the error takes the place of the text built so far.
             vb::PendingError::set(e);

@@ -239,6 +239,26 @@ INSTANTIATE_TEST_SUITE_P(Stores, SchemaNamesTest,
                                            Kind::SqliteOdbcDriver, Kind::Interbase),
                          [](const auto &info) { return std::string(kindName(info.param)); });
 
+TEST_F(StoreLifecycleTest, MySqlColumnsTakeSizeAndDecimalsFromTheServer)
+{
+    LIVE_OPEN_OR_SKIP(source(), Kind::MySql);
+    const QString table = QStringLiteral("typen_test");
+    dropTable(source(), table);
+    exec(source(), QStringLiteral("CREATE TABLE typen_test (axb VARCHAR(50), a_b DECIMAL(10,2), notiz TEXT, bild BLOB)"));
+    CDatabaseObject *object = source().Objects()->Add();
+    object->Name = table;
+    ASSERT_EQ(object->LoadColumns(source().Connection()), QString());
+    // "a_b" must not take the type of "axb" before it, which the pattern "a_b" matches too.
+    ASSERT_EQ(object->Fields()->Count(), 3) << "a blob is left out";
+    const CDatabaseObjectField *decimal = object->ColumnByName(QStringLiteral("a_b"));
+    ASSERT_NE(decimal, nullptr);
+    EXPECT_EQ(decimal->DefinedSize, 10);
+    EXPECT_EQ(decimal->Precision, 2);
+    EXPECT_EQ(object->ColumnByName(QStringLiteral("axb"))->DefinedSize, 50);
+    EXPECT_EQ(object->ColumnByName(QStringLiteral("notiz"))->DefinedSize, 0);
+    dropTable(source(), table);
+}
+
 TEST_F(StoreLifecycleTest, QuotesComeFromTheDriverOfTheOpenStore)
 {
     struct Case

@@ -146,7 +146,7 @@ TEST_F(VerifyTablesTest, TargetGetsTheMissingTablesAndJobsTheirNewNames)
     EXPECT_EQ(m_converter.Logs()->Count(), 0);
     QString error;
     EXPECT_NE(target().ObjectByName(QStringLiteral("Alte_Kunden"), error, false), nullptr);
-    EXPECT_EQ(target().Objects()->Count(), 3) << "the reload after creating adds to the list";
+    EXPECT_EQ(target().Objects()->Count(), 2) << "each table once after the reload";
 }
 
 } // namespace
