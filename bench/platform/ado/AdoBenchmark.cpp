@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/ado/Catalog.h"
@@ -14,19 +13,11 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
+#include "ResidentMemory.h"
 
 namespace {
 
 int g_rows = 1000000;
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = statm.readAll().split(' ');
-    return parts.size() > 1 ? parts.at(1).toLongLong() * 4096 : 0;
-}
 
 QString newStore(const QTemporaryDir &dir, const QString &name)
 {
@@ -46,7 +37,7 @@ void walkSource(benchmark::State &state)
                            .arg(g_rows));
     qint64 grown = 0;
     for (auto _ : state) {
-        const qint64 before = residentBytes();
+        const qint64 before = adotest::residentBytes();
         ado::Recordset rs;
         rs.Open(vb::Variant("SELECT * FROM source"), vb::Variant(&connection), ado::adOpenKeyset, ado::adLockOptimistic);
         ado::Field *name = rs.fields()->Item(vb::Variant("name"));
@@ -55,7 +46,7 @@ void walkSource(benchmark::State &state)
         for (; !rs.isEof(); rs.MoveNext())
             length += vb::CStr(name->value()).size() + vb::CStr(memo->value()).size();
         benchmark::DoNotOptimize(length);
-        grown = qMax(grown, residentBytes() - before);
+        grown = qMax(grown, adotest::residentBytes() - before);
     }
     state.SetItemsProcessed(state.iterations() * g_rows);
     state.counters["grown_MB"] = double(grown) / (1024 * 1024);

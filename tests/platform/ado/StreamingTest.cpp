@@ -1,27 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
+#include "ResidentMemory.h"
 #include "StoreTest.h"
 
 using namespace adotest;
 using namespace ado;
 
 namespace {
-
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = statm.readAll().split(' ');
-    return parts.size() > 1 ? parts.at(1).toLongLong() * 4096 : 0;
-}
 
 int id(Recordset &rs)
 {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFile>
+#include <QList>
+
+namespace adotest {
+
+// The memory the process holds now (resident set), in bytes; 0 where /proc is missing.
+inline qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLongLong() * 4096 : 0;
+}
+
+} // namespace adotest
