@@ -1,5 +1,6 @@
 #include "common/TokenCoding.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,6 +9,94 @@ struct Coding
     const char *plain;
     const char *coded;
 };
+
+// The coding rules as earlier versions applied them: one replace-all pass per step, in
+// this order. Stored texts of their files must read back exactly as these rules say.
+QString classicEscapeDecode(QString text)
+{
+    return text.replace(QStringLiteral("[GF]"), QStringLiteral("\""))
+        .replace(QStringLiteral("[HK]"), QStringLiteral("'"))
+        .replace(QStringLiteral("\\'"), QStringLiteral("'"))
+        .replace(QStringLiteral("[BS]"), QStringLiteral("\\"))
+        .replace(QStringLiteral("[CRLF]"), QStringLiteral("\r\n"))
+        .replace(QStringLiteral("[CR]"), QStringLiteral("\r"))
+        .replace(QStringLiteral("[LF]"), QStringLiteral("\n"))
+        .replace(QStringLiteral("[LT]"), QStringLiteral(" "))
+        .replace(QStringLiteral("[PR]"), QStringLiteral("%"))
+        .replace(QStringLiteral("[EQ]"), QStringLiteral("="));
+}
+
+QString classicEscapeEncode(QString text)
+{
+    return text.replace(QStringLiteral("\""), QStringLiteral("[GF]"))
+        .replace(QStringLiteral("'"), QStringLiteral("[HK]"))
+        .replace(QStringLiteral("\\"), QStringLiteral("[BS]"))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("[CRLF]"))
+        .replace(QStringLiteral("\r"), QStringLiteral("[CR]"))
+        .replace(QStringLiteral("\n"), QStringLiteral("[LF]"))
+        .replace(QStringLiteral("%20"), QStringLiteral("[LT]"))
+        .replace(QStringLiteral("%"), QStringLiteral("[PR]"))
+        .replace(QStringLiteral("="), QStringLiteral("[EQ]"));
+}
+
+const char *const UmlautPairs[][2] = {
+    {"@ae@", "ä"}, {"@Ae@", "Ä"}, {"@oe@", "ö"}, {"@Oe@", "Ö"}, {"@ue@", "ü"}, {"@Ue@", "Ü"},
+};
+
+QString classicUmlautDecode(QString text)
+{
+    for (const auto &pair : UmlautPairs)
+        text.replace(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));
+    return text;
+}
+
+QString classicUmlautEncode(QString text)
+{
+    for (const auto &pair : UmlautPairs)
+        text.replace(QString::fromUtf8(pair[1]), QString::fromUtf8(pair[0]));
+    return text;
+}
+
+// Texts glued from the pieces that can confuse the codings: every special character, every
+// token, half tokens, umlauts, "@", brackets, "%", "20", CR and LF.
+class PieceText
+{
+public:
+    explicit PieceText(quint32 seed) : m_random(seed) {}
+
+    QString next(bool withPercentAndUmlauts = true)
+    {
+        static const char *const pieces[] = {
+            "\"", "'", "\\", "\r", "\n", "\r\n", "%", "%20", "20", "=", "[", "]", "@", " ", "a", "e", "A",
+            "Oe", "x", "ä", "Ä", "ö", "Ö", "ü", "Ü", "ß", "[GF]", "[HK]", "[BS]",
+            "[CRLF]", "[CR]", "[LF]", "[LT]", "[PR]", "[EQ]", "[%]", "@ae@", "@Ae@", "@oe@", "@Oe@", "@ue@",
+            "@Ue@", "@AE@", "@ä@", "[C", "R]", "LF]", "[GF", "ae@", "@u", "\\'", "\\[HK]",
+        };
+        QString text;
+        const int count = m_random.bounded(0, 12);
+        while (text.size() < count || (count > 0 && text.isEmpty())) {
+            const QString piece = QString::fromUtf8(pieces[m_random.bounded(int(std::size(pieces)))]);
+            if (!withPercentAndUmlauts && (piece.contains(u'%') || containsUmlaut(piece)))
+                continue;
+            text += piece;
+        }
+        return text;
+    }
+
+private:
+    static bool containsUmlaut(const QString &text)
+    {
+        for (const auto &pair : UmlautPairs) {
+            if (text.contains(QString::fromUtf8(pair[1])))
+                return true;
+        }
+        return false;
+    }
+
+    QRandomGenerator m_random;
+};
+
+constexpr int PropertyRounds = 4000;
 } // namespace
 
 TEST(EscapeText, CodesSpecialCharacters)
@@ -73,6 +162,37 @@ TEST(TokenCoding, EveryTextSurvivesTheRoundTrip)
         UmlautPlaceholders(read, false);
         EscapeText(read, false);
         EXPECT_EQ(read, plain) << t << " stored as " << stored.toStdString();
+    }
+}
+
+TEST(TokenCoding, RandomTextsSurviveTheRoundTripInEitherOrder)
+{
+    PieceText texts(20260314);
+    for (int round = 0; round < PropertyRounds; ++round) {
+        const QString plain = texts.next();
+        const QString stored = EscapeText(UmlautPlaceholders(plain, true), true);
+        ASSERT_EQ(EscapeText(UmlautPlaceholders(stored, false), false), plain)
+            << "round " << round << ": " << plain.toStdString() << " stored as " << stored.toStdString();
+        // The two codings use disjoint characters, so the order does not matter.
+        ASSERT_EQ(UmlautPlaceholders(EscapeText(stored, false), false), plain) << plain.toStdString();
+        const QString storedOtherWay = UmlautPlaceholders(EscapeText(plain, true), true);
+        ASSERT_EQ(UmlautPlaceholders(EscapeText(storedOtherWay, false), false), plain) << plain.toStdString();
+    }
+}
+
+TEST(TokenCoding, StoredFormsOfOlderFilesReadAsTheOldRulesSay)
+{
+    // Older files hold what the old coding wrote (no raw "%" and no raw umlaut survive it),
+    // and hand-edited texts made of the same characters.
+    PieceText texts(4711);
+    for (int round = 0; round < PropertyRounds; ++round) {
+        const QString written = classicEscapeEncode(classicUmlautEncode(texts.next()));
+        ASSERT_EQ(EscapeText(written, false), classicEscapeDecode(written)) << written.toStdString();
+        ASSERT_EQ(UmlautPlaceholders(written, false), classicUmlautDecode(written)) << written.toStdString();
+
+        const QString edited = texts.next(false);
+        ASSERT_EQ(EscapeText(edited, false), classicEscapeDecode(edited)) << edited.toStdString();
+        ASSERT_EQ(UmlautPlaceholders(edited, false), classicUmlautDecode(edited)) << edited.toStdString();
     }
 }
 
