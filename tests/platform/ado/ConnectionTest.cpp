@@ -6,6 +6,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
 #include "TestStores.h"
 
 using namespace adotest;
@@ -43,6 +44,17 @@ TEST(Connection, OpensClosesAndRefusesASecondClose)
     EXPECT_THROW(connection.Close(), vb::Error);
     connection.Open();
     EXPECT_EQ(connection.state(), ado::adStateOpen);
+
+    connection.Execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    vb::Variant affected;
+    EXPECT_EQ(connection.Execute(QStringLiteral("INSERT INTO t VALUES (1), (2)"), affected, -1), nullptr);
+    EXPECT_EQ(vb::CLng(affected), 2);
+    std::unique_ptr<ado::Recordset> rows(connection.Execute(QStringLiteral("SELECT a FROM t ORDER BY a")));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(vb::CLng(rows->value(0)), 1);
+    EXPECT_THROW(connection.Execute(QStringLiteral("SELECT * FROM missing")), vb::Error);
+    ASSERT_EQ(connection.errors()->count(), 1);
+    EXPECT_TRUE(connection.errors()->Item(0)->description().contains(QStringLiteral("missing")));
 }
 
 TEST(Connection, ClosingClosesItsRecordsets)
