@@ -13,13 +13,12 @@
 #include "converter/data/CDatabaseObject.h"
 #include "converter/data/CDatabaseObjectField.h"
 #include "converter/data/CDatabaseObjects.h"
-#include "converter/data/ControlProperties.h"
 #include "converter/data/QuietAdoCalls.h"
 #include "converter/data/SchemaXml.h"
 #include "converter/data/StoreMessages.h"
+#include "converter/data/StoreProgress.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CLogs.h"
-#include "converter/model/WorkForm.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -41,15 +40,8 @@ QString textOf(const vb::Variant &value)
 // The one-line report of a column reading that failed, with the step that was running.
 QString columnReadingFailure(const QString &step)
 {
-    try {
-        throw;
-    } catch (const vb::Error &error) {
-        vb::PendingError::set(error);
-    } catch (const std::exception &error) {
-        vb::PendingError::set(error);
-    } catch (...) {
-        vb::PendingError::set(vb::ErrorInfo{vb::InternalError, vb::standardErrorText(vb::InternalError), QString()});
-    }
+    // Only the number and the description go into this form of the report.
+    CaughtErrorText(QString());
     const vb::ErrorInfo error = vb::PendingError::current();
     vb::PendingError::clear();
     QString description = error.description;
@@ -148,6 +140,7 @@ QString CDatabase::Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProg
 
     ui::BusyCursor busy;
     QString step = QStringLiteral("Öffne Datenbankschema");
+    converter::StoreProgress progress(bShowWorkForm, objProgressBar, objLabel);
     int failures = 0;
     QString result;
     try {
@@ -161,28 +154,16 @@ QString CDatabase::Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProg
         int rowCount = rows->recordCount();
         if (rowCount == -1)
             rowCount = 1000;
-        if (bShowWorkForm) {
-            int maximum = rowCount;
-            ShowWorkForm(AnalyseCaption, QString(), QString(), 0, maximum, 0);
-        }
-        converter::setControlProperty(objLabel, u"Caption", vb::Variant(AnalyseCaption));
-        converter::setControlProperty(objProgressBar, u"Min", vb::Variant(1));
-        converter::setControlProperty(objProgressBar, u"Max", vb::Variant(rowCount));
-        converter::setControlProperty(objProgressBar, u"Value", vb::Variant(1));
-        converter::setControlProperty(objProgressBar, u"Visible", vb::Variant(true));
+        progress.start(AnalyseCaption, rowCount);
 
         ado::Fields *fields = rows->fields();
         for (int row = 1; !rows->isEof(); ++row, rows->MoveNext()) {
-            if (bShowWorkForm)
-                SetWorkProgress(1, rowCount, row);
-            converter::setControlProperty(objProgressBar, u"Value", vb::Variant(row));
+            progress.step(row);
             // The name stays as the store has it, apostrophes included: every statement
             // quotes it, so such a table is read like any other.
             const QString name = textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value());
             step = QStringLiteral("Analysiere ") + name;
-            if (bShowWorkForm)
-                SetWorkLabels(QString(), step);
-            converter::setControlProperty(objLabel, u"Caption", vb::Variant(step));
+            progress.text(step);
             QCoreApplication::processEvents();
 
             const QString type = textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_TYPE")))->value());
@@ -204,9 +185,7 @@ QString CDatabase::Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProg
             }
         }
         CloseRecordsetQuiet(rows);
-        if (bShowWorkForm)
-            CloseWorkForm();
-        converter::setControlProperty(objProgressBar, u"Visible", vb::Variant(false));
+        progress.finish();
         if (bShowErrors && failures > 0) {
             ui::prompts().msgBox(QStringLiteral("Insgesammt konnten ") + QString::number(failures)
                                      + QStringLiteral(" Tabellen oder Views nicht analysiert werden. Überprüfen Sie "
@@ -216,8 +195,7 @@ QString CDatabase::Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProg
     } catch (...) {
         result = converter::schema::failedStepText(step);
         CloseRecordsetQuiet(m_recordset);
-        if (bShowWorkForm)
-            CloseWorkForm();
+        progress.closeWindow();
     }
     return result;
 }

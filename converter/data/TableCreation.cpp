@@ -9,11 +9,10 @@
 #include "common/TokenCoding.h"
 #include "converter/data/CDatabaseObject.h"
 #include "converter/data/CDatabaseObjects.h"
-#include "converter/data/ControlProperties.h"
+#include "converter/data/StoreProgress.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
-#include "converter/model/WorkForm.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
@@ -160,33 +159,22 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
     Q_UNUSED(bShowErrors);
     QString error;
     QString step;
+    converter::StoreProgress progress(bShowWorkForm, objProgressBar, objLabel);
     if (m_direction == dbdTarget) {
+        bool failed = false;
         try {
             if (!m_converter || !m_converter->SourceDataBase())
                 throw vb::Error(vb::ObjectVariableNotSet);
             CDatabaseObjects *sources = m_converter->SourceDataBase()->Objects();
             const int count = sources->Count();
-            const QString caption = QStringLiteral("Tabellen werden verifiziert");
-            if (bShowWorkForm) {
-                int maximum = count;
-                ShowWorkForm(caption, QString(), QString(), 0, maximum, 0);
-            }
-            converter::setControlProperty(objLabel, u"Caption", vb::Variant(caption));
-            converter::setControlProperty(objProgressBar, u"Min", vb::Variant(1));
-            converter::setControlProperty(objProgressBar, u"Max", vb::Variant(count));
-            converter::setControlProperty(objProgressBar, u"Value", vb::Variant(1));
-            converter::setControlProperty(objProgressBar, u"Visible", vb::Variant(true));
+            progress.start(QStringLiteral("Tabellen werden verifiziert"), count);
             auto showStep = [&](const QString &text) {
                 step = text;
-                if (bShowWorkForm)
-                    SetWorkLabels(QString(), text);
-                converter::setControlProperty(objLabel, u"Caption", vb::Variant(text));
+                progress.text(text);
             };
             bool created = false;
             for (int i = 1; i <= count; ++i) {
-                if (bShowWorkForm)
-                    SetWorkProgress(1, count, i);
-                converter::setControlProperty(objProgressBar, u"Value", vb::Variant(i));
+                progress.step(i);
                 QString name = sources->Item(vb::Variant(i))->Name;
                 if (ObjectByName(name, error, false))
                     continue;
@@ -203,8 +191,7 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
                     m_converter->Jobs()->RenameTargetObject(oldName, name);
                 }
             }
-            if (bShowWorkForm)
-                CloseWorkForm();
+            progress.closeWindow();
             // Read afresh rather than on top of the list, which would name every table twice.
             if (created) {
                 m_objects->Clear();
@@ -213,16 +200,21 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
         } catch (const std::exception &e) {
             // The report of the error takes the place of the text built so far.
             vb::PendingError::set(e);
+            failed = true;
         }
-        if (!error.isEmpty() || vb::PendingError::isSet()) {
+        if (!error.isEmpty() || failed) {
+            if (!failed)
+                vb::PendingError::clear();
             if (!step.isEmpty())
                 error += QStringLiteral("\\nAusgeführte Aktion : ") + step;
             error = GetErrorText(1, error, QString());
             vb::PendingError::clear();
         }
     }
-    if (bShowWorkForm)
-        CloseWorkForm();
-    converter::setControlProperty(objProgressBar, u"Visible", vb::Variant(false));
+    try {
+        progress.finish();
+    } catch (...) {
+        vb::PendingError::clear();
+    }
     return error;
 }
