@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +82,11 @@ QString machineText(const QDate &date, Order order)
     return order == Order::MonthFirst ? month + sep + day + sep + year : day + sep + month + sep + year;
 }
 
+bool isDigits(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
 QString displayFromMachineText(const QString &s, Order order)
 {
     if (order == Order::MonthFirst)
@@ -131,7 +137,14 @@ QString ToLocalDate(vb::Variant &value)
         // it is the display form dd.mm.yyyy.
         if (value.isString() && DecimalPointIsDot() == 1 && text.contains(u'.')) {
             const QString &sep = g_settings.machineSeparator;
-            const QString day = text.mid(0, 2), month = text.mid(3, 2), year = text.mid(6, 4);
+            QString day = text.mid(0, 2), month = text.mid(3, 2), year = text.mid(6, 4);
+            // "5.3.2004" has no fixed columns: cut at the dots, or the parts would be "5." and ".2".
+            const QStringList parts = text.split(u'.');
+            if (parts.size() == 3 && std::all_of(parts.cbegin(), parts.cend(), isDigits)) {
+                day = parts.at(0);
+                month = parts.at(1);
+                year = parts.at(2);
+            }
             value = vb::Variant(order == Order::MonthFirst ? month + sep + day + sep + year
                                                            : day + sep + month + sep + year);
         }

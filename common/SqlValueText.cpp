@@ -8,6 +8,8 @@
 #include "platform/vb/RegionalSettings.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -33,6 +35,17 @@ QString sqlNumber(double number, int decimals)
     return text;
 }
 
+// What a statement takes as a number literal. Names such as "inf" or "nan", which the
+// C library would read as numbers, are no SQL.
+bool isSqlNumber(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    return std::isfinite(QLocale::c().toDouble(text, &ok)) && ok;
+}
+
 QString sqlNumberShortest(const vb::Variant &number)
 {
     if (number.type() == vb::vbCurrency) {
@@ -44,7 +57,19 @@ QString sqlNumberShortest(const vb::Variant &number)
         QString text = (scaled < 0 && whole == 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
         return fraction.isEmpty() ? text : text + u'.' + fraction;
     }
-    return sqlNumber(vb::CDbl(number), QLocale::FloatingPointShortest);
+    // An infinite or undefined value is no number a statement could take.
+    if (number.type() == vb::vbSingle) {
+        // The shortest digits of the Single itself: 0.1 and not the 0.100000001490116 of its Double.
+        const float value = number.singleValue();
+        if (!std::isfinite(value))
+            return QStringLiteral("0");
+        char digits[64];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed).ptr;
+        const QString text = QString::fromLatin1(digits, end - digits);
+        return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    }
+    const double value = number.type() == vb::vbDouble ? number.doubleValue() : vb::CDbl(number);
+    return std::isfinite(value) ? sqlNumber(value, QLocale::FloatingPointShortest) : QStringLiteral("0");
 }
 
 // Decimal places that a number format such as "#,##0.00" asks for.
@@ -64,7 +89,7 @@ int decimalsOf(const QString &format)
 QString formatNumber(const QString &text, const QString &format)
 {
     double number = 0;
-    if (!vb::parseNumber(text, number))
+    if (!vb::parseNumber(text, number) || !std::isfinite(number))
         return text;
     return sqlNumber(number, decimalsOf(format));
 }
@@ -84,9 +109,7 @@ QString SQLNumberText(vb::Variant &value)
     s.replace(regional.decimalSeparator, u'.');
     if (s.startsWith(u'.'))
         s.prepend(u'0');
-    bool numeric = false;
-    QLocale::c().toDouble(s, &numeric);
-    return numeric ? s : QStringLiteral("0");
+    return isSqlNumber(s) ? s : QStringLiteral("0");
 }
 
 QString SQLNumberText(const vb::Variant &value)

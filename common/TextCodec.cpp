@@ -38,5 +38,6 @@ QString DecodeText(const QByteArray &bytes)
     QString text = decoder.decode(view);
     if (!decoder.hasError())
         return text;
-    return FromWindows1252(bytes);
+    // A byte-order mark before text that is no UTF-8 is still no part of the text.
+    return FromWindows1252(view.toByteArray());
 }

@@ -59,6 +59,11 @@ TEST_F(DateHelpersTest, MonthFirstMachine)
     vb::Variant dotted(QStringLiteral("05.03.2004"));
     EXPECT_EQ(ToLocalDate(dotted), QStringLiteral("03/05/2004"));
     EXPECT_EQ(vb::CStr(dotted), QStringLiteral("03/05/2004"));
+    const std::pair<const char *, const char *> shortForms[] = {
+        {"5.3.2004", "03/05/2004"}, {"15.3.2004", "03/15/2004"}, {"5.11.2004", "11/05/2004"}, {"05.03.04", "03/05/2004"},
+    };
+    for (const auto &[text, local] : shortForms)
+        EXPECT_EQ(ToLocalDate(vb::Variant(QString::fromUtf8(text))), QString::fromUtf8(local)) << text;
     // A text longer than 10 characters goes through ToLocalDate first.
     vb::Variant withTime(QStringLiteral("3/5/2004 10:30:00"));
     EXPECT_EQ(ToDisplayDate(withTime), QStringLiteral("05.03.2004"));

@@ -129,6 +129,10 @@ TEST_F(FileHelpersTest, ReadingAndWritingText)
     EXPECT_EQ(ReadTextFile(path(QStringLiteral("utf8.txt"))), QStringLiteral("Größe\r\n"));
     write(QStringLiteral("ansi.txt"), "Gr\xF6\xDF" "e \x80");
     EXPECT_EQ(ReadTextFile(path(QStringLiteral("ansi.txt"))), QStringLiteral("Größe €"));
+    write(QStringLiteral("bom.txt"), "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_EQ(ReadTextFile(path(QStringLiteral("bom.txt"))), QStringLiteral("Größe"));
+    write(QStringLiteral("bomansi.txt"), "\xEF\xBB\xBFGr\xF6\xDF" "e");
+    EXPECT_EQ(ReadTextFile(path(QStringLiteral("bomansi.txt"))), QStringLiteral("Größe"));
 
     const QString file = path(QStringLiteral("neu.txt"));
     EXPECT_EQ(WriteTextFile(file, QStringLiteral("eins")), QString());

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -41,9 +42,17 @@ TEST_P(SqlValueTextTest, NumbersUseADotWhateverTheRegionalSettings)
         {vb::Variant(qint32(42)), "42"},
         {vb::Variant::fromCurrencyScaled(12345678), "1234.5678"},
         {vb::Variant::fromCurrencyScaled(-5000), "-0.5"},
+        {vb::Variant(0.1f), "0.1"},
+        {vb::Variant(-0.0), "0"},
         {vb::Variant::null(), "0"},
         {vb::Variant(QStringLiteral("abc")), "0"},
         {vb::Variant(), "0"},
+        // Texts and values that C reads as numbers but SQL does not take.
+        {vb::Variant(QStringLiteral("inf")), "0"},
+        {vb::Variant(QStringLiteral("nan")), "0"},
+        {vb::Variant(QStringLiteral("0x1A")), "0"},
+        {vb::Variant(std::numeric_limits<double>::infinity()), "0"},
+        {vb::Variant(std::numeric_limits<double>::quiet_NaN()), "0"},
     };
     for (const NumberCase &c : numbers)
         EXPECT_EQ(SQLNumberText(c.value), QString::fromUtf8(c.sql)) << vb::CStr(c.value).toStdString();
@@ -78,6 +87,8 @@ TEST_P(SqlValueTextTest, FormatFieldValueOfDecimalTypes)
     }
     EXPECT_EQ(FormatFieldValue(vb::Variant(2.0 / 3), 5, vb::Variant(QStringLiteral("0.000")), true), QStringLiteral("0.667"));
     EXPECT_EQ(FormatFieldValue(vb::Variant(QStringLiteral("kein")), 5, vb::Variant(QString()), true), QStringLiteral("kein"));
+    // A number too large for a Double stays as it was written, never "inf".
+    EXPECT_EQ(FormatFieldValue(vb::Variant(QStringLiteral("1E400")), 5, vb::Variant(QString()), true), QStringLiteral("1E400"));
 }
 
 TEST_P(SqlValueTextTest, FormatFieldValueOfOtherTypes)
