@@ -64,7 +64,7 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
     const QList<Case> cases = {
         {"no parameters", [](CDatabase &s) { s.setDatabaseType(dbtUndefined); }, dbdSource,
          {"Fehler Nr.: 1000", "Beschreibung: Keine Verbindungsparameter vorhanden !", "Quelle: Database",
-          "Ausgeführte Aktion: Open Database"}},
+          "Ausgeführte Aktion: Open Database\r\n\r\n"}},
         {"source file missing",
          [&](CDatabase &s) {
              s.setDatabaseType(dbtAccess);
@@ -139,6 +139,8 @@ TEST_F(StoreLifecycleTest, MissingServerMakesReloadReturnTheFailure)
     source().PortAdress = QStringLiteral("1");
     const QString result = source().Reload(false, false, nullptr, nullptr);
     EXPECT_TRUE(result.contains(QStringLiteral("Ausgeführte Aktion: Open Database"))) << qPrintable(result);
+    // The driver's failure carries a negative number, which counts as a failure all the same.
+    EXPECT_TRUE(result.contains(QStringLiteral("Fehler Nr.: -"))) << qPrintable(result);
     EXPECT_EQ(source().ErrorNumber(), 0) << "Reload hands the failure over and resets it";
     EXPECT_EQ(source().Objects()->Count(), 0);
 }
