@@ -4,6 +4,7 @@
 
 #include "platform/vb/Variant.h"
 
+class QDate;
 class QDateTime;
 
 namespace vb {
@@ -57,6 +58,16 @@ QString formatDouble(double value);
 QString formatSingle(float value);
 QString formatCurrency(qint64 scaled);
 QString formatDate(double oleDate);
+
+// The date alone as the short date of the regional settings (CStr writes the time alone
+// for day zero, this never does).
+QString shortDateText(const QDate &date);
+
+// An OLE date on the calendar alone, without time zones, so that a day with a
+// daylight-saving switch still has 24 hours: its day and the second of that day, rounded
+// to whole seconds as VB takes dates apart. joinOleDate is the reverse and checks no range.
+void splitOleDate(double oleDate, QDate &date, int &secondOfDay);
+double joinOleDate(const QDate &date, int secondOfDay);
 
 // OLE date ↔ QDateTime (local time). Out of range gives an invalid QDateTime or false.
 QDateTime dateTimeFromOleDate(double oleDate);

@@ -25,7 +25,7 @@ struct DateParts
     qint64 msecs = 0;    // time of day
 };
 
-DateParts splitOleDate(double oleDate, qint64 unit)
+DateParts partsOf(double oleDate, qint64 unit)
 {
     // The whole days count toward zero; the fraction is the time of day forward from
     // midnight of that day whatever the sign.
@@ -42,7 +42,7 @@ DateParts splitOleDate(double oleDate, qint64 unit)
     return parts;
 }
 
-double joinOleDate(qint64 day, qint64 msecs)
+double oleDateOf(qint64 day, qint64 msecs)
 {
     const double fraction = double(msecs) / double(MsecsPerDay);
     return day >= 0 ? double(day) + fraction : double(day) - fraction;
@@ -214,7 +214,7 @@ QDateTime dateTimeFromOleDate(double oleDate)
 {
     if (!isValidOleDate(oleDate))
         return QDateTime();
-    const DateParts parts = splitOleDate(oleDate, 1);
+    const DateParts parts = partsOf(oleDate, 1);
     return QDateTime(QDate::fromJulianDay(parts.day + JulianDayOfDayZero),
                      QTime::fromMSecsSinceStartOfDay(int(parts.msecs)));
 }
@@ -224,7 +224,7 @@ bool oleDateFromDateTime(const QDateTime &dateTime, double &oleDate)
     if (!dateTime.isValid())
         return false;
     const qint64 day = dateTime.date().toJulianDay() - JulianDayOfDayZero;
-    const double value = joinOleDate(day, dateTime.time().msecsSinceStartOfDay());
+    const double value = oleDateOf(day, dateTime.time().msecsSinceStartOfDay());
     if (!isValidOleDate(value))
         return false;
     oleDate = value;
@@ -237,7 +237,7 @@ QString formatDate(double oleDate)
         return formatDouble(oleDate);
     const RegionalSettings &settings = RegionalSettings::current();
     // VB shows whole seconds.
-    const DateParts parts = splitOleDate(oleDate, 1000);
+    const DateParts parts = partsOf(oleDate, 1000);
     const int seconds = int(parts.msecs / 1000);
     const bool hasDate = parts.day != 0;
     const bool hasTime = seconds != 0;
@@ -247,6 +247,23 @@ QString formatDate(double oleDate)
     if (!hasTime)
         return date;
     return date + QLatin1Char(' ') + longTimeText(seconds, settings);
+}
+
+QString shortDateText(const QDate &date)
+{
+    return shortDateText(date, RegionalSettings::current());
+}
+
+void splitOleDate(double oleDate, QDate &date, int &secondOfDay)
+{
+    const DateParts parts = partsOf(oleDate, 1000);
+    date = QDate::fromJulianDay(parts.day + JulianDayOfDayZero);
+    secondOfDay = int(parts.msecs / 1000);
+}
+
+double joinOleDate(const QDate &date, int secondOfDay)
+{
+    return oleDateOf(date.toJulianDay() - JulianDayOfDayZero, qint64(secondOfDay) * 1000);
 }
 
 bool parseDate(QStringView text, double &oleDate)
@@ -353,7 +370,7 @@ bool parseDate(QStringView text, double &oleDate)
     if (!hasDate && !hasTime)
         return false;
     const qint64 day = hasDate ? date.toJulianDay() - JulianDayOfDayZero : 0;
-    oleDate = joinOleDate(day, qint64(seconds) * 1000);
+    oleDate = oleDateOf(day, qint64(seconds) * 1000);
     return true;
 }
 

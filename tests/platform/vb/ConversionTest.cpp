@@ -248,4 +248,33 @@ TEST(ConversionText, OleDatesAndQDateTime)
     EXPECT_EQ(v.toDateTime(), QDateTime(QDate(2026, 3, 29), QTime(23, 59, 59, 500)));
 }
 
+TEST(ConversionText, CalendarPartsOfOleDates)
+{
+    struct Case
+    {
+        double oleDate;
+        QDate date;
+        int second;
+    };
+    const Case cases[] = {
+        {-1.25, QDate(1899, 12, 29), 6 * 3600},                 // the fraction counts forward
+        {Dec31st2002 + 0.5, QDate(2002, 12, 31), 12 * 3600},
+        {Dec31st2002 + 0.9999999, QDate(2003, 1, 1), 0},         // rounds up into the next day
+        {0, QDate(1899, 12, 30), 0},
+    };
+    for (const Case &c : cases) {
+        QDate date;
+        int second = -1;
+        splitOleDate(c.oleDate, date, second);
+        EXPECT_EQ(date, c.date) << c.oleDate;
+        EXPECT_EQ(second, c.second) << c.oleDate;
+        if (c.oleDate != Dec31st2002 + 0.9999999)
+            EXPECT_DOUBLE_EQ(joinOleDate(date, second), c.oleDate);
+    }
+    // The date alone, also on day zero, where CStr writes the time alone.
+    ScopedRegionalSettings german(RegionalSettings::german());
+    EXPECT_EQ(shortDateText(QDate(1899, 12, 30)), QStringLiteral("30.12.1899"));
+    EXPECT_EQ(shortDateText(QDate(99, 1, 2)), QStringLiteral("02.01.0099"));
+}
+
 } // namespace

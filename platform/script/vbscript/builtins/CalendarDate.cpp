@@ -2,7 +2,7 @@
 
 #include "platform/script/vbscript/builtins/RegionalLocale.h"
 
-#include <cmath>
+#include "platform/vb/Conversions.h"
 
 namespace script::vbs::builtins {
 
@@ -14,15 +14,9 @@ const QDate dayZero(1899, 12, 30);
 
 CalendarDate CalendarDate::fromOleDate(double oleDate)
 {
-    // Whole days count toward zero; the fraction is the time forward from that day's
-    // midnight whatever the sign (-1.25 is 29 Dec 1899 06:00).
-    qint64 day = qint64(std::trunc(oleDate));
-    qint64 seconds = std::llround(std::fabs(oleDate - double(day)) * 86400.0);
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        ++day;
-    }
-    return CalendarDate{dayZero.addDays(day), int(seconds)};
+    CalendarDate result;
+    vb::splitOleDate(oleDate, result.date, result.seconds);
+    return result;
 }
 
 CalendarDate CalendarDate::fromLinearSeconds(qint64 seconds)
@@ -40,9 +34,7 @@ vb::Variant CalendarDate::toVariant() const
 {
     if (!date.isValid() || date.year() < 100 || date.year() > 9999)
         raise(vb::InvalidProcedureCall);
-    const qint64 day = dayNumber();
-    const double fraction = seconds / 86400.0;
-    return vb::Variant::fromDate(day >= 0 ? double(day) + fraction : double(day) - fraction);
+    return vb::Variant::fromDate(vb::joinOleDate(date, seconds));
 }
 
 CalendarDate dateArg(Args &args, qsizetype i)

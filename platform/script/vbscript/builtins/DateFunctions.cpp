@@ -39,25 +39,6 @@ Variant timeOfDay(int seconds)
     return Variant::fromDate(seconds / 86400.0);
 }
 
-// The short date alone; CStr would write a time for 30 Dec 1899, which is day zero.
-QString shortDate(const QDate &date)
-{
-    const vb::RegionalSettings &settings = vb::RegionalSettings::current();
-    const auto part = [](int value, bool leadingZero, int width) {
-        return QString::number(value).rightJustified(leadingZero ? width : 0, QLatin1Char('0'));
-    };
-    const QString day = part(date.day(), settings.dayLeadingZero, 2);
-    const QString month = part(date.month(), settings.monthLeadingZero, 2);
-    const QString year = part(date.year(), true, 4);
-    const QChar separator = settings.dateSeparator;
-    switch (settings.dateOrder) {
-    case vb::RegionalSettings::DMY: return day + separator + month + separator + year;
-    case vb::RegionalSettings::YMD: return year + separator + month + separator + day;
-    case vb::RegionalSettings::MDY: break;
-    }
-    return month + separator + day + separator + year;
-}
-
 QString shortTime(int seconds)
 {
     const QChar separator = vb::RegionalSettings::current().timeSeparator;
@@ -158,7 +139,7 @@ Variant FormatDateTime(BuiltinContext &, Args &args)
     case 1: // vbLongDate
         return Variant(regionalLocale().toString(date.date, QLocale::LongFormat));
     case 2: // vbShortDate
-        return Variant(shortDate(date.date));
+        return Variant(vb::shortDateText(date.date));
     case 3: // vbLongTime
         return Variant(vb::formatDate(date.seconds / 86400.0));
     case 4: // vbShortTime, always 24 hours
