@@ -1,6 +1,7 @@
 #include "platform/script/vbscript/builtins/StringFunctions.h"
 
 #include "platform/script/vbscript/builtins/Arguments.h"
+#include "platform/vb/AnsiCodePage.h"
 
 #include <algorithm>
 
@@ -9,33 +10,6 @@ namespace script::vbs::builtins {
 namespace {
 
 using vb::Variant;
-
-// Chr and Asc speak the ANSI code page, which for the system's German texts is
-// Windows-1252; its bytes 0x80-0x9F are the only ones that differ from Latin-1.
-constexpr char16_t windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QChar charFromAnsi(int code)
-{
-    if (code >= 0x80 && code <= 0x9F)
-        return QChar(windows1252High[code - 0x80]);
-    return QChar(char16_t(code));
-}
-
-// A character that the code page lacks becomes "?", as the system's conversion does.
-qint16 ansiFromChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return qint16(u);
-    const auto *end = std::end(windows1252High);
-    const auto *at = std::find(std::begin(windows1252High), end, u);
-    return at == end ? qint16('?') : qint16(0x80 + (at - std::begin(windows1252High)));
-}
 
 // The text of an argument that may be Null: false (and the caller answers Null) for Null.
 bool textOrNull(Args &args, qsizetype i, QString &text)
@@ -237,7 +211,7 @@ Variant String(BuiltinContext &, Args &args)
         const qint32 code = vb::CLng(character) % 256;
         if (code < 0)
             raise(vb::InvalidProcedureCall);
-        c = charFromAnsi(code);
+        c = vb::charFromAnsi(quint8(code));
     }
     return Variant(QString(count, c));
 }
@@ -277,7 +251,7 @@ Variant Asc(BuiltinContext &, Args &args)
     const QString text = textArg(args, 0);
     if (text.isEmpty())
         raise(vb::InvalidProcedureCall);
-    return Variant(ansiFromChar(text.at(0)));
+    return Variant(qint16(vb::ansiFromChar(text.at(0))));
 }
 
 Variant AscW(BuiltinContext &, Args &args)
@@ -290,7 +264,7 @@ Variant AscW(BuiltinContext &, Args &args)
 
 Variant Chr(BuiltinContext &, Args &args)
 {
-    return Variant(QString(charFromAnsi(rangedArg(args, 0, 0, 255))));
+    return Variant(QString(vb::charFromAnsi(quint8(rangedArg(args, 0, 0, 255)))));
 }
 
 Variant ChrW(BuiltinContext &, Args &args)
