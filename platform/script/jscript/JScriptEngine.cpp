@@ -112,7 +112,8 @@ public:
 
     [[noreturn]] void raise(const QJSValue &thrown, bool compiling)
     {
-        throw ScriptException(toScriptError(thrown, compiling, [this](const QString &f) { return textOf(f); }));
+        throw ScriptException(
+            toScriptError(bridge->recovered(thrown), compiling, [this](const QString &f) { return textOf(f); }));
     }
 
     // Runs one piece of script work with the time limit and the stop checks around it.

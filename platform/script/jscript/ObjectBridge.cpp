@@ -26,6 +26,8 @@ const char *const preludeSource = R"JS(
     var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
     var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
+    var trapError;   // see the handler's get
+    function takeTrapError() { var e = trapError; trapError = undefined; return e; }
     var wrappers = new WeakMap();
     function unwrap(v) {
         if (v !== null && (typeof v === 'object' || typeof v === 'function')) {
@@ -71,7 +73,15 @@ const char *const preludeSource = R"JS(
             var m = t.m[n];
             if (m !== undefined)
                 return m;
-            var r = bGet(t.o, n);
+            var r;
+            try {
+                r = bGet(t.o, n);
+            } catch (e) {
+                // Kept for recovered(): a failed lookup of a method reaches the script as
+                // a TypeError that only names this error.
+                trapError = e;
+                throw e;
+            }
             if (r === METHOD)
                 m = function () { return call(t.o, n, arguments); };
             else if (r === OBJECT)
@@ -173,7 +183,7 @@ const char *const preludeSource = R"JS(
         }
     });
     return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
-             invoke: invoke, thrown: THROWN, takeThrown: takeThrown };
+             invoke: invoke, thrown: THROWN, takeThrown: takeThrown, takeTrapError: takeTrapError };
 })
 )JS";
 
@@ -229,6 +239,18 @@ void ObjectBridge::install()
     m_invoke = helpers.property(QStringLiteral("invoke"));
     m_thrownMarker = helpers.property(QStringLiteral("thrown"));
     m_takeThrown = helpers.property(QStringLiteral("takeThrown"));
+    m_takeTrapError = helpers.property(QStringLiteral("takeTrapError"));
+}
+
+QJSValue ObjectBridge::recovered(const QJSValue &thrown)
+{
+    const QJSValue trapError = m_takeTrapError.call();
+    if (!trapError.isError() || thrown.property(QStringLiteral("name")).toString() != QLatin1String("TypeError"))
+        return thrown;
+    const QString message = thrown.property(QStringLiteral("message")).toString();
+    if (!message.contains(QLatin1String(" of object ") + trapError.toString() + QLatin1String(" is not a function")))
+        return thrown;
+    return trapError;
 }
 
 QJSValue ObjectBridge::wrap(QObject *object)

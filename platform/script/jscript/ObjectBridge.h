@@ -48,6 +48,11 @@ public:
     // was thrown and the result is undefined.
     QJSValue invoke(const QJSValue &function, const QJSValueList &arguments, bool &threw, QJSValue &thrown);
 
+    // What a script really failed with. QJSEngine reports an error that the bridge threw
+    // while a call looked up its method (Rs.NoSuchMethod(1)) as a TypeError that names the
+    // error only in its text; this answers the bridge's error in its place, else `thrown`.
+    QJSValue recovered(const QJSValue &thrown);
+
     // JS-callable members of the proxy handler.
     // A property's value, or a marker: METHOD for a method, OBJECT for a property that
     // holds an object (read only when `read` is set).
@@ -96,6 +101,7 @@ private:
     QJSValue m_invoke;
     QJSValue m_thrownMarker;
     QJSValue m_takeThrown;
+    QJSValue m_takeTrapError;
 };
 
 } // namespace script::js

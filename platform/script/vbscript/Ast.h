@@ -162,6 +162,8 @@ struct IfStmt : Stmt
     IfStmt(int l, int c) : Stmt(StmtKind::If, l, c) {}
     struct Branch
     {
+        int line = 0;     // of its If or ElseIf, where a failing condition is reported
+        int column = 0;
         ExprPtr condition;
         Block body;
     };
@@ -182,6 +184,8 @@ struct SelectStmt : Stmt
     SelectStmt(int l, int c) : Stmt(StmtKind::Select, l, c) {}
     struct Clause
     {
+        int line = 0;     // of its Case, where a failing test is reported
+        int column = 0;
         std::vector<CaseTest> tests;
         Block body;
     };
@@ -217,6 +221,8 @@ struct DoStmt : Stmt
     bool isUntil = false;
     bool testFirst = true;
     bool isWhileWend = false;   // Exit Do passes through it
+    int conditionLine = 0;      // of the Do, While or Loop that holds the condition
+    int conditionColumn = 0;
     Block body;
 };
 

@@ -98,7 +98,7 @@ class Interpreter::Entry
 {
 public:
     explicit Entry(Interpreter &interpreter)
-        : m_i(interpreter), m_statement(interpreter.m_statement), m_code(interpreter.m_code),
+        : m_i(interpreter), m_position(interpreter.m_position), m_code(interpreter.m_code),
           m_withSize(interpreter.m_withStack.size())
     {
         if (m_i.m_entryDepth++ == 0) {
@@ -111,19 +111,19 @@ public:
             m_i.m_lastPoll = -1;
             m_i.m_callDepth = 0;
         }
-        m_i.m_statement = nullptr;
+        m_i.m_position = Position();
     }
     ~Entry()
     {
         --m_i.m_entryDepth;
-        m_i.m_statement = m_statement;
+        m_i.m_position = m_position;
         m_i.m_code = m_code;
         m_i.m_withStack.resize(m_withSize);
     }
 
 private:
     Interpreter &m_i;
-    const Stmt *m_statement;
+    Position m_position;
     const QString *m_code;
     std::size_t m_withSize;
 };
@@ -233,9 +233,9 @@ ScriptError Interpreter::scriptError(int number, const QString &description, con
     error.number = number;
     error.description = description;
     error.source = source.isEmpty() ? runtimeErrorSource() : source;
-    if (m_statement) {
-        error.line = m_statement->line;
-        error.column = m_statement->column;
+    if (m_position.line > 0) {
+        error.line = m_position.line;
+        error.column = m_position.column;
         if (m_code)
             error.text = sourceLine(*m_code, error.line);
     }
@@ -356,7 +356,7 @@ Interpreter::Flow Interpreter::execBlock(Block &block, Frame &frame)
 
 Interpreter::Flow Interpreter::execute(Stmt &statement, Frame &frame)
 {
-    m_statement = &statement;
+    at(statement.line, statement.column);
     m_code = frame.code;
     switch (statement.kind) {
     case StmtKind::Assign:
@@ -368,6 +368,7 @@ Interpreter::Flow Interpreter::execute(Stmt &statement, Frame &frame)
     case StmtKind::If: {
         auto &s = static_cast<IfStmt &>(statement);
         for (auto &branch : s.branches) {
+            at(branch.line, branch.column);
             if (truth(eval(branch.condition.get(), frame)))
                 return execBlock(branch.body, frame);
         }
@@ -503,6 +504,7 @@ Interpreter::Flow Interpreter::executeFor(ForStmt &statement, Frame &frame)
         while (increment >= 0 ? current <= end : current >= end) {
             if (!loopPass(statement.body, frame, Flow::ExitFor, result))
                 break;
+            at(statement.line, statement.column);
             // The body may have changed the counter.
             current = integralValue(vb::valueOf(*counter)) + increment;
             *counter = make(current);
@@ -520,6 +522,7 @@ Interpreter::Flow Interpreter::executeFor(ForStmt &statement, Frame &frame)
             break;
         if (!loopPass(statement.body, frame, Flow::ExitFor, result))
             break;
+        at(statement.line, statement.column);
         *counter = vb::add(*counter, step);
     }
     return result;
@@ -553,13 +556,17 @@ Interpreter::Flow Interpreter::executeForEach(ForEachStmt &statement, Frame &fra
         *element = item;
         if (!loopPass(statement.body, frame, Flow::ExitFor, result))
             break;
+        at(statement.line, statement.column);
     }
     return result;
 }
 
 Interpreter::Flow Interpreter::executeDo(DoStmt &statement, Frame &frame)
 {
-    const auto holds = [&] { return truth(eval(statement.condition.get(), frame)) != statement.isUntil; };
+    const auto holds = [&] {
+        at(statement.conditionLine, statement.conditionColumn);
+        return truth(eval(statement.condition.get(), frame)) != statement.isUntil;
+    };
     // Exit Do passes through While ... Wend to the Do around it.
     const Flow exit = statement.isWhileWend ? Flow::Normal : Flow::ExitDo;
     Flow result = Flow::Normal;
@@ -579,6 +586,7 @@ Interpreter::Flow Interpreter::executeSelect(SelectStmt &statement, Frame &frame
     const vb::Variant subject = vb::valueOf(eval(statement.subject.get(), frame));
     const int subjectFlag = isLiteralExpr(statement.subject.get()) ? vb::LeftIsLiteral : 0;
     for (auto &clause : statement.clauses) {
+        at(clause.line, clause.column);
         for (CaseTest &test : clause.tests) {
             const vb::Variant value = eval(test.value.get(), frame);
             const int flags = subjectFlag | (isLiteralExpr(test.value.get()) ? vb::RightIsLiteral : 0);
@@ -1051,7 +1059,7 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
         }
         values[i] = eval(arg, caller);
     }
-    const Stmt *statement = m_statement;
+    const Position position = m_position;
     const QString *code = m_code;
     Frame frame;
     frame.procedure = &procedure;
@@ -1059,7 +1067,7 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
     frame.code = procedure.code;
     frame.locals = locals.data();
     vb::Variant result = runBody(procedure, frame);
-    m_statement = statement;
+    m_position = position;
     m_code = code;
     return result;
 }

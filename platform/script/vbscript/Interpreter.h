@@ -106,8 +106,15 @@ private:
     std::deque<QList<vb::Variant>> m_builtinArgs;   // reused per nesting level of built-in calls
     int m_builtinDepth = 0;
 
-    // Where the running statement is, for error reports.
-    const Stmt *m_statement = nullptr;
+    // Where the running statement, or the condition of a loop or branch, is: for error
+    // reports. Line 0 while none runs.
+    struct Position
+    {
+        int line = 0;
+        int column = 0;
+    };
+    void at(int line, int column) { m_position = Position{line, column}; }
+    Position m_position;
     const QString *m_code = nullptr;
 
     int m_timeout = -1;

@@ -440,6 +440,8 @@ StmtPtr Parser::parseIf()
     const Token &head = next();
     auto stmt = std::make_unique<IfStmt>(head.line, head.column);
     IfStmt::Branch first;
+    first.line = head.line;
+    first.column = head.column;
     first.condition = parseExpression();
     expect(Keyword::Then, err::ExpectedThen);
     if (peek().type != TokenType::NewLine && peek().type != TokenType::EndOfFile) {
@@ -458,8 +460,10 @@ StmtPtr Parser::parseIf()
     stmt->branches.push_back(std::move(first));
     while (true) {
         if (peek().is(Keyword::ElseIf)) {
-            next();
+            const Token &elseIf = next();
             IfStmt::Branch branch;
+            branch.line = elseIf.line;
+            branch.column = elseIf.column;
             branch.condition = parseExpression();
             expect(Keyword::Then, err::ExpectedThen);
             // Statements may follow on the ElseIf line, as they may after Else.
@@ -490,7 +494,7 @@ StmtPtr Parser::parseSelect()
     expectLineEnd();
     skipSeparators();
     while (peek().is(Keyword::Case)) {
-        next();
+        const Token &caseToken = next();
         if (accept(Keyword::Else)) {
             if (stmt->hasElse)
                 fail(err::SyntaxError);
@@ -502,6 +506,8 @@ StmtPtr Parser::parseSelect()
         if (stmt->hasElse)
             fail(err::ExpectedEnd);
         SelectStmt::Clause clause;
+        clause.line = caseToken.line;
+        clause.column = caseToken.column;
         do {
             CaseTest test;
             if (accept(Keyword::Is)) {
@@ -583,6 +589,8 @@ StmtPtr Parser::parseDo()
 {
     const Token &head = next();
     auto stmt = std::make_unique<DoStmt>(head.line, head.column);
+    stmt->conditionLine = head.line;
+    stmt->conditionColumn = head.column;
     if (peek().is(Keyword::While) || peek().is(Keyword::Until)) {
         stmt->isUntil = next().is(Keyword::Until);
         stmt->condition = parseExpression();
@@ -593,10 +601,13 @@ StmtPtr Parser::parseDo()
     ++m_doDepth;
     parseBlock(stmt->body);
     --m_doDepth;
+    const Token &loop = peek();
     expect(Keyword::Loop, err::ExpectedLoop);
     if (peek().is(Keyword::While) || peek().is(Keyword::Until)) {
         if (stmt->condition)
             fail(err::ExpectedEndOfStatement);
+        stmt->conditionLine = loop.line;
+        stmt->conditionColumn = loop.column;
         stmt->isUntil = next().is(Keyword::Until);
         stmt->condition = parseExpression();
         stmt->testFirst = false;
@@ -608,6 +619,8 @@ StmtPtr Parser::parseWhile()
 {
     const Token &head = next();
     auto stmt = std::make_unique<DoStmt>(head.line, head.column);
+    stmt->conditionLine = head.line;
+    stmt->conditionColumn = head.column;
     stmt->isWhileWend = true;
     stmt->condition = parseExpression();
     expectLineEnd();

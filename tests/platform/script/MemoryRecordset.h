@@ -56,6 +56,15 @@ public:
         return m_fields.at(position);
     }
 
+    // For Each walks the fields, as it walks a recordset's.
+    Q_INVOKABLE QList<vb::Variant> _NewEnum() const
+    {
+        QList<vb::Variant> fields;
+        for (MemoryField *field : m_fields)
+            fields.append(vb::Variant(static_cast<QObject *>(field)));
+        return fields;
+    }
+
     MemoryField *append(const QString &name, const vb::Variant &value = vb::Variant())
     {
         auto *field = new MemoryField(name, this);

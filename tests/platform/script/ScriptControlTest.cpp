@@ -208,6 +208,21 @@ TEST_P(ScriptControlTest, MemberErrorsKeepTheirVbNumber)
                           "function F()\r\n{ return Rs.NoSuchMember; }\r\n"}));
     EXPECT_EQ(failure([&] { control.Run(QStringLiteral("F")); }), 438);
     EXPECT_EQ(control.error()->line(), 2);
+    // A misspelt method, called with arguments.
+    control.AddCode(code({"Function G()\r\n\r\nG = Rs.Feelds(\"S\")\r\nEnd Function\r\n",
+                          "function G()\r\n{\r\n  return Rs.Feelds(\"S\").Value;\r\n}\r\n"}));
+    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("G")); }), 438);
+    EXPECT_EQ(control.error()->line(), 3);
+}
+
+TEST_P(ScriptControlTest, DeepRecursionIsOutOfStackSpace)
+{
+    control.AddCode(code({"Function Deep(n)\r\n  Deep = Deep(n + 1) + 1\r\nEnd Function\r\n",
+                          "function Deep(n)\r\n{\r\n  return Deep(n + 1) + 1;\r\n}\r\n"}));
+    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Deep"), vb::Variant(qint32(0))); }), 28);
+    // The control is usable afterwards.
+    control.AddCode(code(addFunction));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
 }
 
 const Code endlessLoop{"Sub Forever()\r\n  Dim i\r\n  Do\r\n    i = i + 1\r\n  Loop\r\nEnd Sub\r\n",

@@ -9,7 +9,8 @@ namespace {
 using vb::Variant;
 
 // IsNull(Source.Fields("A")) asks about the field's value, so the value tests look through
-// an object to its default value; an object without one (or Nothing) is just an object.
+// an object to its default value; an object without one (or Nothing), or one whose default
+// member needs an argument (a recordset's Fields), is just an object.
 Variant testedValue(const Variant &arg)
 {
     if (!arg.isObject() || arg.isNothing())
@@ -17,7 +18,7 @@ Variant testedValue(const Variant &arg)
     try {
         return vb::valueOf(arg);
     } catch (const vb::Error &error) {
-        if (error.number() != vb::MemberNotSupported)
+        if (error.number() != vb::MemberNotSupported && error.number() != vb::WrongArgumentCount)
             throw;
         return arg;
     }

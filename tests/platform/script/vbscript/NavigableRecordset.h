@@ -23,6 +23,27 @@ private:
     int m_position = 0;
 };
 
+// A collection that offers only Count and a default Item from 1, as VB's own collections do.
+class NumberedList : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("DefaultMember", "Item")
+    Q_PROPERTY(int Count READ count)
+
+public:
+    explicit NumberedList(QList<vb::Variant> items, QObject *parent = nullptr) : QObject(parent), m_items(std::move(items)) {}
+    int count() const { return int(m_items.size()); }
+    Q_INVOKABLE vb::Variant Item(int index) const
+    {
+        if (index < 1 || index > m_items.size())
+            throw vb::Error(vb::SubscriptOutOfRange);
+        return m_items.at(index - 1);
+    }
+
+private:
+    QList<vb::Variant> m_items;
+};
+
 class ItemList : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 
 #include "platform/com/ClassFactory.h"
 #include "platform/script/vbscript/VBScriptEngine.h"
+#include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/RegionalSettings.h"
 #include "tests/platform/script/vbscript/NavigableRecordset.h"
@@ -22,7 +23,7 @@ const QString Global = Engine::GlobalModule;
 
 class VBScriptTest : public ::testing::Test
 {
-protected:
+public:
     // Runs `code` (which defines T) and returns what T gives.
     vb::Variant call(const QString &code, const QString &procedure = QStringLiteral("T"))
     {
@@ -42,6 +43,7 @@ protected:
         return ScriptError();
     }
 
+protected:
     vb::ScopedRegionalSettings regional{vb::RegionalSettings::english()};
     VBScriptEngine engine;
 };
@@ -65,12 +67,11 @@ class ValueTable : public VBScriptTest, public ::testing::WithParamInterface<Val
 {
 };
 
-TEST_P(ValueTable, GivesValueAndSubtype)
+void expectValue(VBScriptTest &test, const ValueCase &c)
 {
-    const ValueCase &c = GetParam();
     vb::Variant result;
     try {
-        result = call(functionOf(c.code));
+        result = test.call(functionOf(c.code));
     } catch (const ScriptException &e) {
         FAIL() << c.code << " raised " << e.error().number << " " << e.error().description.toStdString()
                << " at line " << e.error().line;
@@ -78,6 +79,11 @@ TEST_P(ValueTable, GivesValueAndSubtype)
     EXPECT_EQ(result.varType(), c.varType) << c.code;
     if (c.text && !result.isNull() && !result.isArray() && !result.isObject())
         EXPECT_EQ(vb::CStr(result).toStdString(), c.text) << c.code;
+}
+
+TEST_P(ValueTable, GivesValueAndSubtype)
+{
+    expectValue(*this, GetParam());
 }
 
 const ValueCase valueCases[] = {
@@ -116,7 +122,10 @@ const ValueCase valueCases[] = {
     {"True Eqv False", vb::vbBoolean, "False"},
     {"5 And 3", vb::vbInteger, "1"},
     {"\"abc\" < \"abd\"", vb::vbBoolean, "True"},
+    {"\"a\" = \"A\"", vb::vbBoolean, "False"},
+    {"Dim s\r\ns = \"abc\"\r\nT = (s = \"ABC\") & (s <> \"ABC\") & (\"B\" < s)", vb::vbString, "FalseTrueTrue"},
     {"Nothing Is Nothing", vb::vbBoolean, "True"},
+    {"Dim o\r\nSet o = Err\r\nT = (Not o Is Nothing) & (o Is Err) & (Nothing Is o)", vb::vbString, "TrueTrueFalse"},
     // Null and Empty
     {"Null + 1", vb::vbNull, nullptr},
     {"Null & \"a\"", vb::vbString, "a"},
@@ -133,6 +142,8 @@ const ValueCase valueCases[] = {
     {"Dim i\r\nFor i = 1 To 0\r\nT = \"ran\"\r\nNext\r\nT = T & i", vb::vbString, "1"},
     {"Dim i, n\r\nFor i = 0.5 To 2\r\nn = n + 1\r\nNext\r\nT = n & \"/\" & i", vb::vbString, "2/2.5"},
     {"Dim i\r\nFor i = 1 To 10\r\nIf i = 4 Then Exit For\r\nNext\r\nT = i", vb::vbInteger, "4"},
+    {"Dim i, j, s\r\nFor i = 1 To 3\r\nFor j = 1 To 3\r\nIf j = 2 Then Exit For\r\ns = s & i & j\r\nNext\r\nNext\r\nT = s & \"|\" & i", vb::vbString, "112131|4"},
+    {"Dim x, s\r\nFor Each x In Array(1, 2, 3)\r\nIf x = 3 Then Exit For\r\ns = s & x\r\nNext\r\nT = s & x", vb::vbString, "123"},
     {"Dim a, x\r\na = Array(1, 2, 3)\r\nFor Each x In a\r\nT = T + x\r\nNext", vb::vbInteger, "6"},
     {"Dim n\r\nDo While n < 3\r\nn = n + 1\r\nLoop\r\nT = n", vb::vbInteger, "3"},
     {"Dim n\r\nDo\r\nn = n + 1\r\nLoop Until n >= 5\r\nT = n", vb::vbInteger, "5"},
@@ -149,6 +160,7 @@ const ValueCase valueCases[] = {
     {"Select Case 5\r\nCase 1, 2\r\nT = \"a\"\r\nCase 3 To 6\r\nT = \"b\"\r\nCase Else\r\nT = \"c\"\r\nEnd Select", vb::vbString, "b"},
     {"Select Case 10\r\nCase Is < 5\r\nT = \"a\"\r\nCase Is >= 10\r\nT = \"b\"\r\nEnd Select", vb::vbString, "b"},
     {"Select Case \"x\"\r\nCase \"y\"\r\nT = 1\r\nCase Else\r\nT = 2\r\nEnd Select", vb::vbInteger, "2"},
+    {"Select Case 7\r\nCase Is > 10, 0\r\nT = \"a\"\r\nCase 1 To 5, 6 To 8\r\nT = \"b\"\r\nEnd Select", vb::vbString, "b"},
     {"Select Case Null\r\nCase Null\r\nT = 1\r\nCase Else\r\nT = 2\r\nEnd Select", vb::vbInteger, "2"},
     {"Dim a(2)\r\na(0) = 1: a(2) = 3\r\nT = a(0) + a(2) + UBound(a)", vb::vbLong, "6"},
     {"Dim a()\r\nReDim a(1)\r\na(1) = \"x\"\r\nReDim Preserve a(3)\r\nT = a(1) & UBound(a)", vb::vbString, "x3"},
@@ -164,6 +176,8 @@ const ValueCase valueCases[] = {
     {"On Error Resume Next\r\nT = 1 / 0\r\nT = Err.Number & \"|\" & Err.Description", vb::vbString, "11|Division by zero"},
     {"On Error Resume Next\r\nErr.Raise 1234, \"Me\", \"Mine\"\r\nT = Err.Number & Err.Source & Err.Description", vb::vbString, "1234MeMine"},
     {"On Error Resume Next\r\nErr.Raise 9\r\nT = Err.Description", vb::vbString, "Subscript out of range"},
+    {"On Error Resume Next\r\nErr.Raise vbObjectError + 513, \"Import\", \"Kunde fehlt\"\r\nT = (Err.Number - vbObjectError) & \"|\" & Err.Source & \"|\" & Err.Description", vb::vbString, "513|Import|Kunde fehlt"},
+    {"On Error Resume Next\r\nErr.Raise 31999\r\nT = Err.Number & \"|\" & Err.Description", vb::vbString, "31999|Unknown runtime error"},
     {"On Error Resume Next\r\nErr.Raise 5, , \"Own text\"\r\nT = Err.Description & \"|\" & (Err.Source <> \"\")", vb::vbString, "Own text|True"},
     {"Dim s\r\ns = \"10\"\r\nT = (s > 9) & (s > \"9\")", vb::vbString, "TrueFalse"},
     {"Dim a, b\r\na = Array(1, 2)\r\nb = a\r\nb(0) = 5\r\nT = a(0) & b(0)", vb::vbString, "15"},
@@ -175,6 +189,35 @@ const ValueCase valueCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Language, ValueTable, ::testing::ValuesIn(valueCases));
+
+// Conversions between texts and dates or numbers follow the regional settings; date
+// literals stay month/day/year.
+class GermanValueTable : public VBScriptTest, public ::testing::WithParamInterface<ValueCase>
+{
+protected:
+    vb::ScopedRegionalSettings german{vb::RegionalSettings::german()};
+};
+
+TEST_P(GermanValueTable, GivesValueAndSubtype)
+{
+    expectValue(*this, GetParam());
+}
+
+const ValueCase germanCases[] = {
+    {"#12/31/2020#", vb::vbDate, "31.12.2020"},
+    {"#1/2/2020# < #1/3/2020#", vb::vbBoolean, "True"},
+    {"CDate(\"31.12.2020\") = #12/31/2020#", vb::vbBoolean, "True"},
+    {"CDate(\"31.12.2020 14:05\") > #12/31/2020 2:00 PM#", vb::vbBoolean, "True"},
+    {"DateValue(\"1.2.2020\") = DateSerial(2020, 2, 1)", vb::vbBoolean, "True"},
+    {"Month(\"1.2.2020\")", vb::vbInteger, "2"},
+    {"IsDate(\"31.12.2020\") And Not IsDate(\"31.13.2020\")", vb::vbBoolean, "True"},
+    {"#12/31/2020 13:45:00#", vb::vbDate, "31.12.2020 13:45:00"},
+    {"1.5 & \"\"", vb::vbString, "1,5"},
+    {"CDbl(\"1,5\") * 2", vb::vbDouble, "3"},
+    {"FormatNumber(1234.5, 2)", vb::vbString, "1.234,50"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Regional, GermanValueTable, ::testing::ValuesIn(germanCases));
 
 struct ErrorCase
 {
@@ -235,6 +278,20 @@ const ErrorCase errorCases[] = {
     {"Option Explicit\r\nFunction T()\r\nT = undeclared\r\nEnd Function", 500, 3},
     {"Function T()\r\nUndefinedSub 1\r\nEnd Function", 13, 2},
     {"Function T()\r\nErr.Raise 5\r\nEnd Function", 5, 2},
+    {"Function T()\r\n\r\nErr.Raise vbObjectError + 1, \"Import\", \"Kunde fehlt\"\r\nEnd Function", int(0x80040001), 3},
+    {"Function T()\r\nT = Mid(\"abc\", 0)\r\nEnd Function", 5, 2},
+    {"Function T()\r\nDim a()\r\nReDim a(2, 3)\r\nReDim Preserve a(2, 5)\r\nReDim Preserve a(3, 5)\r\nEnd Function", 9, 5},
+    {"Function T()\r\nT = GetObject(\"x\")\r\nEnd Function", 445, 2},
+    // On Error Resume Next ends with its procedure: the caller's own errors stop it.
+    {"Sub Inner()\r\nOn Error Resume Next\r\nx = 1 / 0\r\nEnd Sub\r\nFunction T()\r\nInner\r\nT = 1 / 0\r\nEnd Function", 11, 7},
+    // A condition that fails is reported on its own line, not on its statement's first one
+    // nor on the last statement the loop ran.
+    {"Function T()\r\nDim x\r\nIf x = 1 Then\r\nT = 1\r\nElseIf 1 / x Then\r\nT = 2\r\nEnd If\r\nEnd Function", 11, 5},
+    {"Function T()\r\nSelect Case 3\r\nCase 1\r\nT = 1\r\nCase 1 / 0\r\nT = 2\r\nEnd Select\r\nEnd Function", 11, 5},
+    {"Function T()\r\nDim x\r\nDo\r\nx = x + 1\r\nLoop Until 1 / 0\r\nEnd Function", 11, 5},
+    {"Function T()\r\nDim x\r\nx = 1\r\nDo While 1 / x\r\nx = 0\r\nLoop\r\nEnd Function", 11, 4},
+    {"Function T()\r\nDim x\r\nx = 1\r\nWhile 1 / x\r\nx = 0\r\nWend\r\nEnd Function", 11, 4},
+    {"Function T()\r\nDim i\r\nFor i = 1 To 2\r\ni = \"x\"\r\nNext\r\nEnd Function", 13, 3},
     {"Function T()\r\nT = Eval(\"1\")\r\nEnd Function", 445, 2},
     {"Function T()\r\nExecute \"x = 1\"\r\nEnd Function", 445, 2},
     {"Function T()\r\nSet T = GetRef(\"T\")\r\nEnd Function", 445, 2},
@@ -252,6 +309,33 @@ TEST_F(VBScriptTest, CompileErrorAddsNothingOfTheText)
 {
     EXPECT_THROW(engine.addCode(Global, QStringLiteral("Function Good()\r\nGood = 1\r\nEnd Function\r\nx = (")), ScriptException);
     EXPECT_TRUE(engine.procedures(Global).isEmpty());
+}
+
+TEST_F(VBScriptTest, ResumeNextInTheCallerPassesOverACalleesError)
+{
+    const vb::Variant result = call(QStringLiteral(
+        "Dim Reached\r\n"
+        "Sub Failing()\r\n x = 1 / 0\r\n Reached = True\r\nEnd Sub\r\n"
+        "Function T()\r\n On Error Resume Next\r\n Failing\r\n T = Err.Number & \"|\" & Reached\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("11|"));
+}
+
+TEST_F(VBScriptTest, MsgBoxFromAScriptGoesToThePromptService)
+{
+    ui::ScriptedPromptService prompts;
+    prompts.setFailureHandler([](const QString &failure) { ADD_FAILURE() << failure.toStdString(); });
+    prompts.expectMessage(ui::vbNo, QStringLiteral("überspringen"));
+    prompts.expectMessage(ui::vbOK, QStringLiteral("Fertig"));
+    const vb::Variant result = call(QStringLiteral(
+        "Function T()\r\n"
+        " If MsgBox(\"Datensatz überspringen?\", vbYesNo + vbQuestion, \"Import\") = vbNo Then T = \"behalten\"\r\n"
+        " MsgBox \"Fertig\"\r\n"
+        "End Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("behalten"));
+    ASSERT_EQ(prompts.shown().size(), 2);
+    EXPECT_EQ(prompts.shown()[0].title, QStringLiteral("Import"));
+    EXPECT_EQ(prompts.shown()[0].style, ui::vbYesNo + ui::vbQuestion);
+    EXPECT_EQ(prompts.pendingCount(), 0);
 }
 
 TEST_F(VBScriptTest, ErrorReportsCompileAndRunSources)
@@ -481,6 +565,33 @@ TEST_F(ObjectTest, MissingMemberAndFieldErrorsReachTheCaller)
 TEST_F(ObjectTest, AssigningToANamedObjectIsIllegal)
 {
     EXPECT_EQ(failure(QStringLiteral("Function T()\r\nSource = 1\r\nEnd Function\r\n")).number, 501);
+}
+
+TEST_F(ObjectTest, AnObjectAssignedWithoutSetGivesItsDefaultValue)
+{
+    ItemList list({});
+    engine.addObject(QStringLiteral("List"), &list, false);
+    const vb::Variant result = call(QStringLiteral(
+        "Function T()\r\n Dim v, f\r\n v = Source.Fields(\"N\")\r\n"
+        " Set f = Source.Fields(\"S\")\r\n f = \"replaced\"\r\n"   // the variable, not the field
+        " T = TypeName(v) & \"|\" & f & \"|\" & Source(\"S\") & \"|\" & VarType(Source)\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("Long|replaced|A long text value|9"));
+    engine.addCode(Global, QStringLiteral("Function U()\r\n\r\nU = List\r\nEnd Function\r\n"));
+    const ScriptError error = failure(QStringLiteral("Function T()\r\nT = U()\r\nEnd Function\r\n"));
+    EXPECT_EQ(error.number, 438);
+    EXPECT_EQ(error.line, 3);
+}
+
+TEST_F(ObjectTest, ForEachWalksCountAndItemCollectionsAndFields)
+{
+    NumberedList list({vb::Variant(QStringLiteral("a")), vb::Variant(QStringLiteral("b")), vb::Variant(QStringLiteral("c"))});
+    engine.addObject(QStringLiteral("List"), &list, false);
+    const vb::Variant result = call(QStringLiteral(
+        "Function T()\r\n Dim x, f\r\n"
+        " For Each x In List\r\n  If x = \"c\" Then Exit For\r\n  T = T & x\r\n Next\r\n"
+        " For Each f In Source.Fields\r\n  T = T & \"|\" & f.Name\r\n Next\r\n"
+        "End Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("ab|S|N|Z"));
 }
 
 // Everything the system generates or adds must run as it stands.
