@@ -1,38 +1,54 @@
 #include "common/NullHelpers.h"
 
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/Dispatch.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QObject>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A recordset field as the data layer gives it: its value is read through the default
-// member, which fails while the recordset stands at its end.
-class Field : public QObject
-{
-    Q_OBJECT
-public:
-    vb::Variant value;
-    int failWith = 0;
-};
-
-vb::Variant readField(QObject *object)
-{
-    auto *field = static_cast<Field *>(object);
-    if (field->failWith)
-        throw vb::Error(field->failWith);
-    return field->value;
-}
-
+// A recordset field as the data layer gives it; its value is read through its default
+// member, which fails while the recordset stands at its end or is closed.
 class NullHelpersTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { vb::setObjectValueReader(readField); }
-    void TearDown() override { vb::setObjectValueReader(nullptr); }
+    void SetUp() override
+    {
+        m_records.fields()->Append(QStringLiteral("Preis"), ado::adVarWChar, 50);
+        m_records.Open();
+        ASSERT_TRUE(com::hasMember(field(), u"Value"));
+    }
+
+    // The field on a row that holds value.
+    vb::Variant fieldHolding(const vb::Variant &value)
+    {
+        m_records.AddNew();
+        field()->setValue(value);
+        m_records.Update();
+        return vb::Variant(field());
+    }
+    vb::Variant fieldAtTheEnd()
+    {
+        m_records.MoveLast();
+        m_records.MoveNext();
+        return vb::Variant(field());
+    }
+    vb::Variant fieldOfAClosedRecordset()
+    {
+        m_records.Close();
+        return vb::Variant(field());
+    }
+
+private:
+    ado::Field *field() const { return m_records.fields()->Item(vb::Variant(qint32(0))); }
+
+    ado::Recordset m_records;
 };
 
 } // namespace
@@ -44,26 +60,23 @@ TEST_F(NullHelpersTest, NzGivesTheDefaultForNull)
     EXPECT_TRUE(Nz(vb::Variant(qint32(4)), def).isIdenticalTo(vb::Variant(qint32(4))));
     EXPECT_TRUE(Nz(vb::Variant(), def).isEmpty());
 
-    Field field;
-    field.value = vb::Variant::null();
-    EXPECT_TRUE(Nz(vb::Variant(&field), def).isIdenticalTo(def));
-    field.value = vb::Variant(QStringLiteral("Wert"));
-    EXPECT_EQ(vb::CStr(Nz(vb::Variant(&field), def)), QStringLiteral("Wert"));
+    EXPECT_TRUE(Nz(fieldHolding(vb::Variant::null()), def).isIdenticalTo(def));
+    EXPECT_EQ(vb::CStr(Nz(fieldHolding(vb::Variant(QStringLiteral("Wert"))), def)), QStringLiteral("Wert"));
 }
 
-TEST_F(NullHelpersTest, FailedReadsGiveTheDefaultOrANeutralValue)
+TEST_F(NullHelpersTest, AtTheEndOfTheRecordsetTheDefaultStaysAsItIs)
 {
-    Field field;
-    field.setObjectName(QStringLiteral("Preis"));
-
-    // At the end of the recordset: the default unchanged.
-    field.failWith = 3021;
+    fieldHolding(vb::Variant(QStringLiteral("Wert")));
+    const vb::Variant field = fieldAtTheEnd();
     vb::Variant def(1.5);
-    EXPECT_TRUE(Nz(vb::Variant(&field), def).isIdenticalTo(vb::Variant(1.5)));
+    EXPECT_TRUE(Nz(field, def).isIdenticalTo(vb::Variant(1.5)));
     EXPECT_TRUE(def.isIdenticalTo(vb::Variant(1.5)));
+    EXPECT_EQ(vb::CStr(NzTrimSafe(field, vb::Variant(QStringLiteral(" leer ")))), QStringLiteral("leer"));
+}
 
-    // Any other failure: a neutral value of the default's kind, also in the caller's default.
-    field.failWith = 13;
+TEST_F(NullHelpersTest, OtherFailedReadsGiveANeutralValueOfTheDefaultsKind)
+{
+    const vb::Variant field = fieldOfAClosedRecordset();
     struct Case
     {
         vb::Variant defaultValue;
@@ -79,7 +92,7 @@ TEST_F(NullHelpersTest, FailedReadsGiveTheDefaultOrANeutralValue)
     };
     for (const Case &c : cases) {
         vb::Variant d = c.defaultValue;
-        EXPECT_TRUE(Nz(vb::Variant(&field), d).isIdenticalTo(c.neutral)) << d.typeName().toStdString();
+        EXPECT_TRUE(Nz(field, d).isIdenticalTo(c.neutral)) << d.typeName().toStdString();
         EXPECT_TRUE(d.isIdenticalTo(c.neutral));
     }
 }
@@ -101,12 +114,7 @@ TEST_F(NullHelpersTest, NzTrim)
 
 TEST_F(NullHelpersTest, NzTrimSafeFallsBackToTheUntrimmedDefault)
 {
-    Field field;
-    field.failWith = 3021;
-    EXPECT_EQ(vb::CStr(NzTrimSafe(vb::Variant(&field), vb::Variant(QStringLiteral(" leer ")))), QStringLiteral("leer"));
     // Null in value and default cannot become text: the default as it is.
     const vb::Variant result = NzTrimSafe(vb::Variant::null(), vb::Variant::null());
     EXPECT_TRUE(result.isNull());
 }
-
-#include "NullHelpersTest.moc"
