@@ -12,48 +12,42 @@ struct Coding
 
 // The coding rules as earlier versions applied them: one replace-all pass per step, in
 // this order. Stored texts of their files must read back exactly as these rules say.
-QString classicEscapeDecode(QString text)
+using Steps = std::initializer_list<std::pair<const char *, const char *>>;
+
+QString replaceStepByStep(QString text, Steps steps)
 {
-    return text.replace(QStringLiteral("[GF]"), QStringLiteral("\""))
-        .replace(QStringLiteral("[HK]"), QStringLiteral("'"))
-        .replace(QStringLiteral("\\'"), QStringLiteral("'"))
-        .replace(QStringLiteral("[BS]"), QStringLiteral("\\"))
-        .replace(QStringLiteral("[CRLF]"), QStringLiteral("\r\n"))
-        .replace(QStringLiteral("[CR]"), QStringLiteral("\r"))
-        .replace(QStringLiteral("[LF]"), QStringLiteral("\n"))
-        .replace(QStringLiteral("[LT]"), QStringLiteral(" "))
-        .replace(QStringLiteral("[PR]"), QStringLiteral("%"))
-        .replace(QStringLiteral("[EQ]"), QStringLiteral("="));
+    for (const auto &[from, to] : steps)
+        text.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+    return text;
 }
 
-QString classicEscapeEncode(QString text)
+QString classicEscapeDecode(const QString &text)
 {
-    return text.replace(QStringLiteral("\""), QStringLiteral("[GF]"))
-        .replace(QStringLiteral("'"), QStringLiteral("[HK]"))
-        .replace(QStringLiteral("\\"), QStringLiteral("[BS]"))
-        .replace(QStringLiteral("\r\n"), QStringLiteral("[CRLF]"))
-        .replace(QStringLiteral("\r"), QStringLiteral("[CR]"))
-        .replace(QStringLiteral("\n"), QStringLiteral("[LF]"))
-        .replace(QStringLiteral("%20"), QStringLiteral("[LT]"))
-        .replace(QStringLiteral("%"), QStringLiteral("[PR]"))
-        .replace(QStringLiteral("="), QStringLiteral("[EQ]"));
+    return replaceStepByStep(text, {{"[GF]", "\""}, {"[HK]", "'"}, {"\\'", "'"}, {"[BS]", "\\"}, {"[CRLF]", "\r\n"},
+                                    {"[CR]", "\r"}, {"[LF]", "\n"}, {"[LT]", " "}, {"[PR]", "%"}, {"[EQ]", "="}});
 }
 
-const char *const UmlautPairs[][2] = {
+QString classicEscapeEncode(const QString &text)
+{
+    return replaceStepByStep(text, {{"\"", "[GF]"}, {"'", "[HK]"}, {"\\", "[BS]"}, {"\r\n", "[CRLF]"}, {"\r", "[CR]"},
+                                    {"\n", "[LF]"}, {"%20", "[LT]"}, {"%", "[PR]"}, {"=", "[EQ]"}});
+}
+
+const std::pair<const char *, const char *> UmlautPairs[] = {
     {"@ae@", "ä"}, {"@Ae@", "Ä"}, {"@oe@", "ö"}, {"@Oe@", "Ö"}, {"@ue@", "ü"}, {"@Ue@", "Ü"},
 };
 
 QString classicUmlautDecode(QString text)
 {
-    for (const auto &pair : UmlautPairs)
-        text.replace(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));
+    for (const auto &[token, umlaut] : UmlautPairs)
+        text.replace(QString::fromUtf8(token), QString::fromUtf8(umlaut));
     return text;
 }
 
 QString classicUmlautEncode(QString text)
 {
-    for (const auto &pair : UmlautPairs)
-        text.replace(QString::fromUtf8(pair[1]), QString::fromUtf8(pair[0]));
+    for (const auto &[token, umlaut] : UmlautPairs)
+        text.replace(QString::fromUtf8(umlaut), QString::fromUtf8(token));
     return text;
 }
 
@@ -86,8 +80,8 @@ public:
 private:
     static bool containsUmlaut(const QString &text)
     {
-        for (const auto &pair : UmlautPairs) {
-            if (text.contains(QString::fromUtf8(pair[1])))
+        for (const auto &[token, umlaut] : UmlautPairs) {
+            if (text.contains(QString::fromUtf8(umlaut)))
                 return true;
         }
         return false;
