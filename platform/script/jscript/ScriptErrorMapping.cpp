@@ -3,6 +3,7 @@
 #include <QJSEngine>
 #include <QRegularExpression>
 
+#include "platform/script/SourceLine.h"
 #include "platform/vb/Error.h"
 
 namespace script::js {
@@ -55,13 +56,6 @@ bool lineFromStack(const QString &stack, const TextLookup &textOf, QString &file
         }
     }
     return false;
-}
-
-QString sourceLine(const QString &code, int line)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = code.split(lineEnd);
-    return line >= 1 && line <= lines.size() ? lines.at(line - 1) : QString();
 }
 
 } // namespace

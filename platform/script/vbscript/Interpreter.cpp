@@ -5,6 +5,7 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Enumerator.h"
+#include "platform/script/SourceLine.h"
 #include "platform/script/vbscript/Builtins.h"
 #include "platform/script/vbscript/ScriptErrors.h"
 #include "platform/vb/Conversions.h"

@@ -63,7 +63,4 @@ QString runtimeErrorSource();
 [[noreturn]] void throwCompileError(int number, const QString &code, int line, int column,
                                     const QString &description = QString());
 
-// The source line `line` (from 1) of `code`, without its line end.
-QString sourceLine(const QString &code, int line);
-
 } // namespace script::vbs

@@ -205,7 +205,7 @@ TEST_P(GermanValueTable, GivesValueAndSubtype)
 
 const ValueCase germanCases[] = {
     {"#12/31/2020#", vb::vbDate, "31.12.2020"},
-    {"#1/2/2020# < #1/3/2020#", vb::vbBoolean, "True"},
+    {"Month(#1/2/2020#) & Day(#1/2/2020#)", vb::vbString, "12"},
     {"CDate(\"31.12.2020\") = #12/31/2020#", vb::vbBoolean, "True"},
     {"CDate(\"31.12.2020 14:05\") > #12/31/2020 2:00 PM#", vb::vbBoolean, "True"},
     {"DateValue(\"1.2.2020\") = DateSerial(2020, 2, 1)", vb::vbBoolean, "True"},
