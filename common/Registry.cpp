@@ -139,9 +139,15 @@ bool keyExists(const KeyLocation &location)
     return location.path.isEmpty() || enterKey(*settings, location.path, false);
 }
 
+// The settings key of a value. A value name may hold "\\" and "/", which QSettings would
+// take as groups, so that the value could be written but never found again: they are
+// kept as "%5C" and "%2F" ("%" itself as "%25").
 QString valueKeyName(const QString &valueName)
 {
-    return valueName.isEmpty() ? DefaultValueName : valueName;
+    if (valueName.isEmpty())
+        return DefaultValueName;
+    QString key = valueName;
+    return key.replace(u'%', QStringLiteral("%25")).replace(u'\\', QStringLiteral("%5C")).replace(u'/', QStringLiteral("%2F"));
 }
 
 std::optional<QString> readValue(const KeyLocation &location, const QString &valueName)

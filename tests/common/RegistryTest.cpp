@@ -48,6 +48,27 @@ TEST_F(RegistryTest, WriteAndReadBack)
     EXPECT_EQ(read(CRegistry::HKEY_LOCAL_MACHINE, AppKey, QStringLiteral("Zahl")), QStringLiteral("17"));
 }
 
+TEST_F(RegistryTest, ValueNamesAndTextsComeBackAsWritten)
+{
+    // Separators, "%", blanks and INI's own characters, in names and in values.
+    const char *const texts[] = {"C:\\Daten\\Lager.mdb", "/srv/a b", "50%", "%2F", "a,b", "x=y;z", "\"q\"", "[Gruppe]", "Größe", ""};
+    for (const char *text : texts) {
+        const QString name = QString::fromUtf8(text);
+        const QString value = QStringLiteral("Wert:") + name;
+        m_registry.WriteRegistry(CRegistry::HKEY_CURRENT_USER, AppKey, name, CRegistry::REG_SZ, vb::Variant(value));
+        EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, AppKey, name), value) << text;
+    }
+    // None of them overwrote another.
+    for (const char *text : texts) {
+        const QString name = QString::fromUtf8(text);
+        EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, AppKey, name), QStringLiteral("Wert:") + name) << text;
+    }
+
+    m_registry.DeleteValue(CRegistry::HKEY_CURRENT_USER, AppKey, QStringLiteral("C:\\Daten\\Lager.mdb"));
+    EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, AppKey, QStringLiteral("C:\\Daten\\Lager.mdb")), QStringLiteral("<leer>"));
+    EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, AppKey, QStringLiteral("/srv/a b")), QStringLiteral("Wert:/srv/a b"));
+}
+
 TEST_F(RegistryTest, MissingValuesGiveTheDefault)
 {
     EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, AppKey, QStringLiteral("Fehlt")), QStringLiteral("<leer>"));
