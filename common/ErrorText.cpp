@@ -1,5 +1,6 @@
 #include "common/ErrorText.h"
 
+#include "common/StringHelpers.h"
 #include "platform/vb/Error.h"
 
 #include <QObject>
@@ -7,11 +8,6 @@
 namespace {
 
 const QString LineBreak = QStringLiteral("\\n");
-
-QString doubledBackslashes(QString text)
-{
-    return text.replace(u'\\', QStringLiteral("\\\\"));
-}
 
 // "\n" pairs to CR LF. A doubled backslash stands for one backslash of the error's texts,
 // so the pair after it is no line break.
@@ -48,8 +44,8 @@ QString BuildErrorText(const QString &text, const QString &action)
     if (error.isSet()) {
         report = LineBreak + QStringLiteral("Ein Fehler ist aufgetreten!") + LineBreak + LineBreak
             + QStringLiteral("Fehler Nr.: ") + QString::number(error.number) + LineBreak
-            + QStringLiteral("Beschreibung: ") + doubledBackslashes(error.description) + LineBreak
-            + LineBreak + QStringLiteral("Quelle: ") + doubledBackslashes(error.source) + LineBreak
+            + QStringLiteral("Beschreibung: ") + DoubleBackslashes(error.description) + LineBreak
+            + LineBreak + QStringLiteral("Quelle: ") + DoubleBackslashes(error.source) + LineBreak
             + LineBreak;
     }
     if (!action.isEmpty())

@@ -35,11 +35,6 @@ bool isReadOnlyFile(const QString &localPath)
     return !(QFile::permissions(localPath) & QFileDevice::WriteOwner);
 }
 
-QString doubledBackslashes(QString text)
-{
-    return text.replace(u'\\', QStringLiteral("\\\\"));
-}
-
 // The report of a failed file operation is built from the pending error; the caller's own
 // pending error (an error trap may be running) is back in place afterwards.
 class PendingErrorScope
@@ -105,7 +100,7 @@ QString EnsureFolder(const QString &path)
 QString DoDeleteFile(const QString &file)
 {
     if (!FileExists(file))
-        return doubledBackslashes(QStringLiteral("File not found :") + file);
+        return DoubleBackslashes(QStringLiteral("File not found :") + file);
     QFile f(LocalPath(file));
     PendingErrorScope keepCallersError;
     // Read-only files are not forced.
@@ -117,7 +112,7 @@ QString DoDeleteFile(const QString &file)
     } else {
         setPendingFileError(f, file);
     }
-    return doubledBackslashes(BuildErrorText(QString(), QString()));
+    return DoubleBackslashes(BuildErrorText(QString(), QString()));
 }
 
 bool DeleteFileWait(const QString &file)

@@ -116,6 +116,12 @@ QString TrimControlChars(const QString &text)
     return TrimBlanks(result);
 }
 
+QString DoubleBackslashes(const QString &text)
+{
+    QString doubled = text;
+    return doubled.replace(u'\\', QStringLiteral("\\\\"));
+}
+
 QString QuoteValue(const QString &value)
 {
     QString quoted = value;

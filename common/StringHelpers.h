@@ -51,5 +51,8 @@ QString RemoveSuffix(const QString &text, const QString &suffix);
 // Every tab, CR and LF removed, then trimmed.
 QString TrimControlChars(const QString &text);
 
+// Every backslash doubled, so that a text can stand in a one-line "\n" report.
+QString DoubleBackslashes(const QString &text);
+
 // value in double quotes, a double quote inside doubled.
 QString QuoteValue(const QString &value);
