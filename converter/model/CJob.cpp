@@ -135,6 +135,14 @@ vb::Variant CJob::CopyColumns(bool bSource2Target)
     return {};
 }
 
+void CJob::UpdateKeyFieldBrackets()
+{
+    if (m_source)
+        m_source->UpdateKeyFieldBracket();
+    if (m_dest)
+        m_dest->UpdateKeyFieldBracket();
+}
+
 vb::Variant CJob::Save(pugi::xml_node objRootNode)
 {
     CXMLADO *xml = converter::xmlOf(m_converter);

@@ -78,6 +78,10 @@ public:
     Q_INVOKABLE QString TriggerTypeToString() const;
     Q_INVOKABLE vb::Variant CopyColumns(bool bSource2Target);
 
+    // Inside the library, before a job's records are processed: both items take the
+    // quote of their key column's current type.
+    void UpdateKeyFieldBrackets();
+
 private:
     void replaceItem(CJobItem *&slot, CJobItem *item);
 

@@ -3,6 +3,7 @@
 #include "common/StringHelpers.h"
 #include "common/SystemHelpers.h"
 #include "converter/data/CDatabase.h"
+#include "converter/data/FieldTypes.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItemColumns.h"
@@ -289,4 +290,12 @@ QString CJobItem::ChangeDataBase(CDatabase *vValue, bool bShowWorkForm, QObject 
     const vb::Variant reloaded = converter::callIfPresent(
         this, u"ReloadColumns", {vb::Variant(true), vb::Variant(0), vb::Variant::nothing()});
     return reloaded.isEmpty() ? QString() : vb::CStr(reloaded);
+}
+
+void CJobItem::UpdateKeyFieldBracket()
+{
+    if (KeyField.isEmpty())
+        return;
+    vb::Variant unused;
+    KeyFieldBracket = GetQuoteAndDefault(GetColumnFieldType(KeyField), unused);
 }

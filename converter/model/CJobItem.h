@@ -114,6 +114,11 @@ public:
     Q_INVOKABLE QString ChangeDataBase(CDatabase *vValue, bool bShowWorkForm, QObject *objProgressBar,
                                       QObject *objLabel);
 
+    // Inside the library: KeyFieldBracket becomes the quote of the key column's type, so
+    // that update statements quote the key value as the column's current type needs;
+    // without a key field it stays as it is.
+    void UpdateKeyFieldBracket();
+
 private:
     enum class ColumnField { Name, Target, Source };
     CJobItemColumn *findColumn(ColumnField field, const QString &name) const;

@@ -1,11 +1,14 @@
 #include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/DefaultScripts.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
+#include "platform/script/ScriptControl.h"
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
 
@@ -147,6 +150,40 @@ TEST(ConverterTest, ClassesAreCreatableByProgIdAndReachableByName)
         std::unique_ptr<QObject> made(com::createObject(QStringLiteral("drConverter.") + QLatin1String(name)));
         EXPECT_NE(made, nullptr) << name;
     }
+}
+
+TEST(ConverterTest, VBScriptReachesTheModelByName)
+{
+    CConverter c;
+    c.Jobs()->Add()->Caption = QStringLiteral("Erste");
+    CJob *second = c.Jobs()->Add();
+    second->Caption = QStringLiteral("Zweite");
+    second->JobSource()->Columns()->Add()->Name = QStringLiteral("Nr");
+
+    script::ScriptControl control;
+    control.AddObject(QStringLiteral("Converter"), &c);
+    // Item is the default member of the lists; names in any letter case.
+    control.AddCode(QStringLiteral(
+        "Function Probe()\r\n"
+        "  Probe = converter.JOBS(2).caption & \"|\" & Converter.Jobs.Item(\"1\").Caption & \"|\" _\r\n"
+        "    & Converter.Jobs(2).JobSource.Columns(1).Name & \"|\" & Converter.Jobs.Count\r\n"
+        "End Function\r\n"
+        "Sub Rename()\r\n"
+        "  Converter.Jobs(1).Caption = \"Neu\"\r\n"
+        "  Converter.Logs.AddLog \"aus dem Skript\"\r\n"
+        "End Sub\r\n"
+        "Function Made()\r\n"
+        "  Dim logs\r\n"
+        "  Set logs = CreateObject(\"drConverter.CLogs\")\r\n"
+        "  logs.AddLog \"x\"\r\n"
+        "  Made = TypeName(logs.Item(1)) & logs(1).Index\r\n"
+        "End Function\r\n"));
+    EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("Probe"))), QStringLiteral("Zweite|Erste|Nr|2"));
+    control.Run(QStringLiteral("Rename"));
+    EXPECT_EQ(c.Jobs()->Item(vb::Variant(1))->Caption, QStringLiteral("Neu"));
+    ASSERT_EQ(c.Logs()->Count(), 1);
+    EXPECT_EQ(c.Logs()->Item(vb::Variant(1))->Message, QStringLiteral("aus dem Skript"));
+    EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("Made"))), QStringLiteral("CLog1"));
 }
 
 } // namespace

@@ -147,6 +147,29 @@ TEST_F(JobTest, ColumnLookupsAndTypes)
     EXPECT_EQ(list.itemText(1), QStringLiteral("Nr"));
 }
 
+TEST_F(JobTest, KeyFieldBracketsFollowTheKeyColumnsType)
+{
+    CJobItem *source = job->JobSource();
+    CJobItem *dest = job->JobDest();
+    source->Columns()->Item(vb::Variant(1))->FieldType = 3;
+    dest->Columns()->Item(vb::Variant(1))->FieldType = 200;
+    source->KeyField = QStringLiteral(" nr ");
+    source->KeyFieldBracket = QStringLiteral("'");
+    dest->KeyField = QStringLiteral("NR");
+    job->UpdateKeyFieldBrackets();
+    EXPECT_EQ(source->KeyFieldBracket, QString());
+    EXPECT_EQ(dest->KeyFieldBracket, QStringLiteral("'"));
+
+    // A key column the item does not know is of no determined type; without a key field
+    // the quote stays.
+    dest->KeyField = QStringLiteral("fehlt");
+    source->KeyField.clear();
+    source->KeyFieldBracket = QStringLiteral("'");
+    job->UpdateKeyFieldBrackets();
+    EXPECT_EQ(dest->KeyFieldBracket, QString());
+    EXPECT_EQ(source->KeyFieldBracket, QStringLiteral("'"));
+}
+
 TEST_F(JobTest, ItemStoreRuleAndClear)
 {
     CJobItem *source = job->JobSource();
