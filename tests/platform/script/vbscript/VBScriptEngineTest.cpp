@@ -281,7 +281,6 @@ const ErrorCase errorCases[] = {
     {"Function T()\r\n\r\nErr.Raise vbObjectError + 1, \"Import\", \"Kunde fehlt\"\r\nEnd Function", int(0x80040001), 3},
     {"Function T()\r\nT = Mid(\"abc\", 0)\r\nEnd Function", 5, 2},
     {"Function T()\r\nDim a()\r\nReDim a(2, 3)\r\nReDim Preserve a(2, 5)\r\nReDim Preserve a(3, 5)\r\nEnd Function", 9, 5},
-    {"Function T()\r\nT = GetObject(\"x\")\r\nEnd Function", 445, 2},
     // On Error Resume Next ends with its procedure: the caller's own errors stop it.
     {"Sub Inner()\r\nOn Error Resume Next\r\nx = 1 / 0\r\nEnd Sub\r\nFunction T()\r\nInner\r\nT = 1 / 0\r\nEnd Function", 11, 7},
     // A condition that fails is reported on its own line, not on its statement's first one
@@ -309,6 +308,31 @@ TEST_F(VBScriptTest, CompileErrorAddsNothingOfTheText)
 {
     EXPECT_THROW(engine.addCode(Global, QStringLiteral("Function Good()\r\nGood = 1\r\nEnd Function\r\nx = (")), ScriptException);
     EXPECT_TRUE(engine.procedures(Global).isEmpty());
+}
+
+TEST_F(VBScriptTest, WhatIsLeftOutSaysWhatItIs)
+{
+    const struct
+    {
+        const char *code;
+        int number;
+        const char *named;
+    } cases[] = {
+        {"Class Kunde\r\nEnd Class\r\n", 1002, "'Class'"},
+        {"Function T()\r\nSet T = New Kunde\r\nEnd Function\r\n", 445, "'New Kunde'"},
+        {"Function T()\r\nExecute \"x = 1\"\r\nEnd Function\r\n", 445, "'Execute'"},
+        {"Function T()\r\nExecuteGlobal \"x = 1\"\r\nEnd Function\r\n", 445, "'ExecuteGlobal'"},
+        {"Function T()\r\nT = Eval(\"1\")\r\nEnd Function\r\n", 445, "'Eval'"},
+        {"Function T()\r\nSet T = GetRef(\"T\")\r\nEnd Function\r\n", 445, "'GetRef'"},
+        {"Function T()\r\nSet T = GetObject(, \"Excel.Application\")\r\nEnd Function\r\n", 445, "'GetObject'"},
+    };
+    for (const auto &c : cases) {
+        engine.reset();
+        const ScriptError error = failure(QString::fromUtf8(c.code));
+        EXPECT_EQ(error.number, c.number) << c.code;
+        EXPECT_TRUE(error.description.contains(QString::fromUtf8(c.named)) && error.description.contains(QLatin1String("not supported")))
+            << c.code << " -> " << error.description.toStdString();
+    }
 }
 
 TEST_F(VBScriptTest, ResumeNextInTheCallerPassesOverACalleesError)
