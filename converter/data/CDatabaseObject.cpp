@@ -89,7 +89,7 @@ int CDatabaseObject::nativeStoreType() const
 
 QString CDatabaseObject::Save(pugi::xml_node objRootNode)
 {
-    using converter::schema::writeAttributes;
+    using converter::writeAttributes;
     CXMLADO *xml = converter::xmlOf(m_converter);
     writeAttributes(m_converter, objRootNode,
                     {{"Index", QString::number(Index)},

@@ -63,7 +63,7 @@ vb::Variant CDatabaseObjectField::Clear()
 
 QString CDatabaseObjectField::Save(pugi::xml_node objRootNode)
 {
-    converter::schema::writeAttributes(m_converter, objRootNode,
+    converter::writeAttributes(m_converter, objRootNode,
                                        {{"Index", QString::number(Index)},
                                         {"Key", Key},
                                         {"Name", Name},

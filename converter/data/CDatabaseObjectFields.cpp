@@ -64,13 +64,13 @@ vb::Variant CDatabaseObjectFields::Clear()
 
 QString CDatabaseObjectFields::Save(pugi::xml_node objRootNode)
 {
-    return converter::schema::saveItems(m_converter, m_items, objRootNode, QStringLiteral("Field"), false);
+    return converter::saveItems(m_converter, m_items, objRootNode, QStringLiteral("Field"), false);
 }
 
 QString CDatabaseObjectFields::Load(const QString &szTreeNode)
 {
     try {
-        return converter::schema::loadItems(m_converter, szTreeNode, [this] { return Add(); });
+        return converter::loadItems(m_converter, szTreeNode, {}, [this] { return Add(); });
     } catch (...) {
         return converter::schema::failedStepText(QString());
     }

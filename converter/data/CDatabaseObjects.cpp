@@ -65,10 +65,10 @@ vb::Variant CDatabaseObjects::Clear()
 QString CDatabaseObjects::Save(pugi::xml_node objRootNode)
 {
     // A large schema keeps the windows responsive while it is written.
-    return converter::schema::saveItems(m_converter, m_items, objRootNode, QStringLiteral("Object"), true);
+    return converter::saveItems(m_converter, m_items, objRootNode, QStringLiteral("Object"), true);
 }
 
 QString CDatabaseObjects::Load(const QString &szTreeNode)
 {
-    return converter::schema::loadItems(m_converter, szTreeNode, [this] { return Add(); });
+    return converter::loadItems(m_converter, szTreeNode, {}, [this] { return Add(); });
 }

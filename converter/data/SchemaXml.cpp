@@ -27,12 +27,4 @@ quint8 readByteAttribute(CConverter *converter, const pugi::xml_node &node, cons
     return quint8(value);
 }
 
-void writeAttributes(CConverter *converter, pugi::xml_node node,
-                     std::initializer_list<std::pair<const char *, QString>> attributes)
-{
-    CXMLADO *xml = xmlOf(converter);
-    for (const auto &[name, value] : attributes)
-        xml->WriteNodeAttribute(node, QString::fromLatin1(name), value);
-}
-
 } // namespace converter::schema

@@ -45,16 +45,16 @@ void CJobItemColumn::deriveQuoteAndDefault()
 
 vb::Variant CJobItemColumn::Save(pugi::xml_node objRootNode)
 {
-    CXMLADO *xml = converter::xmlOf(m_converter);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Index"), QString::number(Index));
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Key"), Key);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Name"), Name);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("DisplayName"), DisplayName);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Visible"), BoolToStr(Visible));
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("ColumnWidth"), ColumnWidth);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("SourceColumn"), SourceColumn);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("TargetColumn"), TargetColumn);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("FieldType"), QString::number(FieldType));
+    converter::writeAttributes(m_converter, objRootNode,
+                               {{"Index", QString::number(Index)},
+                                {"Key", Key},
+                                {"Name", Name},
+                                {"DisplayName", DisplayName},
+                                {"Visible", BoolToStr(Visible)},
+                                {"ColumnWidth", ColumnWidth},
+                                {"SourceColumn", SourceColumn},
+                                {"TargetColumn", TargetColumn},
+                                {"FieldType", QString::number(FieldType)}});
     return {};
 }
 

@@ -1,10 +1,7 @@
 #include "converter/model/CJobItemColumns.h"
 
 #include "converter/model/CConverter.h"
-#include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
-#include "converter/model/UiYield.h"
-
 
 CJobItemColumns::CJobItemColumns(QObject *parent) : QObject(parent) {}
 
@@ -58,22 +55,12 @@ vb::Variant CJobItemColumns::Clear()
 
 QString CJobItemColumns::Save(pugi::xml_node objRootNode)
 {
-    CXMLADO *xml = converter::xmlOf(m_converter);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Count"), QString::number(Count()));
-    for (CJobItemColumn *column : m_items) {
-        converter::yieldToUi();
-        pugi::xml_node element = CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("JobItemColumn")));
-        column->Save(element);
-    }
+    converter::saveItems(m_converter, m_items, objRootNode, QStringLiteral("JobItemColumn"), true);
     return QString();
 }
 
 QString CJobItemColumns::Load(const QString &szTreeNode, pugi::xml_node objNode)
 {
-    const pugi::xml_node list = converter::xmlOf(m_converter)->FindNode(szTreeNode, objNode);
-    if (!list)
-        return QString();
-    for (const pugi::xml_node &child : converter::elementChildren(list))
-        Add()->Load(child);
+    converter::loadItems(m_converter, szTreeNode, objNode, [this] { return Add(); });
     return QString();
 }

@@ -62,15 +62,15 @@ QString CJobItemFilter::GetFilter() const
 
 vb::Variant CJobItemFilter::Save(pugi::xml_node objRootNode)
 {
-    CXMLADO *xml = converter::xmlOf(m_converter);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Index"), QString::number(Index));
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Key"), Key);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("AndOr"), AndOr);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Column"), Column);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("FilterType"), QString::number(FilterType));
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Value"), Value);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Bracket"), Bracket);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("FieldType"), QString::number(FieldType));
+    converter::writeAttributes(m_converter, objRootNode,
+                               {{"Index", QString::number(Index)},
+                                {"Key", Key},
+                                {"AndOr", AndOr},
+                                {"Column", Column},
+                                {"FilterType", QString::number(FilterType)},
+                                {"Value", Value},
+                                {"Bracket", Bracket},
+                                {"FieldType", QString::number(FieldType)}});
     return {};
 }
 

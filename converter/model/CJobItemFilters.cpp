@@ -1,7 +1,6 @@
 #include "converter/model/CJobItemFilters.h"
 
 #include "converter/model/CConverter.h"
-#include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
 
 CJobItemFilters::CJobItemFilters(QObject *parent) : QObject(parent) {}
@@ -49,24 +48,10 @@ vb::Variant CJobItemFilters::Clear()
 
 QString CJobItemFilters::Save(pugi::xml_node objRootNode)
 {
-    CXMLADO *xml = converter::xmlOf(m_converter);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Count"), QString::number(Count()));
-    QString result;
-    for (CJobItemFilter *filter : m_items) {
-        pugi::xml_node element = CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("Filter")));
-        filter->Save(element);
-        result.clear();
-    }
-    return result;
+    return converter::saveItems(m_converter, m_items, objRootNode, QStringLiteral("Filter"), false);
 }
 
 QString CJobItemFilters::Load(const QString &szTreeNode, pugi::xml_node objNode)
 {
-    const pugi::xml_node list = converter::xmlOf(m_converter)->FindNode(szTreeNode, objNode);
-    QString result;
-    if (!list)
-        return result;
-    for (const pugi::xml_node &child : converter::elementChildren(list))
-        result = Add()->Load(child);
-    return result;
+    return converter::loadItems(m_converter, szTreeNode, objNode, [this] { return Add(); });
 }

@@ -210,11 +210,17 @@ QString CJobs::Save(pugi::xml_node objRootNode, bool bShowMessage)
     xml->WriteNodeAttribute(objRootNode, QStringLiteral("Count"), QString::number(Count()));
     QString result;
     int position = 0;
-    for (CJob *job : m_items) {
+    // The jobs as they were when the save began: the message loop runs between them, and
+    // a job removed meanwhile is passed over.
+    const QList<QPointer<CJob>> snapshot(m_items.begin(), m_items.end());
+    const int count = int(snapshot.size());
+    for (const QPointer<CJob> &job : snapshot) {
         ++position;
         converter::yieldToUi();
+        if (!job)
+            continue;
         if (bShowMessage) {
-            int low = 1, high = Count(), value = position;
+            int low = 1, high = count, value = position;
             SetWorkProgress(low, high, value);
             SetWorkLabels(QString(), job->Caption);
         }
@@ -235,10 +241,10 @@ QString CJobs::Load(const QString &szTreeNode, pugi::xml_node objNode, bool bSho
     int position = 0;
     for (const pugi::xml_node &child : converter::elementChildren(list)) {
         ++position;
-        CJob *job = Add();
+        QPointer<CJob> job = Add();
         result = job->Load(szTreeNode, child);
         converter::yieldToUi();
-        if (bShowMessage) {
+        if (bShowMessage && job) {
             int low = 1, high = expected, value = position;
             SetWorkProgress(low, high, value);
             SetWorkLabels(QString(), job->Caption);

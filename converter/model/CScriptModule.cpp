@@ -39,9 +39,8 @@ vb::Variant CScriptModule::Clear()
 QString CScriptModule::Save(pugi::xml_node objRootNode)
 {
     CXMLADO *xml = converter::xmlOf(m_converter);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Index"), QString::number(Index));
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Key"), Key);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Name"), Name);
+    converter::writeAttributes(m_converter, objRootNode,
+                               {{"Index", QString::number(Index)}, {"Key", Key}, {"Name", Name}});
     CXMLADO::AppendChild(objRootNode, xml->CreateCData(QStringLiteral("ScriptText"), converter::escapedText(ScriptText)));
     return QString();
 }

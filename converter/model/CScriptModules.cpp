@@ -57,15 +57,7 @@ vb::Variant CScriptModules::Clear()
 
 QString CScriptModules::Save(pugi::xml_node objRootNode)
 {
-    CXMLADO *xml = converter::xmlOf(m_converter);
-    xml->WriteNodeAttribute(objRootNode, QStringLiteral("Count"), QString::number(Count()));
-    QString result;
-    for (CScriptModule *module : m_items) {
-        converter::yieldToUi();
-        pugi::xml_node element = CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("Module")));
-        result = module->Save(element);
-    }
-    return result;
+    return converter::saveItems(m_converter, m_items, objRootNode, QStringLiteral("Module"), true);
 }
 
 QString CScriptModules::Load(const QString &szTreeNode)

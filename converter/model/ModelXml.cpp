@@ -86,6 +86,14 @@ bool readFlagAttribute(CConverter *converter, const pugi::xml_node &node, const 
     return vb::CBool(vb::Variant(text));
 }
 
+void writeAttributes(CConverter *converter, pugi::xml_node node,
+                     std::initializer_list<std::pair<const char *, QString>> attributes)
+{
+    CXMLADO *xml = xmlOf(converter);
+    for (const auto &[name, value] : attributes)
+        xml->WriteNodeAttribute(node, QString::fromLatin1(name), value);
+}
+
 QList<pugi::xml_node> elementChildren(const pugi::xml_node &node)
 {
     QList<pugi::xml_node> children;

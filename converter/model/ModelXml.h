@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <initializer_list>
 #include <pugixml.hpp>
+#include <type_traits>
+#include <utility>
+
+#include "converter/model/CXMLADO.h"
+#include "converter/model/UiYield.h"
 
 class CConverter;
-class CXMLADO;
 
 namespace converter {
 
@@ -39,5 +46,51 @@ QList<pugi::xml_node> elementChildren(const pugi::xml_node &node);
 
 // The helper of the converter's current document; raises error 91 without a converter.
 CXMLADO *xmlOf(CConverter *converter);
+
+// Writes the attributes on node, in the given order, through the converter's XML helper
+// (names upper-cased, values umlaut-coded).
+void writeAttributes(CConverter *converter, pugi::xml_node node,
+                     std::initializer_list<std::pair<const char *, QString>> attributes);
+
+// A list's element: COUNT on root and one element per item below it, each item saving
+// itself into its element; a Save that answers a text gives the result, the last one
+// counting. With yield the message loop runs before each item; the items are taken as
+// they were when the save began, and one deleted meanwhile is passed over.
+template<typename Items>
+QString saveItems(CConverter *converter, const Items &items, pugi::xml_node root, const QString &elementName,
+                  bool yield)
+{
+    using T = std::remove_pointer_t<std::decay_t<decltype(*items.begin())>>;
+    CXMLADO *xml = xmlOf(converter);
+    xml->WriteNodeAttribute(root, QStringLiteral("Count"), QString::number(items.count()));
+    QString result;
+    const QList<QPointer<T>> snapshot(items.begin(), items.end());
+    for (const QPointer<T> &item : snapshot) {
+        if (yield)
+            yieldToUi();
+        if (!item)
+            continue;
+        const pugi::xml_node element = CXMLADO::AppendChild(root, xml->CreateElement(elementName));
+        if constexpr (std::is_convertible_v<decltype(item->Save(element)), QString>)
+            result = item->Save(element);
+        else
+            item->Save(element);
+    }
+    return result;
+}
+
+// One new item (from add, which may give nullptr) per child element of the element at
+// path below node (the document element when node is null), each loading itself from
+// its child; the list is not emptied first. The last child's text is the result.
+template<typename Add>
+QString loadItems(CConverter *converter, const QString &path, const pugi::xml_node &node, Add add)
+{
+    QString result;
+    for (const pugi::xml_node &child : elementChildren(xmlOf(converter)->FindNode(path, node))) {
+        auto *item = add();
+        result = item ? item->Load(child) : QString();
+    }
+    return result;
+}
 
 } // namespace converter

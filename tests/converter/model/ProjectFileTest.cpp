@@ -308,6 +308,22 @@ TEST_F(ProjectFileTest, SecondOperationWhileOneRunsIsRefused)
     EXPECT_EQ(c.LoadProject(file), QString());
 }
 
+TEST_F(ProjectFileTest, JobRemovedWhileTheListIsSavedIsPassedOver)
+{
+    CConverter c;
+    buildSampleProject(c, m_dir.path());
+    const QString file = path(QStringLiteral("Weniger.CPF"));
+    const QString third = c.Jobs()->Item(vb::Variant(3))->Caption;
+    // A click on the job panel while the save yields to the message loop.
+    QTimer::singleShot(0, &c, [&] { c.Jobs()->Remove(vb::Variant(2)); });
+    ASSERT_EQ(c.SaveProject(file), QString());
+
+    CConverter loaded;
+    ASSERT_EQ(loaded.LoadProject(file), QString());
+    ASSERT_EQ(loaded.Jobs()->Count(), 2);
+    EXPECT_EQ(loaded.Jobs()->Item(vb::Variant(2))->Caption, third);
+}
+
 TEST_F(ProjectFileTest, LoadedJScriptProjectGetsTheJScriptDefaultFunctions)
 {
     const QString file = path(QStringLiteral("JS.CPF"));
