@@ -11,9 +11,11 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/DefaultScripts.h"
+#include "converter/model/WorkForm.h"
 #include "common/FileHelpers.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QTimer>
 #include "converter/QtTestPrinters.h"
 
@@ -146,6 +148,11 @@ TEST_F(ProjectFileTest, FileFollowsTheElementAndAttributeOrder)
     // Values: umlaut tokens, no clear password anywhere in the file.
     EXPECT_TRUE(QString::fromUtf8(project.child("PROJECTNAME").text().get()).startsWith(QStringLiteral("B@ue@cher")));
     const QByteArray bytes = readFile(file);
+    // Written as UTF-8: the sharp s, which no token codes, is two bytes.
+    EXPECT_TRUE(bytes.contains("\xc3\x9f"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);
+    EXPECT_FALSE(utf8.hasError());
     EXPECT_FALSE(bytes.contains("Ziel\"Pass"));
     EXPECT_FALSE(bytes.contains("Ziel&quot;Pass"));
     EXPECT_FALSE(bytes.contains("eigenes Kennwort"));
@@ -306,6 +313,26 @@ TEST_F(ProjectFileTest, SecondOperationWhileOneRunsIsRefused)
     EXPECT_EQ(c.Jobs()->Count(), 3);
     // Once the save has ended, the next operation runs.
     EXPECT_EQ(c.LoadProject(file), QString());
+}
+
+TEST_F(ProjectFileTest, LoadAndSaveShowTheirStepsInTheProgressWindow)
+{
+    CConverter c;
+    buildSampleProject(c, m_dir.path());
+    const QString file = path(QStringLiteral("Fortschritt.CPF"));
+    QStringList seen;
+    auto look = [&] {
+        if (frmWork *form = currentWorkForm())
+            seen << form->windowTitle() + QLatin1Char('|') + form->Label1->text();
+    };
+    QTimer::singleShot(0, &c, look);
+    ASSERT_EQ(c.SaveProject(file), QString());
+    EXPECT_EQ(currentWorkForm(), nullptr);
+    QTimer::singleShot(0, &c, look);
+    ASSERT_EQ(c.LoadProject(file), QString());
+    EXPECT_EQ(currentWorkForm(), nullptr);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Projekt wird gesichert|Aufgaben werden gesichert"),
+                                 QStringLiteral("Projekt wird geöffnet|Aufgaben werden geladen")}));
 }
 
 TEST_F(ProjectFileTest, JobRemovedWhileTheListIsSavedIsPassedOver)
