@@ -50,20 +50,22 @@ void CConverter::replaceOwned(T *&slot, T *object)
         old->deleteLater();
 }
 
-void CConverter::setProjectDirectory(const QString &folder)
+void CConverter::storeFolder(QString &slot, const QString &folder)
 {
-    m_projectDirectory = folder;
+    slot = folder;
     if (!folder.isEmpty() && !FolderExists(folder) && !CreateFolder(folder))
         throw vb::Error(vb::PathNotFound, QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(folder),
                         QStringLiteral("CConverter"));
 }
 
+void CConverter::setProjectDirectory(const QString &folder)
+{
+    storeFolder(m_projectDirectory, folder);
+}
+
 void CConverter::setErrorDirectory(const QString &folder)
 {
-    m_errorDirectory = folder;
-    if (!folder.isEmpty() && !FolderExists(folder) && !CreateFolder(folder))
-        throw vb::Error(vb::PathNotFound, QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(folder),
-                        QStringLiteral("CConverter"));
+    storeFolder(m_errorDirectory, folder);
 }
 
 int CConverter::MaxDemoData()

@@ -116,6 +116,8 @@ private:
     friend class converter::ProjectFile;
 
     void CreateDOM();
+    // Keeps the folder in slot and creates it when it does not exist.
+    static void storeFolder(QString &slot, const QString &folder);
     // Takes a parsed project document as the converter's own.
     void adoptDocument(const XmlDocumentPtr &document);
     template<typename T>

@@ -65,7 +65,9 @@ TEST(ConverterTest, ClearGivesTheVBScriptDefaultFunctions)
         + QLatin1Char('\'') + star67 + crlf + crlf + QStringLiteral("Function drOnStart()") + crlf
         + QStringLiteral("\tdrOnStart = True") + crlf + QStringLiteral("End Function") + crlf + crlf;
     EXPECT_EQ(c.ScriptOnStart, expected);
-    EXPECT_TRUE(c.ScriptOnEnd.contains(QStringLiteral("Function drOnEnd()\r\n\tdrOnEnd = True\r\nEnd Function")));
+    QString end = expected;
+    end.replace(QStringLiteral("drOnStart"), QStringLiteral("drOnEnd"));
+    EXPECT_EQ(c.ScriptOnEnd, end);
 }
 
 TEST(ConverterTest, DefaultBlocksOfBothLanguages)
