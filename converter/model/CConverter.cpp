@@ -8,6 +8,7 @@
 #include "converter/model/CSession.h"
 #include "converter/model/DefaultScripts.h"
 #include "converter/model/LateBound.h"
+#include "converter/model/OwnedItems.h"
 #include "converter/model/ProjectFile.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/PromptService.h"
@@ -37,19 +38,6 @@ CConverter::CConverter(QObject *parent) : QObject(parent)
 
 CConverter::~CConverter() = default;
 
-template<typename T>
-void CConverter::replaceOwned(T *&slot, T *object)
-{
-    if (slot == object)
-        return;
-    T *old = slot;
-    slot = object;
-    if (object)
-        object->setParent(this);
-    if (old && old->parent() == this)
-        old->deleteLater();
-}
-
 void CConverter::storeFolder(QString &slot, const QString &folder)
 {
     slot = folder;
@@ -77,32 +65,32 @@ int CConverter::MaxDemoData()
 
 void CConverter::setJobs(CJobs *jobs)
 {
-    replaceOwned(m_jobs, jobs);
+    converter::replaceChild(this, m_jobs, jobs, converter::TakeOver::Always);
 }
 
 void CConverter::setSourceDataBase(CDatabase *store)
 {
-    replaceOwned(m_source, store);
+    converter::replaceChild(this, m_source, store, converter::TakeOver::Always);
 }
 
 void CConverter::setDestDataBase(CDatabase *store)
 {
-    replaceOwned(m_dest, store);
+    converter::replaceChild(this, m_dest, store, converter::TakeOver::Always);
 }
 
 void CConverter::setLogs(CLogs *logs)
 {
-    replaceOwned(m_logs, logs);
+    converter::replaceChild(this, m_logs, logs, converter::TakeOver::Always);
 }
 
 void CConverter::setSession(CSession *session)
 {
-    replaceOwned(m_session, session);
+    converter::replaceChild(this, m_session, session, converter::TakeOver::Always);
 }
 
 void CConverter::setScriptModules(CScriptModules *modules)
 {
-    replaceOwned(m_modules, modules);
+    converter::replaceChild(this, m_modules, modules, converter::TakeOver::Always);
 }
 
 QString CConverter::ScriptLanguageAsString() const
@@ -136,7 +124,7 @@ void CConverter::adoptDocument(const XmlDocumentPtr &document)
     m_document = document;
     auto *xml = new CXMLADO(this);
     xml->setXMLDoc(document);
-    replaceOwned(m_xml, xml);
+    converter::replaceChild(this, m_xml, xml, converter::TakeOver::Always);
 }
 
 QString CConverter::LoadProject(const QString &szFileName)

@@ -120,8 +120,6 @@ private:
     static void storeFolder(QString &slot, const QString &folder);
     // Takes a parsed project document as the converter's own.
     void adoptDocument(const XmlDocumentPtr &document);
-    template<typename T>
-    void replaceOwned(T *&slot, T *object);
 
     QString m_projectDirectory;
     QString m_errorDirectory;

@@ -7,6 +7,7 @@
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/OwnedItems.h"
 
 CJob::CJob(QObject *parent) : QObject(parent), m_source(new CJobItem(this)), m_dest(new CJobItem(this))
 {
@@ -32,26 +33,14 @@ void CJob::setConverter(CConverter *converter)
         m_dest->setConverter(converter);
 }
 
-void CJob::replaceItem(CJobItem *&slot, CJobItem *item)
-{
-    if (slot == item)
-        return;
-    CJobItem *old = slot;
-    slot = item;
-    if (item && !item->parent())
-        item->setParent(this);
-    if (old && old->parent() == this)
-        old->deleteLater();
-}
-
 void CJob::setJobSource(CJobItem *item)
 {
-    replaceItem(m_source, item);
+    converter::replaceChild(this, m_source, item, converter::TakeOver::WhenUnowned);
 }
 
 void CJob::setJobDest(CJobItem *item)
 {
-    replaceItem(m_dest, item);
+    converter::replaceChild(this, m_dest, item, converter::TakeOver::WhenUnowned);
 }
 
 vb::Variant CJob::Clear()

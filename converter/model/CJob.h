@@ -83,8 +83,6 @@ public:
     void UpdateKeyFieldBrackets();
 
 private:
-    void replaceItem(CJobItem *&slot, CJobItem *item);
-
     QPointer<CConverter> m_converter;
     CJobItem *m_source = nullptr;
     CJobItem *m_dest = nullptr;

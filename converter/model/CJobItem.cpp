@@ -11,6 +11,7 @@
 #include "converter/model/CXMLADO.h"
 #include "converter/model/LateBound.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/OwnedItems.h"
 #include "platform/ado/AdoEnums.h"
 
 #include <QComboBox>
@@ -46,26 +47,12 @@ void CJobItem::setConverter(CConverter *converter)
 
 void CJobItem::setColumns(CJobItemColumns *columns)
 {
-    if (columns == m_columns)
-        return;
-    CJobItemColumns *old = m_columns;
-    m_columns = columns;
-    if (columns)
-        columns->setParent(this);
-    if (old && old->parent() == this)
-        old->deleteLater();
+    converter::replaceChild(this, m_columns, columns, converter::TakeOver::Always);
 }
 
 void CJobItem::setFilters(CJobItemFilters *filters)
 {
-    if (filters == m_filters)
-        return;
-    CJobItemFilters *old = m_filters;
-    m_filters = filters;
-    if (filters)
-        filters->setParent(this);
-    if (old && old->parent() == this)
-        old->deleteLater();
+    converter::replaceChild(this, m_filters, filters, converter::TakeOver::Always);
 }
 
 CJob *CJobItem::Job() const
@@ -94,15 +81,8 @@ void CJobItem::setDatabase(CDatabase *database)
 
 void CJobItem::setOwnDatabase(CDatabase *database)
 {
-    if (database == m_database)
-        return;
-    CDatabase *old = m_database;
-    m_database = database;
     // The item owns a store of its own, but never one of the converter's.
-    if (database && database->parent() == nullptr)
-        database->setParent(this);
-    if (old && old->parent() == this)
-        old->deleteLater();
+    converter::replaceChild(this, m_database, database, converter::TakeOver::WhenUnowned);
 }
 
 vb::Variant CJobItem::Clear()

@@ -7,6 +7,28 @@
 
 namespace converter {
 
+// Whether a holder becomes the parent of an object handed to one of its set members.
+enum class TakeOver {
+    Always,      // the object moves to the holder, also from another owner
+    WhenUnowned, // only an object without an owner; one with an owner stays with it
+};
+
+// Puts object into the holder's slot (a plain pointer or a QPointer). A former object
+// that the holder owned is released once control is back in the event loop, since the
+// caller that replaced it may still be using it.
+template<typename Slot, typename T>
+void replaceChild(QObject *holder, Slot &slot, T *object, TakeOver takeOver)
+{
+    if (slot == object)
+        return;
+    QObject *old = slot;
+    slot = object;
+    if (object && (takeOver == TakeOver::Always || !object->parent()))
+        object->setParent(holder);
+    if (old && old->parent() == holder)
+        old->deleteLater();
+}
+
 // The number under which a collection of the model stores its next item: Count + 1, or
 // the next number above it that no item holds, so that adding after a removal never
 // collides with a key still in use.
