@@ -364,6 +364,10 @@ TEST_F(ProjectFileTest, LoadedJScriptProjectGetsTheJScriptDefaultFunctions)
     EXPECT_EQ(c.ScriptOnEnd, QStringLiteral("\r\n") + converter::defaultScriptBlock(QStringLiteral("drOnEnd"), 2, false));
     ASSERT_EQ(c.ScriptModules()->Count(), 1);
     EXPECT_EQ(c.ScriptModules()->Item(1)->Name, QStringLiteral("Module1"));
+    // Neither store has connection data: each failure to open is a note, not an error.
+    ASSERT_EQ(c.Logs()->Count(), 2);
+    EXPECT_TRUE(c.Logs()->Item(1)->Message.startsWith(QStringLiteral("Quelldatenbank öffnen : ")));
+    EXPECT_TRUE(c.Logs()->Item(2)->Message.startsWith(QStringLiteral("Zieldatenbank öffnen : ")));
 }
 
 TEST_F(ProjectFileTest, DeclaredOrGuessedEncodingIsHonoured)
