@@ -402,7 +402,10 @@ Interpreter::Flow Interpreter::execute(Stmt &statement, Frame &frame)
         switch (static_cast<ExitStmt &>(statement).what) {
         case ExitStmt::For: return Flow::ExitFor;
         case ExitStmt::Do: return Flow::ExitDo;
-        default: return Flow::ExitProcedure;
+        default:
+            // VBScript clears Err on Exit Sub and Exit Function, as on On Error Resume Next.
+            m_err.Clear();
+            return Flow::ExitProcedure;
         }
     case StmtKind::OnError:
         frame.resumeNext = static_cast<OnErrorStmt &>(statement).resumeNext;

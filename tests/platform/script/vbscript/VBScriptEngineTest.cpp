@@ -340,8 +340,11 @@ TEST_F(VBScriptTest, ResumeNextInTheCallerPassesOverACalleesError)
     const vb::Variant result = call(QStringLiteral(
         "Dim Reached\r\n"
         "Sub Failing()\r\n x = 1 / 0\r\n Reached = True\r\nEnd Sub\r\n"
-        "Function T()\r\n On Error Resume Next\r\n Failing\r\n T = Err.Number & \"|\" & Reached\r\nEnd Function\r\n"));
-    EXPECT_EQ(vb::CStr(result), QStringLiteral("11|"));
+        "Sub Leaving()\r\n On Error Resume Next\r\n x = 1 / 0\r\n If Err Then Exit Sub\r\nEnd Sub\r\n"
+        "Function T()\r\n On Error Resume Next\r\n Failing\r\n T = Err.Number & \"|\" & Reached\r\n"
+        " Leaving\r\n T = T & \"|\" & Err.Number\r\nEnd Function\r\n"));
+    // Exit Sub clears Err, as On Error Resume Next does.
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("11||0"));
 }
 
 TEST_F(VBScriptTest, MsgBoxFromAScriptGoesToThePromptService)
