@@ -120,6 +120,9 @@ vb::Variant CJobs::Insert(CJob *objJob, const vb::Variant &IndexAfter)
 {
     if (!objJob)
         throw vb::Error(vb::ObjectVariableNotSet);
+    // A job that stands in the list already would be held twice, and deleted twice.
+    if (m_items.items().contains(objJob))
+        throw vb::Error(vb::InvalidProcedureCall);
     const vb::Variant after = vb::valueOf(IndexAfter);
     const int position = after.isString() ? m_items.item(after.stringValue())->Index : vb::CLng(after);
     if (position < 0 || position > m_items.count())

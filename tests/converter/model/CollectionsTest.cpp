@@ -120,6 +120,8 @@ TEST_F(JobListTest, InsertAfterAPositionAndFirstForZero)
 
     CJob *outside = jobs()->NewJob();
     EXPECT_EQ(vbErrorOf([&] { jobs()->Insert(outside, vb::Variant(9)); }), vb::SubscriptOutOfRange);
+    EXPECT_EQ(vbErrorOf([&] { jobs()->Insert(jobs()->Item(vb::Variant(2)), vb::Variant(3)); }),
+              vb::InvalidProcedureCall);
     EXPECT_EQ(order(), QStringLiteral("0AxB"));
 }
 
