@@ -4,6 +4,8 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Operators.h"
 
+#include <utility>
+
 namespace script::vbs {
 
 namespace {
@@ -37,6 +39,8 @@ private:
     void declareModuleLevel(Block &block);
     void declareLocals(Block &block, Scope &scope);
     void declareModuleVariable(NameExpr &name);
+    bool declaresArray(const NameExpr &name) const;
+    void declareReDims(Scope *scope);
     void declareConstant(ConstStmt::Item &item, Scope *scope);
     void compileBlock(Block &block, Scope *scope);
     void compileStatement(Stmt &statement, Scope *scope);
@@ -49,6 +53,7 @@ private:
     Module &m_module;
     Program &m_program;
     QHash<QString, Symbol> m_pending;   // names this text adds to its module
+    std::vector<NameExpr *> m_redims;   // ReDim's names, declared after the Dims
     int m_withDepth = 0;
 };
 
@@ -56,6 +61,7 @@ void Compiler::compile()
 {
     declareProcedures();
     declareModuleLevel(m_program.statements);
+    declareReDims(nullptr);
 
     for (auto &procedure : m_program.procedures) {
         Scope scope;
@@ -64,6 +70,7 @@ void Compiler::compile()
             scope.locals.insert(param.name.toLower(), scope.slotCount++);
         procedure->resultSlot = scope.slotCount++;
         declareLocals(procedure->body, scope);
+        declareReDims(&scope);
         compileBlock(procedure->body, &scope);
         procedure->slotCount = scope.slotCount;
         procedure->module = &m_module;
@@ -144,6 +151,30 @@ void Compiler::declareConstant(ConstStmt::Item &item, Scope *scope)
     m_pending.insert(name.lowerName, symbol);
 }
 
+// ReDim declares an array where nothing is known by its name yet. Only Option Explicit
+// needs this: without it the name becomes a variable anyway, and is looked up again when
+// it runs, so that it still finds a module variable that a later text declares.
+bool Compiler::declaresArray(const NameExpr &name) const
+{
+    if (!m_program.optionExplicit || m_pending.contains(name.lowerName))
+        return false;
+    NameExpr probe(name.line, name.column, name.name);
+    return !m_env.bind(probe, &m_module);
+}
+
+void Compiler::declareReDims(Scope *scope)
+{
+    for (NameExpr *name : std::exchange(m_redims, {})) {
+        if (scope) {
+            if (!scope->locals.contains(name->lowerName) && name->lowerName != scope->procedure->lowerName
+                && declaresArray(*name))
+                scope->locals.insert(name->lowerName, scope->slotCount++);
+        } else if (declaresArray(*name)) {
+            declareModuleVariable(*name);
+        }
+    }
+}
+
 // Top-level Dim and Const declare module-level names wherever they stand in the
 // top-level code, before any of it runs.
 void Compiler::declareModuleLevel(Block &block)
@@ -153,6 +184,10 @@ void Compiler::declareModuleLevel(Block &block)
         case StmtKind::Dim:
             for (auto &variable : static_cast<DimStmt &>(*statement).variables)
                 declareModuleVariable(*variable.name);
+            break;
+        case StmtKind::ReDim:
+            for (auto &item : static_cast<ReDimStmt &>(*statement).items)
+                m_redims.push_back(item.name.get());
             break;
         case StmtKind::Const:
             for (auto &item : static_cast<ConstStmt &>(*statement).items)
@@ -192,6 +227,10 @@ void Compiler::declareLocals(Block &block, Scope &scope)
                     fail(err::NameRedefined, name.line, name.column);
                 scope.locals.insert(name.lowerName, scope.slotCount++);
             }
+            break;
+        case StmtKind::ReDim:
+            for (auto &item : static_cast<ReDimStmt &>(*statement).items)
+                m_redims.push_back(item.name.get());
             break;
         case StmtKind::If: {
             auto &s = static_cast<IfStmt &>(*statement);

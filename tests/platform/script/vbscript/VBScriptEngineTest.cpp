@@ -310,6 +310,21 @@ TEST_F(VBScriptTest, CompileErrorAddsNothingOfTheText)
     EXPECT_TRUE(engine.procedures(Global).isEmpty());
 }
 
+TEST_F(VBScriptTest, ReDimDeclaresItsArrayUnderOptionExplicit)
+{
+    const vb::Variant result = call(QStringLiteral(
+        "Option Explicit\r\n"
+        "ReDim Shared(1)\r\nShared(1) = \"s\"\r\n"
+        "Sub Grow()\r\n ReDim Preserve Shared(3)\r\n Shared(3) = \"g\"\r\nEnd Sub\r\n"
+        "Function T()\r\n ReDim Own(2)\r\n Own(2) = \"o\"\r\n Grow\r\n"
+        " T = Own(2) & Shared(1) & Shared(3) & UBound(Shared)\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("osg3"));
+    const ScriptError error = failure(QStringLiteral(
+        "Option Explicit\r\nFunction T()\r\n ReDim a(1)\r\n T = a(0) & Undeclared\r\nEnd Function\r\n"));
+    EXPECT_EQ(error.number, 500);
+    EXPECT_EQ(error.line, 4);
+}
+
 TEST_F(VBScriptTest, WhatIsLeftOutSaysWhatItIs)
 {
     const struct
