@@ -3,6 +3,7 @@
 #include "converter/data/CDatabase.h"
 
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include "common/ErrorText.h"
 #include "common/FileHelpers.h"
@@ -41,16 +42,57 @@ Quotes quotesOfKind(int nativeType)
     }
 }
 
-// The text that opens the store. An Oracle store's connection text names no provider
-// (only user, password and database); it opens through Oracle's ODBC driver, with the
-// server as the service name.
+// The Firebird location of an Interbase store: its server is kept in the data source name,
+// which the store's dialog fills with this computer's name when left blank. A store on
+// this computer opens its file directly (embedded, or through the local server where
+// Firebird has no embedded engine); any other server is named in front of the file, as
+// "host:file" or "host/port:file".
+QString interbaseText(const CDatabase &store, const QString &text)
+{
+    const QString server = store.DataSourceName.trimmed();
+    const bool local = server.isEmpty() || server.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+    const QString databasePart = QStringLiteral(";Database=") + converter::ConnectionText::escapeValue(store.DatabaseName);
+    if (local || store.DatabaseName.isEmpty() || !text.endsWith(databasePart))
+        return text;
+    return text.chopped(databasePart.size()) + QStringLiteral(";Database=")
+        + converter::ConnectionText::escapeValue(server + u':' + store.DatabaseName);
+}
+
+// An ODBC store named by driver and server has no port of its own; "host:port" or
+// "host,port" in its server name reaches the driver as server and port, which the MariaDB,
+// PostgreSQL and FreeTDS drivers read apart.
+QString serverWithPortText(const CDatabase &store, const QString &text)
+{
+    static const QRegularExpression hostAndPort(QStringLiteral("^\\s*([^:,\\s]+)\\s*[:,]\\s*(\\d{1,5})\\s*$"));
+    const QRegularExpressionMatch match = hostAndPort.match(store.ServerName);
+    const QString serverPart = QStringLiteral(";Server=") + converter::ConnectionText::escapeValue(store.ServerName);
+    if (!match.hasMatch() || !text.contains(serverPart))
+        return text;
+    QString result = text;
+    return result.replace(serverPart, QStringLiteral(";Server=")
+                                          + converter::ConnectionText::escapeValue(match.captured(1))
+                                          + QStringLiteral(";Port=") + match.captured(2));
+}
+
+// The text that opens the store. The kinds whose connection text names no provider get
+// one here: an Oracle store's text holds only user, password and database; it opens
+// through Oracle's ODBC driver, with the server as the service name.
 QString openingText(CDatabase &store)
 {
     const QString text = store.ConnectionString();
-    if (store.DatabaseType() != dbtOracle || text.contains(QLatin1String("Provider="), Qt::CaseInsensitive))
+    switch (store.DatabaseType()) {
+    case dbtInterbase:
+        return interbaseText(store, text);
+    case dbtODBC:
+        return store.DataSourceName.isEmpty() ? serverWithPortText(store, text) : text;
+    case dbtOracle:
+        if (text.contains(QLatin1String("Provider="), Qt::CaseInsensitive))
+            return text;
+        return QStringLiteral("Provider=MSDAORA;Data Source=") + converter::ConnectionText::escapeValue(store.ServerName)
+            + text;
+    default:
         return text;
-    return QStringLiteral("Provider=MSDAORA;Data Source=") + converter::ConnectionText::escapeValue(store.ServerName)
-        + text;
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
 namespace {
@@ -46,6 +47,13 @@ int columnAttributes(int fieldAttributes)
     return attributes;
 }
 
+// A source column's name in the target: the name under which the jobs made from the
+// schema write it.
+QString targetColumnName(const CDatabase &store, const QString &sourceName)
+{
+    return SafeName(vb::CStr(store.ValidColumnName(sourceName)));
+}
+
 // A lookup in a catalog whose failure only means "not there".
 std::optional<ado::TableDefinition> tableIfThere(const ado::Catalog &catalog, const QString &name)
 {
@@ -57,10 +65,10 @@ std::optional<ado::TableDefinition> tableIfThere(const ado::Catalog &catalog, co
     }
 }
 
-ado::ColumnDefinition columnFor(const ado::Field &field, const ado::ColumnDefinition *stored)
+ado::ColumnDefinition columnFor(const QString &name, const ado::Field &field, const ado::ColumnDefinition *stored)
 {
     ado::ColumnDefinition column;
-    column.name = SafeName(field.name());
+    column.name = name;
     column.type = wideType(field.type());
     column.definedSize = field.definedSize();
     column.precision = field.precision();
@@ -76,8 +84,8 @@ ado::ColumnDefinition columnFor(const ado::Field &field, const ado::ColumnDefini
 }
 
 // The source's indexes as the target gets them: only from a table with more than two,
-// none whose name holds "s_", each under its clean name with clean column names.
-QList<ado::IndexDefinition> indexesToCopy(const ado::TableDefinition &source)
+// none whose name holds "s_", each under its clean name with the target's column names.
+QList<ado::IndexDefinition> indexesToCopy(const CDatabase &store, const ado::TableDefinition &source)
 {
     QList<ado::IndexDefinition> result;
     if (source.indexes.size() <= 2)
@@ -89,7 +97,7 @@ QList<ado::IndexDefinition> indexesToCopy(const ado::TableDefinition &source)
         copy.name = SafeName(index.name);
         copy.columns.clear();
         for (const QString &column : index.columns)
-            copy.columns.append(SafeName(column));
+            copy.columns.append(targetColumnName(store, column));
         result.append(copy);
     }
     return result;
@@ -118,9 +126,10 @@ vb::Variant CDatabase::CreateTableFromSource(QString &szTableName)
         const ado::Fields *fields = rows.fields();
         for (int i = 0; i < fields->count(); ++i) {
             const ado::Field &field = *fields->at(i);
-            if (target.column(SafeName(field.name())))
+            const QString name = targetColumnName(*this, field.name());
+            if (target.column(name))
                 continue;
-            const ado::ColumnDefinition column = columnFor(field, source.column(field.name()));
+            const ado::ColumnDefinition column = columnFor(name, field, source.column(field.name()));
             if (existing)
                 targetCatalog.appendColumn(targetName, column);
             target.columns.append(column);
@@ -128,7 +137,7 @@ vb::Variant CDatabase::CreateTableFromSource(QString &szTableName)
         rows.Close();
 
         if (IsSqlDatabase()) {
-            for (const ado::IndexDefinition &index : indexesToCopy(source)) {
+            for (const ado::IndexDefinition &index : indexesToCopy(*this, source)) {
                 if (target.index(index.name))
                     continue;
                 if (!existing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -24,13 +25,46 @@ inline QString env(const char *name)
     return qEnvironmentVariable(name);
 }
 
-enum class Kind { Access, MySql, PostgresDsn, MariaDbDsn, SqliteOdbcDriver, Interbase };
+// The ODBC kinds name a data source or a driver with a server ("host:port" when the
+// server is not on its usual port).
+enum class Kind {
+    Access, MySql, PostgresDsn, MariaDbDsn, SqliteDsn, SqliteOdbcDriver, MariaDbDriver, PostgresDriver, Interbase
+};
 
 inline const char *kindName(Kind kind)
 {
-    static const char *const names[] = {"Access", "MySql", "PostgresDsn", "MariaDbDsn", "SqliteOdbcDriver",
-                                        "Interbase"};
+    static const char *const names[] = {"Access", "MySql", "PostgresDsn", "MariaDbDsn", "SqliteDsn",
+                                        "SqliteOdbcDriver", "MariaDbDriver", "PostgresDriver", "Interbase"};
     return names[int(kind)];
+}
+
+inline bool isMariaDb(Kind kind)
+{
+    return kind == Kind::MySql || kind == Kind::MariaDbDsn || kind == Kind::MariaDbDriver;
+}
+
+inline const QList<Kind> &allKinds()
+{
+    static const QList<Kind> kinds = {Kind::Access, Kind::MySql, Kind::PostgresDsn, Kind::MariaDbDsn,
+                                      Kind::SqliteDsn, Kind::SqliteOdbcDriver, Kind::MariaDbDriver,
+                                      Kind::PostgresDriver, Kind::Interbase};
+    return kinds;
+}
+
+// An ODBC store named by the driver and the server of a test server whose variables
+// begin with prefix; the port follows the host after the separator.
+inline QString configureDriverAndServer(CDatabase &store, const char *prefix, QChar separator)
+{
+    auto var = [&](const char *name) { return qEnvironmentVariable((QByteArray(prefix) + name).constData()); };
+    if (var("ODBC_DRIVER").isEmpty())
+        return QStringLiteral("%1ODBC_DRIVER is not set (scripts/test-servers)").arg(QLatin1String(prefix));
+    store.setDatabaseType(dbtODBC);
+    store.DriverName = var("ODBC_DRIVER");
+    store.ServerName = var("HOST") + separator + var("PORT");
+    store.DatabaseName = var("DATABASE");
+    store.UserName = var("USER");
+    store.setPassword(var("PASSWORD"));
+    return {};
 }
 
 // Fills the store's parameters for the kind; "" or the reason why the kind is not here.
@@ -67,6 +101,16 @@ inline QString configure(CDatabase &store, Kind kind, const QTemporaryDir &dir, 
         store.UserName = env("DRC_MARIADB_USER");
         store.setPassword(env("DRC_MARIADB_PASSWORD"));
         return {};
+    case Kind::SqliteDsn:
+        if (env("DRC_ODBC_SQLITE_DSN").isEmpty())
+            return QStringLiteral("DRC_ODBC_SQLITE_DSN is not set (scripts/test-servers)");
+        store.setDatabaseType(dbtODBC);
+        store.DataSourceName = env("DRC_ODBC_SQLITE_DSN");
+        return {};
+    case Kind::MariaDbDriver:
+        return configureDriverAndServer(store, "DRC_MARIADB_", u':');
+    case Kind::PostgresDriver:
+        return configureDriverAndServer(store, "DRC_PG_", u',');
     case Kind::SqliteOdbcDriver:
         if (env("DRC_ODBC_SQLITE_DRIVER").isEmpty())
             return QStringLiteral("DRC_ODBC_SQLITE_DRIVER is not set (scripts/test-servers)");
@@ -75,11 +119,13 @@ inline QString configure(CDatabase &store, Kind kind, const QTemporaryDir &dir, 
         store.DatabaseName = dir.filePath(QStringLiteral("odbc.db"));
         return {};
     case Kind::Interbase: {
-        // An embedded Firebird file, made as the data-access tests make theirs.
+        // An embedded Firebird file, made as the data-access tests make theirs; the server
+        // is this computer, as the store's dialog fills it in.
         const adotest::Store firebird = adotest::firebirdStore(dir);
         if (firebird.connectionText.isEmpty())
             return firebird.skipReason;
         store.setDatabaseType(dbtInterbase);
+        store.DataSourceName = QSysInfo::machineHostName();
         store.UserName = QStringLiteral("SYSDBA");
         store.DatabaseName = dir.filePath(QStringLiteral("store.fdb"));
         return {};

@@ -1,5 +1,7 @@
 // Row and table operations of a store: what the conversion run does with a target.
 
+#include <QRegularExpression>
+
 #include "LiveStores.h"
 #include "converter/data/CRecordset.h"
 #include "platform/ado/Field.h"
@@ -63,7 +65,10 @@ TEST_P(RecordOperationsTest, RowsWithAPrimaryKeyAreAddedEditedAndGuarded)
     rows->AddNew();
     rows->fields()->Item(vb::Variant(QStringLiteral("id")))->setValue(vb::Variant(1));
     const QString violation = save(*rows, false, QStringLiteral("name"), vb::Variant(QStringLiteral("Doppelt")));
-    EXPECT_FALSE(violation.isEmpty());
+    // The database's own words for the violation, without the report's frame.
+    EXPECT_TRUE(violation.contains(QRegularExpression(QStringLiteral("unique|duplicate|primary|constraint"),
+                                                      QRegularExpression::CaseInsensitiveOption)))
+        << qPrintable(violation);
     EXPECT_FALSE(violation.contains(QStringLiteral("Fehler Nr.:"))) << "the plain description, no report";
     target().RecordSetClose(rows.get());
 

@@ -1,6 +1,8 @@
 // Opening, closing and reloading stores; identifier quotes of the open store.
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QProgressBar>
 #include <functional>
@@ -93,6 +95,33 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
          dbdSource, {"Für Oracle ist kein ODBC-Treiber registriert", "odbcinst.ini"}},
         {"Outlook", [](CDatabase &s) { s.setDatabaseType(dbtOutlook); }, dbdSource,
          {"Outlook-Kontaktordner stehen in dieser Version nicht zur Verfügung"}},
+        {"ODBC driver named by its library",
+         [](CDatabase &s) {
+             s.setDatabaseType(dbtODBC);
+             s.DriverName = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+             s.ServerName = QStringLiteral("x");
+             s.setPassword(QStringLiteral("GeheimXY1"));
+         },
+         dbdSource, {"nicht über einen Dateipfad", ";PWD="}},
+        // FreeTDS serves SQL Server; nothing listens on port 1.
+        {"SQL Server",
+         [](CDatabase &s) {
+             s.setDatabaseType(dbtSQLServer);
+             s.ServerName = QStringLiteral("127.0.0.1");
+             s.DatabaseName = QStringLiteral("kunden");
+             s.UserName = QStringLiteral("sa");
+             s.setPassword(QStringLiteral("GeheimXY1"));
+         },
+         dbdSource, {"SQL Server „127.0.0.1“", ";PWD=;"}},
+        {"Interbase on another server",
+         [&](CDatabase &s) {
+             s.setDatabaseType(dbtInterbase);
+             s.DataSourceName = QStringLiteral("127.0.0.1/1");
+             s.DatabaseName = m_dir.filePath(QStringLiteral("entfernt.fdb"));
+             s.UserName = QStringLiteral("SYSDBA");
+             s.setPassword(QStringLiteral("GeheimXY1"));
+         },
+         dbdSource, {"konnte nicht geöffnet werden", "Database=127.0.0.1/1:"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,9 +134,72 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
         const QString message = store.LastErrorMessage();
         for (const QString &part : c.expected)
             EXPECT_TRUE(message.contains(part)) << qPrintable(message);
+        EXPECT_FALSE(message.contains(QStringLiteral("GeheimXY1"))) << qPrintable(message);
         EXPECT_EQ(store.ErrorNumber(), 0);
     }
     EXPECT_TRUE(QFile(existingJet).size() > 2000) << "the Jet file must stay as it was";
+}
+
+// No real Jet file can be made here: one with a Jet header and nothing behind it shows
+// that a source goes to the MDBTools driver, which finds no tables in it, and stays
+// read-only there.
+TEST_F(StoreLifecycleTest, AnExistingJetFileIsOpenedAsAReadOnlySource)
+{
+    QFile jet(m_dir.filePath(QStringLiteral("alt.mdb")));
+    ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
+    jet.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2048, '\0'));
+    jet.close();
+    source().setDatabaseType(dbtAccess);
+    source().DatabaseFileName = jet.fileName();
+    source().setActive(true);
+    ASSERT_EQ(source().ErrorNumber(), 0) << qPrintable(source().LastErrorMessage());
+    EXPECT_EQ(source().Reload(false, false, nullptr, nullptr), QString());
+    EXPECT_EQ(source().Objects()->Count(), 0);
+    const QString refused = source().CreateObject(QStringLiteral("t"), QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("kann nur gelesen werden"))) << qPrintable(refused);
+    EXPECT_EQ(jet.size(), 2068) << "the file stays as it was";
+}
+
+// A store lists the tables of its own database, not those of the server's other
+// databases, which it cannot open by their bare names. Disabled until the ODBC provider
+// of the data-access layer asks the MariaDB driver for the connection's own catalog only.
+class OwnTablesTest : public ConverterTest, public ::testing::WithParamInterface<Kind>
+{
+};
+
+TEST_P(OwnTablesTest, DISABLED_ReloadListsOnlyTheStoresOwnTables)
+{
+    LIVE_OPEN_OR_SKIP(source(), GetParam());
+    EXPECT_EQ(source().Reload(false, true, nullptr, nullptr), QString());
+    for (int i = 1; i <= m_converter.Logs()->Count(); ++i)
+        ADD_FAILURE() << qPrintable(m_converter.Logs()->Item(vb::Variant(i))->Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, OwnTablesTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn, Kind::MariaDbDriver),
+                         [](const auto &info) { return std::string(kindName(info.param)); });
+
+// Values that the store's connection text puts in braces (a file name with parentheses,
+// a SQL Server with its port) reach the provider without them. Disabled until the
+// data-access layer takes braced values out of their braces when it reads a text.
+TEST_F(StoreLifecycleTest, DISABLED_BracedValuesReachTheProviderWithoutTheirBraces)
+{
+    // Until then the file lands below the working folder, under a name beginning with "{".
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    target().setDatabaseType(dbtAccess);
+    target().setDatabaseDirection(dbdTarget);
+    target().DatabaseFileName = m_dir.filePath(QStringLiteral("Kunden (2024).mdb"));
+    target().setActive(true);
+    EXPECT_EQ(target().ErrorNumber(), 0) << qPrintable(target().LastErrorMessage());
+    EXPECT_TRUE(QFile::exists(target().DatabaseFileName));
+
+    CDatabase sqlServer;
+    sqlServer.setDatabaseType(dbtSQLServer);
+    sqlServer.ServerName = QStringLiteral("127.0.0.1,1");
+    sqlServer.setActive(true);
+    const QString message = sqlServer.LastErrorMessage();
+    EXPECT_TRUE(message.contains(QStringLiteral("SQL Server „127.0.0.1“"))) << qPrintable(message);
 }
 
 TEST_F(StoreLifecycleTest, WrongPasswordIsReportedWithoutThePassword)
@@ -236,9 +328,7 @@ TEST_P(SchemaNamesTest, OddNamesAreReadWithTheirColumns)
         dropTable(source(), table);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SchemaNamesTest,
-                         ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn, Kind::MariaDbDsn,
-                                           Kind::SqliteOdbcDriver, Kind::Interbase),
+INSTANTIATE_TEST_SUITE_P(Stores, SchemaNamesTest, ::testing::ValuesIn(allKinds()),
                          [](const auto &info) { return std::string(kindName(info.param)); });
 
 TEST_F(StoreLifecycleTest, MySqlColumnsTakeSizeAndDecimalsFromTheServer)
@@ -270,7 +360,10 @@ TEST_F(StoreLifecycleTest, QuotesComeFromTheDriverOfTheOpenStore)
         const char *right;
     };
     for (const Case &c : {Case{Kind::MySql, "`", "`"}, Case{Kind::PostgresDsn, "\"", "\""},
-                          Case{Kind::MariaDbDsn, "`", "`"}, Case{Kind::Access, "\"", "\""}}) {
+                          Case{Kind::MariaDbDsn, "`", "`"}, Case{Kind::Access, "\"", "\""},
+                          Case{Kind::SqliteDsn, "\"", "\""}, Case{Kind::SqliteOdbcDriver, "\"", "\""},
+                          Case{Kind::MariaDbDriver, "`", "`"}, Case{Kind::PostgresDriver, "\"", "\""},
+                          Case{Kind::Interbase, "\"", "\""}}) {
         SCOPED_TRACE(kindName(c.kind));
         CDatabase store;
         if (!configure(store, c.kind, m_dir).isEmpty())
