@@ -91,6 +91,10 @@ vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
 
             if (m_direction != dbdSource)
                 continue;
+            // An object known only from the project file has not had its columns read yet;
+            // a job without them would copy nothing.
+            if (object->Fields()->Count() == 0)
+                object->LoadColumns(Connection());
             CDatabaseObjectFields *fields = object->Fields();
             for (int f = 1; f <= fields->Count(); ++f) {
                 const CDatabaseObjectField *field = fields->Item(vb::Variant(f));

@@ -82,6 +82,18 @@ TEST_F(JobsFromSchemaTest, OneJobPerObjectWithItsMapping)
     EXPECT_EQ(view->Caption, QStringLiteral("Konvertierung der View v_orte"));
 }
 
+TEST_F(JobsFromSchemaTest, ColumnsNotReadYetAreReadForTheMapping)
+{
+    // As after loading a project file: the objects are known, their columns are not.
+    for (CDatabaseObject *object : source().Objects()->Objects())
+        object->Fields()->Clear();
+    source().CopyDataBaseObjectsToJobs();
+    CJob *kunden = jobFor(QStringLiteral("Kunden Liste"));
+    ASSERT_NE(kunden, nullptr);
+    EXPECT_EQ(kunden->JobSource()->Columns()->Count(), 3);
+    EXPECT_EQ(kunden->JobDest()->Columns()->Count(), 3);
+}
+
 TEST_F(JobsFromSchemaTest, EmptySchemaLeavesNoJobs)
 {
     m_converter.Jobs()->Add();
