@@ -18,6 +18,8 @@ public:
 
     void open() override;
     bool isReadOnly() const override { return m_readOnly; }
+    // The MariaDB driver (3.1) stores every result, whatever cursor or option it is given.
+    bool buffersResults() const override { return dialect().kind() == SqlDialect::MySql; }
     QList<FieldInfo> describe(const QSqlQuery &query) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;

@@ -58,6 +58,9 @@ public:
     void execute(QSqlQuery &query, const QString &statement, const QVariantList &values = {}) const;
     // A new query on the store; forwardOnly queries stream their rows.
     QSqlQuery newQuery(bool forwardOnly = true) const;
+    // Whether the driver reads a whole result into memory before handing out its first
+    // row, even on a forward-only query.
+    virtual bool buffersResults() const { return false; }
 
     // The ADO description of the columns of an executed query.
     virtual QList<FieldInfo> describe(const QSqlQuery &query) = 0;

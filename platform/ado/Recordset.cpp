@@ -7,6 +7,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
+#include "platform/ado/KeysetPager.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/SqlDialect.h"
@@ -206,23 +207,23 @@ void Recordset::Open(const vb::Variant &sourceArg, const vb::Variant &connection
         } else {
             m_statement = m_source;
         }
+        if (table.isEmpty())
+            table = tableOfSelect(m_source);
         m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
-        bool ran = false;
-        if (m_maxRecords > 0) {
-            const QString limited = p.dialect().limitedSelect(m_statement, m_maxRecords);
-            if (!limited.isEmpty() && m_query->exec(limited)) {
-                m_statement = limited;
-                ran = true;
-            }
-        }
-        if (!ran && !m_query->exec(m_statement))
-            p.raiseStatementError(*m_query, m_statement);
+        m_pager = p.buffersResults() ? KeysetPager::forStatement(p, m_statement, table, m_maxRecords) : nullptr;
+        runStatement();
         if (!m_query->isSelect()) {
             // A statement without rows leaves the recordset closed, as in ADO.
             m_query.reset();
+            m_pager.reset();
             return;
         }
-        describeQuery(table.isEmpty() ? tableOfSelect(m_source) : table);
+        describeQuery(table);
+        if (m_pager && !m_pager->canContinue(m_info) && !m_pager->firstPageIsAll(*m_query)) {
+            // Keys that are bound inexactly could skip rows: the driver holds the result after all.
+            m_pager.reset();
+            runStatement();
+        }
         m_mode = Mode::Query;
         m_position = -1;
         m_atEnd = false;
@@ -231,9 +232,28 @@ void Recordset::Open(const vb::Variant &sourceArg, const vb::Variant &connection
         m_beforeFirst = m_atEnd;
     } catch (const vb::Error &e) {
         m_query.reset();
+        m_pager.reset();
         m_mode = Mode::Closed;
         fail(e);
     }
+}
+
+void Recordset::runStatement()
+{
+    Provider &p = provider();
+    if (m_pager && m_pager->runFirstPage(*m_query))
+        return;
+    // A statement that its pages do not serve runs as it stands.
+    m_pager.reset();
+    if (m_maxRecords > 0) {
+        const QString limited = p.dialect().limitedSelect(m_statement, m_maxRecords);
+        if (!limited.isEmpty() && m_query->exec(limited)) {
+            m_statement = limited;
+            return;
+        }
+    }
+    if (!m_query->exec(m_statement))
+        p.raiseStatementError(*m_query, m_statement);
 }
 
 void Recordset::openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> query, const QString &statement)
@@ -241,6 +261,7 @@ void Recordset::openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> 
     setActiveConnection(vb::Variant(static_cast<QObject *>(connection)));
     m_source = m_statement = statement;
     m_query = std::move(query);
+    m_pager.reset();
     describeQuery(tableOfSelect(statement));
     m_mode = Mode::Query;
     m_position = -1;
@@ -311,6 +332,7 @@ void Recordset::Close()
 
 void Recordset::releaseQuery()
 {
+    m_pager.reset();
     if (m_query) {
         m_query->finish();
         m_query.reset();
@@ -350,7 +372,7 @@ void Recordset::advance()
         return;
     }
     const bool limitReached = m_maxRecords > 0 && m_position + 1 >= m_maxRecords;
-    if (limitReached || m_queryExhausted || !m_query->next()) {
+    if (limitReached || m_queryExhausted || !nextRow()) {
         m_queryExhausted = true;
         if (!m_atEnd)
             ++m_position;
@@ -363,6 +385,17 @@ void Recordset::advance()
     m_loaded.fill(false, m_info.size());
 }
 
+bool Recordset::nextRow()
+{
+    if (!m_pager)
+        return m_query->next();
+    try {
+        return m_pager->next(*m_query);
+    } catch (const vb::Error &e) {
+        fail(e);
+    }
+}
+
 void Recordset::restart()
 {
     m_position = -1;
@@ -370,7 +403,8 @@ void Recordset::restart()
     m_queryExhausted = false;
     if (m_mode == Mode::Query) {
         try {
-            if (!m_query->exec(m_statement))
+            const bool ran = m_pager ? m_pager->runFirstPage(*m_query) : m_query->exec(m_statement);
+            if (!ran)
                 provider().raiseStatementError(*m_query, m_statement);
         } catch (const vb::Error &e) {
             fail(e);

@@ -18,13 +18,16 @@ namespace ado {
 
 class Connection;
 class Fields;
+class KeysetPager;
 class Provider;
 class RowWriter;
 
 // The rows of a table or statement (ADO's Recordset).
 //
 // Rows of a store stream: the statement runs on a forward-only query and only the current
-// row is held, so walking any number of rows keeps memory flat. Moving back runs the
+// row is held, so walking any number of rows keeps memory flat. Where the driver holds a
+// whole result in memory, a plain SELECT of a table is read in pages of its primary key
+// (KeysetPager); other statements are then held whole by the driver. Moving back runs the
 // statement again. RecordCount counts with SELECT COUNT(*) when asked. MaxRecords limits
 // the statement itself where the store's SQL allows, and the reading in any case.
 //
@@ -122,6 +125,7 @@ private:
     void runStatement();
     void restart();
     void advance();
+    bool nextRow();
     void loadAll();
     void beginEdit();
     void assign(const vb::Variant &fieldList, const vb::Variant &values);
@@ -161,6 +165,7 @@ private:
 
     QList<QList<vb::Variant>> m_rows;        // in-memory recordsets
     std::unique_ptr<QSqlQuery> m_query;      // stores
+    std::unique_ptr<KeysetPager> m_pager;    // reads m_query in pages where the driver buffers results
     bool m_queryExhausted = false;
     bool m_onNewRow = false;                 // the row just inserted is current
     int m_cachedCount = -1;

@@ -1,4 +1,4 @@
-// Rates of the data-access layer on a SQLite store: walking a large source, and writing
+// Rates of the data-access layer on a SQLite store: walking a large source (on MariaDB too), and writing
 // rows into a target the way a conversion run does (one statement per row, no transaction).
 // "--rows=N" sets the size of the source (default one million); the memory counter shows
 // how much the process grew while walking it.
@@ -14,6 +14,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "ResidentMemory.h"
+#include "TestStores.h"
 
 namespace {
 
@@ -26,20 +27,15 @@ QString newStore(const QTemporaryDir &dir, const QString &name)
     return text;
 }
 
-void walkSource(benchmark::State &state)
+// Walks the g_rows rows of a source with the columns name and memo, as a run reads its
+// source; the counter shows the most the process grew during a walk.
+void walkRows(benchmark::State &state, ado::Connection &connection, const QString &select)
 {
-    QTemporaryDir dir;
-    ado::Connection connection;
-    connection.Open(newStore(dir, QStringLiteral("source.mdb")));
-    connection.Execute(QStringLiteral("CREATE TABLE source (id INTEGER, name VARCHAR(50), amount DOUBLE, memo TEXT)"));
-    connection.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                      "INSERT INTO source SELECT i, 'Name ' || i, i * 1.5, printf('%0100d', i) FROM n")
-                           .arg(g_rows));
     qint64 grown = 0;
     for (auto _ : state) {
         const qint64 before = adotest::residentBytes();
         ado::Recordset rs;
-        rs.Open(vb::Variant("SELECT * FROM source"), vb::Variant(&connection), ado::adOpenKeyset, ado::adLockOptimistic);
+        rs.Open(vb::Variant(select), vb::Variant(&connection), ado::adOpenKeyset, ado::adLockOptimistic);
         ado::Field *name = rs.fields()->Item(vb::Variant("name"));
         ado::Field *memo = rs.fields()->Item(vb::Variant("memo"));
         qint64 length = 0;
@@ -51,7 +47,40 @@ void walkSource(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * g_rows);
     state.counters["grown_MB"] = double(grown) / (1024 * 1024);
 }
+
+void walkSource(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ado::Connection connection;
+    connection.Open(newStore(dir, QStringLiteral("source.mdb")));
+    connection.Execute(QStringLiteral("CREATE TABLE source (id INTEGER, name VARCHAR(50), amount DOUBLE, memo TEXT)"));
+    connection.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                      "INSERT INTO source SELECT i, 'Name ' || i, i * 1.5, printf('%0100d', i) FROM n")
+                           .arg(g_rows));
+    walkRows(state, connection, QStringLiteral("SELECT * FROM source"));
+}
 BENCHMARK(walkSource)->Unit(benchmark::kMillisecond);
+
+// The same walk on MariaDB, whose driver holds whole results: the recordset reads pages
+// of the key. Needs the servers of scripts/test-servers.
+void walkMariaDbSource(benchmark::State &state)
+{
+    const adotest::Store store = adotest::mariaDbStore();
+    if (store.connectionText.isEmpty()) {
+        state.SkipWithError(qPrintable(store.skipReason));
+        return;
+    }
+    ado::Connection connection;
+    connection.Open(store.connectionText);
+    adotest::dropTable(connection, QStringLiteral("bench_source"));
+    connection.Execute(QStringLiteral("CREATE TABLE bench_source (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(50), "
+                                      "amount DOUBLE, memo TEXT)"));
+    connection.Execute(QStringLiteral("INSERT INTO bench_source SELECT seq, CONCAT('Name ', seq), seq * 1.5, "
+                                      "LPAD(seq, 100, '0') FROM seq_1_to_%1").arg(g_rows));
+    walkRows(state, connection, QStringLiteral("SELECT * FROM bench_source"));
+    adotest::dropTable(connection, QStringLiteral("bench_source"));
+}
+BENCHMARK(walkMariaDbSource)->Unit(benchmark::kMillisecond);
 
 void writeTargetRows(benchmark::State &state)
 {

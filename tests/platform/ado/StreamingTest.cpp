@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -173,3 +175,148 @@ TEST_P(RowLimit, MaxRecordsLimitsReadingAndCounting)
 }
 
 ADO_INSTANTIATE_FOR_ALL_STORES(RowLimit);
+
+namespace {
+
+// A MariaDB table of generated rows: the driver holds whole results, so the recordset
+// reads it in pages of its key.
+class MariaDbPages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const Store store = mariaDbStore();
+        ADO_SKIP_UNLESS_AVAILABLE(store);
+        m_connection = open(store);
+    }
+
+    void generate(const QString &table, const QString &columns, const QString &select)
+    {
+        dropTable(*m_connection, table);
+        m_connection->Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+        m_connection->Execute(QStringLiteral("INSERT INTO %1 %2").arg(table, select));
+    }
+
+    QVariant single(const QString &select)
+    {
+        std::unique_ptr<Recordset> rs(m_connection->Execute(select));
+        return vb::CStr(rs->value(0)).isEmpty() ? QVariant() : QVariant(vb::CStr(rs->value(0)));
+    }
+
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace
+
+TEST_F(MariaDbPages, WalkingManyRowsKeepsMemoryFlatAndReadsEveryValue)
+{
+    const int rows = 100000;
+    // Texts of varying length that end in their row's number, so a lost or doubled row shows.
+    generate(QStringLiteral("pages_big"), QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, payload VARCHAR(250)"),
+             QStringLiteral("SELECT seq, CONCAT(REPEAT('x', 100 + seq % 100), seq) FROM seq_1_to_%1").arg(rows));
+    const qint64 before = residentBytes();
+    Recordset rs;
+    rs.Open(vb::Variant("SELECT * FROM pages_big"), vb::Variant(m_connection.get()), adOpenForwardOnly, adLockReadOnly);
+    qint64 count = 0, checksum = 0;
+    for (; !rs.isEof(); rs.MoveNext()) {
+        const qint64 id = vb::CLng(rs.fields()->Item(vb::Variant("id"))->value());
+        const QString payload = vb::CStr(rs.fields()->Item(vb::Variant("payload"))->value());
+        ASSERT_TRUE(payload.endsWith(QString::number(id))) << id;
+        checksum += id * payload.size();
+        ++count;
+    }
+    const qint64 grown = residentBytes() - before;
+    rs.Close();
+    EXPECT_EQ(count, rows);
+    EXPECT_EQ(QString::number(checksum),
+              single(QStringLiteral("SELECT SUM(id * CHAR_LENGTH(payload)) FROM pages_big")).toString());
+    // Held at once, the rows take some 25 MB in the driver; a page takes one.
+    EXPECT_LT(grown, 8 * 1024 * 1024) << "memory grew by " << grown << " bytes";
+    dropTable(*m_connection, QStringLiteral("pages_big"));
+}
+
+TEST_F(MariaDbPages, PagedRowsAreTheStatementsRows)
+{
+    // 12,000 rows span three pages; the composite key changes its first column in the middle of a page.
+    generate(QStringLiteral("pages_one"), QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, v INTEGER"),
+             QStringLiteral("SELECT seq, seq * 7 FROM seq_1_to_12000"));
+    generate(QStringLiteral("pages_two"),
+             QStringLiteral("a INTEGER NOT NULL, b BIGINT NOT NULL, v INTEGER, PRIMARY KEY (a, b)"),
+             QStringLiteral("SELECT seq % 7, seq, seq * 7 FROM seq_1_to_12000"));
+    generate(QStringLiteral("pages_text"), QStringLiteral("code VARCHAR(20) NOT NULL PRIMARY KEY, v INTEGER"),
+             QStringLiteral("SELECT CONCAT(CASE seq % 2 WHEN 0 THEN 'a' ELSE 'B' END, seq), seq * 7 FROM seq_1_to_12000"));
+    generate(QStringLiteral("pages_nokey"), QStringLiteral("id INTEGER, v INTEGER"),
+             QStringLiteral("SELECT seq, seq * 7 FROM seq_1_to_12000"));
+
+    const struct
+    {
+        const char *source;
+        int maxRecords;
+        const char *sqlCountAndSum;   // what SQL itself says of the same rows
+    } cases[] = {
+        {"SELECT * FROM pages_one", 0, "SELECT COUNT(*), SUM(v) FROM pages_one"},
+        {"pages_one", 0, "SELECT COUNT(*), SUM(v) FROM pages_one"},
+        {" SELECT * \r\n FROM `pages_one` p WHERE p.id % 2 = 0 OR (v IN (21, 35) AND 'x(' <> ')');",
+         0, "SELECT COUNT(*), SUM(v) FROM pages_one WHERE id % 2 = 0 OR id IN (3, 5)"},
+        {"SELECT * FROM pages_one WHERE 1", 7001, "SELECT COUNT(*), SUM(v) FROM pages_one WHERE id <= 7001"},
+        {"SELECT * FROM pages_one WHERE id > 11000 -- the last rows\n", 0,
+         "SELECT COUNT(*), SUM(v) FROM pages_one WHERE id > 11000"},
+        {"SELECT * FROM pages_one WHERE id < 0", 0, "SELECT COUNT(*), SUM(v) FROM pages_one WHERE id < 0"},
+        {"SELECT * FROM pages_two", 0, "SELECT COUNT(*), SUM(v) FROM pages_two"},
+        {"SELECT * FROM pages_two WHERE b % 3 <> 0", 0, "SELECT COUNT(*), SUM(v) FROM pages_two WHERE b % 3 <> 0"},
+        {"SELECT * FROM pages_text", 0, "SELECT COUNT(*), SUM(v) FROM pages_text"},
+        {"SELECT * FROM pages_nokey", 0, "SELECT COUNT(*), SUM(v) FROM pages_nokey"},
+        {"SELECT * FROM pages_one ORDER BY v DESC", 0, "SELECT COUNT(*), SUM(v) FROM pages_one"},
+        {"SELECT * FROM pages_one ORDER BY v DESC", 6000, "SELECT COUNT(*), SUM(v) FROM pages_one WHERE id > 6000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        std::unique_ptr<Recordset> expected(m_connection->Execute(QString::fromUtf8(c.sqlCountAndSum)));
+        const qint64 expectedCount = vb::CLng(expected->value(0));
+        const qint64 expectedSum = expectedCount ? qint64(vb::CDbl(expected->value(1))) : 0;
+        Recordset rs;
+        rs.setMaxRecords(c.maxRecords);
+        rs.Open(vb::Variant(c.source), vb::Variant(m_connection.get()), adOpenKeyset, adLockOptimistic);
+        EXPECT_EQ(rs.recordCount(), expectedCount);
+        EXPECT_EQ(rs.isBof(), expectedCount == 0);
+        qint64 count = 0, sum = 0, first = 0, twice = 0;
+        QSet<qint64> seen;
+        for (; !rs.isEof(); rs.MoveNext()) {
+            const qint64 v = vb::CLng(rs.fields()->Item(vb::Variant("v"))->value());
+            if (count == 0)
+                first = v;
+            twice += seen.contains(v) ? 1 : 0;
+            seen.insert(v);
+            sum += v;
+            ++count;
+        }
+        EXPECT_EQ(twice, 0);
+        EXPECT_EQ(count, expectedCount);
+        EXPECT_EQ(sum, expectedSum);
+        if (expectedCount > 0) {
+            // Back to the start runs the statement again.
+            rs.MoveFirst();
+            EXPECT_FALSE(rs.isBof());
+            EXPECT_EQ(vb::CLng(rs.fields()->Item(vb::Variant("v"))->value()), first);
+        }
+        rs.Close();
+    }
+
+    // A change in a later page finds its row by key, and the walk goes on after it.
+    Recordset rs;
+    rs.Open(vb::Variant("SELECT * FROM pages_one"), vb::Variant(m_connection.get()), adOpenKeyset, adLockOptimistic);
+    EXPECT_EQ(rs.fields()->Item(vb::Variant("id"))->type(), adInteger);
+    qint64 count = 0;
+    for (; !rs.isEof(); rs.MoveNext()) {
+        if (vb::CLng(rs.fields()->Item(vb::Variant("id"))->value()) == 7777) {
+            rs.fields()->Item(vb::Variant("v"))->setValue(vb::Variant(qint32(-1)));
+            rs.Update();
+        }
+        ++count;
+    }
+    EXPECT_EQ(count, 12000);
+    rs.Close();
+    EXPECT_EQ(single(QStringLiteral("SELECT id FROM pages_one WHERE v = -1")).toString(), QStringLiteral("7777"));
+    for (const char *table : {"pages_one", "pages_two", "pages_text", "pages_nokey"})
+        dropTable(*m_connection, QString::fromUtf8(table));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "platform/ado/FieldInfo.h"
+
+class QSqlQuery;
+
+namespace ado {
+
+class Provider;
+
+// Reads "SELECT * FROM table [alias] [WHERE condition]" in pages ordered by the table's
+// primary key, each page beginning after the last key of the page before. A driver that
+// holds a whole result in memory (MariaDB's) then holds one page, however many rows the
+// walk passes. The pages are the statement's rows in key order; rows that others change
+// between two pages are seen as the later page finds them.
+class KeysetPager
+{
+public:
+    static constexpr int PageSize = 5000;
+
+    // A pager, or null when the statement has another form (an order, grouping, limit,
+    // several tables, a column list) or the table has no primary key. maxRows (0: none)
+    // bounds the first page, so a search for one row reads one row.
+    static std::unique_ptr<KeysetPager> forStatement(Provider &provider, const QString &statement,
+                                                     const QString &table, int maxRows);
+
+    // Runs the first page on the query; false (with the query's error) when it fails.
+    bool runFirstPage(QSqlQuery &query);
+    // Whether the rows go beyond the first page only with pages that follow it: keys are
+    // bound as integers, so the pages follow only where every key column is one.
+    bool canContinue(const QList<FieldInfo> &fields);
+    // Whether the first page holds every row of the statement.
+    bool firstPageIsAll(const QSqlQuery &query) const;
+    // Moves the query to the next row, running the next page when one ends. Throws when a
+    // page fails.
+    bool next(QSqlQuery &query);
+
+private:
+    KeysetPager(Provider &provider, QString head, QString condition, QStringList keys, int pageSize);
+    QString pageStatement(bool afterKey) const;
+    QVariantList boundKey() const;
+    bool runNextPage(QSqlQuery &query);
+    void checkFollowsLastKey(const QSqlQuery &query) const;
+
+    Provider &m_provider;
+    QString m_head;        // "SELECT * FROM table [alias]"
+    QString m_condition;   // the statement's own WHERE condition, "" when none
+    QStringList m_keys;    // primary key columns, in key order
+    QList<int> m_keyColumns;
+    int m_pageSize;
+    int m_rowsInPage = 0;
+    QVariantList m_lastKey;
+};
+
+} // namespace ado
