@@ -290,9 +290,15 @@ QString ProjectFile::load(const QString &fileName)
         // The language first, so that a missing start or end function comes in the
         // project's own language.
         c.ScriptLanguage = vb::CLng(vb::Variant(readNumberElementText(xml, "ScriptLanguage", "1")));
-        c.ScriptOnStart = decodeScriptText(text("ScriptOnStart"));
+        // Decoded once, as every other script of the file: a second decoding would turn a
+        // token that the script holds literally ("@ue@") into the character it stands for.
+        auto script = [&](const char *name) {
+            const pugi::xml_node node = xml->FindNode(QStringLiteral("/Project/") + QLatin1String(name));
+            return node ? decodeScriptText(CXMLADO::nodeText(node)) : QString();
+        };
+        c.ScriptOnStart = script("ScriptOnStart");
         c.CheckMainScriptOnStart();
-        c.ScriptOnEnd = decodeScriptText(text("ScriptOnEnd"));
+        c.ScriptOnEnd = script("ScriptOnEnd");
         c.CheckMainScriptOnEnd();
 
         pugi::xml_node project = xml->FindNode(QStringLiteral("/Project"));

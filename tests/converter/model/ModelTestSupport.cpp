@@ -30,7 +30,8 @@ ConfigHome::~ConfigHome()
 
 namespace {
 
-const QString tricky = QStringLiteral("Bücher \"Ölpreis\" 'Äpfel' a=b 50%20% Übung ß ]]> Ende\r\nZeile2");
+const QString tricky =
+    QStringLiteral("Bücher \"Ölpreis\" 'Äpfel' a=b 50%20% Übung ß ]]> [EQ] max@ue@x.de Ende\r\nZeile2");
 
 void fillStore(CDatabase *store, int type, const QString &password)
 {
@@ -72,7 +73,8 @@ void buildSampleProject(CConverter &c, const QString &folder)
     c.MaxRecords = 500;
     c.setMaxDemoData(33);
     c.ScriptLanguage = 1;
-    c.ScriptOnStart = QStringLiteral("Function drOnStart()\r\n\tMsgBox \"Start ]]> ä\" & 'x'\r\n\tdrOnStart = (1 = 1)\r\nEnd Function\r\n");
+    c.ScriptOnStart = QStringLiteral("Function drOnStart()\r\n\tMsgBox \"Start ]]> ä an max@ue@x.de [HK]\" & 'x'\r\n"
+                                     "\tdrOnStart = (1 = 1)\r\nEnd Function\r\n");
     c.ScriptOnEnd = QStringLiteral("Function drOnEnd()\r\n\t' 100% fertig, %20 bleibt\r\n\tdrOnEnd = True\r\nEnd Function\r\n");
 
     fillStore(c.SourceDataBase(), dbtSQLServer, QStringLiteral("Geh\u00e9im;{x}=1"));

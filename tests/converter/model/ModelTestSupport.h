@@ -27,7 +27,8 @@ private:
 
 // A project with three jobs (mappings, filters, user scripts, an own store), script
 // modules, and both stores with passwords; its texts hold umlauts, quotes, apostrophes,
-// CR LF, "=", "%20%" and "]]>". The job's own store is an SQLite database in folder.
+// CR LF, "=", "%20%", "]]>", a literal umlaut token ("@ue@") and a literal escape token.
+// The job's own store is an SQLite database in folder.
 void buildSampleProject(CConverter &converter, const QString &folder);
 
 // Every stored value of the project, one line each, in model order; back references,
