@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <optional>
 #include <sstream>
@@ -96,21 +97,41 @@ QString readNumberElementText(CXMLADO *xml, const char *name, const char *defaul
                          vb::Variant(QString::fromLatin1(defaultValue)));
 }
 
-} // namespace
-
-XmlDocumentPtr ProjectFile::parse(const QByteArray &bytes, QString &errorText)
+// The text of a project file: a byte-order mark (or a UTF-16 or UTF-32 start) decides
+// first, then the encoding that the XML declaration names; without either the file is
+// UTF-8, or Windows-1252 when it is not valid UTF-8.
+QString projectText(const QByteArray &bytes)
 {
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
+    const auto wide = QStringConverter::encodingForData(data, u'<');
+    if (wide && *wide != QStringConverter::Utf8) {
+        QStringDecoder decoder(*wide);
+        return decoder(data);
+    }
     const QString encoding = declaredEncoding(data);
-    QString text;
+    // Files declared as Latin-1 were written on Windows and may hold its characters (the
+    // euro sign) in the range that Latin-1 leaves to control codes.
     if (encoding == QLatin1String("iso-8859-1") || encoding == QLatin1String("latin1")
         || encoding == QLatin1String("windows-1252") || encoding == QLatin1String("cp1252"))
-        text = FromWindows1252(data);
-    else
-        text = DecodeText(data);
-    const QByteArray utf8 = text.toUtf8();
+        return FromWindows1252(data);
+    if (!encoding.isEmpty() && encoding != QLatin1String("utf-8")) {
+        QStringDecoder decoder(encoding.toLatin1().constData());
+        if (decoder.isValid()) {
+            const QString text = decoder(data);
+            if (!decoder.hasError())
+                return text;
+        }
+    }
+    return DecodeText(data);
+}
+
+} // namespace
+
+XmlDocumentPtr ProjectFile::parse(const QByteArray &bytes, QString &errorText)
+{
+    const QByteArray utf8 = projectText(bytes).toUtf8();
 
     auto document = std::make_shared<pugi::xml_document>();
     // Line ends stay as written: element texts such as the project name are stored with

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimer>
 #include "converter/QtTestPrinters.h"
 
@@ -379,6 +380,12 @@ TEST_F(ProjectFileTest, DeclaredOrGuessedEncodingIsHonoured)
         {"utf-8 without declaration", QByteArray("<PROJECT><PROJECTNAME>Gr\xc3\xb6\xc3\x9f" "e</PROJECTNAME></PROJECT>"),
          "Größe"},
         {"windows-1252 guessed", QByteArray("<PROJECT><PROJECTNAME>\x80 5</PROJECTNAME></PROJECT>"), "€ 5"},
+        {"latin-9 declared", QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><PROJECT><PROJECTNAME>\xa4 "
+                                        "\xf6</PROJECTNAME></PROJECT>"), "€ ö"},
+        {"utf-16 with byte-order mark",
+         QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(
+             QStringLiteral("<PROJECT><PROJECTNAME>Größe</PROJECTNAME></PROJECT>")),
+         "Größe"},
     };
     for (const Case &c : cases) {
         const QString file = path(QStringLiteral("Kodierung.CPF"));
