@@ -1,5 +1,6 @@
 #include "platform/ado/KeysetPager.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -59,8 +60,9 @@ bool standsAlone(const QString &condition)
 
 } // namespace
 
-KeysetPager::KeysetPager(Provider &provider, QString head, QString condition, QStringList keys, int pageSize)
-    : m_provider(provider), m_head(std::move(head)), m_condition(std::move(condition)), m_keys(std::move(keys)),
+KeysetPager::KeysetPager(Provider &provider, QString table, QString head, QString condition, QStringList keys,
+                         int pageSize)
+    : m_provider(provider), m_table(std::move(table)), m_head(std::move(head)), m_condition(std::move(condition)), m_keys(std::move(keys)),
       m_pageSize(pageSize)
 {
 }
@@ -85,7 +87,7 @@ std::unique_ptr<KeysetPager> KeysetPager::forStatement(Provider &provider, const
     if (keys.isEmpty())
         return nullptr;
     const int pageSize = maxRows > 0 ? qMin(maxRows, PageSize) : PageSize;
-    return std::unique_ptr<KeysetPager>(new KeysetPager(provider, m.captured(1), condition, keys, pageSize));
+    return std::unique_ptr<KeysetPager>(new KeysetPager(provider, table, m.captured(1), condition, keys, pageSize));
 }
 
 QString KeysetPager::pageStatement(bool afterKey) const
@@ -102,8 +104,8 @@ QString KeysetPager::pageStatement(bool afterKey) const
         for (qsizetype i = 0; i < quoted.size(); ++i) {
             QStringList parts;
             for (qsizetype j = 0; j < i; ++j)
-                parts.append(quoted.at(j) + QStringLiteral(" = ?"));
-            parts.append(quoted.at(i) + QStringLiteral(" > ?"));
+                parts.append(quoted.at(j) + QStringLiteral(" = ") + m_keyValues.at(j));
+            parts.append(quoted.at(i) + QStringLiteral(" > ") + m_keyValues.at(i));
             alternatives.append(u'(' + parts.join(QStringLiteral(" AND ")) + u')');
         }
         conditions.append(u'(' + alternatives.join(QStringLiteral(" OR ")) + u')');
@@ -129,20 +131,33 @@ bool KeysetPager::runFirstPage(QSqlQuery &query)
     return query.exec(pageStatement(false));
 }
 
-bool KeysetPager::canContinue(const QList<FieldInfo> &fields)
+bool KeysetPager::servesAllRows(const QSqlQuery &firstPage, const QList<FieldInfo> &fields)
 {
     m_keyColumns.clear();
+    m_textKeys.clear();
+    m_keyValues.clear();
+    if (firstPageIsAll(firstPage))
+        return true;
+    if (findKeyColumns(fields) && prepareKeyValues())
+        return true;
+    m_keyColumns.clear();
+    return false;
+}
+
+bool KeysetPager::findKeyColumns(const QList<FieldInfo> &fields)
+{
     for (const QString &key : m_keys) {
         qsizetype column = -1;
         for (qsizetype i = 0; i < fields.size() && column < 0; ++i) {
             if (fields.at(i).name.compare(key, Qt::CaseInsensitive) == 0)
                 column = i;
         }
-        if (column < 0 || !isIntegerType(fields.at(column).type)) {
-            m_keyColumns.clear();
+        const int type = column < 0 ? adEmpty : fields.at(column).type;
+        const bool text = isTextType(type) && !isLongType(type);
+        if (!text && !isIntegerType(type))
             return false;
-        }
         m_keyColumns.append(int(column));
+        m_textKeys.append(text);
     }
     return true;
 }
@@ -151,6 +166,35 @@ bool KeysetPager::firstPageIsAll(const QSqlQuery &query) const
 {
     const int rows = query.numRowsAffected();
     return m_pageSize < PageSize || (rows >= 0 && rows < m_pageSize);
+}
+
+bool KeysetPager::prepareKeyValues()
+{
+    // A text arrives bound as UTF-8 bytes (Provider::bindable); a bare binary value would
+    // compare byte by byte, not as the column's collation orders the pages.
+    QHash<QString, std::pair<QString, QString>> collations;
+    if (m_textKeys.contains(true)) {
+        QSqlQuery query = m_provider.newQuery();
+        query.prepare(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME FROM "
+                                     "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"));
+        query.addBindValue(m_provider.bindable(m_table));
+        if (!query.exec())
+            return false;
+        while (query.next())
+            collations.insert(query.value(0).toString().toLower(), {query.value(1).toString(), query.value(2).toString()});
+    }
+    static const QRegularExpression name(QStringLiteral("^\\w+$"));
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        if (!m_textKeys.at(i)) {
+            m_keyValues.append(QStringLiteral("?"));
+            continue;
+        }
+        const auto [charset, collation] = collations.value(m_keys.at(i).toLower());
+        if (!name.match(charset).hasMatch() || !name.match(collation).hasMatch())
+            return false;
+        m_keyValues.append(QStringLiteral("(CONVERT(CONVERT(? USING utf8mb4) USING %1) COLLATE %2)").arg(charset, collation));
+    }
+    return true;
 }
 
 bool KeysetPager::runNextPage(QSqlQuery &query)
@@ -166,7 +210,7 @@ bool KeysetPager::next(QSqlQuery &query)
 {
     do {
         if (query.next()) {
-            if (m_rowsInPage == 0 && !m_lastKey.isEmpty())
+            if (m_rowsInPage == 0 && !m_lastKey.isEmpty() && !m_textKeys.contains(true))
                 checkFollowsLastKey(query);
             m_lastKey.resize(m_keyColumns.size());
             for (qsizetype i = 0; i < m_keyColumns.size(); ++i)

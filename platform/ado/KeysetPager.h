@@ -32,27 +32,35 @@ public:
 
     // Runs the first page on the query; false (with the query's error) when it fails.
     bool runFirstPage(QSqlQuery &query);
-    // Whether the rows go beyond the first page only with pages that follow it: keys are
-    // bound as integers, so the pages follow only where every key column is one.
-    bool canContinue(const QList<FieldInfo> &fields);
-    // Whether the first page holds every row of the statement.
-    bool firstPageIsAll(const QSqlQuery &query) const;
+    // Whether the pages give every row of the statement: the first page holds them all, or
+    // pages can follow it because every key column is an integer or a text of a known
+    // collation, whose keys the server compares as its ORDER BY orders them. When not,
+    // the statement must run as it stands.
+    bool servesAllRows(const QSqlQuery &firstPage, const QList<FieldInfo> &fields);
     // Moves the query to the next row, running the next page when one ends. Throws when a
     // page fails.
     bool next(QSqlQuery &query);
 
 private:
-    KeysetPager(Provider &provider, QString head, QString condition, QStringList keys, int pageSize);
+    KeysetPager(Provider &provider, QString table, QString head, QString condition, QStringList keys, int pageSize);
+    bool firstPageIsAll(const QSqlQuery &query) const;
+    bool findKeyColumns(const QList<FieldInfo> &fields);
+    // The SQL of each bound key value: a text in the collation of its column. False when
+    // a collation is unknown.
+    bool prepareKeyValues();
     QString pageStatement(bool afterKey) const;
     QVariantList boundKey() const;
     bool runNextPage(QSqlQuery &query);
     void checkFollowsLastKey(const QSqlQuery &query) const;
 
     Provider &m_provider;
+    QString m_table;
     QString m_head;        // "SELECT * FROM table [alias]"
     QString m_condition;   // the statement's own WHERE condition, "" when none
     QStringList m_keys;    // primary key columns, in key order
     QList<int> m_keyColumns;
+    QList<bool> m_textKeys;
+    QStringList m_keyValues;   // "?", or the conversion of a bound text
     int m_pageSize;
     int m_rowsInPage = 0;
     QVariantList m_lastKey;

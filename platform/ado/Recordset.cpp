@@ -219,8 +219,8 @@ void Recordset::Open(const vb::Variant &sourceArg, const vb::Variant &connection
             return;
         }
         describeQuery(table);
-        if (m_pager && !m_pager->canContinue(m_info) && !m_pager->firstPageIsAll(*m_query)) {
-            // Keys that are bound inexactly could skip rows: the driver holds the result after all.
+        if (m_pager && !m_pager->servesAllRows(*m_query, m_info)) {
+            // Keys that would be bound inexactly could skip rows: the driver holds the result after all.
             m_pager.reset();
             runStatement();
         }

@@ -243,8 +243,14 @@ TEST_F(MariaDbPages, PagedRowsAreTheStatementsRows)
     generate(QStringLiteral("pages_two"),
              QStringLiteral("a INTEGER NOT NULL, b BIGINT NOT NULL, v INTEGER, PRIMARY KEY (a, b)"),
              QStringLiteral("SELECT seq % 7, seq, seq * 7 FROM seq_1_to_12000"));
+    // Text keys whose order in their collation is not the order of their bytes; the first
+    // page of the second table ends on a key with a letter outside ASCII.
     generate(QStringLiteral("pages_text"), QStringLiteral("code VARCHAR(20) NOT NULL PRIMARY KEY, v INTEGER"),
-             QStringLiteral("SELECT CONCAT(CASE seq % 2 WHEN 0 THEN 'a' ELSE 'B' END, seq), seq * 7 FROM seq_1_to_12000"));
+             QStringLiteral("SELECT CONCAT(ELT(1 + seq % 4, 'a', 'B', 'ä', 'Z'), seq), seq * 7 FROM seq_1_to_12000"));
+    generate(QStringLiteral("pages_latin"),
+             QStringLiteral("code VARCHAR(20) CHARACTER SET latin1 COLLATE latin1_german1_ci NOT NULL PRIMARY KEY, "
+                            "v INTEGER"),
+             QStringLiteral("SELECT CONCAT(ELT(1 + seq % 2, 'ä', 'B'), seq), seq * 7 FROM seq_1_to_12000"));
     generate(QStringLiteral("pages_nokey"), QStringLiteral("id INTEGER, v INTEGER"),
              QStringLiteral("SELECT seq, seq * 7 FROM seq_1_to_12000"));
 
@@ -265,6 +271,7 @@ TEST_F(MariaDbPages, PagedRowsAreTheStatementsRows)
         {"SELECT * FROM pages_two", 0, "SELECT COUNT(*), SUM(v) FROM pages_two"},
         {"SELECT * FROM pages_two WHERE b % 3 <> 0", 0, "SELECT COUNT(*), SUM(v) FROM pages_two WHERE b % 3 <> 0"},
         {"SELECT * FROM pages_text", 0, "SELECT COUNT(*), SUM(v) FROM pages_text"},
+        {"SELECT * FROM pages_latin", 0, "SELECT COUNT(*), SUM(v) FROM pages_latin"},
         {"SELECT * FROM pages_nokey", 0, "SELECT COUNT(*), SUM(v) FROM pages_nokey"},
         {"SELECT * FROM pages_one ORDER BY v DESC", 0, "SELECT COUNT(*), SUM(v) FROM pages_one"},
         {"SELECT * FROM pages_one ORDER BY v DESC", 6000, "SELECT COUNT(*), SUM(v) FROM pages_one WHERE id > 6000"},
@@ -317,6 +324,6 @@ TEST_F(MariaDbPages, PagedRowsAreTheStatementsRows)
     EXPECT_EQ(count, 12000);
     rs.Close();
     EXPECT_EQ(single(QStringLiteral("SELECT id FROM pages_one WHERE v = -1")).toString(), QStringLiteral("7777"));
-    for (const char *table : {"pages_one", "pages_two", "pages_text", "pages_nokey"})
+    for (const char *table : {"pages_one", "pages_two", "pages_text", "pages_latin", "pages_nokey"})
         dropTable(*m_connection, QString::fromUtf8(table));
 }
