@@ -27,11 +27,6 @@ void warnBadNumber(CConverter *converter, const pugi::xml_node &node, const QStr
 
 } // namespace
 
-QString codeScriptText(const QString &text)
-{
-    return EscapeText(UmlautPlaceholders(text, true), true);
-}
-
 QString decodeScriptText(const QString &stored)
 {
     return EscapeText(UmlautPlaceholders(stored, false), false);

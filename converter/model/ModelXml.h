@@ -18,9 +18,8 @@ namespace converter {
 // Reading and writing the values of the model's elements, shared by every persistent
 // class.
 
-// Script and SQL texts as the file keeps them: umlaut tokens, then the escape tokens;
-// decoding takes them out in the same order.
-QString codeScriptText(const QString &text);
+// A script or SQL text as the file keeps it (umlaut tokens, then escape tokens), taken
+// back: the umlaut tokens first, then the escape tokens.
 QString decodeScriptText(const QString &stored);
 
 // Only the escape tokens: for CDATA elements, whose umlauts the XML helper codes itself.
