@@ -62,9 +62,11 @@ bool standsAlone(const QString &condition)
 
 KeysetPager::KeysetPager(Provider &provider, QString table, QString head, QString condition, QStringList keys,
                          int pageSize)
-    : m_provider(provider), m_table(std::move(table)), m_head(std::move(head)), m_condition(std::move(condition)), m_keys(std::move(keys)),
-      m_pageSize(pageSize)
+    : m_provider(provider), m_table(std::move(table)), m_head(std::move(head)), m_condition(std::move(condition)),
+      m_keys(std::move(keys)), m_pageSize(pageSize)
 {
+    for (const QString &key : std::as_const(m_keys))
+        m_quotedKeys.append(provider.quoteIdentifier(key));
 }
 
 std::unique_ptr<KeysetPager> KeysetPager::forStatement(Provider &provider, const QString &statement,
@@ -90,37 +92,38 @@ std::unique_ptr<KeysetPager> KeysetPager::forStatement(Provider &provider, const
     return std::unique_ptr<KeysetPager>(new KeysetPager(provider, table, m.captured(1), condition, keys, pageSize));
 }
 
-QString KeysetPager::pageStatement(bool afterKey) const
+QString KeysetPager::keyComparison(const QString &op, const QString &lastOp) const
 {
-    QStringList quoted;
-    for (const QString &key : m_keys)
-        quoted.append(m_provider.quoteIdentifier(key));
+    // (k1, k2) op (v1, v2) spelled out, which the server turns into ranges of the key's index.
+    QStringList alternatives;
+    for (qsizetype i = 0; i < m_quotedKeys.size(); ++i) {
+        QStringList parts;
+        for (qsizetype j = 0; j < i; ++j)
+            parts.append(m_quotedKeys.at(j) + QStringLiteral(" = ") + m_keyValues.at(j));
+        parts.append(m_quotedKeys.at(i) + (i + 1 == m_quotedKeys.size() ? lastOp : op) + m_keyValues.at(i));
+        alternatives.append(u'(' + parts.join(QStringLiteral(" AND ")) + u')');
+    }
+    return u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
+}
+
+QString KeysetPager::select(const QString &keyCondition, const QString &order, int rows) const
+{
     QStringList conditions;
     if (!m_condition.isEmpty())
         conditions.append(u'(' + m_condition + u')');
-    if (afterKey) {
-        // (k1, k2) > (v1, v2) spelled out, which the server turns into ranges of the key's index.
-        QStringList alternatives;
-        for (qsizetype i = 0; i < quoted.size(); ++i) {
-            QStringList parts;
-            for (qsizetype j = 0; j < i; ++j)
-                parts.append(quoted.at(j) + QStringLiteral(" = ") + m_keyValues.at(j));
-            parts.append(quoted.at(i) + QStringLiteral(" > ") + m_keyValues.at(i));
-            alternatives.append(u'(' + parts.join(QStringLiteral(" AND ")) + u')');
-        }
-        conditions.append(u'(' + alternatives.join(QStringLiteral(" OR ")) + u')');
-    }
-    QString page = m_head;
+    if (!keyCondition.isEmpty())
+        conditions.append(keyCondition);
+    QString select = m_head;
     if (!conditions.isEmpty())
-        page += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return page + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(quoted.join(QStringLiteral(", "))).arg(m_pageSize);
+        select += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return select + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(order).arg(rows);
 }
 
-QVariantList KeysetPager::boundKey() const
+QVariantList KeysetPager::bound(const QVariantList &key)
 {
     QVariantList values;
-    for (qsizetype i = 0; i < m_lastKey.size(); ++i)
-        values.append(m_lastKey.mid(0, i + 1));
+    for (qsizetype i = 0; i < key.size(); ++i)
+        values.append(key.mid(0, i + 1));
     return values;
 }
 
@@ -128,7 +131,28 @@ bool KeysetPager::runFirstPage(QSqlQuery &query)
 {
     m_rowsInPage = 0;
     m_lastKey.clear();
-    return query.exec(pageStatement(false));
+    if (!query.exec(select(QString(), m_quotedKeys.join(QStringLiteral(", ")), m_pageSize)))
+        return false;
+    return m_keyColumns.isEmpty() || readLastKeyOfAll();
+}
+
+bool KeysetPager::readLastKeyOfAll()
+{
+    // Rows that come after the walk began, by others or by this very run writing into its
+    // own source, stay out, as they would from a statement read at once; a run copying a
+    // table into itself would never end otherwise.
+    QStringList descending;
+    for (const QString &key : std::as_const(m_quotedKeys))
+        descending.append(key + QStringLiteral(" DESC"));
+    QSqlQuery query = m_provider.newQuery();
+    m_upperKey.clear();
+    if (!query.exec(select(QString(), descending.join(QStringLiteral(", ")), 1)))
+        return false;
+    if (query.next()) {
+        for (int column : std::as_const(m_keyColumns))
+            m_upperKey.append(query.value(column));
+    }
+    return true;
 }
 
 bool KeysetPager::servesAllRows(const QSqlQuery &firstPage, const QList<FieldInfo> &fields)
@@ -138,7 +162,7 @@ bool KeysetPager::servesAllRows(const QSqlQuery &firstPage, const QList<FieldInf
     m_keyValues.clear();
     if (firstPageIsAll(firstPage))
         return true;
-    if (findKeyColumns(fields) && prepareKeyValues())
+    if (findKeyColumns(fields) && prepareKeyValues() && readLastKeyOfAll())
         return true;
     m_keyColumns.clear();
     return false;
@@ -199,9 +223,12 @@ bool KeysetPager::prepareKeyValues()
 
 bool KeysetPager::runNextPage(QSqlQuery &query)
 {
-    if (m_keyColumns.isEmpty() || m_rowsInPage < m_pageSize)
+    if (m_keyColumns.isEmpty() || m_upperKey.isEmpty() || m_rowsInPage < m_pageSize)
         return false;
-    m_provider.execute(query, pageStatement(true), boundKey());
+    const QString keys = keyComparison(QStringLiteral(" > "), QStringLiteral(" > ")) + QStringLiteral(" AND ")
+                         + keyComparison(QStringLiteral(" < "), QStringLiteral(" <= "));
+    m_provider.execute(query, select(keys, m_quotedKeys.join(QStringLiteral(", ")), m_pageSize),
+                       bound(m_lastKey) + bound(m_upperKey));
     m_rowsInPage = 0;
     return true;
 }

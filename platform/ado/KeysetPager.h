@@ -17,8 +17,9 @@ class Provider;
 // Reads "SELECT * FROM table [alias] [WHERE condition]" in pages ordered by the table's
 // primary key, each page beginning after the last key of the page before. A driver that
 // holds a whole result in memory (MariaDB's) then holds one page, however many rows the
-// walk passes. The pages are the statement's rows in key order; rows that others change
-// between two pages are seen as the later page finds them.
+// walk passes. The pages are the statement's rows in key order, up to the last key there
+// was when the walk began; rows that others change below that key between two pages are
+// seen as the later page finds them.
 class KeysetPager
 {
 public:
@@ -48,8 +49,11 @@ private:
     // The SQL of each bound key value: a text in the collation of its column. False when
     // a collation is unknown.
     bool prepareKeyValues();
-    QString pageStatement(bool afterKey) const;
-    QVariantList boundKey() const;
+    QString keyComparison(const QString &op, const QString &lastOp) const;
+    QString select(const QString &keyCondition, const QString &order, int rows) const;
+    // The values that keyComparison binds for a key.
+    static QVariantList bound(const QVariantList &key);
+    bool readLastKeyOfAll();
     bool runNextPage(QSqlQuery &query);
     void checkFollowsLastKey(const QSqlQuery &query) const;
 
@@ -58,12 +62,14 @@ private:
     QString m_head;        // "SELECT * FROM table [alias]"
     QString m_condition;   // the statement's own WHERE condition, "" when none
     QStringList m_keys;    // primary key columns, in key order
+    QStringList m_quotedKeys;
     QList<int> m_keyColumns;
     QList<bool> m_textKeys;
     QStringList m_keyValues;   // "?", or the conversion of a bound text
     int m_pageSize;
     int m_rowsInPage = 0;
     QVariantList m_lastKey;
+    QVariantList m_upperKey;   // the last key when the walk began: pages end there
 };
 
 } // namespace ado

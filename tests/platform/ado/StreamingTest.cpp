@@ -309,6 +309,21 @@ TEST_F(MariaDbPages, PagedRowsAreTheStatementsRows)
         rs.Close();
     }
 
+    // Rows added while the walk goes on stay out of it, as they would from a statement read at
+    // once; a run that copies a table into itself ends.
+    Recordset growing;
+    growing.Open(vb::Variant("SELECT * FROM pages_one WHERE v > 0"), vb::Variant(m_connection.get()), adOpenForwardOnly,
+                 adLockReadOnly);
+    qint64 walked = 0;
+    for (; !growing.isEof(); growing.MoveNext()) {
+        if (++walked % 1000 == 0)
+            m_connection->Execute(QStringLiteral("INSERT INTO pages_one VALUES (%1, 1)").arg(100000 + walked));
+        ASSERT_LE(walked, 12000);
+    }
+    growing.Close();
+    EXPECT_EQ(walked, 12000);
+    m_connection->Execute(QStringLiteral("DELETE FROM pages_one WHERE id > 100000"));
+
     // A change in a later page finds its row by key, and the walk goes on after it.
     Recordset rs;
     rs.Open(vb::Variant("SELECT * FROM pages_one"), vb::Variant(m_connection.get()), adOpenKeyset, adLockOptimistic);
