@@ -24,7 +24,7 @@ QList<Part> parse(const QString &text)
         if (key.compare(QLatin1String("Extended Properties"), Qt::CaseInsensitive) == 0)
             parts.append(parse(value));
         else
-            parts.append(Part{key, ado::ConnectionText::unbraced(value)});
+            parts.append(Part{key, value});
     }
     return parts;
 }

@@ -50,11 +50,30 @@ QList<QString> splitParts(const QString &text)
     return parts;
 }
 
-QString unquoted(const QString &value)
+// A value in quotes or braces as the text means it: quotes and braces taken off, the
+// doubled closing character inside undone. A value whose closing character stands
+// before its end, or is missing, is not one escaped value and stays as written.
+QString unescaped(const QString &value)
 {
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
-        const QString quote(value.front());
-        return value.mid(1, value.size() - 2).replace(quote + quote, quote);
+    if (value.size() < 2)
+        return value;
+    const QChar open = value.front();
+    const QChar close = open == u'{' ? QChar(u'}') : open;
+    if (open != u'"' && open != u'\'' && open != u'{')
+        return value;
+    QString inner;
+    for (qsizetype i = 1; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != close) {
+            inner += c;
+        } else if (i + 1 == value.size()) {
+            return inner;
+        } else if (value.at(i + 1) == close) {
+            inner += close;
+            ++i;
+        } else {
+            return value;
+        }
     }
     return value;
 }
@@ -77,7 +96,7 @@ ConnectionText ConnectionText::parse(const QString &text)
         const QString key = part.left(eq).trimmed();
         if (key.isEmpty())
             continue;
-        result.m_parts.append({key, unquoted(part.mid(eq + 1).trimmed())});
+        result.m_parts.append({key, unescaped(part.mid(eq + 1).trimmed())});
     }
     return result;
 }
@@ -112,9 +131,7 @@ QString ConnectionText::value(std::initializer_list<QStringView> keys) const
 QString ConnectionText::unbraced(const QString &value)
 {
     const QString v = value.trimmed();
-    if (v.size() >= 2 && v.front() == u'{' && v.back() == u'}')
-        return v.mid(1, v.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
-    return v;
+    return v.startsWith(u'{') ? unescaped(v) : v;
 }
 
 QString ConnectionText::odbcValue(const QString &value)

@@ -19,13 +19,14 @@ public:
 
     const QString &head() const { return m_head; }
     bool contains(QStringView key) const;
-    // The value with its quotes removed; braces stay (see unbraced).
+    // The value as it was meant: quotes or braces taken off, doubled closing characters undone.
     QString value(QStringView key) const;
     // The first of several keys that is present.
     QString value(std::initializer_list<QStringView> keys) const;
     const QList<std::pair<QString, QString>> &parts() const { return m_parts; }
 
-    // "{Name}" → "Name" (doubled "}" undone); other texts unchanged.
+    // "{Name}" → "Name" (doubled "}" undone); other texts unchanged. Values that parse
+    // hands out are unbraced already.
     static QString unbraced(const QString &value);
     // A value as an ODBC connection text needs it: braced when it holds a character that
     // would end or quote it.

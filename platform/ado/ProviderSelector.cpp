@@ -161,7 +161,7 @@ std::unique_ptr<Provider> fromDataSource(const ConnectionText &text, const QStri
 
 std::unique_ptr<Provider> fromDriverText(const ConnectionText &text, bool)
 {
-    const QString driver = ConnectionText::unbraced(text.value(u"Driver"));
+    const QString driver = text.value(u"Driver");
     checkDriverRegistered(driver);
     OdbcText odbc;
     odbc.add(QStringLiteral("DRIVER"), driver);
@@ -178,7 +178,7 @@ std::unique_ptr<Provider> fromDriverText(const ConnectionText &text, bool)
 std::unique_ptr<Provider> fromMySqlText(const ConnectionText &outer, bool)
 {
     const ConnectionText text = ConnectionText::parse(outer.value(u"Extended Properties"));
-    QString driver = ConnectionText::unbraced(text.value(u"Driver"));
+    QString driver = text.value(u"Driver");
     if (looksLikeLibraryPath(driver))
         checkDriverRegistered(driver);
     if (!odbc::isDriverRegistered(driver)) {
@@ -332,11 +332,11 @@ std::unique_ptr<Provider> create(const QString &connectionText, bool forWriting)
         if (auto provider = factory(text, forWriting))
             return provider;
     }
-    const QString driver = ConnectionText::unbraced(text.value(u"Driver"));
+    const QString driver = text.value(u"Driver");
     if (hasProvider(text, {"MSDASQL"})) {
         if (text.contains(u"Extended Properties")) {
             const ConnectionText inner = ConnectionText::parse(text.value(u"Extended Properties"));
-            const QString innerDriver = ConnectionText::unbraced(inner.value(u"Driver"));
+            const QString innerDriver = inner.value(u"Driver");
             if (isMySqlDriver(innerDriver))
                 return fromMySqlText(text, forWriting);
             if (!innerDriver.isEmpty())

@@ -116,6 +116,11 @@ TEST(ConnectionTextTest, LetTakesTheParametersWithTheirCase)
     EXPECT_EQ(copy.ServerName, QStringLiteral("Host"));
     EXPECT_EQ(copy.UserName, QStringLiteral("User"));
     EXPECT_EQ(copy.DatabaseName, QStringLiteral("Db"));
+
+    // A value that looks braced itself is taken out of its braces once only.
+    mysql.setPassword(QStringLiteral("{Pa\"ss}"));
+    copy.setConnectionString(mysql.ConnectionString());
+    EXPECT_EQ(copy.Password(), mysql.Password());
 }
 
 TEST(ConnectionTextTest, PasswordsAreMaskedInCopiesForMessages)

@@ -5,6 +5,8 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "TestStores.h"
@@ -158,6 +160,70 @@ TEST(Connection, AnExistingJetFileIsReadOnlyWhenOpenedForReading)
     connection->setMode(ado::adModeReadWrite);
     connection->Open();
     connection->Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+}
+
+// Braces are legal around any value, and the store writes them around every value that
+// holds a separator, a bracket or an "@": the driver must get the value without them, and
+// a value with ";" or "}" must reach it braced again, whole.
+TEST(Connection, BracedValuesReachTheDriverAsTheyWereMeant)
+{
+    const auto braced = [](QString value) { return u'{' + value.replace(u'}', QStringLiteral("}}")) + u'}'; };
+    QTemporaryDir dir;
+    const QString jetFile = dir.filePath(QStringLiteral("Kunden (2024).mdb"));
+    struct Case
+    {
+        QString name;
+        QString text;
+        QString query = QStringLiteral("SELECT 1");
+        QString expected = QStringLiteral("1");
+    };
+    // Server stores join when scripts/test-servers runs.
+    QList<Case> cases = {
+        {QStringLiteral("Jet file"), QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + braced(jetFile)},
+    };
+    if (!env("DRC_MARIADB_PORT").isEmpty()) {
+        const QString host = braced(env("DRC_MARIADB_HOST")), database = braced(env("DRC_MARIADB_DATABASE")),
+                      user = braced(env("DRC_MARIADB_USER")), password = braced(env("DRC_MARIADB_PASSWORD"));
+        // A part that the provider passes on as it is: the driver runs it on connecting.
+        const QString initial = QStringLiteral(";INITSTMT=") + braced(QStringLiteral("SET @probe='a;b}c'"));
+        const QString inner = QStringLiteral("DRIVER={MySQL ODBC 3.51 Driver};Server=%1;Database=%2;UID=%3;PASSWORD=%4;"
+                                             "OPTION=35 ;PORT=%5")
+                                  .arg(host, database, user, password, braced(env("DRC_MARIADB_PORT")));
+        cases.append({QStringLiteral("MySQL text"),
+                      QStringLiteral("Provider=MSDASQL;Persist Security Info=False;Extended Properties=") + braced(inner)});
+        cases.append({QStringLiteral("MariaDB data source"),
+                      QStringLiteral("Provider=MSDASQL.1;Data Source=%1;User ID=%2;PWD=%3")
+                              .arg(braced(env("DRC_MARIADB_DSN")), user, password)
+                          + initial,
+                      QStringLiteral("SELECT @probe"), QStringLiteral("a;b}c")});
+        cases.append({QStringLiteral("MariaDB driver and server"),
+                      QStringLiteral("ODBC;Driver=%1;Server=%2;Port=%3;Database=%4;User ID=%5;PWD=%6")
+                              .arg(braced(env("DRC_MARIADB_ODBC_DRIVER")), host, env("DRC_MARIADB_PORT"), database,
+                                   user, password)
+                          + initial,
+                      QStringLiteral("SELECT @probe"), QStringLiteral("a;b}c")});
+    }
+    if (!env("DRC_PG_PORT").isEmpty()) {
+        cases.append({QStringLiteral("PostgreSQL driver and server"),
+                      QStringLiteral("ODBC;Driver=%1;Servername=%2;Port=%3;Database=%4;UID=%5;PWD=%6")
+                          .arg(braced(env("DRC_PG_ODBC_DRIVER")), braced(env("DRC_PG_HOST")), env("DRC_PG_PORT"),
+                               braced(env("DRC_PG_DATABASE")), braced(env("DRC_PG_USER")),
+                               braced(env("DRC_PG_PASSWORD")))});
+    }
+    ado::Catalog::create(cases.first().text);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        ado::Connection connection;
+        try {
+            connection.Open(c.text);
+            std::unique_ptr<ado::Recordset> rows(connection.Execute(c.query));
+            ASSERT_FALSE(rows->isEof());
+            EXPECT_EQ(vb::CStr(rows->fields()->Item(vb::Variant(0))->value()), c.expected);
+        } catch (const vb::Error &e) {
+            ADD_FAILURE() << qPrintable(e.description());
+        }
+    }
+    EXPECT_TRUE(QFile::exists(jetFile));
 }
 
 TEST(Connection, WrongPasswordsAndMissingServersFailWithoutShowingThePassword)

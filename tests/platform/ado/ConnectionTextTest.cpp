@@ -30,6 +30,62 @@ TEST(ConnectionText, OdbcValuesCannotAddParts)
     EXPECT_EQ(ConnectionText::unbraced(back.value(u"PWD")), QStringLiteral("a}b;c"));
 }
 
+// What odbcValue writes, parse reads back as it was, also between other parts and inside
+// a text that is itself a braced value; a value with a separator stays braced.
+TEST(ConnectionText, EscapedValuesReadBackUnchanged)
+{
+    const struct { const char *value; const char *escaped; } cases[] = {
+        {"plain", "plain"},
+        {"a;b", "{a;b}"},
+        {"{", "{{}"},
+        {"}", "{}}}"},
+        {"}}", "{}}}}}"},
+        {"{x}", "{{x}}}"},
+        {"a=b", "{a=b}"},
+        {"Ge@heim!1", "{Ge@heim!1}"},
+        {"127.0.0.1,1", "{127.0.0.1,1}"},
+        {"/tmp/Kunden (2024).mdb", "{/tmp/Kunden (2024).mdb}"},
+        {" blank in front", "{ blank in front}"},
+        {"blank behind ", "{blank behind }"},
+        {"say \"hi\" 'x'", "{say \"hi\" 'x'}"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        SCOPED_TRACE(c.value);
+        const QString escaped = ConnectionText::odbcValue(value);
+        EXPECT_EQ(escaped, QString::fromUtf8(c.escaped));
+        const ConnectionText text = ConnectionText::parse(QStringLiteral("A=1;PWD=") + escaped + QStringLiteral(";Z=2"));
+        EXPECT_EQ(text.value(u"PWD"), value);
+        EXPECT_EQ(text.value(u"A"), QStringLiteral("1"));
+        EXPECT_EQ(text.value(u"Z"), QStringLiteral("2"));
+        EXPECT_EQ(text.parts().size(), 3);
+        // Taken off once only: the value itself may look braced.
+        EXPECT_EQ(ConnectionText::unbraced(escaped), value);
+
+        const QString inner = QStringLiteral("DRIVER={X};PWD=") + escaped;
+        const ConnectionText outer =
+            ConnectionText::parse(QStringLiteral("Extended Properties=") + ConnectionText::odbcValue(inner));
+        EXPECT_EQ(ConnectionText::parse(outer.value(u"Extended Properties")).value(u"PWD"), value);
+    }
+}
+
+TEST(ConnectionText, MalformedEscapesStayAsWritten)
+{
+    const struct { const char *text; const char *value; } cases[] = {
+        {"K={a}b", "{a}b"},
+        {"K={a}}", "{a}}"},
+        {"K={open", "{open"},
+        {"K=\"a\"b\"", "\"a\"b\""},
+        {"K='it''s'", "it's"},
+        {"K=\"\"", ""},
+        {"K={}", ""},
+        {"K= {a} ", "a"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ConnectionText::parse(QString::fromUtf8(c.text)).value(u"K"), QString::fromUtf8(c.value)) << c.text;
+}
+
 TEST(ConnectionText, PasswordsAreMasked)
 {
     const struct { const char *text; const char *masked; } cases[] = {

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, OwnTablesTest, ::testing::Values(Kind::MySql, K
 // Values that the store's connection text puts in braces (a file name with parentheses,
 // a SQL Server with its port) reach the provider without them. Disabled until the
 // data-access layer takes braced values out of their braces when it reads a text.
-TEST_F(StoreLifecycleTest, DISABLED_BracedValuesReachTheProviderWithoutTheirBraces)
+TEST_F(StoreLifecycleTest, BracedValuesReachTheProviderWithoutTheirBraces)
 {
     // Until then the file lands below the working folder, under a name beginning with "{".
     const QString previous = QDir::currentPath();
