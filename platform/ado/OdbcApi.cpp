@@ -131,6 +131,17 @@ QString sqlState(Handle stmt)
     return fromWide(state, 5);
 }
 
+QString currentCatalog(Handle dbc)
+{
+    if (infoText(dbc, SQL_CATALOG_NAME) != u"Y")
+        return QString();
+    SQLWCHAR buffer[512] = {};
+    SQLINTEGER length = 0;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttrW(dbc, SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer, &length)))
+        return QString();
+    return fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
+}
+
 void catalogRows(Handle dbc, Catalog function, const QString &table,
                  const std::function<void(const std::function<QString(int)> &column)> &visitor)
 {
@@ -143,15 +154,33 @@ void catalogRows(Handle dbc, Catalog function, const QString &table,
     SQLRETURN r = SQL_ERROR;
     const QString types = QStringLiteral("TABLE,VIEW,SYSTEM TABLE");
     SQLWCHAR *name = const_cast<SQLWCHAR *>(wide(table));
+    // Without a catalog the MariaDB driver answers for every database that the user can
+    // reach; a driver without catalogs gets none.
+    const QString catalog = currentCatalog(dbc);
+    // SQLTables takes its catalog as a search pattern.
+    QString catalogPattern = catalog;
+    const QString escape = infoText(dbc, SQL_SEARCH_PATTERN_ESCAPE);
+    if (!escape.isEmpty()) {
+        catalogPattern.replace(escape, escape + escape);
+        catalogPattern.replace(u'_', escape + u'_');
+        catalogPattern.replace(u'%', escape + u'%');
+    }
+    const auto argument = [](const QString &text) {
+        return std::pair{text.isEmpty() ? nullptr : const_cast<SQLWCHAR *>(wide(text)),
+                         SQLSMALLINT(text.isEmpty() ? 0 : SQL_NTS)};
+    };
+    const auto [catalogName, catalogLength] = argument(catalog);
+    const auto [catalogPatternName, catalogPatternLength] = argument(catalogPattern);
     switch (function) {
     case Catalog::Tables:
-        r = SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR *>(wide(types)), SQL_NTS);
+        r = SQLTablesW(stmt, catalogPatternName, catalogPatternLength, nullptr, 0, nullptr, 0,
+                       const_cast<SQLWCHAR *>(wide(types)), SQL_NTS);
         break;
     case Catalog::PrimaryKeys:
-        r = SQLPrimaryKeysW(stmt, nullptr, 0, nullptr, 0, name, SQL_NTS);
+        r = SQLPrimaryKeysW(stmt, catalogName, catalogLength, nullptr, 0, name, SQL_NTS);
         break;
     case Catalog::Statistics:
-        r = SQLStatisticsW(stmt, nullptr, 0, nullptr, 0, name, SQL_NTS, SQL_INDEX_ALL, SQL_QUICK);
+        r = SQLStatisticsW(stmt, catalogName, catalogLength, nullptr, 0, name, SQL_NTS, SQL_INDEX_ALL, SQL_QUICK);
         break;
     }
     if (!SQL_SUCCEEDED(r)) {

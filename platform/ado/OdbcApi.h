@@ -36,8 +36,12 @@ ColumnAttributes columnAttributes(Handle stmt, int column);
 // SQLSTATE of the first diagnostic record of a statement.
 QString sqlState(Handle stmt);
 
-// Runs a catalog function on a statement of its own and hands each row to the visitor,
-// which reads columns (1-based) as text. Throws vb::Error on failure.
+// The catalog (database) that the connection works in; "" when the driver has no catalogs.
+QString currentCatalog(Handle dbc);
+
+// Runs a catalog function on a statement of its own, for the connection's current
+// catalog, and hands each row to the visitor, which reads columns (1-based) as text.
+// Throws vb::Error on failure.
 enum class Catalog { Tables, PrimaryKeys, Statistics };
 void catalogRows(Handle dbc, Catalog function, const QString &table,
                  const std::function<void(const std::function<QString(int)> &column)> &visitor);

@@ -120,3 +120,31 @@ TEST_P(CatalogStore, CreatesTablesWithNumberingKeyAndIndexesUnderUniqueNames)
 }
 
 ADO_INSTANTIATE_FOR_ALL_STORES(CatalogStore);
+
+// A server's other databases are not the store's: MariaDB lets every user see some tables
+// of performance_schema, and a table of the same name in the store's own database is the
+// one the catalog describes, with its own key and indexes.
+TEST(CatalogOfAServer, SeesOnlyTheTablesOfItsOwnDatabase)
+{
+    const Store store = mariaDbStore();
+    ADO_SKIP_UNLESS_AVAILABLE(store);
+    auto connection = open(store);
+    dropTable(*connection, QStringLiteral("session_status"));
+    Catalog catalog(connection.get());
+    EXPECT_FALSE(catalog.table(QStringLiteral("session_status")).has_value());
+    EXPECT_FALSE(catalog.table(QStringLiteral("global_status")).has_value());
+    EXPECT_FALSE(catalog.tableNames().contains(QStringLiteral("global_status")));
+
+    connection->Execute(QStringLiteral("CREATE TABLE session_status (own_key INTEGER PRIMARY KEY, own_value INTEGER, "
+                                       "UNIQUE INDEX own_index (own_value))"));
+    const std::optional<TableDefinition> own = catalog.table(QStringLiteral("session_status"));
+    dropTable(*connection, QStringLiteral("session_status"));
+    ASSERT_TRUE(own.has_value());
+    ASSERT_EQ(own->columns.size(), 2);
+    EXPECT_EQ(own->columns.at(0).name, QStringLiteral("own_key"));
+    ASSERT_EQ(own->indexes.size(), 2);
+    for (const IndexDefinition &index : own->indexes) {
+        EXPECT_EQ(index.columns, QStringList{index.primaryKey ? QStringLiteral("own_key") : QStringLiteral("own_value")})
+            << qPrintable(index.name);
+    }
+}

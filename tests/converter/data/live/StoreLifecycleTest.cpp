@@ -161,13 +161,12 @@ TEST_F(StoreLifecycleTest, AnExistingJetFileIsOpenedAsAReadOnlySource)
 }
 
 // A store lists the tables of its own database, not those of the server's other
-// databases, which it cannot open by their bare names. Disabled until the ODBC provider
-// of the data-access layer asks the MariaDB driver for the connection's own catalog only.
+// databases, which it cannot open by their bare names.
 class OwnTablesTest : public ConverterTest, public ::testing::WithParamInterface<Kind>
 {
 };
 
-TEST_P(OwnTablesTest, DISABLED_ReloadListsOnlyTheStoresOwnTables)
+TEST_P(OwnTablesTest, ReloadListsOnlyTheStoresOwnTables)
 {
     LIVE_OPEN_OR_SKIP(source(), GetParam());
     EXPECT_EQ(source().Reload(false, true, nullptr, nullptr), QString());
@@ -179,11 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Stores, OwnTablesTest, ::testing::Values(Kind::MySql, K
                          [](const auto &info) { return std::string(kindName(info.param)); });
 
 // Values that the store's connection text puts in braces (a file name with parentheses,
-// a SQL Server with its port) reach the provider without them. Disabled until the
-// data-access layer takes braced values out of their braces when it reads a text.
+// a SQL Server with its port) reach the provider without them.
 TEST_F(StoreLifecycleTest, BracedValuesReachTheProviderWithoutTheirBraces)
 {
-    // Until then the file lands below the working folder, under a name beginning with "{".
+    // A braced file name taken as it stands would land below the working folder.
     const QString previous = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
     auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
