@@ -47,10 +47,52 @@ void Catalog::create(const QString &connectionText)
     provider.execute(query, QStringLiteral("PRAGMA user_version = 1"));
 }
 
+Catalog::Cache &Catalog::cache(const Provider &provider) const
+{
+    if (m_cache.schemaVersion != provider.schemaVersion())
+        m_cache = Cache{provider.schemaVersion(), std::nullopt, std::nullopt};
+    return m_cache;
+}
+
+const QList<SchemaTable> &Catalog::tables(Provider &provider) const
+{
+    Cache &c = cache(provider);
+    if (!c.tables)
+        c.tables = provider.tables();
+    return *c.tables;
+}
+
+const QSet<QString> &Catalog::takenNames(Provider &provider) const
+{
+    Cache &c = cache(provider);
+    if (!c.takenNames) {
+        QSet<QString> taken;
+        QSqlQuery query = provider.newQuery();
+        provider.execute(query, provider.dialect().indexNamesQuery());
+        while (query.next())
+            taken.insert(query.value(0).toString().trimmed().toLower());
+        // Tables share the name space of indexes in some systems.
+        for (const SchemaTable &t : tables(provider))
+            taken.insert(t.name.toLower());
+        c.takenNames = std::move(taken);
+    }
+    return *c.takenNames;
+}
+
+void Catalog::changedHere(Provider &provider, const std::function<void(Cache &)> &update) const
+{
+    const bool current = m_cache.schemaVersion == provider.schemaVersion();
+    provider.schemaChanged();
+    if (!current)
+        return;
+    m_cache.schemaVersion = provider.schemaVersion();
+    update(m_cache);
+}
+
 QStringList Catalog::tableNames() const
 {
     QStringList names;
-    for (const SchemaTable &t : providerOf(m_connection).tables()) {
+    for (const SchemaTable &t : tables(providerOf(m_connection))) {
         if (t.type == u"TABLE")
             names.append(t.name);
     }
@@ -61,7 +103,7 @@ std::optional<TableDefinition> Catalog::table(const QString &name) const
 {
     Provider &p = providerOf(m_connection);
     QString found;
-    for (const SchemaTable &t : p.tables()) {
+    for (const SchemaTable &t : tables(p)) {
         if ((t.type == u"TABLE" || t.type == u"VIEW") && t.name.compare(name, Qt::CaseInsensitive) == 0) {
             found = t.name;
             if (t.name == name)
@@ -92,20 +134,14 @@ QString Catalog::columnDefinition(const ColumnDefinition &column, bool soleKey) 
 QString Catalog::uniqueIndexName(const QString &table, const QString &wanted) const
 {
     Provider &p = providerOf(m_connection);
-    QStringList taken;
-    const QString listing = p.dialect().indexNamesQuery();
-    if (!listing.isEmpty()) {
-        QSqlQuery query = p.newQuery();
-        p.execute(query, listing);
-        while (query.next())
-            taken.append(query.value(0).toString().trimmed().toLower());
-        // Tables share the name space of indexes in some systems.
-        for (const SchemaTable &t : p.tables())
-            taken.append(t.name.toLower());
-    } else {
+    // Index names are unique in the database where the dialect can list them, else per table.
+    const bool namesShared = !p.dialect().indexNamesQuery().isEmpty();
+    QSet<QString> ofTable;
+    if (!namesShared) {
         for (const IndexDefinition &i : p.indexes(table))
-            taken.append(i.name.toLower());
+            ofTable.insert(i.name.toLower());
     }
+    const QSet<QString> &taken = namesShared ? takenNames(p) : ofTable;
     QString base = wanted.trimmed().isEmpty() ? QStringLiteral("idx") : wanted.trimmed();
     if (!taken.contains(base.toLower()))
         return base;
@@ -171,7 +207,12 @@ TableDefinition Catalog::appendTable(const TableDefinition &table)
     QSqlQuery query = p.newQuery();
     p.execute(query, QStringLiteral("CREATE TABLE %1 (%2)")
                          .arg(p.quoteIdentifier(table.name), definitions.join(QStringLiteral(", "))));
-    p.schemaChanged();
+    changedHere(p, [&](Cache &c) {
+        if (c.tables)
+            c.tables->append(SchemaTable{QString(), QString(), table.name, QStringLiteral("TABLE")});
+        if (c.takenNames)
+            c.takenNames->insert(table.name.toLower());
+    });
     if (key)
         created.indexes.append(*key);
     for (const IndexDefinition &index : table.indexes) {
@@ -199,7 +240,7 @@ void Catalog::appendColumn(const QString &table, const ColumnDefinition &column)
         added.autoIncrement = false;
     QSqlQuery query = p.newQuery();
     p.execute(query, QStringLiteral("ALTER TABLE %1 ADD %2").arg(p.quoteIdentifier(table), columnDefinition(added, false)));
-    p.schemaChanged();
+    changedHere(p, [](Cache &) {});
 }
 
 QString Catalog::appendIndex(const QString &table, const IndexDefinition &index)
@@ -213,6 +254,10 @@ QString Catalog::appendIndex(const QString &table, const IndexDefinition &index)
     IndexDefinition named = index;
     named.name = uniqueIndexName(table, index.name);
     createIndex(table, named);
+    changedHere(p, [&](Cache &c) {
+        if (c.takenNames)
+            c.takenNames->insert(named.name.toLower());
+    });
     return named.name;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "platform/ado/CatalogTypes.h"
+#include "platform/ado/Provider.h"
 
 namespace ado {
 
@@ -13,7 +17,10 @@ class Connection;
 // The catalog of a store (the subset of ADOX that the converter uses): create a database
 // file, read tables with their columns and indexes, and add tables, columns and indexes.
 // Index names are made unique in the database, since several tables may bring an index
-// of the same name. Failures throw vb::Error.
+// of the same name. The table list and the names taken by indexes are read once and kept
+// while only this catalog changes the store; a schema change that the provider reports
+// otherwise drops them.
+// Failures throw vb::Error.
 class Catalog
 {
 public:
@@ -39,11 +46,28 @@ public:
     QString appendIndex(const QString &table, const IndexDefinition &index);
 
 private:
+    // What this catalog read of its store, valid for one schema version of the provider.
+    struct Cache
+    {
+        quint64 schemaVersion = 0;
+        std::optional<QList<SchemaTable>> tables;
+        // Lower-case names of the indexes and tables, where index names are unique in the database.
+        std::optional<QSet<QString>> takenNames;
+    };
+
     QString columnDefinition(const ColumnDefinition &column, bool soleKey) const;
     QString uniqueIndexName(const QString &table, const QString &wanted) const;
     void createIndex(const QString &table, const IndexDefinition &index) const;
 
+    Cache &cache(const Provider &provider) const;
+    const QList<SchemaTable> &tables(Provider &provider) const;
+    const QSet<QString> &takenNames(Provider &provider) const;
+    // Reports a change that this catalog made to the provider; what the cache held stays,
+    // brought up to date by update.
+    void changedHere(Provider &provider, const std::function<void(Cache &)> &update) const;
+
     Connection *m_connection;
+    mutable Cache m_cache;
 };
 
 } // namespace ado

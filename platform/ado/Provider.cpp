@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
 
 #include "platform/ado/AdoErrors.h"
 
@@ -13,10 +14,16 @@ namespace ado {
 
 namespace {
 const QString Source = QStringLiteral("ADODB.Connection");
+
+quint64 nextSchemaVersion()
+{
+    static std::atomic<quint64> counter;
+    return ++counter;
 }
+} // namespace
 
 Provider::Provider(SqlDialect::Kind kind, const QString &displayName)
-    : m_displayName(displayName), m_dialect(kind)
+    : m_displayName(displayName), m_dialect(kind), m_schemaVersion(nextSchemaVersion())
 {
     static QAtomicInt counter;
     m_connectionName = QStringLiteral("drc-ado-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
@@ -25,6 +32,12 @@ Provider::Provider(SqlDialect::Kind kind, const QString &displayName)
 Provider::~Provider()
 {
     close();
+}
+
+void Provider::schemaChanged()
+{
+    m_primaryKeys.clear();
+    m_schemaVersion = nextSchemaVersion();
 }
 
 QSqlDatabase Provider::addDatabase(const QString &driverName)

@@ -74,8 +74,11 @@ public:
     // opens a recordset for every source row.
     QStringList cachedPrimaryKey(const QString &table);
     // Forgets what the provider remembers of tables; called after statements that may
-    // change tables.
-    virtual void schemaChanged() { m_primaryKeys.clear(); }
+    // change tables. Overrides call this one.
+    virtual void schemaChanged();
+    // A number that changes with every schemaChanged, never the same for two providers:
+    // what another object read of the tables holds while it stays.
+    quint64 schemaVersion() const { return m_schemaVersion; }
     virtual QList<IndexDefinition> indexes(const QString &table) = 0;
     // The columns of a table with their stored settings, for the catalog.
     virtual QList<ColumnDefinition> columns(const QString &table);
@@ -107,6 +110,7 @@ protected:
 private:
     SqlDialect m_dialect;
     QHash<QString, QStringList> m_primaryKeys;
+    quint64 m_schemaVersion;
     QChar m_openQuote = u'"';
     QChar m_closeQuote = u'"';
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QSet>
 
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Field.h"
@@ -117,6 +118,61 @@ TEST_P(CatalogStore, CreatesTablesWithNumberingKeyAndIndexesUnderUniqueNames)
     EXPECT_NE(third.toLower(), secondName.toLower());
     drop("cat_one");
     drop("cat_two");
+}
+
+// A catalog keeps what it read while it alone changes the store: tables and indexes that
+// it appends are there at once, and changes made otherwise on the connection, by another
+// catalog or after reopening are seen.
+TEST_P(CatalogStore, SeesEveryChangeOfTheStoreAfterReadingIt)
+{
+    for (const char *name : {"cat_cache_a", "cat_cache_b", "cat_cache_c"})
+        drop(QString::fromLatin1(name));
+    const auto simple = [](const QString &name) {
+        return TableDefinition{
+            name, {ColumnDefinition{QStringLiteral("Wert"), adInteger}, ColumnDefinition{QStringLiteral("Zweit"), adInteger}}, {}};
+    };
+    Catalog catalog(m_connection.get());
+    EXPECT_FALSE(catalog.table(QStringLiteral("cat_cache_a")).has_value());
+
+    catalog.appendTable(simple(QStringLiteral("cat_cache_a")));
+    EXPECT_TRUE(catalog.table(QStringLiteral("CAT_CACHE_A")).has_value());
+    EXPECT_TRUE(catalog.tableNames().contains(QStringLiteral("cat_cache_a"), Qt::CaseInsensitive));
+    const QString first = catalog.appendIndex(QStringLiteral("cat_cache_a"),
+                                              IndexDefinition{QStringLiteral("ix_cache"), {QStringLiteral("Wert")}});
+
+    // Made by a statement of the connection.
+    const auto quoted = [&](const char *name) { return m_connection->quoteIdentifier(QString::fromLatin1(name)); };
+    m_connection->Execute(QStringLiteral("CREATE TABLE %1 (%2 INTEGER)").arg(quoted("cat_cache_b"), quoted("Wert")));
+    EXPECT_TRUE(catalog.table(QStringLiteral("cat_cache_b")).has_value());
+
+    // Made by another catalog: its index takes a name of its own where names are shared.
+    Catalog other(m_connection.get());
+    other.appendTable(simple(QStringLiteral("cat_cache_c")));
+    const QString second = other.appendIndex(QStringLiteral("cat_cache_c"),
+                                             IndexDefinition{QStringLiteral("ix_cache"), {QStringLiteral("Wert")}});
+    EXPECT_TRUE(catalog.table(QStringLiteral("cat_cache_c")).has_value());
+    const QString third = catalog.appendIndex(QStringLiteral("cat_cache_a"),
+                                              IndexDefinition{QStringLiteral("ix_cache"), {QStringLiteral("Zweit")}});
+    if (GetParam() == Kind::MariaDb) {
+        EXPECT_NE(first.toLower(), third.toLower());
+    } else {
+        EXPECT_EQ(QSet<QString>({first.toLower(), second.toLower(), third.toLower()}).size(), 3)
+            << qPrintable(first + u' ' + second + u' ' + third);
+    }
+
+    m_connection->Execute(QStringLiteral("DROP TABLE ") + quoted("cat_cache_b"));
+    EXPECT_FALSE(catalog.table(QStringLiteral("cat_cache_b")).has_value());
+
+    // The connection closed and opened again is another store for the catalog.
+    m_connection->Close();
+    {
+        auto elsewhere = open(m_store);
+        elsewhere->Execute(QStringLiteral("DROP TABLE ") + elsewhere->quoteIdentifier(QStringLiteral("cat_cache_c")));
+    }
+    m_connection->Open(m_store.connectionText);
+    EXPECT_FALSE(catalog.table(QStringLiteral("cat_cache_c")).has_value());
+    EXPECT_TRUE(catalog.table(QStringLiteral("cat_cache_a")).has_value());
+    drop(QStringLiteral("cat_cache_a"));
 }
 
 ADO_INSTANTIATE_FOR_ALL_STORES(CatalogStore);
