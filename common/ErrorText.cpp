@@ -9,9 +9,20 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\\n");
 
-// "\n" pairs to CR LF. A doubled backslash stands for one backslash of the error's texts,
-// so the pair after it is no line break.
-QString lineBreaksToCrLf(const QString &text)
+} // namespace
+
+QString MarkLineBreaks(const QString &text)
+{
+    const QString spacedBreak = u' ' + LineBreak + u' ';
+    QString marked = text;
+    marked.replace(u'\'', u'\u00b4');
+    marked.replace(QStringLiteral("\r\n"), spacedBreak);
+    marked.replace(u'\r', spacedBreak);
+    marked.replace(u'\n', spacedBreak);
+    return marked;
+}
+
+QString LineBreaksToCrLf(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -35,8 +46,6 @@ QString lineBreaksToCrLf(const QString &text)
     return out;
 }
 
-} // namespace
-
 QString BuildErrorText(const QString &text, const QString &action)
 {
     QString report = text;
@@ -51,18 +60,13 @@ QString BuildErrorText(const QString &text, const QString &action)
     if (!action.isEmpty())
         report += QStringLiteral("Ausgeführte Aktion: ") + action + LineBreak;
 
-    const QString spacedBreak = u' ' + LineBreak + u' ';
-    report.replace(u'\'', u'\u00b4');
-    report.replace(QStringLiteral("\r\n"), spacedBreak);
-    report.replace(u'\r', spacedBreak);
-    report.replace(u'\n', spacedBreak);
-    return report;
+    return MarkLineBreaks(report);
 }
 
 QString BuildErrorTextCrLf(QString &text, const QString &action)
 {
     text = BuildErrorText(text, action);
-    return lineBreaksToCrLf(text);
+    return LineBreaksToCrLf(text);
 }
 
 QString BuildErrorTextCrLf(const QString &text, const QString &action)

@@ -18,6 +18,14 @@ QString BuildErrorText(const QString &text, const QString &action);
 QString BuildErrorTextCrLf(QString &text, const QString &action);
 QString BuildErrorTextCrLf(const QString &text, const QString &action);
 
+// A report text in "\n" form: apostrophes become "´" and every real line break (CR LF, CR
+// or LF) becomes a blank, "\n" and a blank.
+QString MarkLineBreaks(const QString &text);
+
+// The CR LF form of a "\n" text. A doubled backslash stands for one backslash of the
+// error's texts, so the pair after it is no line break.
+QString LineBreaksToCrLf(const QString &text);
+
 // mode 1: stores the CR LF form into text and returns it (what every error trap calls).
 // Other modes: an empty text receives the "\n" form; text is returned.
 QString GetErrorText(int mode, QString &text, const QString &action);

@@ -44,18 +44,10 @@ QString columnReadingFailure(const QString &step)
     CaughtErrorText(QString());
     const vb::ErrorInfo error = vb::PendingError::current();
     vb::PendingError::clear();
-    QString description = error.description;
-    description.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    QString text = QStringLiteral("Aktion: ") + step + QStringLiteral("\\n") + QStringLiteral("\\n")
+    const QString text = QStringLiteral("Aktion: ") + step + QStringLiteral("\\n") + QStringLiteral("\\n")
         + QStringLiteral("Fehler Nr.: ") + QString::number(error.number) + QStringLiteral("\\n")
-        + QStringLiteral("Beschreibung: ") + description + QStringLiteral("\\n");
-    text.replace(QLatin1Char('\''), QChar(0x00B4));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" \\n "));
-    text.replace(QLatin1Char('\r'), QStringLiteral(" \\n "));
-    text.replace(QLatin1Char('\n'), QStringLiteral(" \\n "));
-    text.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return text;
+        + QStringLiteral("Beschreibung: ") + DoubleBackslashes(error.description) + QStringLiteral("\\n");
+    return LineBreaksToCrLf(MarkLineBreaks(text)).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
 // MySQL's own type texts of a table's columns ("decimal(10,2)", "varchar(50)"), by
