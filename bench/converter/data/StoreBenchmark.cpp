@@ -11,6 +11,7 @@
 #include "converter/model/CJobs.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
