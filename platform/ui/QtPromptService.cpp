@@ -9,13 +9,13 @@ namespace ui {
 
 namespace {
 
-struct ButtonSpec
+struct ButtonChoice
 {
     const char *text;
     QMessageBox::ButtonRole role;
 };
 
-ButtonSpec buttonFor(int answer)
+ButtonChoice buttonFor(int answer)
 {
     switch (answer) {
     case vbCancel: return {"Abbrechen", QMessageBox::RejectRole};
@@ -68,8 +68,8 @@ int QtPromptService::msgBox(const QString &prompt, int style, const QString &tit
     const QList<int> answers = answersOf(style);
     QList<QPushButton *> buttons;
     for (const int answer : answers) {
-        const ButtonSpec spec = buttonFor(answer);
-        buttons.append(box.addButton(QString::fromUtf8(spec.text), spec.role));
+        const ButtonChoice choice = buttonFor(answer);
+        buttons.append(box.addButton(QString::fromUtf8(choice.text), choice.role));
     }
     const int defaultIndex = qBound(0, defaultButtonOf(style), int(buttons.size()) - 1);
     box.setDefaultButton(buttons.at(defaultIndex));
