@@ -17,6 +17,7 @@ Q_MOC_INCLUDE("converter/data/CDatabaseObjects.h")
 class CDatabaseObject;
 class CJob;
 namespace ado {
+class Catalog;
 class Connection;
 class Recordset;
 }
@@ -197,6 +198,10 @@ private:
 
     // The live store.
     void SetBrackets();
+    // CreateTableFromSource on catalogs the caller keeps, so that a run over many tables
+    // reads each store's table list once rather than once per table.
+    vb::Variant createTableFromSource(QString &szTableName, const ado::Catalog &sourceCatalog,
+                                      ado::Catalog &targetCatalog);
     QPointer<ado::Connection> m_adoConnection;
     QPointer<ado::Recordset> m_recordset;
     bool m_active = false;

@@ -107,12 +107,19 @@ QList<ado::IndexDefinition> indexesToCopy(const CDatabase &store, const ado::Tab
 
 vb::Variant CDatabase::CreateTableFromSource(QString &szTableName)
 {
+    CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
+    const ado::Catalog sourceCatalog(sourceStore ? sourceStore->Connection() : nullptr);
+    ado::Catalog targetCatalog(Connection());
+    return createTableFromSource(szTableName, sourceCatalog, targetCatalog);
+}
+
+vb::Variant CDatabase::createTableFromSource(QString &szTableName, const ado::Catalog &sourceCatalog,
+                                             ado::Catalog &targetCatalog)
+{
     try {
         CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
         if (!sourceStore)
             throw vb::Error(vb::ObjectVariableNotSet);
-        const ado::Catalog sourceCatalog(sourceStore->Connection());
-        ado::Catalog targetCatalog(Connection());
 
         const ado::TableDefinition source = tableIfThere(sourceCatalog, szTableName).value_or(ado::TableDefinition{});
         const QString targetName = IsFileBased() ? szTableName : SafeName(szTableName);
@@ -175,6 +182,8 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
             if (!m_converter || !m_converter->SourceDataBase())
                 throw vb::Error(vb::ObjectVariableNotSet);
             CDatabaseObjects *sources = m_converter->SourceDataBase()->Objects();
+            const ado::Catalog sourceCatalog(m_converter->SourceDataBase()->Connection());
+            ado::Catalog targetCatalog(Connection());
             const int count = sources->Count();
             progress.start(QStringLiteral("Tabellen werden verifiziert"), count);
             auto showStep = [&](const QString &text) {
@@ -190,7 +199,7 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
                 created = true;
                 const QString oldName = name;
                 showStep(QStringLiteral("Erzeuge Tabelle ") + name);
-                error = vb::CStr(CreateTableFromSource(name));
+                error = vb::CStr(createTableFromSource(name, sourceCatalog, targetCatalog));
                 if (!error.isEmpty()) {
                     m_converter->Logs()->AddLog(QStringLiteral("Fehler bei Tabelle [") + name
                                                 + QStringLiteral("] erzeugen : \r\n") + error);
