@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QStringList>
 
+#include "platform/com/ComponentLoader_p.h"
 #include "platform/vb/Error.h"
 
 namespace com {
@@ -67,11 +68,13 @@ QObject *createObject(const QString &progId)
         factory = table.factories.value(progId.toLower());
     }
     // The factory runs outside the lock: it may create further objects by ProgID.
-    QObject *object = factory ? factory() : nullptr;
+    QString reason;
+    QObject *object = factory ? factory() : createFromRegisteredLibrary(progId, &reason);
     if (!object) {
-        throw vb::Error(vb::CannotCreateObject,
-                        vb::standardErrorText(vb::CannotCreateObject) + QStringLiteral(": '") + progId + QLatin1Char('\''),
-                        progId);
+        QString description = vb::standardErrorText(vb::CannotCreateObject) + QStringLiteral(": '") + progId + QLatin1Char('\'');
+        if (!reason.isEmpty())
+            description += QLatin1Char(' ') + reason;
+        throw vb::Error(vb::CannotCreateObject, description, progId);
     }
     return object;
 }

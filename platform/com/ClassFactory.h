@@ -17,8 +17,10 @@ void unregisterClass(const QString &progId);
 bool isClassRegistered(const QString &progId);
 QStringList registeredClasses();
 
-// A new object of the class; an unknown ProgID, or a factory that gives nothing, raises
-// error 429 naming the ProgID. The caller owns the object.
+// A new object of the class. A ProgID that the table lacks is looked up in the class
+// registry (ClassRegistry.h): its library is loaded, once, and asked for the object. An
+// unknown ProgID, or a factory that gives nothing, raises error 429 naming the ProgID.
+// The caller owns the object.
 QObject *createObject(const QString &progId);
 
 template<typename T>
