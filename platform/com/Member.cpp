@@ -127,6 +127,18 @@ void MemberEntry::put(QObject *object, Arguments arguments, const vb::Variant &v
         return;
     }
 
+    // A Qt class offers a property with parameters as a getter and a setter "set" + name
+    // that takes the same arguments and then the value: obj.Name(args) = value calls it.
+    if (!arguments.empty()) {
+        const MemberEntry *setter = find(object->metaObject(), QString(QStringLiteral("set") + name));
+        if (const MethodSlot *slot = setter ? setter->methodWith(qsizetype(arguments.size()) + 1) : nullptr) {
+            QList<vb::Variant> withValue(arguments.begin(), arguments.end());
+            withValue.append(value);
+            invokeMethod(object, *slot, Arguments(withValue.data(), size_t(withValue.size())));
+            return;
+        }
+    }
+
     // Read the member with the arguments it takes; the rest and the value go to the
     // default member of the object it returns.
     vb::Variant target;

@@ -30,9 +30,10 @@ class MemberEntry;
 // - get: a method with as many parameters as arguments is called; a property, or a
 //   method without parameters, is read and any arguments go on to the default member
 //   of the object it returned (or index the array it returned); otherwise error 450.
-// - put: a writable property without arguments is written; with arguments the member is
-//   read with as many as it takes and the rest, with the value, go to the default member
-//   of the object it returned.
+// - put: a writable property without arguments is written; with arguments a method
+//   "set" + name that takes them and the value is called where there is one, else the
+//   member is read with as many as it takes and the rest, with the value, go to the
+//   default member of the object it returned.
 // Argument types that cannot convert raise error 13; errors thrown by the member pass
 // through as they are.
 class Member

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 
 #include "platform/com/Dispatch.h"
@@ -130,6 +131,19 @@ public:
     }
 };
 
+// A property with a parameter, as a tool bar offers its buttons' states.
+class ButtonBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE bool ButtonVisible(int index) const { return m_visible.value(index, true); }
+    Q_INVOKABLE void setButtonVisible(int index, bool visible) { m_visible.insert(index, visible); }
+
+private:
+    QHash<int, bool> m_visible;
+};
+
 int errorOf(const std::function<void()> &f)
 {
     try {
@@ -241,6 +255,19 @@ TEST_F(Dispatch, AssigningThroughDefaultMembers)
     EXPECT_TRUE(field("B")->value().isIdenticalTo(Variant(qint32(42))));
     com::put(&rs, u"Caption", Variant(field("C")));
     EXPECT_EQ(rs.caption(), QStringLiteral("see"));
+}
+
+TEST(ParameterisedProperty, AssignmentGoesToItsSetterWithTheValueLast)
+{
+    ButtonBar bar;
+    QList<Variant> three{Variant(qint32(3))};
+    com::put(&bar, u"buttonvisible", com::Arguments(three.data(), three.size()), Variant("False"));
+    EXPECT_FALSE(bar.ButtonVisible(3));
+    EXPECT_TRUE(bar.ButtonVisible(2));
+    EXPECT_FALSE(com::get(&bar, u"ButtonVisible", three).boolValue());
+    // Two arguments and no setter taking three: nothing to assign to.
+    QList<Variant> two{Variant(qint32(1)), Variant(qint32(2))};
+    EXPECT_EQ(errorOf([&] { com::put(&bar, u"ButtonVisible", com::Arguments(two.data(), two.size()), Variant(true)); }), 450);
 }
 
 TEST_F(Dispatch, SetAssignsObjectReferences)
