@@ -1,6 +1,7 @@
 #include "button/vkButton.h"
 
 #include "platform/com/ClassFactory.h"
+#include "platform/com/ComponentExports.h"
 
 // Loading the library makes the control creatable by its ProgID.
 namespace {
@@ -11,3 +12,5 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+DRC_COMPONENT_LIBRARY("vkToolbarButton")

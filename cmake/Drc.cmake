@@ -38,6 +38,11 @@ function(drc_component_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
   target_precompile_headers(${name} PRIVATE ${DRC_QT_PCH})
+  # Component libraries are loaded only from files and folders that nobody else may write
+  # to; the build tree must not depend on the builder's umask for that.
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND chmod go-w $<TARGET_FILE:${name}> $<TARGET_FILE_DIR:${name}>
+    VERBATIM)
 endfunction()
 
 # drc_add_test(name SOURCES ... LIBS ... [TIMEOUT s] [WIDGETS] [ENV k=v ...])

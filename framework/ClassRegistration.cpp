@@ -16,8 +16,12 @@ namespace {
 
 using namespace OvelInterface;
 
-// The framework's classes are creatable by ProgID as soon as the library is loaded.
+// The framework's classes are creatable by ProgID as soon as the library is loaded. The
+// descriptor and extension point also travel by reference in calls by name, which find
+// their types by name.
 const bool registered = [] {
+    qRegisterMetaType<OvelForm *>();
+    qRegisterMetaType<ExtendableForm *>();
     com::registerClass<Application>(QStringLiteral("OvelInterface.Application"));
     com::registerClass<EventSource>(QStringLiteral("OvelInterface.EventSource"));
     com::registerClass<ExtendableForm>(QStringLiteral("OvelInterface.ExtendableForm"));

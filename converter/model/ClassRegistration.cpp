@@ -10,6 +10,7 @@
 #include "converter/model/CSession.h"
 #include "converter/model/CXMLADO.h"
 #include "platform/com/ClassFactory.h"
+#include "platform/com/ComponentExports.h"
 
 namespace {
 
@@ -35,3 +36,5 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+DRC_COMPONENT_LIBRARY("drConverter")

@@ -163,6 +163,31 @@ TEST_F(ComponentRegistration, AFreshProcessCreatesARegisteredClassFromItsLibrary
     EXPECT_TRUE(refused.contains(QStringLiteral("beschreibbar"))) << refused.toStdString();
 }
 
+TEST_F(ComponentRegistration, TheSystemsLibrariesRegisterTheirOwnClasses)
+{
+    struct Case
+    {
+        const char *file;
+        const char *progId;
+        const char *foreignProgId;
+    };
+    const Case cases[] = {
+        {DRC_FRAMEWORK_LIBRARY, "OvelInterface.Application", "vkToolbarButton.vkButton"},
+        {DRC_BUTTON_LIBRARY, "vkToolbarButton.vkButton", "OvelInterface.Application"},
+        {DRC_CONVERTER_LIBRARY, "drConverter.CConverter", "vkToolbarButton.vkButton"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString::fromUtf8(c.file);
+        QString error;
+        ASSERT_TRUE(com::registerServer(file, error)) << error.toStdString();
+        const QMap<QString, QString> contents = registryContents();
+        EXPECT_EQ(contents.value(QString::fromLatin1(c.progId)), QFileInfo(file).canonicalFilePath());
+        // A library it links registers itself, not through it.
+        EXPECT_NE(contents.value(QString::fromLatin1(c.foreignProgId)), QFileInfo(file).canonicalFilePath());
+    }
+}
+
 TEST(ComponentFiles, ListsSharedObjectsByNameWithTheExtensionAfterTheFirstDot)
 {
     SnapInFolder folder;
