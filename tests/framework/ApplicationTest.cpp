@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -208,17 +209,23 @@ TEST_F(ApplicationTest, SnapInsFindComparesNamesIgnoringCaseButNotBlanks)
     EXPECT_EQ(application.SnapInsFind(QStringLiteral(" fxAlpha")), nullptr);
 }
 
-TEST_F(ApplicationTest, PicturesGoIntoAnImageListOnly)
+TEST_F(ApplicationTest, PicturesGoIntoAnImageListUnderTheirOwnNames)
 {
-    QTemporaryDir pictures;
+    // A dot in the folder's name does not give every picture of it the same key.
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("bilder.v2")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(folder));
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    picture.save(pictures.filePath(QStringLiteral("btn_Edit.png")));
+    picture.save(folder + QStringLiteral("btn_Edit.png"));
+    picture.save(folder + QStringLiteral("btn_Save.gif.png"));
     QObject notAList;
-    EXPECT_EQ(errorOf([&] { application.LoadImmageList(pictures.path() + u'/', &notAList, QStringLiteral("drConverter")); }), 13);
+    EXPECT_EQ(errorOf([&] { application.LoadImmageList(folder, &notAList, QStringLiteral("drConverter")); }), 13);
     ui::ImageList list;
-    application.LoadImmageList(pictures.path() + u'/', &list, QStringLiteral("drConverter"));
+    application.LoadImmageList(folder, &list, QStringLiteral("drConverter"));
+    EXPECT_EQ(list.count(), 2);
     EXPECT_EQ(list.indexOf(QStringLiteral("DRCONVERTER_BTN_EDIT")), 1);
+    EXPECT_EQ(list.indexOf(QStringLiteral("DRCONVERTER_BTN_SAVE")), 2);
 }
 
 } // namespace
