@@ -7,6 +7,7 @@
 #include "RecordingHost.h"
 #include "SnapInFolder.h"
 #include "converter/QtTestPrinters.h"
+#include "support/VbErrorOf.h"
 #include "framework/Application.h"
 #include "framework/IPlugin.h"
 #include "platform/com/ComponentFiles.h"
@@ -19,16 +20,6 @@
 namespace {
 
 using OvelInterface::Application;
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const vb::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A host bar as the framework reaches it: by name.
 class Bar : public QObject

@@ -6,6 +6,7 @@
 #include "RecordingHost.h"
 #include "SnapInFolder.h"
 #include "converter/QtTestPrinters.h"
+#include "support/VbErrorOf.h"
 #include "framework/Application.h"
 #include "framework/EventSource.h"
 #include "framework/ExtendableForm.h"
@@ -40,16 +41,6 @@ public:
             onClick(args);
     }
 };
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const vb::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class Events : public ::testing::Test
 {

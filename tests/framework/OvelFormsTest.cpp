@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "converter/QtTestPrinters.h"
+#include "support/VbErrorOf.h"
 #include "framework/IFormExtension.h"
 #include "framework/OvelForm.h"
 #include "framework/OvelForms.h"
@@ -19,16 +20,6 @@
 namespace {
 
 using namespace OvelInterface;
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const vb::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 OvelForm *describe(OvelForms &forms, const QString &name, const QString &caption = {})
 {

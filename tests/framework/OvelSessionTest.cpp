@@ -6,6 +6,7 @@
 #include "RecordingHost.h"
 #include "SnapInFolder.h"
 #include "converter/QtTestPrinters.h"
+#include "support/VbErrorOf.h"
 #include "framework/Application.h"
 #include "framework/OvelSession.h"
 #include "platform/vb/Conversions.h"
@@ -14,16 +15,6 @@
 namespace {
 
 using OvelInterface::OvelSession;
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const vb::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QString today(const char *format)
 {

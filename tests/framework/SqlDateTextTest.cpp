@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "converter/QtTestPrinters.h"
+#include "support/VbErrorOf.h"
 #include "framework/SqlDateText.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/RegionalSettings.h"
@@ -10,16 +11,6 @@
 namespace {
 
 using OvelInterface::SQLDateText;
-
-int errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const vb::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(SqlDateTextTest, EachKindWritesItsDialect)
 {
