@@ -63,8 +63,10 @@ function(drc_add_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE DRC_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
+  # Classes unknown to a test process are looked up in a class registry of the build tree,
+  # never in the user's own.
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;DRC_CLASS_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-class-registry;${T_ENV}"
     LABELS "${T_LABELS}")
 endfunction()
