@@ -9,6 +9,7 @@
 #include "support/VbErrorOf.h"
 #include "framework/Application.h"
 #include "framework/OvelSession.h"
+#include "platform/com/Dispatch.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -117,7 +118,8 @@ TEST(OvelSessionTest, LoadFromStringReplacesEverythingWithTheUsableParts)
     session.PutVariable(QStringLiteral("alt"), vb::Variant("weg"));
     EXPECT_EQ(session.LoadFromString(vb::Variant("A=1&B=2[EQ]3&x&=3&C%20D=x%20y")), QStringLiteral("A=1&B=2=3&x&=3&C D=x y"));
     EXPECT_EQ(session.QueryString(), QStringLiteral("A=1&B=2~3&CD=x y"));
-    EXPECT_EQ(session.Count(), 3);
+    EXPECT_EQ(vb::CLng(com::get(&session, u"count")), 3);
+    EXPECT_EQ(vb::CStr(com::get(&session, u"Items").arrayValue().toList().value(1)), QStringLiteral("B=2~3"));
 
     EXPECT_FALSE(session.Remove(QStringLiteral("fehlt")));
     EXPECT_TRUE(session.Remove(QStringLiteral("a")));
