@@ -1,5 +1,9 @@
 # Build conventions shared by every folder of the tree.
 
+# The project's own code builds without warnings at this level; third-party headers come in
+# as system headers and stay quiet.
+add_compile_options(-Wall -Wextra)
+
 set(DRC_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(DRC_LIB_DIR ${DRC_DIST_DIR}/Lib)
 set(DRC_APP_DIR ${DRC_DIST_DIR}/drConvert)
@@ -45,6 +49,9 @@ function(drc_component_library name)
     VERBATIM)
 endfunction()
 
+# Sanitizer builds run the tests several times slower; their timeouts grow with them.
+set(DRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's timeout (scripts/sanitize sets it)")
+
 # drc_add_test(name SOURCES ... LIBS ... [TIMEOUT s] [WIDGETS] [ENV k=v ...])
 # One CTest test per test program. Every test has a timeout and runs offscreen.
 # WIDGETS: the test's main creates a QApplication instead of a QCoreApplication.
@@ -53,6 +60,7 @@ function(drc_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${DRC_TEST_TIMEOUT_FACTOR}")
   add_executable(${name} ${T_SOURCES})
   if(T_WIDGETS)
     target_link_libraries(${name} PRIVATE drc_test_main_widgets)

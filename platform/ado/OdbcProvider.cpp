@@ -143,7 +143,9 @@ QList<IndexDefinition> OdbcProvider::indexes(const QString &table)
                 index = &existing;
         }
         if (!index) {
-            result.append(IndexDefinition{name});
+            IndexDefinition found;
+            found.name = name;
+            result.append(found);
             index = &result.last();
             index->unique = column(4).toInt() == SQL_FALSE;
             index->clustered = column(7).toInt() == SQL_INDEX_CLUSTERED;

@@ -35,7 +35,7 @@ QTime timeFromText(QString text)
     const qsizetype dot = text.indexOf(u'.');
     if (dot >= 0)
         text = text.left(dot + 4).leftJustified(dot + 4, u'0');
-    for (const QString format : {QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")}) {
+    for (const QString &format : {QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")}) {
         const QTime time = QTime::fromString(text, format);
         if (time.isValid())
             return time;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -166,17 +167,31 @@ private:
 // Usage: driver CORPUS_DIR [SECONDS] [SEED]
 int main(int argc, char **argv)
 {
+    const auto usage = [&](std::ostream &out) {
+        out << "usage: " << argv[0] << " CORPUS_DIR [SECONDS] [SEED]\n"
+            << "Runs every file of CORPUS_DIR, then random mutations of them for SECONDS (default 5).\n";
+    };
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(std::cout);
+        return 0;
+    }
     if (argc < 2) {
-        std::cerr << "usage: " << argv[0] << " CORPUS_DIR [SECONDS] [SEED]\n";
+        usage(std::cerr);
         return 2;
     }
     const std::filesystem::path corpus = argv[1];
+    std::error_code error;
+    if (!std::filesystem::is_directory(corpus, error)) {
+        std::cerr << "fuzz: " << corpus << " is no folder\n";
+        usage(std::cerr);
+        return 2;
+    }
     const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
     const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : std::random_device()();
 
     std::cout << "fuzz: seed " << seed << std::endl;
     std::vector<std::filesystem::path> files;
-    for (const auto &entry : std::filesystem::directory_iterator(corpus))
+    for (const auto &entry : std::filesystem::directory_iterator(corpus, error))
         if (entry.is_regular_file())
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());

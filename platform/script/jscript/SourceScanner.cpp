@@ -246,7 +246,7 @@ struct Opener
     QChar bracket;
     qsizetype tokenIndex;
     Loop loop = Loop::None;
-    QList<qsizetype> semicolons;   // token indexes of the for header's separators
+    QList<qsizetype> semicolons = {};   // token indexes of the for header's separators
 };
 
 struct Insertion
@@ -273,7 +273,7 @@ public:
                 if (text.startsWith(u'}') && !close(u'{', insertions))
                     return false;
                 if (token.kind == Kind::TemplateHead)
-                    m_stack.append({u'{', i});
+                    m_stack.append({.bracket = u'{', .tokenIndex = i});
                 continue;
             }
             if (token.kind == Kind::Identifier) {
@@ -282,7 +282,8 @@ public:
                 if (m_stack.isEmpty() && text == u"function" && startsDeclaration(i))
                     readDeclaration(i, functions);
                 if ((text == u"while" || text == u"for") && !afterDot(i) && isPunct(i + 1, u"(")) {
-                    m_stack.append({u'(', i + 1, text == u"while" ? Loop::While : Loop::For});
+                    m_stack.append({.bracket = u'(', .tokenIndex = i + 1,
+                                    .loop = text == u"while" ? Loop::While : Loop::For});
                     ++i;
                 }
                 continue;
@@ -290,7 +291,7 @@ public:
             if (token.kind != Kind::Punct)
                 continue;
             if (text == u"(" || text == u"[" || text == u"{") {
-                m_stack.append({text.at(0), i});
+                m_stack.append({.bracket = text.at(0), .tokenIndex = i});
             } else if (text == u")" || text == u"]" || text == u"}") {
                 const QChar open = text == u")" ? u'(' : text == u"]" ? u'[' : u'{';
                 if (!close(open, insertions, i))

@@ -149,7 +149,7 @@ private:
     qsizetype m_pos = 0;
     // While set, the tokens from this index on read as a line end.
     qsizetype m_stopAt = -1;
-    mutable Token m_stopToken{TokenType::NewLine};
+    mutable Token m_stopToken{.type = TokenType::NewLine};
     int m_nesting = 0;
     int m_singleLineIf = 0;
     int m_forDepth = 0;

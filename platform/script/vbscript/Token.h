@@ -51,7 +51,7 @@ struct Token
     bool spaceBefore = false;
     int line = 1;
     int column = 1;
-    QString text;          // identifier as written, or the value of a string literal
+    QString text = {};     // identifier as written, or the value of a string literal
     double number = 0;     // Double and Date literals
     std::int32_t integer = 0;
     bool integerIsShort = false; // fits VBScript's Integer (16 bit)

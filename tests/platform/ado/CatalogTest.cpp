@@ -9,6 +9,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "StoreTest.h"
+#include "support/ServerSkip.h"
 
 using namespace adotest;
 using namespace ado;

@@ -10,6 +10,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "TestStores.h"
+#include "support/ServerSkip.h"
 
 using namespace adotest;
 
@@ -230,7 +231,7 @@ TEST(Connection, WrongPasswordsAndMissingServersFailWithoutShowingThePassword)
 {
     for (const Store &store : {mariaDbStore(), postgresStore()}) {
         if (store.connectionText.isEmpty())
-            GTEST_SKIP() << qPrintable(store.skipReason);
+            DRC_SKIP_WITHOUT_SERVER(store.skipReason);
         const QString wrong = QStringLiteral("Wr0ngPassw0rd%1").arg(int(store.kind));
         QString text = store.connectionText;
         text.replace(store.password, wrong);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "TestStores.h"
+#include "support/ServerSkip.h"
 
 namespace adotest {
 
@@ -22,7 +23,7 @@ protected:
         case Kind::Firebird: m_store = firebirdStore(m_dir); break;
         }
         if (m_store.connectionText.isEmpty())
-            GTEST_SKIP() << qPrintable(m_store.skipReason);
+            DRC_SKIP_WITHOUT_SERVER(m_store.skipReason);
         m_connection = open(m_store);
     }
 

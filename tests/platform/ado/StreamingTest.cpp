@@ -9,6 +9,7 @@
 #include "platform/vb/Conversions.h"
 #include "ResidentMemory.h"
 #include "StoreTest.h"
+#include "support/ServerSkip.h"
 
 using namespace adotest;
 using namespace ado;

@@ -124,5 +124,6 @@ inline void dropTable(ado::Connection &connection, const QString &table)
 
 } // namespace adotest
 
+// Needs support/ServerSkip.h where it is used.
 #define ADO_SKIP_UNLESS_AVAILABLE(store) \
-    if ((store).connectionText.isEmpty()) GTEST_SKIP() << qPrintable((store).skipReason)
+    if ((store).connectionText.isEmpty()) DRC_SKIP_WITHOUT_SERVER((store).skipReason)

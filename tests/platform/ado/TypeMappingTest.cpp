@@ -8,6 +8,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "TestStores.h"
+#include "support/ServerSkip.h"
 
 using namespace adotest;
 using namespace ado;

@@ -268,8 +268,9 @@ TEST(ConversionText, CalendarPartsOfOleDates)
         splitOleDate(c.oleDate, date, second);
         EXPECT_EQ(date, c.date) << c.oleDate;
         EXPECT_EQ(second, c.second) << c.oleDate;
-        if (c.oleDate != Dec31st2002 + 0.9999999)
+        if (c.oleDate != Dec31st2002 + 0.9999999) {
             EXPECT_DOUBLE_EQ(joinOleDate(date, second), c.oleDate);
+        }
     }
     // The date alone, also on day zero, where CStr writes the time alone.
     ScopedRegionalSettings german(RegionalSettings::german());

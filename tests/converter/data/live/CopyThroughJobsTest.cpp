@@ -108,7 +108,7 @@ TEST_P(CopyThroughJobsTest, EveryColumnOfEveryRowArrives)
     target().setDatabaseDirection(dbdTarget);
     const QString reason = openStore(target(), GetParam(), QStringLiteral("ziel.mdb"));
     if (!reason.isEmpty())
-        GTEST_SKIP() << qPrintable(reason);
+        DRC_SKIP_WITHOUT_SERVER(reason);
     dropTable(target(), TargetTable);
 
     exec(source(), QStringLiteral("CREATE TABLE \"Rundreise Kunden\" (nr INTEGER, \"Vor Name\" VARCHAR(40), "

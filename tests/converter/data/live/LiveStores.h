@@ -15,6 +15,7 @@
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
 #include "platform/ado/TestStores.h"
+#include "support/ServerSkip.h"
 
 // Stores of the converter as the data-store dialog fills them, on the servers that
 // scripts/test-servers starts; without them the server cases skip.
@@ -204,5 +205,5 @@ protected:
     do {                                                                  \
         const QString skipReason_ = openStore((store), (kind));           \
         if (!skipReason_.isEmpty())                                       \
-            GTEST_SKIP() << qPrintable(skipReason_);                      \
+            DRC_SKIP_WITHOUT_SERVER(skipReason_);                         \
     } while (false)

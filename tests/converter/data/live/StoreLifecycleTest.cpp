@@ -215,8 +215,9 @@ TEST_F(StoreLifecycleTest, WrongPasswordIsReportedWithoutThePassword)
         EXPECT_FALSE(message.contains(wrong)) << qPrintable(message);
         EXPECT_TRUE(message.contains(QStringLiteral(";PWD=;")) || message.endsWith(QStringLiteral(";PWD=")))
             << qPrintable(message);
-        if (kind == Kind::MySql)
+        if (kind == Kind::MySql) {
             EXPECT_TRUE(message.contains(QStringLiteral(";PASSWORD=;"))) << qPrintable(message);
+        }
     }
 }
 
@@ -224,7 +225,7 @@ TEST_F(StoreLifecycleTest, MissingServerMakesReloadReturnTheFailure)
 {
     const QString skipReason = configure(source(), Kind::MySql, m_dir);
     if (!skipReason.isEmpty())
-        GTEST_SKIP() << qPrintable(skipReason);
+        DRC_SKIP_WITHOUT_SERVER(skipReason);
     // A port on loopback where nothing listens: the server is missing.
     source().PortAdress = QStringLiteral("1");
     const QString result = source().Reload(false, false, nullptr, nullptr);

@@ -26,7 +26,7 @@ protected:
         exec(source(), QStringLiteral("CREATE INDEX keys_geburt ON \"Kunden Liste\" (geburt)"));
         const QString reason = openStore(target(), GetParam(), QStringLiteral("ziel.mdb"));
         if (!reason.isEmpty())
-            GTEST_SKIP() << qPrintable(reason);
+            DRC_SKIP_WITHOUT_SERVER(reason);
         for (const QString &table : {QStringLiteral("Kunden_Liste"), QStringLiteral("andere")})
             dropTable(target(), table);
     }
@@ -77,8 +77,9 @@ TEST_P(TableCreationTest, MissingTableIsCreatedWithCleanNamesAndUniqueIndexNames
     ASSERT_EQ(indexes.size(), 2) << qPrintable(indexes.join(u','));
     EXPECT_TRUE(indexes.contains(QStringLiteral("ix_betrag"), Qt::CaseInsensitive));
     // Index names are the database's in SQLite and PostgreSQL, the table's in MySQL.
-    if (GetParam() != Kind::MySql)
+    if (GetParam() != Kind::MySql) {
         EXPECT_FALSE(indexes.contains(QStringLiteral("ix_name"), Qt::CaseInsensitive)) << "the name is taken";
+    }
 
     // Rows go in under the new names.
     exec(target(), QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, 'Anna')")

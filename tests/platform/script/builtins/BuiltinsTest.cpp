@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDateTime>
 #include <cmath>
 #include <QObject>
@@ -418,8 +420,9 @@ TEST(VbsBuiltins, ClockGivesDateTimeAndBoth)
     EXPECT_EQ(date.dateValue(), std::floor(date.dateValue()));
     EXPECT_GE(time.dateValue(), 0.0);
     EXPECT_LT(time.dateValue(), 1.0);
-    if (std::floor(now.dateValue()) == date.dateValue())   // unless midnight passed meanwhile
+    if (std::floor(now.dateValue()) == date.dateValue()) {   // unless midnight passed meanwhile
         EXPECT_LE(now.dateValue() - date.dateValue(), time.dateValue() + 1e-9);
+    }
 }
 
 TEST(VbsBuiltins, NamesAndDateTextsInTheRegionalLanguage)
@@ -460,7 +463,8 @@ TEST(VbsBuiltins, NumberTextsFollowTheRegionalSettings)
         {"FormatNumber", {D(1234.5), I(2), I(-2), I(-2), I(0)}, "1234.50"},
         {"FormatNumber", {D(-0.001), I(2)}, "0.00"},
         {"FormatNumber", {D(1e20), I(0)}, "100,000,000,000,000,000,000"},
-        {"FormatNumber", {Cur(922337203685477.5807), I(4)}, "922,337,203,685,477.5807"},
+        {"FormatNumber", {Variant::fromCurrencyScaled(std::numeric_limits<qint64>::max()), I(4)},
+         "922,337,203,685,477.5807"},
         {"FormatNumber", {S("1,5")}, "1,50", de},
         {"FormatNumber", {Empty}, "0.00"},
         {"FormatNumber", {Null}, Err(94)},

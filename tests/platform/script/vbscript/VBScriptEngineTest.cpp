@@ -77,8 +77,9 @@ void expectValue(VBScriptTest &test, const ValueCase &c)
                << " at line " << e.error().line;
     }
     EXPECT_EQ(result.varType(), c.varType) << c.code;
-    if (c.text && !result.isNull() && !result.isArray() && !result.isObject())
+    if (c.text && !result.isNull() && !result.isArray() && !result.isObject()) {
         EXPECT_EQ(vb::CStr(result).toStdString(), c.text) << c.code;
+    }
 }
 
 TEST_P(ValueTable, GivesValueAndSubtype)
@@ -764,8 +765,9 @@ TEST_F(ObjectTest, RandomProgramsEndInAnAnswerNotACrash)
         engine.addObject(QStringLiteral("Source"), &source, true);
         engine.addObject(QStringLiteral("Destination"), &destination, true);
         const ScriptError error = failure(code);
-        if (error.number != 0)
+        if (error.number != 0) {
             EXPECT_FALSE(error.description.isEmpty()) << code.toStdString();
+        }
     }
 }
 
