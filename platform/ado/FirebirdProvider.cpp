@@ -60,7 +60,7 @@ const QHash<QString, FirebirdProvider::StoredColumn> &FirebirdProvider::storedCo
     QHash<QString, StoredColumn> columns;
     QSqlQuery query = newQuery();
     query.prepare(QStringLiteral(
-        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$CHARACTER_LENGTH, "
+        "SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$CHARACTER_LENGTH, "
         "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, RF.RDB$IDENTITY_TYPE "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = ?"));
@@ -138,8 +138,9 @@ QList<FieldInfo> FirebirdProvider::describe(const QSqlQuery &query)
 QList<SchemaTable> FirebirdProvider::tables()
 {
     QSqlQuery query = newQuery();
-    execute(query, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_BLR IS NULL, COALESCE(RDB$SYSTEM_FLAG, 0) "
-                                  "FROM RDB$RELATIONS ORDER BY RDB$RELATION_NAME"));
+    // Names are padded with blanks behind; one in front belongs to the name.
+    execute(query, QStringLiteral("SELECT TRIM(TRAILING FROM RDB$RELATION_NAME), RDB$VIEW_BLR IS NULL, "
+                                  "COALESCE(RDB$SYSTEM_FLAG, 0) FROM RDB$RELATIONS ORDER BY RDB$RELATION_NAME"));
     QList<SchemaTable> result;
     while (query.next()) {
         SchemaTable t;
@@ -156,7 +157,7 @@ QStringList FirebirdProvider::primaryKey(const QString &table)
 {
     QSqlQuery query = newQuery();
     execute(query,
-            QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+            QStringLiteral("SELECT TRIM(TRAILING FROM S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
                            "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
                            "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
                            "ORDER BY S.RDB$FIELD_POSITION"),
@@ -171,7 +172,8 @@ QList<IndexDefinition> FirebirdProvider::indexes(const QString &table)
 {
     QSqlQuery query = newQuery();
     execute(query,
-            QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), TRIM(S.RDB$FIELD_NAME), "
+            QStringLiteral("SELECT TRIM(TRAILING FROM I.RDB$INDEX_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
+                           "TRIM(TRAILING FROM S.RDB$FIELD_NAME), "
                            "(SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
                            "AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY') "
                            "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "

@@ -116,7 +116,8 @@ QString KeysetPager::select(const QString &keyCondition, const QString &order, i
     QString select = m_head;
     if (!conditions.isEmpty())
         select += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return select + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(order).arg(rows);
+    // Joined, not arg()-substituted: the key names in order may hold "%1".
+    return select + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ") + QString::number(rows);
 }
 
 QVariantList KeysetPager::bound(const QVariantList &key)

@@ -35,15 +35,38 @@ bool isStatement(const QString &text)
     return keyword.match(text).hasMatch();
 }
 
-QString unquoteIdentifier(QString name)
+// A name in the quotes open and close, taken out of them with each doubled closing quote
+// undone. A text that is not exactly one such quoted name is a name as it stands: blanks
+// and brackets can be part of a table's name.
+QString unquotedName(const QString &text, QChar open, QChar close)
 {
-    name = name.trimmed();
-    if (name.size() >= 2) {
-        const QChar open = name.front(), close = name.back();
-        if ((open == u'[' && close == u']') || (open == u'"' && close == u'"') || (open == u'`' && close == u'`'))
-            return name.mid(1, name.size() - 2).replace(QString(2, close), QString(close));
+    if (open.isNull() || text.size() < 2 || text.front() != open || text.back() != close)
+        return text;
+    QString inner;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        const QChar c = text.at(i);
+        if (c == close) {
+            if (i + 2 < text.size() && text.at(i + 1) == close)
+                ++i;
+            else
+                return text;
+        }
+        inner += c;
     }
-    return name;
+    return inner;
+}
+
+// An identifier of a statement, quoted in any of the ways the systems' SQL knows.
+QString unquoteIdentifier(const QString &name)
+{
+    if (name.isEmpty())
+        return name;
+    switch (name.front().unicode()) {
+    case u'[': return unquotedName(name, u'[', u']');
+    case u'"': return unquotedName(name, u'"', u'"');
+    case u'`': return unquotedName(name, u'`', u'`');
+    default: return name;
+    }
 }
 
 // The single table of a plain "SELECT ... FROM table [alias] [WHERE ...]".
@@ -202,7 +225,9 @@ void Recordset::Open(const vb::Variant &sourceArg, const vb::Variant &connection
         const bool asTable = options == adCmdTable || options == adCmdTableDirect
                              || (options != adCmdText && !isStatement(m_source));
         if (asTable) {
-            table = unquoteIdentifier(m_source);
+            // Only the store's own quotes are taken off: "[brk]" names a table of that
+            // name wherever brackets are no quotes.
+            table = unquotedName(m_source, p.openQuote(), p.closeQuote());
             m_statement = QStringLiteral("SELECT * FROM %1").arg(p.quoteIdentifier(table));
         } else {
             m_statement = m_source;

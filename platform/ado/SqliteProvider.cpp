@@ -199,7 +199,8 @@ QList<FieldInfo> SqliteProvider::describe(const QSqlQuery &query)
             }
             applyTypeDefaults(info);
         }
-        info.name = record.fieldName(i);
+        // Qt's driver drops every '"' from a column's name; SQLite's own name is exact.
+        info.name = stmt ? fromUtf8(sqlite3_column_name(stmt, i)) : record.fieldName(i);
         if (stmt) {
             info.baseTable = fromUtf8(sqlite3_column_table_name(stmt, i));
             info.baseColumn = fromUtf8(sqlite3_column_origin_name(stmt, i));

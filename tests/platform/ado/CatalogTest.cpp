@@ -7,6 +7,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlDialect.h"
 #include "platform/vb/Conversions.h"
 #include "StoreTest.h"
 #include "support/ServerSkip.h"
@@ -174,6 +175,37 @@ TEST_P(CatalogStore, SeesEveryChangeOfTheStoreAfterReadingIt)
     EXPECT_FALSE(catalog.table(QStringLiteral("cat_cache_c")).has_value());
     EXPECT_TRUE(catalog.table(QStringLiteral("cat_cache_a")).has_value());
     drop(QStringLiteral("cat_cache_a"));
+}
+
+// A "%" in a name is no place for a number, however the numbering clause is written.
+TEST_P(CatalogStore, NumberingColumnNamedWithPercentSignsIsCreatedAsNamed)
+{
+    const QString table = QStringLiteral("cat_pct%1");
+    drop(table);
+    ColumnDefinition id{QStringLiteral("Nr%3x%1"), adInteger};
+    id.autoIncrement = true;
+    Catalog catalog(m_connection.get());
+    catalog.appendTable(TableDefinition{table,
+                                        {id, ColumnDefinition{QStringLiteral("a%2b"), adVarWChar, 10}},
+                                        {IndexDefinition{QStringLiteral("PrimaryKey"), {id.name}, true, true}}});
+    const std::optional<TableDefinition> read = catalog.table(table);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_NE(read->column(id.name), nullptr);
+    EXPECT_TRUE(read->column(id.name)->autoIncrement) << qPrintable(m_store.name);
+    EXPECT_NE(read->column(QStringLiteral("a%2b")), nullptr);
+    drop(table);
+}
+
+TEST(SqlDialect, NumberingClauseKeepsTheQuotedNameAsItIs)
+{
+    ColumnDefinition column{QStringLiteral("x"), adInteger};
+    const QString quoted = QStringLiteral("\"a%1b%3c%4\"");
+    for (SqlDialect::Kind kind : {SqlDialect::Sqlite, SqlDialect::MySql, SqlDialect::PostgreSql, SqlDialect::Firebird,
+                                  SqlDialect::SqlServer, SqlDialect::Oracle}) {
+        const QString clause = SqlDialect(kind).autoIncrementColumn(quoted, column, true);
+        EXPECT_TRUE(clause.startsWith(quoted + u' ')) << qPrintable(clause);
+        EXPECT_EQ(clause.count(u'%'), 3) << qPrintable(clause);
+    }
 }
 
 ADO_INSTANTIATE_FOR_ALL_STORES(CatalogStore);

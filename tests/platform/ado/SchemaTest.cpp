@@ -30,21 +30,31 @@ protected:
 
 TEST_P(Schema, NamesWithBlanksQuotesAndBracketsWorkEverywhere)
 {
+    // Names that look quoted in another system's way, begin with a blank or hold a "%" are
+    // names like any other.
     const QStringList names = {QStringLiteral("Kunden Liste"), QStringLiteral("O'Brien"), QStringLiteral("x]y"),
-                               QStringLiteral("back`tick"), QStringLiteral("Zitat\"e")};
+                               QStringLiteral("back`tick"), QStringLiteral("Zitat\"e"), QStringLiteral("[brk]"),
+                               QStringLiteral(" lead"), QStringLiteral("a%1b")};
     const QString column = QStringLiteral("Spalte mit 'Blank'");
+    const QString quoteColumn = QStringLiteral("Zitat\"Spalte");
+    // MariaDB reads a table in pages of its key, whose name goes into every page's statement.
+    const QString key = QStringLiteral("id%1");
     for (const QString &name : names) {
         dropTable(*m_connection, name);
-        m_connection->Execute(QStringLiteral("CREATE TABLE %1 (id INTEGER NOT NULL PRIMARY KEY, %2 VARCHAR(20))")
-                                  .arg(m_connection->quoteIdentifier(name), m_connection->quoteIdentifier(column)));
+        m_connection->Execute(QStringLiteral("CREATE TABLE ") + m_connection->quoteIdentifier(name)
+                              + QStringLiteral(" (") + m_connection->quoteIdentifier(key)
+                              + QStringLiteral(" INTEGER NOT NULL PRIMARY KEY, ") + m_connection->quoteIdentifier(column)
+                              + QStringLiteral(" VARCHAR(20), ") + m_connection->quoteIdentifier(quoteColumn)
+                              + QStringLiteral(" INTEGER)"));
     }
     const QString view = QStringLiteral("Sicht O'Brien");
     try {
         m_connection->Execute(QStringLiteral("DROP VIEW ") + m_connection->quoteIdentifier(view));
     } catch (const vb::Error &) {
     }
-    m_connection->Execute(QStringLiteral("CREATE VIEW %1 AS SELECT id FROM %2")
-                              .arg(m_connection->quoteIdentifier(view), m_connection->quoteIdentifier(names.first())));
+    m_connection->Execute(QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3")
+                              .arg(m_connection->quoteIdentifier(view), m_connection->quoteIdentifier(key),
+                                   m_connection->quoteIdentifier(names.first())));
 
     const QMap<QString, QString> tables = schemaRows(adSchemaTables);
     for (const QString &name : names)
@@ -58,13 +68,15 @@ TEST_P(Schema, NamesWithBlanksQuotesAndBracketsWorkEverywhere)
         Recordset rs;
         rs.Open(vb::Variant(name), vb::Variant(m_connection.get()), adOpenKeyset, adLockOptimistic, adCmdTable);
         rs.AddNew();
-        rs.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(1)));
+        rs.fields()->Item(vb::Variant(key))->setValue(vb::Variant(qint32(1)));
         rs.fields()->Item(vb::Variant(column))->setValue(vb::Variant(name));
+        rs.fields()->Item(vb::Variant(quoteColumn))->setValue(vb::Variant(qint32(7)));
         rs.Update();
         rs.Close();
         rs.Open(vb::Variant(name), vb::Variant(m_connection.get()), adOpenKeyset, adLockOptimistic, adCmdTable);
         ASSERT_FALSE(rs.isEof()) << qPrintable(name);
         EXPECT_EQ(vb::CStr(rs.fields()->Item(vb::Variant(column))->value()), name);
+        EXPECT_EQ(vb::CLng(rs.fields()->Item(vb::Variant(quoteColumn))->value()), 7) << qPrintable(name);
         rs.fields()->Item(vb::Variant(column))->setValue(vb::Variant("neu"));
         rs.Update();
         rs.Delete();
