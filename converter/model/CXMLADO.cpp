@@ -44,13 +44,23 @@ QString variantText(const vb::Variant &value)
     return vb::CStr(value);
 }
 
+// Every text and CDATA piece below node in document order. A walk without recursion: the
+// depth of a document that a user hands over costs no stack.
 void appendText(const pugi::xml_node &node, QString &out)
 {
-    for (const pugi::xml_node &child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += fromUtf8(child.value());
-        else if (child.type() == pugi::node_element)
-            appendText(child, out);
+    pugi::xml_node current = node.first_child();
+    while (current) {
+        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
+            out += fromUtf8(current.value());
+        if (current.type() == pugi::node_element && current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != node && !current.next_sibling())
+            current = current.parent();
+        if (current == node)
+            break;
+        current = current.next_sibling();
     }
 }
 

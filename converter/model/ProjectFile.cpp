@@ -2,7 +2,6 @@
 
 #include "common/ErrorText.h"
 #include "common/FileHelpers.h"
-#include "common/TextCodec.h"
 #include "converter/data/CDatabase.h"
 #include "converter/data/CDatabaseObjects.h"
 #include "converter/model/CConverter.h"
@@ -10,6 +9,7 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/ProjectDocument.h"
 #include "converter/model/UiYield.h"
 #include "converter/model/WorkForm.h"
 #include "platform/ui/BusyCursor.h"
@@ -17,9 +17,7 @@
 #include "platform/vb/Error.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <optional>
 #include <sstream>
@@ -71,83 +69,17 @@ QString busyText()
                           "Bitte warten Sie, bis der Vorgang beendet ist.");
 }
 
-// The line of the text in which the parser stopped.
-QString lineAt(const QByteArray &utf8, qsizetype offset)
-{
-    offset = qBound<qsizetype>(0, offset, utf8.size());
-    qsizetype start = offset;
-    while (start > 0 && utf8.at(start - 1) != '\n')
-        --start;
-    qsizetype end = offset;
-    while (end < utf8.size() && utf8.at(end) != '\n' && utf8.at(end) != '\r')
-        ++end;
-    return QString::fromUtf8(utf8.mid(start, end - start)).trimmed();
-}
-
-QString declaredEncoding(const QByteArray &bytes)
-{
-    static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"));
-    const auto match = declaration.match(QString::fromLatin1(bytes.left(256)));
-    return match.hasMatch() ? match.captured(1).trimmed().toLower() : QString();
-}
-
 QString readNumberElementText(CXMLADO *xml, const char *name, const char *defaultValue)
 {
     return xml->ReadNode(QStringLiteral("/Project/") + QLatin1String(name), pugi::xml_node(),
                          vb::Variant(QString::fromLatin1(defaultValue)));
 }
 
-// The text of a project file: a byte-order mark (or a UTF-16 or UTF-32 start) decides
-// first, then the encoding that the XML declaration names; without either the file is
-// UTF-8, or Windows-1252 when it is not valid UTF-8.
-QString projectText(const QByteArray &bytes)
-{
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    const auto wide = QStringConverter::encodingForData(data, u'<');
-    if (wide && *wide != QStringConverter::Utf8) {
-        QStringDecoder decoder(*wide);
-        return decoder(data);
-    }
-    const QString encoding = declaredEncoding(data);
-    // Files declared as Latin-1 were written on Windows and may hold its characters (the
-    // euro sign) in the range that Latin-1 leaves to control codes.
-    if (encoding == QLatin1String("iso-8859-1") || encoding == QLatin1String("latin1")
-        || encoding == QLatin1String("windows-1252") || encoding == QLatin1String("cp1252"))
-        return FromWindows1252(data);
-    if (!encoding.isEmpty() && encoding != QLatin1String("utf-8")) {
-        QStringDecoder decoder(encoding.toLatin1().constData());
-        if (decoder.isValid()) {
-            const QString text = decoder(data);
-            if (!decoder.hasError())
-                return text;
-        }
-    }
-    return DecodeText(data);
-}
-
 } // namespace
 
 XmlDocumentPtr ProjectFile::parse(const QByteArray &bytes, QString &errorText)
 {
-    const QByteArray utf8 = projectText(bytes).toUtf8();
-
-    auto document = std::make_shared<pugi::xml_document>();
-    // Line ends stay as written: element texts such as the project name are stored with
-    // their CR LF, which end-of-line normalisation would turn into LF.
-    const unsigned options = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_declaration | pugi::parse_pi;
-    const pugi::xml_parse_result result =
-        document->load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
-    if (!result) {
-        errorText = lineAt(utf8, qsizetype(result.offset));
-        return {};
-    }
-    if (!document->child("PROJECT")) {
-        errorText = QStringLiteral("Das Element PROJECT fehlt.");
-        return {};
-    }
-    return document;
+    return ProjectDocument::read(bytes, errorText);
 }
 
 void ProjectFile::setStep(const QString &step)
@@ -282,7 +214,9 @@ QString ProjectFile::load(const QString &fileName)
         QFile file(LocalPath(fileName));
         QString parserText;
         XmlDocumentPtr document;
-        if (file.open(QIODevice::ReadOnly))
+        if (file.size() > ProjectDocument::MaxFileSize)
+            parserText = ProjectDocument::tooLargeText(file.size());
+        else if (file.open(QIODevice::ReadOnly))
             document = parse(file.readAll(), parserText);
         if (!document) {
             result = QStringLiteral("Das Dokument konnte nicht gelesen werden. ") + QStringLiteral("Fehlertext : ")

@@ -20,8 +20,8 @@ public:
     QString save(const QString &fileName);
     QString load(const QString &fileName);
 
-    // The document of a file, decoded as its declaration says (UTF-8 without one, or
-    // Windows-1252 when the bytes are no valid UTF-8). On failure errorText says why.
+    // The checked document of a file's bytes (see ProjectDocument::read); on failure
+    // errorText says why.
     static XmlDocumentPtr parse(const QByteArray &bytes, QString &errorText);
 
 private:

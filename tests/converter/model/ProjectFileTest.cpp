@@ -300,6 +300,68 @@ TEST_F(ProjectFileTest, UnreadableOrBrokenFileLeavesTheOpenProject)
     EXPECT_EQ(c.FileName, good);
 }
 
+// Files a hostile user hands over: each is refused with a reason, quickly and without
+// touching the open project.
+TEST_F(ProjectFileTest, MalformedOrAbsurdDocumentsAreRefusedAndLeaveTheOpenProject)
+{
+    CConverter c;
+    buildSampleProject(c, m_dir.path());
+    const QString good = path(QStringLiteral("Gut.CPF"));
+    ASSERT_EQ(c.SaveProject(good), QString());
+    const QStringList before = dumpProject(c);
+
+    const QByteArray deep = QByteArray("<PROJECT><PROJECTNAME>") + QByteArray("<a>").repeated(60000) + "x"
+        + QByteArray("</a>").repeated(60000) + "</PROJECTNAME></PROJECT>";
+    const QByteArray longLine = "<PROJECT><PROJECTNAME>" + QByteArray(1 << 20, 'y') + "</PROJEKTNAME></PROJECT>";
+    const struct { const char *name; QByteArray bytes; const char *reason; } cases[] = {
+        {"60,000 nested elements", deep, "tiefer als 256 Ebenen"},
+        {"an attribute given twice", "<PROJECT><JOBS COUNT=\"1\" COUNT=\"2\"/></PROJECT>", "Attribut COUNT"},
+        {"a second root element", "<PROJECT/>\n<PROJECT><PROJECTNAME>b</PROJECTNAME></PROJECT>", "Wurzelelement"},
+        {"NUL in a text", "<PROJECT><PROJECTNAME>a&#0;b</PROJECTNAME></PROJECT>", "Zeichen 0"},
+        {"NUL in an attribute, hex", "<PROJECT><JOBS COUNT=\"1&#x000;\"/></PROJECT>", "Zeichen 0"},
+        {"a megabyte line", longLine, "yyyy"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString file = path(QStringLiteral("Feindlich.CPF"));
+        writeFile(file, k.bytes);
+        const QString result = c.LoadProject(file);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("Das Dokument konnte nicht gelesen werden. Fehlertext : ")))
+            << qPrintable(result.left(300));
+        EXPECT_TRUE(result.contains(QString::fromUtf8(k.reason))) << qPrintable(result.left(300));
+        // The message quotes a short piece of the line, never the whole of it.
+        EXPECT_LT(result.size(), 600);
+        EXPECT_EQ(dumpProject(c), before);
+        EXPECT_EQ(c.FileName, good);
+    }
+}
+
+TEST_F(ProjectFileTest, ReferenceToNulInsideCDataIsScriptText)
+{
+    const QString file = path(QStringLiteral("Null.CPF"));
+    writeFile(file, "<PROJECT><SCRIPTONSTART><![CDATA[x = \"&#0;\"]]></SCRIPTONSTART></PROJECT>");
+    CConverter c;
+    ASSERT_EQ(c.LoadProject(file), QString());
+    EXPECT_TRUE(c.ScriptOnStart.startsWith(QStringLiteral("x = \"&#0;\"")));
+}
+
+TEST_F(ProjectFileTest, OversizedFileIsRefusedBeforeItIsRead)
+{
+    const QString file = path(QStringLiteral("Riesig.CPF"));
+    {
+        // Sparse: the size is there without the bytes being written.
+        QFile big(file);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("<PROJECT>");
+        ASSERT_TRUE(big.resize(qint64(64) * 1024 * 1024 + 1));
+    }
+    CConverter c;
+    c.ProjectName = QStringLiteral("offen");
+    const QString result = c.LoadProject(file);
+    EXPECT_TRUE(result.contains(QStringLiteral("zu groß für eine Projektdatei (höchstens 64 MB)"))) << qPrintable(result);
+    EXPECT_EQ(c.ProjectName, QStringLiteral("offen"));
+}
+
 TEST_F(ProjectFileTest, SecondOperationWhileOneRunsIsRefused)
 {
     CConverter c;

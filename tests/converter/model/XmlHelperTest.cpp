@@ -182,4 +182,15 @@ TEST_F(XmlHelperTest, RecordsetRowBecomesAnElementWithOneChildPerField)
     EXPECT_TRUE(error.contains(QStringLiteral("Fehler Nr.: 91")));
 }
 
+TEST_F(XmlHelperTest, NodeTextOfADeepTreeCostsNoStack)
+{
+    // Deeper than a recursion per level could go on the default stack.
+    pugi::xml_node node = project;
+    for (int i = 0; i < 300000; ++i)
+        node = node.append_child("A");
+    node.append_child(pugi::node_pcdata).set_value("tief");
+    project.append_child("B").append_child(pugi::node_cdata).set_value("!");
+    EXPECT_EQ(CXMLADO::nodeText(project), QStringLiteral("tief!"));
+}
+
 } // namespace
