@@ -118,7 +118,10 @@ Variant InStr(BuiltinContext &, Args &args)
     const Qt::CaseSensitivity cs = compareArg(args, 3);
     QString text;
     QString part;
-    if (!textOrNull(args, first, text) | !textOrNull(args, first + 1, part))
+    // Both arguments are read, so that the second one's type error is raised beside a Null.
+    const bool haveText = textOrNull(args, first, text);
+    const bool havePart = textOrNull(args, first + 1, part);
+    if (!haveText || !havePart)
         return Variant::null();
     if (start > text.size())
         return Variant(qint32(0));
@@ -133,7 +136,9 @@ Variant InStrRev(BuiltinContext &, Args &args)
     const Qt::CaseSensitivity cs = compareArg(args, 3);
     QString text;
     QString part;
-    if (!textOrNull(args, 0, text) | !textOrNull(args, 1, part))
+    const bool haveText = textOrNull(args, 0, text);
+    const bool havePart = textOrNull(args, 1, part);
+    if (!haveText || !havePart)
         return Variant::null();
     if (start == -1)
         start = qint32(text.size());
@@ -240,7 +245,9 @@ Variant StrComp(BuiltinContext &, Args &args)
     const Qt::CaseSensitivity cs = compareArg(args, 2);
     QString a;
     QString b;
-    if (!textOrNull(args, 0, a) | !textOrNull(args, 1, b))
+    const bool haveA = textOrNull(args, 0, a);
+    const bool haveB = textOrNull(args, 1, b);
+    if (!haveA || !haveB)
         return Variant::null();
     const int order = QString::compare(a, b, cs);
     return Variant(qint16(order < 0 ? -1 : order > 0 ? 1 : 0));
