@@ -9,6 +9,7 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/StoreSyntax.h"
 
 namespace {
 
@@ -224,17 +225,8 @@ vb::Variant CDatabase::GetFileBasedDriverPath() const
 
 vb::Variant CDatabase::CheckTableName(QString &szObjectName, bool bCut) const
 {
-    if (m_type == dbtText) {
-        if (bCut) {
-            for (const char *ext : {".TXT", ".CSV", ".TAB", ".ASC"}) {
-                const qsizetype at = szObjectName.indexOf(QLatin1String(ext), 0, Qt::CaseInsensitive);
-                if (at >= 0)
-                    szObjectName.truncate(at);
-            }
-        } else if (!StrEqual(szObjectName.right(4), QStringLiteral(".TXT"))) {
-            szObjectName += QStringLiteral(".TXT");
-        }
-    }
+    if (m_type == dbtText)
+        szObjectName = converter::textTableFileName(szObjectName, bCut);
     return vb::Variant(szObjectName);
 }
 
@@ -258,7 +250,16 @@ bool CDatabase::IsSqlDatabase() const
 int CDatabase::DatabaseTypeNative(const QString &szConnection)
 {
     const QString text = szConnection.isEmpty() ? ConnectionString() : szConnection;
-    return typeOfKindCode(GetDatabaseTypeFromConnection(text, 2));
+    // A run asks for every record; while the store is open, its kind cannot change, and
+    // a data source's driver is not looked up in the ODBC settings again.
+    if (m_active && !m_nativeTypeText.isEmpty() && text == m_nativeTypeText)
+        return m_nativeType;
+    const int type = typeOfKindCode(GetDatabaseTypeFromConnection(text, 2));
+    if (m_active) {
+        m_nativeTypeText = text;
+        m_nativeType = type;
+    }
+    return type;
 }
 
 vb::Variant CDatabase::Clear()

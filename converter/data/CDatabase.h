@@ -5,6 +5,7 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/model/BoundStatement.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/vb/Variant.h"
 
@@ -165,6 +166,10 @@ public:
 
     // Inside the library.
     bool ObjectExists(const QString &szObjectName);
+    // RecordSetOpen on a statement whose values travel bound; a recordset that opens the
+    // same statement again (the target search of every source row) runs it prepared.
+    QString RecordSetOpen(ado::Recordset *objRS, const converter::BoundStatement &statement,
+                          const QString &szObjectName, int inRecordCount, int inCursorType, int inLockType);
     // Saves the current row of objRS; a failure leaves its description in szError.
     vb::Variant UpdateRecordset(ado::Recordset *objRS, const QString &szFilter, QString &szError);
     // A table or column name in the store's identifier quotes with the closing quote
@@ -205,5 +210,8 @@ private:
     QPointer<ado::Connection> m_adoConnection;
     QPointer<ado::Recordset> m_recordset;
     bool m_active = false;
+    // The kind of store that the connection text reached when the store was last open.
+    QString m_nativeTypeText;
+    int m_nativeType = 0;
     bool m_onTransaction = false;
 };

@@ -17,7 +17,6 @@
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobs.h"
-#include "converter/model/LateBound.h"
 #include "converter/model/WorkForm.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -46,7 +45,8 @@ int itemTypeOfStore(int storeType)
 // The job's conversion script from its new mapping, and its check.
 void finishJob(CJob *job)
 {
-    converter::callIfPresent(job, u"GenerateScript", {});
+    QString unused;
+    job->GenerateScript(unused);
     job->CheckValidate();
 }
 

@@ -108,6 +108,13 @@ QString CDatabase::RecordSetClose(ado::Recordset *objRS)
 QString CDatabase::RecordSetOpen(ado::Recordset *objRS, const QString &szSQL, const QString &szObjectName,
                                  int inRecordCount, int inCursorType, int inLockType)
 {
+    return RecordSetOpen(objRS, converter::BoundStatement{szSQL, {}, szSQL}, szObjectName, inRecordCount,
+                         inCursorType, inLockType);
+}
+
+QString CDatabase::RecordSetOpen(ado::Recordset *objRS, const converter::BoundStatement &statement,
+                                 const QString &szObjectName, int inRecordCount, int inCursorType, int inLockType)
+{
     Q_UNUSED(szObjectName);
     Q_UNUSED(inRecordCount);
     try {
@@ -117,8 +124,12 @@ QString CDatabase::RecordSetOpen(ado::Recordset *objRS, const QString &szSQL, co
             return QString();
         if (!objRS)
             throw vb::Error(vb::ObjectVariableNotSet);
-        objRS->Open(vb::Variant(szSQL), vb::Variant(static_cast<QObject *>(Connection())), inCursorType, inLockType,
-                    -1);
+        if (statement.parameters.isEmpty()) {
+            objRS->Open(vb::Variant(statement.sql), vb::Variant(static_cast<QObject *>(Connection())), inCursorType,
+                        inLockType, -1);
+        } else {
+            objRS->Open(statement.sql, statement.parameters, Connection(), inCursorType, inLockType);
+        }
         return QString();
     } catch (...) {
         return trappedError();

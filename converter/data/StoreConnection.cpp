@@ -132,6 +132,7 @@ bool CDatabase::Active() const
 void CDatabase::setActive(bool value)
 {
     ui::BusyCursor busy;
+    m_nativeTypeText.clear();
     if (!value) {
         if (m_type != dbtOutlook)
             CloseConnectionQuiet(Connection());

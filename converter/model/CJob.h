@@ -5,13 +5,16 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/model/BoundStatement.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/vb/Variant.h"
 
 class CConverter;
 class CJobItem;
+namespace ado { class Recordset; }
 Q_MOC_INCLUDE("converter/model/CConverter.h")
 Q_MOC_INCLUDE("converter/model/CJobItem.h")
+Q_MOC_INCLUDE("platform/ado/Recordset.h")
 
 // One conversion job: copies the rows of one source object into one target table,
 // with the settings of a run and its conversion script.
@@ -75,12 +78,26 @@ public:
     Q_INVOKABLE vb::Variant Save(pugi::xml_node objRootNode);
     Q_INVOKABLE QString Load(const QString &szTreeNode, pugi::xml_node objRootNode);
     Q_INVOKABLE vb::Variant Clear();
+    // The INSERT (insert True) or UPDATE statement that writes the current row of
+    // sourceRows through the job's mapping into the target table, its values written as
+    // literals of the target store. databaseType is accepted and not needed.
+    Q_INVOKABLE QString GenerateUpdateInsertSQLFieldValues(ado::Recordset *sourceRows, bool insert, int databaseType);
+    // The conversion script drConvertMain from the mapping, in the job's language, kept in
+    // Script; "" when the script is the user's own or nothing could be generated, with the
+    // reason in error.
+    Q_INVOKABLE QString GenerateScript(QString &error);
+    // The template of the user's search function, kept in the target item.
+    Q_INVOKABLE QString GenerateScriptFilterUserDefined();
+    Q_INVOKABLE QString GenerateScriptDestinationUpdate();
     Q_INVOKABLE QString TriggerTypeToString() const;
     Q_INVOKABLE vb::Variant CopyColumns(bool bSource2Target);
 
     // Inside the library, before a job's records are processed: both items take the
     // quote of their key column's current type.
     void UpdateKeyFieldBrackets();
+    // The statement of GenerateUpdateInsertSQLFieldValues with its values bound: the same
+    // text for every row, so that the store prepares it once.
+    converter::BoundStatement rowStatement(ado::Recordset *sourceRows, bool insert);
 
 private:
     QPointer<CConverter> m_converter;

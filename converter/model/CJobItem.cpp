@@ -9,16 +9,20 @@
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/CXMLADO.h"
-#include "converter/model/LateBound.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/OwnedItems.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/Recordset.h"
+#include "platform/script/ScriptControl.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 
 #include <QComboBox>
 #include <QListWidget>
 
 CJobItem::CJobItem(QObject *parent)
-    : QObject(parent), m_columns(new CJobItemColumns(this)), m_filters(new CJobItemFilters(this))
+    : QObject(parent), m_columns(new CJobItemColumns(this)), m_filters(new CJobItemFilters(this)),
+      m_ownRecordset(new ado::Recordset(this)), m_recordset(m_ownRecordset)
 {
     Clear();
 }
@@ -53,6 +57,37 @@ void CJobItem::setColumns(CJobItemColumns *columns)
 void CJobItem::setFilters(CJobItemFilters *filters)
 {
     converter::replaceChild(this, m_filters, filters, converter::TakeOver::Always);
+}
+
+ado::Recordset *CJobItem::Recordset() const
+{
+    // A lent recordset that its owner released leaves the item with its own again.
+    return m_recordset ? m_recordset.data() : m_ownRecordset;
+}
+
+void CJobItem::setRecordset(ado::Recordset *recordset)
+{
+    m_recordset = recordset ? recordset : m_ownRecordset;
+}
+
+bool CJobItem::ValidRecordset() const
+{
+    try {
+        const ado::Recordset *rows = Recordset();
+        return rows && rows->state() > 0 && !rows->isEof();
+    } catch (const vb::Error &) {
+        return false;
+    }
+}
+
+script::ScriptControl *CJobItem::ScriptControl() const
+{
+    return m_scriptControl;
+}
+
+void CJobItem::setScriptControl(script::ScriptControl *control)
+{
+    m_scriptControl = control;
 }
 
 CJob *CJobItem::Job() const
@@ -192,7 +227,7 @@ QString CJobItem::Load(const QString &szTreeNode, pugi::xml_node objNode)
 
     m_columns->Load(QStringLiteral("JobItemColumns"), objNode);
     if (m_columns->Count() == 0)
-        converter::callIfPresent(this, u"ReloadColumns", {vb::Variant(true), vb::Variant(1), vb::Variant::nothing()});
+        ReloadColumns(true, 1, nullptr);
     return m_filters->Load(QStringLiteral("JobItemFilters"), objNode);
 }
 
@@ -267,9 +302,7 @@ QString CJobItem::ChangeDataBase(CDatabase *vValue, bool bShowWorkForm, QObject 
     m_filters->Clear();
     if (vValue)
         vValue->Reload(bShowWorkForm, true, objProgressBar, objLabel);
-    const vb::Variant reloaded = converter::callIfPresent(
-        this, u"ReloadColumns", {vb::Variant(true), vb::Variant(0), vb::Variant::nothing()});
-    return reloaded.isEmpty() ? QString() : vb::CStr(reloaded);
+    return vb::CStr(vb::Variant(ReloadColumns(true, 0, nullptr)));
 }
 
 void CJobItem::UpdateKeyFieldBracket()

@@ -6,7 +6,11 @@
 #include "converter/model/ConverterTypes.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
+#include "common/SqlValueText.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/vb/Conversions.h"
+
+#include <QRegularExpression>
 
 CJobItemFilter::CJobItemFilter(QObject *parent) : QObject(parent)
 {
@@ -37,6 +41,34 @@ vb::Variant CJobItemFilter::Clear()
 
 QString CJobItemFilter::GetFilter() const
 {
+    return comparison(converter::StoreSyntax());
+}
+
+namespace {
+
+// A value that goes without quotes only when it can carry nothing but a value: a number,
+// a truth value, or a date in "#...#" or quotes. Anything else becomes a text literal,
+// a number of the regional form an SQL number, and no value NULL.
+QString unquotedValue(const QString &typed, const converter::StoreSyntax &syntax)
+{
+    static const QRegularExpression sqlNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    static const QRegularExpression truth(QStringLiteral("^(TRUE|FALSE)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dateLiteral(QStringLiteral("^(#[0-9 ./:-]+#|'[0-9 ./:-]+')$"));
+    const QString value = typed.trimmed();
+    if (value.isEmpty())
+        return QStringLiteral("NULL");
+    if (sqlNumber.match(value).hasMatch() || truth.match(value).hasMatch() || dateLiteral.match(value).hasMatch())
+        return value;
+    double number = 0;
+    if (vb::parseNumber(value, number))
+        return SQLNumberText(vb::Variant(number));
+    return syntax.textLiteral(value);
+}
+
+} // namespace
+
+QString CJobItemFilter::comparison(const converter::StoreSyntax &syntax) const
+{
     vb::Variant unused;
     QString quote = GetQuoteAndDefault(FieldType, unused);
     // Dates and times go as the user wrote them, in the store's own date syntax.
@@ -46,16 +78,19 @@ QString CJobItemFilter::GetFilter() const
     if (!quote.isEmpty() && value.startsWith(quote))
         value = RemoveText(value, quote).trimmed();
 
-    const QString quoted = quote + value + quote;
+    const bool like = FilterType == jftLike || FilterType == jftNotLike;
+    const QString written = !quote.isEmpty() ? syntax.textLiteral(like ? u'%' + value + u'%' : value)
+                            : like          ? syntax.textLiteral(u'%' + value.trimmed() + u'%')
+                                            : unquotedValue(value, syntax);
     switch (FilterType) {
-    case jftLike: return QStringLiteral(" LIKE ") + quote + QLatin1Char('%') + value + QLatin1Char('%') + quote;
-    case jftNotLike: return QStringLiteral(" NOT LIKE ") + quote + QLatin1Char('%') + value + QLatin1Char('%') + quote;
-    case jftEqual: return QStringLiteral(" = ") + quoted;
-    case jftNotEqual: return QStringLiteral(" <> ") + quoted;
-    case jftLess: return QStringLiteral(" < ") + quoted;
-    case jftLessEqual: return QStringLiteral(" <= ") + quoted;
-    case jftGreater: return QStringLiteral(" > ") + quoted;
-    case jftGreaterEqual: return QStringLiteral(" >= ") + quoted;
+    case jftLike: return QStringLiteral(" LIKE ") + written;
+    case jftNotLike: return QStringLiteral(" NOT LIKE ") + written;
+    case jftEqual: return QStringLiteral(" = ") + written;
+    case jftNotEqual: return QStringLiteral(" <> ") + written;
+    case jftLess: return QStringLiteral(" < ") + written;
+    case jftLessEqual: return QStringLiteral(" <= ") + written;
+    case jftGreater: return QStringLiteral(" > ") + written;
+    case jftGreaterEqual: return QStringLiteral(" >= ") + written;
     default: return QString();
     }
 }

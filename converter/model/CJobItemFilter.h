@@ -5,6 +5,7 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/model/StoreSyntax.h"
 #include "platform/vb/Variant.h"
 
 class CConverter;
@@ -43,8 +44,14 @@ public:
     Q_INVOKABLE vb::Variant Save(pugi::xml_node objRootNode);
     Q_INVOKABLE QString Load(pugi::xml_node objRootNode);
     // The comparison half of the condition: operator and quoted value, with a leading blank.
+    // A value that the user quoted already is not quoted twice; quotes inside a value are
+    // escaped, and a value written without quotes must be a number, a truth value or a
+    // date literal, else it is written as a text.
     Q_INVOKABLE QString GetFilter() const;
     Q_INVOKABLE vb::Variant Clear();
+
+    // Inside the library: the same with the value escaped as that store's SQL needs.
+    QString comparison(const converter::StoreSyntax &syntax) const;
 
 private:
     QPointer<CConverter> m_converter;

@@ -24,6 +24,9 @@ public:
     void setConverter(CConverter *converter);
     CConverter *backReference() const;
 
+    // The filters in the order they are joined.
+    const vb::KeyedCollection<CJobItemFilter *> &Filters() const { return m_items.collection(); }
+
     Q_INVOKABLE CJobItemFilter *Add();
     Q_INVOKABLE vb::Variant Remove(const vb::Variant &Index);
     Q_INVOKABLE CJobItemFilter *Item(const vb::Variant &Index) const;

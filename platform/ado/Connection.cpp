@@ -11,6 +11,7 @@
 #include "platform/ado/Provider.h"
 #include "platform/ado/ProviderSelector.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 
 namespace ado {
@@ -40,6 +41,7 @@ Connection::~Connection()
 {
     if (m_provider) {
         emit closing();
+        m_prepared.clear();
         m_provider.reset();
     }
 }
@@ -109,6 +111,7 @@ void Connection::Close()
     if (!m_provider)
         errors::raiseObjectClosed(Source);
     emit closing();
+    m_prepared.clear();
     m_provider.reset();
     m_transactionLevel = 0;
 }
@@ -144,6 +147,54 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
         static const QRegularExpression changing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|REPLACE)\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);
         recordsAffected = vb::Variant(qint32(changing.match(commandText).hasMatch() ? query->numRowsAffected() : -1));
+    } catch (const vb::Error &e) {
+        fail(e);
+    }
+    return nullptr;
+}
+
+Recordset *Connection::Execute(const QString &commandText, const Parameters &parameters, vb::Variant &recordsAffected)
+{
+    if (parameters.isEmpty())
+        return Execute(commandText, recordsAffected, -1);
+    Provider &p = provider();
+    try {
+        static const QRegularExpression changing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|REPLACE)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        const bool changesRows = changing.match(commandText).hasMatch();
+        if (changesRows)
+            p.checkWritable();
+        if (m_preparedSchemaVersion != p.schemaVersion() || m_prepared.size() > 32) {
+            m_prepared.clear();
+            m_preparedSchemaVersion = p.schemaVersion();
+        }
+        // Only a statement without rows is kept; rows leave with their recordset.
+        std::unique_ptr<QSqlQuery> query;
+        auto kept = m_prepared.find(commandText);
+        if (kept != m_prepared.end()) {
+            query = std::move(kept->second);
+            m_prepared.erase(kept);
+        } else {
+            query = std::make_unique<QSqlQuery>(p.newQuery(true));
+            if (!query->prepare(commandText))
+                p.raiseStatementError(*query, commandText);
+        }
+        for (int i = 0; i < parameters.size(); ++i) {
+            const Parameter &parameter = parameters.at(i);
+            query->bindValue(i, p.bindable(values::toSql(parameter.value, parameter.type, p.dateBinding())));
+        }
+        if (!query->exec())
+            p.raiseStatementError(*query, commandText);
+        if (query->isSelect()) {
+            recordsAffected = vb::Variant(qint32(-1));
+            auto *recordset = new Recordset(this);
+            recordset->openExecuted(this, std::move(query), commandText);
+            return recordset;
+        }
+        recordsAffected = vb::Variant(qint32(changesRows ? query->numRowsAffected() : -1));
+        query->finish();
+        if (changesRows)
+            m_prepared.emplace(commandText, std::move(query));
     } catch (const vb::Error &e) {
         fail(e);
     }

@@ -2,11 +2,15 @@
 
 #include <QObject>
 #include <QString>
+#include <map>
 #include <memory>
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/Parameter.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
+
+class QSqlQuery;
 
 namespace ado {
 
@@ -51,6 +55,10 @@ public:
     // belongs to this connection (the caller may delete it); others give nullptr.
     Q_INVOKABLE ado::Recordset *Execute(const QString &CommandText);
     Q_INVOKABLE ado::Recordset *Execute(const QString &CommandText, vb::Variant &RecordsAffected, int Options = -1);
+    // A statement with "?" where values go, run with the parameters bound in their order.
+    // A statement that changes rows is prepared once and kept while the tables stay as
+    // they are, so that running it for row after row costs no new preparing.
+    ado::Recordset *Execute(const QString &CommandText, const Parameters &parameters, vb::Variant &RecordsAffected);
     // The tables (adSchemaTables) or views (adSchemaViews) of the store as an in-memory
     // recordset with ADO's columns TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, ...
     // Criteria: an array (catalog, schema, table name, table type); Empty elements match all.
@@ -79,6 +87,9 @@ private:
     int m_transactionLevel = 0;
     Errors *m_errors;
     std::unique_ptr<Provider> m_provider;
+    // Statements with parameters, prepared on m_provider; dropped with it.
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    quint64 m_preparedSchemaVersion = 0;
 };
 
 } // namespace ado

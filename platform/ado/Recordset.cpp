@@ -167,6 +167,8 @@ void Recordset::setActiveConnection(const vb::Variant &connection)
         if (!c) {
             errors::raise(errors::InvalidArgument, QStringLiteral("ActiveConnection ist keine Verbindung."), Source);
         }
+        if (c == m_connection && !m_ownConnection)
+            return;
         m_connection = c;
     } else if (connection.isString() && !connection.stringValue().isEmpty()) {
         m_ownConnection = new Connection(this);
@@ -175,6 +177,8 @@ void Recordset::setActiveConnection(const vb::Variant &connection)
     }
     if (m_connection)
         connect(m_connection, &Connection::closing, this, [this] {
+            // A query prepared on the connection cannot outlive it.
+            m_prepared.reset();
             // The connection goes: an unsaved edit goes with it, as in ADO.
             if (m_mode != Mode::Closed) {
                 m_editMode = adEditNone;
@@ -185,6 +189,25 @@ void Recordset::setActiveConnection(const vb::Variant &connection)
 
 void Recordset::Open(const vb::Variant &sourceArg, const vb::Variant &connectionArg, int cursorType, int lockType,
                      int options)
+{
+    if (m_mode != Mode::Closed)
+        errors::raiseObjectOpen(Source);
+    m_parameters.clear();
+    openSource(sourceArg, connectionArg, cursorType, lockType, options);
+}
+
+void Recordset::Open(const QString &statement, const Parameters &parameters, Connection *connection, int cursorType,
+                     int lockType)
+{
+    if (m_mode != Mode::Closed)
+        errors::raiseObjectOpen(Source);
+    m_parameters = parameters;
+    openSource(vb::Variant(statement), vb::Variant(static_cast<QObject *>(connection)), cursorType, lockType,
+               adCmdText);
+}
+
+void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &connectionArg, int cursorType,
+                           int lockType, int options)
 {
     if (m_mode != Mode::Closed)
         errors::raiseObjectOpen(Source);
@@ -232,18 +255,42 @@ void Recordset::Open(const vb::Variant &sourceArg, const vb::Variant &connection
         } else {
             m_statement = m_source;
         }
-        if (table.isEmpty())
-            table = tableOfSelect(m_source);
-        m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
-        m_pager = p.buffersResults() ? KeysetPager::forStatement(p, m_statement, table, m_maxRecords) : nullptr;
+        // A search run once per source row keeps its prepared query and its description.
+        std::unique_ptr<Prepared> reused;
+        if (!m_parameters.isEmpty() && m_prepared && m_prepared->provider == &p
+            && m_prepared->schemaVersion == p.schemaVersion() && m_prepared->source == m_statement
+            && m_prepared->lockType == m_lockType && m_prepared->maxRecords == m_maxRecords) {
+            reused = std::move(m_prepared);
+            m_query = std::move(reused->query);
+            m_preparedText = reused->text;
+        } else {
+            m_prepared.reset();
+            if (table.isEmpty())
+                table = tableOfSelect(m_source);
+            m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
+            m_preparedText.clear();
+        }
+        m_pager = p.buffersResults() && m_parameters.isEmpty()
+                      ? KeysetPager::forStatement(p, m_statement, table, m_maxRecords)
+                      : nullptr;
         runStatement();
         if (!m_query->isSelect()) {
             // A statement without rows leaves the recordset closed, as in ADO.
             m_query.reset();
             m_pager.reset();
+            m_preparedText.clear();
             return;
         }
-        describeQuery(table);
+        if (reused) {
+            m_info = std::move(reused->info);
+            m_baseTable = reused->baseTable;
+            m_fabricated = false;
+            m_fields->reset(m_info);
+            m_values.resize(m_info.size());
+            m_loaded.fill(false, m_info.size());
+        } else {
+            describeQuery(table);
+        }
         if (m_pager && !m_pager->servesAllRows(*m_query, m_info)) {
             // Keys that would be bound inexactly could skip rows: the driver holds the result after all.
             m_pager.reset();
@@ -272,13 +319,52 @@ void Recordset::runStatement()
     m_pager.reset();
     if (m_maxRecords > 0) {
         const QString limited = p.dialect().limitedSelect(m_statement, m_maxRecords);
-        if (!limited.isEmpty() && m_query->exec(limited)) {
+        if (!limited.isEmpty() && execute(limited)) {
             m_statement = limited;
             return;
         }
     }
-    if (!m_query->exec(m_statement))
+    if (!execute(m_statement))
         p.raiseStatementError(*m_query, m_statement);
+}
+
+QVariantList Recordset::boundValues() const
+{
+    const Provider &p = provider();
+    QVariantList result;
+    result.reserve(m_parameters.size());
+    for (const Parameter &parameter : m_parameters)
+        result.append(p.bindable(values::toSql(parameter.value, parameter.type, p.dateBinding())));
+    return result;
+}
+
+bool Recordset::execute(const QString &statement)
+{
+    if (m_parameters.isEmpty()) {
+        m_preparedText.clear();
+        return m_query->exec(statement);
+    }
+    if (m_preparedText != statement) {
+        m_preparedText.clear();
+        if (!m_query->prepare(statement))
+            return false;
+        m_preparedText = statement;
+    }
+    const QVariantList values = boundValues();
+    for (int i = 0; i < values.size(); ++i)
+        m_query->bindValue(i, values.at(i));
+    return m_query->exec();
+}
+
+void Recordset::keepPrepared()
+{
+    if (m_parameters.isEmpty() || m_preparedText.isEmpty() || !m_query || m_mode != Mode::Query || !m_connection)
+        return;
+    Provider &p = provider();
+    m_query->finish();
+    m_prepared.reset(new Prepared{&p, p.schemaVersion(), m_source, m_preparedText, m_lockType, m_maxRecords,
+                                  std::move(m_query), m_info, m_baseTable});
+    m_preparedText.clear();
 }
 
 void Recordset::openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> query, const QString &statement)
@@ -339,6 +425,7 @@ void Recordset::Close()
                                      "CancelUpdate aufrufen."),
                       Source);
     }
+    keepPrepared();
     releaseQuery();
     m_mode = Mode::Closed;
     m_rows.clear();
@@ -428,7 +515,7 @@ void Recordset::restart()
     m_queryExhausted = false;
     if (m_mode == Mode::Query) {
         try {
-            const bool ran = m_pager ? m_pager->runFirstPage(*m_query) : m_query->exec(m_statement);
+            const bool ran = m_pager ? m_pager->runFirstPage(*m_query) : execute(m_statement);
             if (!ran)
                 provider().raiseStatementError(*m_query, m_statement);
         } catch (const vb::Error &e) {
@@ -782,15 +869,22 @@ int Recordset::recordCount()
     qint64 count = -1;
     try {
         const QString counting = p.dialect().countSelect(m_statement);
+        const QVariantList values = boundValues();
         if (!counting.isEmpty()) {
             QSqlQuery query = p.newQuery();
-            if (query.exec(counting) && query.next())
+            bool ran = false;
+            try {
+                p.execute(query, counting, values);
+                ran = true;
+            } catch (const vb::Error &) {
+            }
+            if (ran && query.next())
                 count = query.value(0).toLongLong();
         }
         if (count < 0) {
             // A statement that cannot be counted in SQL is walked once more, row by row.
             QSqlQuery query = p.newQuery();
-            p.execute(query, m_statement);
+            p.execute(query, m_statement, values);
             count = 0;
             while ((m_maxRecords <= 0 || count < m_maxRecords) && query.next())
                 ++count;

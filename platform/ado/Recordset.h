@@ -9,6 +9,7 @@
 
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/FieldInfo.h"
+#include "platform/ado/Parameter.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 
@@ -81,6 +82,11 @@ public:
     // statement); missing together with ActiveConnection for an in-memory recordset.
     Q_INVOKABLE void Open(const vb::Variant &Source = vb::Variant(), const vb::Variant &ActiveConnection = vb::Variant(),
                           int CursorType = -1, int LockType = -1, int Options = -1);
+    // A statement with "?" where values go, run with the parameters bound in their order.
+    // Opening the same statement on the same connection again, as a search per source row
+    // does, runs what was prepared the first time and keeps its column description.
+    void Open(const QString &statement, const Parameters &parameters, Connection *connection, int CursorType = -1,
+              int LockType = -1);
     Q_INVOKABLE void Close();
     Q_INVOKABLE void MoveFirst();
     Q_INVOKABLE void MoveNext();
@@ -121,8 +127,16 @@ private:
     void checkOpen() const;
     bool hasCurrentRow() const;
     void checkCurrentRow() const;
+    void openSource(const vb::Variant &sourceArg, const vb::Variant &connectionArg, int cursorType, int lockType,
+                    int options);
     void describeQuery(const QString &tableName);
     void runStatement();
+    // Runs the statement as it stands, or with the parameters bound; false when it failed.
+    bool execute(const QString &statement);
+    // The parameters as the provider binds them.
+    QVariantList boundValues() const;
+    // Keeps the prepared query of a statement with parameters for the next opening.
+    void keepPrepared();
     void restart();
     void advance();
     bool nextRow();
@@ -171,6 +185,24 @@ private:
     int m_cachedCount = -1;
     std::unique_ptr<RowWriter> m_writer;
     QList<PendingChange> m_pending;
+
+    // A statement with parameters: its values, and the query prepared for it, kept with
+    // its column description while the recordset is closed between two openings.
+    Parameters m_parameters;
+    QString m_preparedText;                  // what m_query holds prepared
+    struct Prepared
+    {
+        const Provider *provider;
+        quint64 schemaVersion;
+        QString source;                      // the statement as opened
+        QString text;                        // the statement as prepared (with any row limit)
+        int lockType;
+        int maxRecords;
+        std::unique_ptr<QSqlQuery> query;
+        QList<FieldInfo> info;
+        QString baseTable;
+    };
+    std::unique_ptr<Prepared> m_prepared;
 
     // Saved position while AddNew is in progress.
     struct Saved { QList<vb::Variant> values; QList<bool> loaded; qint64 position; bool atEnd; bool beforeFirst; bool onNewRow; };

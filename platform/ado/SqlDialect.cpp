@@ -82,7 +82,9 @@ QString SqlDialect::countSelect(const QString &select) const
 QString SqlDialect::columnType(const ColumnDefinition &c) const
 {
     const int size = c.definedSize > 0 ? c.definedSize : 255;
-    const int precision = c.precision > 0 && c.precision < 255 ? c.precision : 18;
+    // Firebird's exact numbers hold at most 18 digits.
+    const int maxPrecision = m_kind == Firebird ? 18 : 254;
+    const int precision = c.precision > 0 && c.precision < 255 ? qMin(c.precision, maxPrecision) : 18;
     const int scale = c.numericScale >= 0 && c.numericScale < 255 ? qMin(c.numericScale, precision) : 0;
     const QString decimal = QStringLiteral("DECIMAL(%1,%2)").arg(precision).arg(scale);
     const bool pg = m_kind == PostgreSql, my = m_kind == MySql, ms = m_kind == SqlServer,
@@ -101,7 +103,8 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
     case adDouble:
         return (my || pg || fb || lite) ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("FLOAT");
     case adCurrency:
-        return lite ? QStringLiteral("CURRENCY") : ms ? QStringLiteral("MONEY") : QStringLiteral("DECIMAL(19,4)");
+        return lite ? QStringLiteral("CURRENCY") : ms ? QStringLiteral("MONEY")
+             : fb ? QStringLiteral("DECIMAL(18,4)") : QStringLiteral("DECIMAL(19,4)");
     case adNumeric: case adDecimal: case adVarNumeric:
         return decimal;
     case adBoolean:

@@ -178,10 +178,10 @@ TEST_F(JobTest, ItemStoreRuleAndClear)
     EXPECT_EQ(dest->Database(), converter.DestDataBase());
 
     dest->KeyFieldBracket = QStringLiteral("'");
-    dest->LastErrorNumber = 5;
     auto *own = new CDatabase;
     own->setConverter(&converter);
     dest->ChangeDataBase(own, false, nullptr, nullptr);
+    dest->LastErrorNumber = 5;
     EXPECT_TRUE(dest->DifferentDataBase());
     EXPECT_EQ(dest->Database(), own);
     EXPECT_EQ(dest->ItemObjectName(), QString());

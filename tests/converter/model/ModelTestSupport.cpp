@@ -162,6 +162,7 @@ QStringList dumpProperties(const QObject *object)
     static const QStringList skipped = {
         QStringLiteral("Converter"),      QStringLiteral("XMLLib"),        QStringLiteral("Job"),
         QStringLiteral("Session"),        QStringLiteral("Logs"),          QStringLiteral("LastErrorMessage"),
+        QStringLiteral("LastErrorNumber"),
         QStringLiteral("ErrorNumber"),    QStringLiteral("Active"),        QStringLiteral("OnTransaction"),
         QStringLiteral("ColBracketLeft"), QStringLiteral("ColBracketRight"), QStringLiteral("ValidRecordset")};
     QStringList lines;

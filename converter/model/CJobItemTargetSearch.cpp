@@ -1,0 +1,98 @@
+// The search for the target row that the current source record goes to. The key value
+// travels bound: the statement is the same for every record, costs one keyed lookup and
+// holds nothing of the data.
+
+#include "converter/model/CJobItem.h"
+
+#include "common/ErrorText.h"
+#include "converter/data/CDatabase.h"
+#include "converter/data/FieldTypes.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItemColumns.h"
+#include "converter/model/KeyValue.h"
+#include "converter/model/OutlookItemForms.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/script/ScriptControl.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+// Selects no row without reading the table: an inserting job only needs the columns.
+const QString NoRow = QStringLiteral(" WHERE 1 = 0");
+
+converter::BoundStatement plainStatement(const QString &text)
+{
+    return converter::BoundStatement{text, {}, text};
+}
+
+} // namespace
+
+vb::Variant CJobItem::sourceKeyValue() const
+{
+    if (!m_job)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    const CJobItem *source = m_job->JobSource();
+    const CJobItem *target = m_job->JobDest();
+    const vb::Variant value = source->Recordset()->fields()->Item(vb::Variant(source->KeyField))->value();
+    return converter::keyValueForColumn(value, target->GetColumnFieldType(target->KeyField));
+}
+
+converter::BoundStatement CJobItem::targetSearch(QString &error)
+{
+    error.clear();
+    try {
+        if (!m_job)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        const CJobItem *target = m_job->JobDest();
+        const converter::StoreSyntax targetSyntax = converter::StoreSyntax::of(target->Database());
+        if (targetSyntax.nativeType == dbtOutlook)
+            return plainStatement(converter::outlookItemSearch(*this));
+
+        if (m_job->DestinationUpdate) {
+            if (DestinationFilterUserDefined) {
+                // The user's own statement: running it is what the user asked for.
+                if (!m_scriptControl)
+                    throw vb::Error(vb::ObjectVariableNotSet);
+                return plainStatement(vb::CStr(m_scriptControl->Run(QStringLiteral("drSQLSearchResult"))));
+            }
+            const QString table = targetSyntax.name(target->ItemObjectName());
+            converter::StatementWriter search(targetSyntax);
+            search << QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE  ") + table + u'.'
+                          + targetSyntax.name(target->KeyField) + QStringLiteral(" = ");
+            search.value(sourceKeyValue(), target->GetColumnFieldType(target->KeyField));
+            return search.statement();
+        }
+
+        if (m_columns->Count() == 0)
+            throw vb::Error(1000, QStringLiteral("Keine Zielfelder definiert"),
+                            QStringLiteral("JobItem.GenerateSQLInsertRecord"));
+        const converter::StoreSyntax syntax = converter::StoreSyntax::of(Database());
+        switch (syntax.nativeType) {
+        case dbtMySQL:
+            return plainStatement(QStringLiteral(" SELECT * ") + CrLf + QStringLiteral(" FROM    ")
+                                  + syntax.name(m_itemObjectName) + NoRow);
+        case dbtExcel:
+            return plainStatement(QStringLiteral(" SELECT *  FROM    ") + syntax.name(m_itemObjectName) + NoRow);
+        case dbtText:
+            return plainStatement(QStringLiteral(" SELECT ") + GetListFields() + CrLf + QStringLiteral(" FROM    ")
+                                  + syntax.driverPath + textFileName(false) + QStringLiteral("    ")
+                                  + textFileName(true) + NoRow);
+        default:
+            return plainStatement(QStringLiteral(" SELECT * ") + CrLf + QStringLiteral(" FROM    ")
+                                  + syntax.name(m_itemObjectName) + NoRow);
+        }
+    } catch (...) {
+        error = CaughtErrorText(QString());
+        vb::PendingError::clear();
+        return {};
+    }
+}
+
+QString CJobItem::GenerateSQLInsertRecord(QString &error)
+{
+    return targetSearch(error).text;
+}

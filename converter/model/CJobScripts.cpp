@@ -1,0 +1,146 @@
+// The scripts that a job generates from its column mapping: the conversion script and
+// the templates of the user's search and update functions. Field names enter them only
+// as string literals of the script's language.
+
+#include "converter/model/CJob.h"
+
+#include "converter/data/CDatabase.h"
+#include "converter/data/CDatabaseObject.h"
+#include "converter/data/CDatabaseObjectField.h"
+#include "converter/data/FieldTypes.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobItemColumn.h"
+#include "converter/model/CJobItemColumns.h"
+#include "converter/model/ScriptLiteral.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QString lines(const QStringList &parts)
+{
+    return parts.join(CrLf) + CrLf;
+}
+
+// The schema object of that name in the store, or nullptr; error as the lookup leaves it.
+CDatabaseObject *objectIn(CDatabase *store, const QString &name, QString &error)
+{
+    return store ? store->ObjectByName(name, error, false) : nullptr;
+}
+
+} // namespace
+
+QString CJob::GenerateScript(QString &error)
+{
+    if (ScriptUserDefined)
+        return QString();
+    if (m_dest->Columns()->Count() == 0) {
+        if (!vb::CBool(CheckValidate()))
+            error = ValidateError;
+        return QString();
+    }
+
+    CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
+    CDatabase *targetStore = m_converter ? m_converter->DestDataBase() : nullptr;
+    CDatabaseObject *sizes = objectIn(targetStore, m_dest->ItemObjectName(), error);
+    if (!sizes)
+        sizes = objectIn(sourceStore, m_dest->ItemObjectName(), error);
+    if (!error.isEmpty()) {
+        sizes = objectIn(sourceStore, m_source->ItemObjectName(), error);
+        CopyColumns(true);
+    }
+
+    const bool vbScript = ScriptLanguage == sclVBScript;
+    const QString stars = QString(58, u'*');
+    QStringList script;
+    if (vbScript) {
+        script << QStringLiteral("' ") + stars << QStringLiteral("'Visual Basic Konvertierungsscript")
+               << QStringLiteral("' ") + stars << QStringLiteral("Function drConvertMain()");
+    } else {
+        script << QStringLiteral("// ") + stars << QStringLiteral("//Java-Script Konvertierungsscript")
+               << QStringLiteral("// ") + stars << QStringLiteral("function drConvertMain()") << QStringLiteral("{");
+    }
+
+    try {
+        const bool sourceFileBased = sourceStore && sourceStore->IsFileBased();
+        for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
+            if (column->SourceColumn.isEmpty())
+                continue;
+            const CJobItemColumn *sourceColumn = m_source->ColumnByTargetName(column->SourceColumn);
+            if (!sourceColumn) {
+                error = QStringLiteral("Das Quellfeld ") + column->SourceColumn
+                        + QStringLiteral(" konnte nicht ermittelt werden !");
+                return QString();
+            }
+            const QString sourceName = !sourceColumn->Visible ? QString()
+                                       : sourceFileBased     ? sourceColumn->Name
+                                                             : column->SourceColumn;
+            const QString targetName = column->TargetColumn;
+            if (sourceName.isEmpty() || targetName.isEmpty())
+                continue;
+
+            // Without the target's field the size is not known: the text is cut where
+            // most text columns end.
+            int limit = 255;
+            if (const CDatabaseObjectField *field = sizes ? sizes->ColumnByName(targetName) : nullptr)
+                limit = IsTextType(field->FieldType) ? field->DefinedSize : 0;
+
+            const QString target = QStringLiteral("\tDestination.Fields(")
+                                   + converter::scriptStringLiteral(targetName, ScriptLanguage) + u')';
+            const QString source = QStringLiteral("Source.Fields(")
+                                   + converter::scriptStringLiteral(sourceName, ScriptLanguage) + u')';
+            if (!vbScript)
+                script << target + QStringLiteral(".Value = ") + source
+                              + (limit > 0 ? QStringLiteral(".Value;") : QStringLiteral(".Value;;"));
+            else if (limit > 0)
+                script << target + QStringLiteral(" = Left(") + source + u',' + QString::number(limit) + u')';
+            else
+                script << target + QStringLiteral(" = ") + source;
+        }
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+        error = QStringLiteral("Ein oder mehrere Feld(er) konnte(n) nicht ermittelt werden.") + CrLf
+                + QStringLiteral("Weisen Sie bitte die Zielfelder nochmals zu.");
+        return QString();
+    }
+    script << (vbScript ? QStringLiteral("End Function") : QStringLiteral("}"));
+    Script = lines(script);
+    return Script;
+}
+
+QString CJob::GenerateScriptFilterUserDefined()
+{
+    const QString name = QStringLiteral("drSQLSearchResult");
+    if (ScriptLanguage == sclVBScript) {
+        m_dest->DestinationFilterUserDefinedScript =
+            lines({QStringLiteral("Function ") + name, QStringLiteral("   Dim szSQL "), QStringLiteral("   szSQL = \"\""),
+                   QString(), QString(), QStringLiteral("   ") + name + QStringLiteral(" = szSQL"),
+                   QStringLiteral("End Function")});
+    } else {
+        m_dest->DestinationFilterUserDefinedScript =
+            lines({QStringLiteral("function ") + name + QStringLiteral("()"), QStringLiteral("{"),
+                   QStringLiteral("   var szSQL "), QStringLiteral("   szSQL = \"\";"), QString(), QString(),
+                   QStringLiteral("   return szSQL;"), QStringLiteral("}")});
+    }
+    return m_dest->DestinationFilterUserDefinedScript;
+}
+
+QString CJob::GenerateScriptDestinationUpdate()
+{
+    const QString name = QStringLiteral("drSQLDestinationUpdate");
+    const QString targetKey = converter::scriptStringLiteral(m_dest->KeyField, ScriptLanguage);
+    const QString sourceKey = converter::scriptStringLiteral(m_source->KeyField, ScriptLanguage);
+    if (ScriptLanguage == sclVBScript) {
+        return lines({QStringLiteral("Function ") + name, QStringLiteral("   Dim szSQL "),
+                      QStringLiteral(" szSQL = ") + targetKey + QStringLiteral(" = Source.Fields(") + sourceKey + u')',
+                      QString(), QStringLiteral("   ") + name + QStringLiteral(" = szSQL"),
+                      QStringLiteral("End Function")});
+    }
+    return lines({QStringLiteral("function ") + name + QStringLiteral("()"), QStringLiteral("{"),
+                  QStringLiteral("   var szSQL "),
+                  QStringLiteral("   szSQL = Destination.Fields(") + targetKey + QStringLiteral(")         = Source.Fields(")
+                      + sourceKey + QStringLiteral(");"),
+                  QString(), QString(), QStringLiteral("   return szSQL;"), QStringLiteral("}")});
+}

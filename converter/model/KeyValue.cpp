@@ -1,0 +1,56 @@
+#include "converter/model/KeyValue.h"
+
+#include "converter/data/FieldTypes.h"
+#include "platform/ado/AdoEnums.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+namespace converter {
+
+namespace {
+
+bool isDateOrTime(int type)
+{
+    return type == ado::adDate || type == ado::adDBDate || type == ado::adDBTime || type == ado::adDBTimeStamp;
+}
+
+bool isByteString(int type)
+{
+    return type == ado::adBinary || type == ado::adVarBinary || type == ado::adLongVarBinary;
+}
+
+} // namespace
+
+vb::Variant keyValueForColumn(const vb::Variant &sourceValue, int keyType)
+{
+    const vb::Variant value = vb::valueOf(sourceValue);
+    if (value.isNull() || value.isEmpty())
+        return vb::Variant::null();
+    if (isByteString(keyType))
+        return value;
+    if (IsNumericType(keyType)) {
+        if (value.isNumber())
+            return value;
+        double number = 0;
+        if (value.isString() && vb::parseNumber(value.stringValue(), number))
+            return vb::Variant(number);
+        return vb::Variant::null();
+    }
+    if (IsBooleanType(keyType)) {
+        try {
+            return vb::Variant(vb::CBool(value));
+        } catch (const vb::Error &) {
+            return vb::Variant::null();
+        }
+    }
+    if (isDateOrTime(keyType)) {
+        if (!vb::isDate(value))
+            return vb::Variant::null();
+        return vb::Variant::fromDate(vb::CDate(value).value);
+    }
+    if (keyType == ado::adIUnknown && value.isNumber())
+        return value;
+    return vb::Variant(vb::CStr(value).trimmed());
+}
+
+} // namespace converter

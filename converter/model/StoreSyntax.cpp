@@ -1,0 +1,150 @@
+#include "converter/model/StoreSyntax.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "common/SqlValueText.h"
+#include "common/StringHelpers.h"
+#include "converter/data/CDatabase.h"
+#include "converter/model/ConverterTypes.h"
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Provider.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+namespace converter {
+
+StoreSyntax StoreSyntax::of(CDatabase *store)
+{
+    StoreSyntax syntax;
+    if (!store)
+        return syntax;
+    syntax.nativeType = store->DatabaseTypeNative(QString());
+    syntax.left = store->ColBracketLeft();
+    syntax.right = store->ColBracketRight();
+    syntax.fileBased = store->IsFileBased();
+    syntax.driverPath = vb::CStr(store->GetFileBasedDriverPath());
+    syntax.folder = store->DatabaseFileName;
+    ado::Connection *connection = store->Connection();
+    syntax.dialect = connection->state() == ado::adStateOpen ? connection->provider().dialect().kind()
+                                                             : dialectOfKind(syntax.nativeType);
+    return syntax;
+}
+
+ado::SqlDialect::Kind StoreSyntax::dialectOfKind(int nativeType)
+{
+    switch (nativeType) {
+    case dbtMySQL: return ado::SqlDialect::MySql;
+    case dbtInterbase: return ado::SqlDialect::Firebird;
+    case dbtSQLServer: return ado::SqlDialect::SqlServer;
+    case dbtOracle: return ado::SqlDialect::Oracle;
+    default: return ado::SqlDialect::Generic;
+    }
+}
+
+bool StoreSyntax::isMySql() const
+{
+    return nativeType == dbtMySQL || dialect == ado::SqlDialect::MySql;
+}
+
+QString quotedName(const QString &identifier, const QString &left, const QString &right)
+{
+    QString inner = identifier;
+    if (!right.isEmpty())
+        inner.replace(right, right + right);
+    return left + inner + right;
+}
+
+QString StoreSyntax::name(const QString &identifier) const
+{
+    if (left.isEmpty()) {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!plain.match(identifier).hasMatch()) {
+            throw vb::Error(vb::InvalidProcedureCall,
+                            QStringLiteral("Der Name „%1“ kann in den Anweisungen dieses Datenspeichers nicht "
+                                           "verwendet werden.")
+                                .arg(identifier),
+                            QStringLiteral("JobItem"));
+        }
+        return identifier;
+    }
+    return quotedName(identifier, left, right);
+}
+
+QString StoreSyntax::textLiteral(const QString &text) const
+{
+    QString inner = text;
+    if (isMySql()) {
+        inner.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        inner.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    } else {
+        inner.replace(QLatin1Char('\''), QStringLiteral("''"));
+    }
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
+{
+    if (value.isNull() || value.isEmpty())
+        return QStringLiteral("NULL");
+    switch (value.type()) {
+    case vb::vbBoolean:
+        return value.boolValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case vb::vbByte: case vb::vbInteger: case vb::vbLong: case vb::vbSingle: case vb::vbDouble: case vb::vbCurrency: {
+        QString number = SQLNumberText(value);
+        const bool twoDecimals = adoType == ado::adDouble || adoType == ado::adCurrency || adoType == ado::adDecimal
+                                 || adoType == ado::adNumeric;
+        if (twoDecimals && !number.contains(u'e', Qt::CaseInsensitive)) {
+            const qsizetype point = number.indexOf(u'.');
+            const qsizetype decimals = point < 0 ? 0 : number.size() - point - 1;
+            if (point < 0)
+                number += u'.';
+            number += QString(qMax<qsizetype>(0, 2 - decimals), u'0');
+        }
+        return number;
+    }
+    case vb::vbDate: {
+        QDate date;
+        int second = 0;
+        vb::splitOleDate(value.dateValue(), date, second);
+        const QTime time = QTime(0, 0).addSecs(second);
+        QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+        if (second != 0)
+            text += time.toString(QStringLiteral(" HH:mm:ss"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+    default:
+        return textLiteral(vb::CStr(value));
+    }
+}
+
+QString plainFileName(const QString &tableName)
+{
+    QString name = tableName.trimmed();
+    const qsizetype separator = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    name = name.mid(separator + 1).trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        throw vb::Error(vb::InvalidProcedureCall,
+                        QStringLiteral("„%1“ ist kein Dateiname im Ordner des Textdatenspeichers.").arg(tableName),
+                        QStringLiteral("JobItem"));
+    }
+    return name;
+}
+
+QString textTableFileName(const QString &tableName, bool cut)
+{
+    QString name = tableName;
+    if (cut) {
+        for (const char *extension : {".TXT", ".CSV", ".TAB", ".ASC"}) {
+            const qsizetype at = name.indexOf(QLatin1String(extension), 0, Qt::CaseInsensitive);
+            if (at >= 0)
+                name.truncate(at);
+        }
+    } else if (!StrEqual(name.right(4), QStringLiteral(".TXT"))) {
+        name += QStringLiteral(".TXT");
+    }
+    return name;
+}
+
+} // namespace converter

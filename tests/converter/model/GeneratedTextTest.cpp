@@ -1,0 +1,391 @@
+// The texts a job generates for a record and for the user: the target search, the MySQL
+// row statements and the scripts, as the job editor shows them and the run log records them.
+
+#include <gtest/gtest.h>
+
+#include "converter/QtTestPrinters.h"
+#include "converter/data/CDatabase.h"
+#include "converter/data/CDatabaseObject.h"
+#include "converter/data/CDatabaseObjectField.h"
+#include "converter/data/CDatabaseObjectFields.h"
+#include "converter/data/CDatabaseObjects.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobItemColumn.h"
+#include "converter/model/CJobItemColumns.h"
+#include "converter/model/CJobs.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/script/ScriptControl.h"
+#include "platform/vb/RegionalSettings.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+struct Value
+{
+    QString name;
+    int type;
+    vb::Variant value;
+};
+
+// A recordset in memory standing on one row of the given values.
+void standOnRow(ado::Recordset &rows, const QList<Value> &values)
+{
+    if (rows.state() != ado::adStateClosed)
+        rows.Close();
+    while (rows.fields()->count() > 0)
+        rows.fields()->Delete(vb::Variant(0));
+    for (const Value &v : values)
+        rows.fields()->Append(v.name, v.type, 255);
+    rows.Open();
+    rows.AddNew();
+    for (int i = 0; i < values.size(); ++i)
+        rows.setValue(i, values.at(i).value);
+    rows.Update();
+}
+
+class GeneratedTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        job = converter.Jobs()->Add();
+        source()->setItemObjectName(QStringLiteral("Kunden"));
+        target()->setItemObjectName(QStringLiteral("Kunden Ziel"));
+        source()->setRecordset(&sourceRows);
+        useTarget(dbtAccess, QStringLiteral("["), QStringLiteral("]"));
+    }
+
+    CJobItem *source() { return job->JobSource(); }
+    CJobItem *target() { return job->JobDest(); }
+    void useTarget(int type, const QString &left, const QString &right)
+    {
+        CDatabase *store = converter.DestDataBase();
+        store->setDatabaseType(type);
+        store->DatabaseFileName = QStringLiteral("/daten/ablage");
+        store->ServerName = QStringLiteral("localhost");
+        store->setBrackets(left, right);
+    }
+    CJobItemColumn *map(const QString &target, const QString &source, int type)
+    {
+        CJobItemColumn *column = this->target()->Columns()->Add();
+        column->Name = target;
+        column->DisplayName = target;
+        column->TargetColumn = target;
+        column->SourceColumn = source;
+        column->FieldType = type;
+        column->deriveQuoteAndDefault();
+        return column;
+    }
+    // An updating job whose keys are Nr on both sides, of the target key's type.
+    void keyedBy(int keyType)
+    {
+        job->DestinationUpdate = true;
+        source()->KeyField = QStringLiteral("Nr");
+        target()->KeyField = QStringLiteral("Nr");
+        map(QStringLiteral("Nr"), QStringLiteral("Nr"), keyType);
+    }
+
+    CConverter converter;
+    CJob *job = nullptr;
+    ado::Recordset sourceRows;
+};
+
+TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
+{
+    struct Case
+    {
+        const char *name;
+        int storeType;
+        int keyType;
+        vb::Variant key;
+        QString literal;      // the key as the text form writes it
+        vb::Variant bound;    // the key as it is bound
+    };
+    const Case cases[] = {
+        {"apostrophe", dbtAccess, 202, vb::Variant(QStringLiteral(" O'Neil ")), QStringLiteral("'O''Neil'"),
+         vb::Variant(QStringLiteral("O'Neil"))},
+        {"backslash and double quote", dbtAccess, 202, vb::Variant(QStringLiteral("a\\\"b")),
+         QStringLiteral("'a\\\"b'"), vb::Variant(QStringLiteral("a\\\"b"))},
+        {"MySQL escapes the backslash", dbtMySQL, 202, vb::Variant(QStringLiteral("a\\'b")),
+         QStringLiteral("'a\\\\\\'b'"), vb::Variant(QStringLiteral("a\\'b"))},
+        {"Null finds no row", dbtAccess, 202, vb::Variant::null(), QStringLiteral("NULL"), vb::Variant::null()},
+        {"a numeric key as a number", dbtAccess, 3, vb::Variant(QStringLiteral(" 42 ")), QStringLiteral("42"),
+         vb::Variant(42.0)},
+        {"a text that no numeric key holds", dbtAccess, 3, vb::Variant(QStringLiteral("1 OR 1=1")),
+         QStringLiteral("NULL"), vb::Variant::null()},
+        {"a blank text key", dbtAccess, 202, vb::Variant(QStringLiteral("   ")), QStringLiteral("''"),
+         vb::Variant(QString())},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        const bool mySql = c.storeType == dbtMySQL;
+        useTarget(c.storeType, mySql ? QStringLiteral("`") : QStringLiteral("["), mySql ? QStringLiteral("`") : QStringLiteral("]"));
+        keyedBy(c.keyType);
+        standOnRow(sourceRows, {{QStringLiteral("Nr"), 202, c.key}});
+        const QString table = mySql ? QStringLiteral("`Kunden Ziel`") : QStringLiteral("[Kunden Ziel]");
+        const QString key = mySql ? QStringLiteral("`Nr`") : QStringLiteral("[Nr]");
+        const QString head = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE  ") + table + u'.' + key
+                             + QStringLiteral(" = ");
+
+        QString error = QStringLiteral("alt");
+        EXPECT_EQ(target()->GenerateSQLInsertRecord(error), head + c.literal) << c.name;
+        EXPECT_EQ(error, QString()) << c.name;
+        const converter::BoundStatement search = target()->targetSearch(error);
+        EXPECT_EQ(search.sql, head + u'?') << c.name;
+        ASSERT_EQ(search.parameters.size(), 1) << c.name;
+        EXPECT_TRUE(search.parameters.at(0).value.isIdenticalTo(c.bound))
+            << c.name << ": " << qPrintable(search.parameters.at(0).value.typeName());
+        EXPECT_EQ(search.parameters.at(0).type, c.keyType) << c.name;
+    }
+}
+
+TEST_F(GeneratedTextTest, InsertSearchesSelectNoRowWithoutReadingTheTable)
+{
+    struct Case
+    {
+        int storeType;
+        int itemType;
+        const char *left;
+        const char *right;
+        QString expected;
+    };
+    const Case cases[] = {
+        {dbtAccess, jitTableView, "[", "]", QStringLiteral(" SELECT * \r\n FROM    [Kunden Ziel] WHERE 1 = 0")},
+        {dbtMySQL, jitTableView, "`", "`", QStringLiteral(" SELECT * \r\n FROM    `Kunden Ziel` WHERE 1 = 0")},
+        {dbtExcel, jitExcel, "[", "]", QStringLiteral(" SELECT *  FROM    [Kunden Ziel] WHERE 1 = 0")},
+        {dbtText, jitText, "'", "'",
+         QStringLiteral(" SELECT \r\n\t\"Name\"\r\n\r\n FROM     `/daten/ablage`\\Kunden Ziel.TXT    Kunden Ziel WHERE 1 = 0")},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        useTarget(c.storeType, QString::fromUtf8(c.left), QString::fromUtf8(c.right));
+        target()->setJobType(c.itemType);
+        QString error = QStringLiteral("alt");
+        EXPECT_EQ(target()->GenerateSQLInsertRecord(error), QString()) << "no target columns";
+        EXPECT_TRUE(error.contains(QStringLiteral("Keine Zielfelder definiert"))) << qPrintable(error);
+        map(QStringLiteral("Name"), QStringLiteral("Name"), 202);
+        EXPECT_EQ(target()->GenerateSQLInsertRecord(error), c.expected) << c.storeType;
+        EXPECT_EQ(error, QString());
+        EXPECT_TRUE(target()->targetSearch(error).parameters.isEmpty());
+    }
+}
+
+TEST_F(GeneratedTextTest, UserDefinedAndContactFolderSearches)
+{
+    keyedBy(3);
+    target()->DestinationFilterUserDefined = true;
+    script::ScriptControl control;
+    control.AddCode(QStringLiteral("Function drSQLSearchResult\r\n drSQLSearchResult = \"SELECT 1\"\r\nEnd Function\r\n"));
+    target()->setScriptControl(&control);
+    QString error;
+    EXPECT_EQ(target()->GenerateSQLInsertRecord(error), QStringLiteral("SELECT 1"));
+    EXPECT_EQ(error, QString());
+
+    // Contact folders are searched with the filter syntax of the contact store.
+    useTarget(dbtOutlook, QString(), QString());
+    EXPECT_EQ(target()->GenerateSQLInsertRecord(error), QString());
+    EXPECT_TRUE(error.contains(QStringLiteral("Outlook"))) << qPrintable(error);
+}
+
+TEST_F(GeneratedTextTest, MySqlRowStatementsNameTargetColumnsAndBindValues)
+{
+    useTarget(dbtMySQL, QStringLiteral("`"), QStringLiteral("`"));
+    job->DestinationUpdate = true;
+    source()->KeyField = QStringLiteral("Kunde");
+    target()->KeyField = QStringLiteral("Name");
+    // Target names that differ from the source names: the statements use the target's.
+    map(QStringLiteral("Name"), QStringLiteral("Kunde"), 202);
+    map(QStringLiteral("Betrag"), QStringLiteral("Summe"), 5);
+    map(QStringLiteral("Datum"), QStringLiteral("Tag"), 7);
+    map(QStringLiteral("Aktiv"), QStringLiteral("Flag"), 11);
+    map(QStringLiteral("Ohne"), QString(), 202);
+
+    const vb::ScopedRegionalSettings german(vb::RegionalSettings::german());
+    standOnRow(sourceRows, {{QStringLiteral("Kunde"), 202, vb::Variant(QStringLiteral("O'Neil"))},
+                            {QStringLiteral("Summe"), 202, vb::Variant(QStringLiteral("1234,5"))},
+                            {QStringLiteral("Tag"), 7, vb::Variant::null()},
+                            {QStringLiteral("Flag"), 202, vb::Variant::null()}});
+
+    EXPECT_EQ(job->GenerateUpdateInsertSQLFieldValues(&sourceRows, true, dbtMySQL),
+              QStringLiteral(" INSERT INTO `Kunden Ziel`\r\n (\r\n\t`Name`,\r\n\t`Betrag`,\r\n\t`Datum`,\r\n\t`Aktiv`)\r\n"
+                             " VALUES \r\n (\r\n\t'O\\'Neil',\r\n\t1234.50,\r\n\tNULL,\r\n\t1)\r\n"));
+    EXPECT_EQ(job->GenerateUpdateInsertSQLFieldValues(&sourceRows, false, dbtMySQL),
+              QStringLiteral(" UPDATE `Kunden Ziel`\r\n SET \r\n \r\n\t`Name` = 'O\\'Neil',\r\n\t`Betrag` = 1234.50,\r\n"
+                             "\t`Datum` = NULL,\r\n\t`Aktiv` = 1 \r\n\r\n WHERE \r\n\t`Kunden Ziel`.`Name` = 'O\\'Neil'"));
+
+    // The bound form is one text for every row; the values keep their kinds.
+    const converter::BoundStatement insert = job->rowStatement(&sourceRows, true);
+    EXPECT_EQ(insert.sql, QStringLiteral(" INSERT INTO `Kunden Ziel`\r\n (\r\n\t`Name`,\r\n\t`Betrag`,\r\n\t`Datum`,\r\n"
+                                         "\t`Aktiv`)\r\n VALUES \r\n (\r\n\t?,\r\n\t?,\r\n\t?,\r\n\t?)\r\n"));
+    ASSERT_EQ(insert.parameters.size(), 4);
+    EXPECT_TRUE(insert.parameters.at(0).value.isIdenticalTo(vb::Variant(QStringLiteral("O'Neil"))));
+    EXPECT_TRUE(insert.parameters.at(1).value.isIdenticalTo(vb::Variant(1234.5)));
+    EXPECT_TRUE(insert.parameters.at(2).value.isNull());
+    EXPECT_EQ(insert.parameters.at(2).type, 7);
+    EXPECT_TRUE(insert.parameters.at(3).value.isIdenticalTo(vb::Variant(qint32(1))));
+
+    // A number of the source is written alike under any regional settings.
+    for (const vb::RegionalSettings &settings : {vb::RegionalSettings::german(), vb::RegionalSettings::english()}) {
+        const vb::ScopedRegionalSettings scope(settings);
+        standOnRow(sourceRows, {{QStringLiteral("Kunde"), 202, vb::Variant(QStringLiteral("x"))},
+                                {QStringLiteral("Summe"), 5, vb::Variant(1234567.5)},
+                                {QStringLiteral("Tag"), 7, vb::Variant::null()},
+                                {QStringLiteral("Flag"), 11, vb::Variant(false)}});
+        EXPECT_TRUE(job->GenerateUpdateInsertSQLFieldValues(&sourceRows, true, dbtMySQL)
+                        .contains(QStringLiteral("\t1234567.50,\r\n\tNULL,\r\n\t0)")));
+    }
+}
+
+TEST_F(GeneratedTextTest, MySqlRowValuesByColumnType)
+{
+    struct Case
+    {
+        const char *name;
+        int type;
+        vb::Variant source;
+        QString literal;
+    };
+    const Case cases[] = {
+        {"a Null text is the empty text", 202, vb::Variant::null(), QStringLiteral("''")},
+        {"a Null number is 0", 3, vb::Variant::null(), QStringLiteral("0")},
+        {"a Null Boolean takes its default True", 11, vb::Variant::null(), QStringLiteral("1")},
+        {"True as -1 is true", 11, vb::Variant(qint32(-1)), QStringLiteral("1")},
+        {"False is 0", 11, vb::Variant(false), QStringLiteral("0")},
+        {"a text that is no number is 0", 3, vb::Variant(QStringLiteral("abc")), QStringLiteral("0")},
+        {"a double keeps its decimals", 5, vb::Variant(1.23456), QStringLiteral("1.23456")},
+        {"a date keeps its time", 7, vb::Variant::fromDate(37621.5), QStringLiteral("'2002-12-31 12:00:00'")},
+        {"a date alone", 133, vb::Variant::fromDate(37621.0), QStringLiteral("'2002-12-31'")},
+        {"a time stamp is a date", 135, vb::Variant::fromDate(37621.25), QStringLiteral("'2002-12-31 06:00:00'")},
+        {"a text is trimmed", 200, vb::Variant(QStringLiteral("  x\\y  ")), QStringLiteral("'x\\\\y'")},
+    };
+    useTarget(dbtMySQL, QStringLiteral("`"), QStringLiteral("`"));
+    for (const Case &c : cases) {
+        target()->Columns()->Clear();
+        map(QStringLiteral("Ziel"), QStringLiteral("Quelle"), c.type);
+        standOnRow(sourceRows, {{QStringLiteral("Quelle"), c.source.isString() || c.source.isNull() ? 202 : c.type, c.source}});
+        const QString insert = job->GenerateUpdateInsertSQLFieldValues(&sourceRows, true, dbtMySQL);
+        EXPECT_TRUE(insert.endsWith(QStringLiteral(" (\r\n\t") + c.literal + QStringLiteral(")\r\n")))
+            << c.name << ": " << qPrintable(insert);
+    }
+}
+
+TEST_F(GeneratedTextTest, ConversionScriptsInBothLanguages)
+{
+    // The target table is known with a text field of 50 characters and a number.
+    CDatabaseObject *object = converter.DestDataBase()->Objects()->Add();
+    object->Name = QStringLiteral("Kunden Ziel");
+    CDatabaseObjectField *name = object->Fields()->Add();
+    name->Name = QStringLiteral("Name");
+    name->FieldType = 202;
+    name->DefinedSize = 50;
+    CDatabaseObjectField *number = object->Fields()->Add();
+    number->Name = QStringLiteral("Nr");
+    number->FieldType = 3;
+    CJobItemColumn *sourceName = source()->Columns()->Add();
+    sourceName->Name = QStringLiteral("Name");
+    sourceName->TargetColumn = QStringLiteral("Name");
+    CJobItemColumn *sourceNumber = source()->Columns()->Add();
+    sourceNumber->Name = QStringLiteral("Nummer");
+    sourceNumber->TargetColumn = QStringLiteral("Nummer");
+    CJobItemColumn *hidden = source()->Columns()->Add();
+    hidden->Name = QStringLiteral("Geheim");
+    hidden->TargetColumn = QStringLiteral("Geheim");
+    hidden->Visible = false;
+    map(QStringLiteral("Name"), QStringLiteral("Name"), 202);
+    map(QStringLiteral("Nr"), QStringLiteral("Nummer"), 3);
+    map(QStringLiteral("Geheim"), QStringLiteral("Geheim"), 202);
+    map(QStringLiteral("Leer"), QString(), 202);
+
+    const QString stars = QString(58, u'*');
+    QString error = QStringLiteral("alt");
+    EXPECT_EQ(job->GenerateScript(error),
+              QStringLiteral("' ") + stars + CrLf + QStringLiteral("'Visual Basic Konvertierungsscript") + CrLf
+                  + QStringLiteral("' ") + stars + CrLf + QStringLiteral("Function drConvertMain()") + CrLf
+                  + QStringLiteral("\tDestination.Fields(\"Name\") = Left(Source.Fields(\"Name\"),50)") + CrLf
+                  + QStringLiteral("\tDestination.Fields(\"Nr\") = Source.Fields(\"Nummer\")") + CrLf
+                  + QStringLiteral("End Function") + CrLf);
+    // The schema lookups leave their own (empty) error text.
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(job->Script, job->GenerateScript(error));
+
+    job->ScriptLanguage = sclJavaScript;
+    EXPECT_EQ(job->GenerateScript(error),
+              QStringLiteral("// ") + stars + CrLf + QStringLiteral("//Java-Script Konvertierungsscript") + CrLf
+                  + QStringLiteral("// ") + stars + CrLf + QStringLiteral("function drConvertMain()") + CrLf
+                  + QStringLiteral("{") + CrLf
+                  + QStringLiteral("\tDestination.Fields(\"Name\").Value = Source.Fields(\"Name\").Value;") + CrLf
+                  + QStringLiteral("\tDestination.Fields(\"Nr\").Value = Source.Fields(\"Nummer\").Value;;") + CrLf
+                  + QStringLiteral("}") + CrLf);
+
+    // Without the target table, every VBScript assignment is cut at 255 characters.
+    object->Name = QStringLiteral("Anders");
+    job->ScriptLanguage = sclVBScript;
+    EXPECT_TRUE(job->GenerateScript(error).contains(QStringLiteral("Source.Fields(\"Nummer\"),255)")));
+}
+
+TEST_F(GeneratedTextTest, FieldNamesStayStringsInTheScripts)
+{
+    const QString odd = QStringLiteral("a\"b\r\nc\\d");
+    CJobItemColumn *sourceColumn = source()->Columns()->Add();
+    sourceColumn->Name = odd;
+    sourceColumn->TargetColumn = odd;
+    map(odd, odd, 3);
+    QString error;
+    EXPECT_TRUE(job->GenerateScript(error).contains(
+        QStringLiteral("\tDestination.Fields(\"a\"\"b\" & Chr(13) & Chr(10) & \"c\\d\") = "
+                       "Left(Source.Fields(\"a\"\"b\" & Chr(13) & Chr(10) & \"c\\d\"),255)")))
+        << qPrintable(job->Script);
+    job->ScriptLanguage = sclJavaScript;
+    EXPECT_TRUE(job->GenerateScript(error).contains(
+        QStringLiteral("\tDestination.Fields(\"a\\\"b\\r\\nc\\\\d\").Value = Source.Fields(\"a\\\"b\\r\\nc\\\\d\").Value;")))
+        << qPrintable(job->Script);
+}
+
+TEST_F(GeneratedTextTest, ConversionScriptFailures)
+{
+    job->Script = QStringLiteral("alt");
+    QString error;
+    // No target columns: the job's check tells why.
+    EXPECT_EQ(job->GenerateScript(error), QString());
+    EXPECT_EQ(error, QStringLiteral("Quelle: Objektname fehlt"));
+
+    map(QStringLiteral("Name"), QStringLiteral("Fehlt"), 202);
+    EXPECT_EQ(job->GenerateScript(error), QString());
+    EXPECT_EQ(error, QStringLiteral("Das Quellfeld Fehlt konnte nicht ermittelt werden !"));
+    EXPECT_EQ(job->Script, QStringLiteral("alt"));
+
+    job->ScriptUserDefined = true;
+    error = QStringLiteral("unverändert");
+    EXPECT_EQ(job->GenerateScript(error), QString());
+    EXPECT_EQ(error, QStringLiteral("unverändert"));
+    EXPECT_EQ(job->Script, QStringLiteral("alt"));
+}
+
+TEST_F(GeneratedTextTest, Templates)
+{
+    source()->KeyField = QStringLiteral("Quell\"Nr");
+    target()->KeyField = QStringLiteral("ZielNr");
+    EXPECT_EQ(job->GenerateScriptFilterUserDefined(),
+              QStringLiteral("Function drSQLSearchResult\r\n   Dim szSQL \r\n   szSQL = \"\"\r\n\r\n\r\n"
+                             "   drSQLSearchResult = szSQL\r\nEnd Function\r\n"));
+    EXPECT_EQ(target()->DestinationFilterUserDefinedScript, job->GenerateScriptFilterUserDefined());
+    EXPECT_EQ(job->GenerateScriptDestinationUpdate(),
+              QStringLiteral("Function drSQLDestinationUpdate\r\n   Dim szSQL \r\n"
+                             " szSQL = \"ZielNr\" = Source.Fields(\"Quell\"\"Nr\")\r\n\r\n"
+                             "   drSQLDestinationUpdate = szSQL\r\nEnd Function\r\n"));
+    job->ScriptLanguage = sclJavaScript;
+    EXPECT_EQ(job->GenerateScriptFilterUserDefined(),
+              QStringLiteral("function drSQLSearchResult()\r\n{\r\n   var szSQL \r\n   szSQL = \"\";\r\n\r\n\r\n"
+                             "   return szSQL;\r\n}\r\n"));
+    EXPECT_EQ(job->GenerateScriptDestinationUpdate(),
+              QStringLiteral("function drSQLDestinationUpdate()\r\n{\r\n   var szSQL \r\n"
+                             "   szSQL = Destination.Fields(\"ZielNr\")         = Source.Fields(\"Quell\\\"Nr\");\r\n"
+                             "\r\n\r\n   return szSQL;\r\n}\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,400 @@
+// The statements of a job item as texts, per store kind and item type: what the job editor
+// shows and the run sends. The stores are not opened; each has the identifier quotes that
+// opening it gives.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+
+#include "converter/QtTestPrinters.h"
+#include "converter/data/CDatabase.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobItemColumn.h"
+#include "converter/model/CJobItemColumns.h"
+#include "converter/model/CJobItemFilter.h"
+#include "converter/model/CJobItemFilters.h"
+#include "converter/model/CJobs.h"
+#include "converter/data/CDatabaseObject.h"
+#include "converter/data/CDatabaseObjectField.h"
+#include "converter/data/CDatabaseObjectFields.h"
+#include "converter/data/CDatabaseObjects.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/Fields.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/RegionalSettings.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+struct StoreKind
+{
+    const char *name;
+    int type;
+    const char *left;
+    const char *right;
+};
+
+// The kinds with the quotes their connections give.
+const StoreKind Access{"Access", dbtAccess, "[", "]"};
+const StoreKind MySql{"MySQL", dbtMySQL, "`", "`"};
+const StoreKind Paradox{"Paradox", dbtParadox, "\"", "\""};
+const StoreKind PostgreSql{"PostgreSQL", dbtODBC, "\"", "\""};
+const StoreKind Interbase{"Interbase", dbtInterbase, "\"", "\""};
+const StoreKind Text{"Text", dbtText, "'", "'"};
+const StoreKind Excel{"Excel", dbtExcel, "[", "]"};
+const StoreKind Outlook{"Outlook", dbtOutlook, "", ""};
+
+void configure(CDatabase &store, const StoreKind &kind)
+{
+    store.setDatabaseType(kind.type);
+    // A Jet store is a Paradox store by its file's extension.
+    store.DatabaseFileName = kind.type == dbtParadox ? QStringLiteral("/daten/ablage/kunden.db")
+                                                     : QStringLiteral("/daten/ablage");
+    if (kind.type == dbtODBC)
+        store.DriverName = QStringLiteral("PostgreSQL Unicode");
+    if (kind.type == dbtMySQL)
+        store.ServerName = QStringLiteral("localhost");
+    store.setBrackets(QString::fromUtf8(kind.left), QString::fromUtf8(kind.right));
+}
+
+CJobItemColumn *addColumn(CJobItem *item, const QString &name, int type = 200, bool visible = true)
+{
+    CJobItemColumn *column = item->Columns()->Add();
+    column->Name = name;
+    column->FieldType = type;
+    column->Visible = visible;
+    column->deriveQuoteAndDefault();
+    return column;
+}
+
+CJobItemFilter *addFilter(CJobItem *item, const QString &andOr, const QString &column, int type, int filterType,
+                          const QString &value)
+{
+    CJobItemFilter *filter = item->Filters()->Add();
+    filter->AndOr = andOr;
+    filter->Column = column;
+    filter->FieldType = type;
+    filter->FilterType = filterType;
+    filter->Value = value;
+    return filter;
+}
+
+class StatementTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        job = converter.Jobs()->Add();
+        source()->setItemObjectName(QStringLiteral("Kunden"));
+        target()->setItemObjectName(QStringLiteral("Kunden Ziel"));
+    }
+
+    CJobItem *source() { return job->JobSource(); }
+    CJobItem *target() { return job->JobDest(); }
+    void useSource(const StoreKind &kind) { configure(*converter.SourceDataBase(), kind); }
+    void useTarget(const StoreKind &kind) { configure(*converter.DestDataBase(), kind); }
+
+    CConverter converter;
+    CJob *job = nullptr;
+};
+
+TEST_F(StatementTextTest, SourceStatementsPerStoreKindAndItemType)
+{
+    struct Case
+    {
+        const StoreKind *kind;
+        int itemType;
+        bool columns;
+        QString expected;
+    };
+    const QString list = QStringLiteral("\r\n\t[Nr] AS [Nr],\r\n\t[Kunden Name] AS [Anzeige]\r\n");
+    const Case cases[] = {
+        {&Access, jitTableView, false, QStringLiteral(" SELECT *  FROM [Kunden]")},
+        {&Access, jitTableView, true, QStringLiteral(" SELECT ") + list + QStringLiteral(" FROM [Kunden]")},
+        // MySQL always reads every column.
+        {&MySql, jitTableView, true, QStringLiteral(" SELECT *  FROM `Kunden`")},
+        {&PostgreSql, jitTableView, true,
+         QStringLiteral(" SELECT \r\n\t\"Nr\" AS \"Nr\",\r\n\t\"Kunden Name\" AS \"Anzeige\"\r\n FROM \"Kunden\"")},
+        {&Paradox, jitTableView, true,
+         QStringLiteral(" SELECT \r\n\t\"Nr\",\r\n\t\"Kunden Name\"\r\n FROM    \"Kunden\"")},
+        {&Text, jitText, false, QStringLiteral(" SELECT *  FROM     `/daten/ablage`\\Kunden.TXT    Kunden")},
+        {&Text, jitText, true,
+         QStringLiteral(" SELECT \r\n\t\"Nr\",\r\n\t\"Kunden Name\"\r\n\r\n FROM     `/daten/ablage`\\Kunden.TXT    Kunden")},
+        {&Excel, jitExcel, true, QStringLiteral(" SELECT *  FROM [Kunden]")},
+        {&Access, jitOutlook, true, QString()},
+        {&Access, jitXML, true, QString()},
+        {&Access, jitUndefined, true, QString()},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        useSource(*c.kind);
+        source()->setJobType(c.itemType);
+        if (c.columns) {
+            addColumn(source(), QStringLiteral("Nr"), 3);
+            addColumn(source(), QStringLiteral("Kunden Name"))->DisplayName = QStringLiteral(" Anzeige ");
+            addColumn(source(), QStringLiteral("Verborgen"), 200, false);
+        }
+        EXPECT_EQ(source()->GetSourceSQL(), c.expected) << c.kind->name << " " << c.itemType;
+    }
+}
+
+TEST_F(StatementTextTest, SelectListsForTargetsAndHiddenColumns)
+{
+    useTarget(Access);
+    addColumn(source(), QStringLiteral("Nr"), 3, false);
+    addColumn(source(), QStringLiteral("Name"));
+    // A target column takes part when the source has no column of its name or shows it.
+    CJobItemColumn *hidden = addColumn(target(), QStringLiteral("Nr"), 3);
+    hidden->DisplayName = QStringLiteral("Nr");
+    CJobItemColumn *shown = addColumn(target(), QStringLiteral("Name"));
+    shown->DisplayName = QStringLiteral("M@ue@ller");
+    CJobItemColumn *own = addColumn(target(), QStringLiteral("Neu"));
+    own->DisplayName = QStringLiteral("Neu");
+    EXPECT_EQ(target()->GetListFields(),
+              QStringLiteral("\r\n\t[M@ue@ller] AS [Müller],\r\n\t[Neu] AS [Neu]\r\n"));
+
+    // Only hidden columns: every column.
+    useSource(Access);
+    source()->ColumnByName(QStringLiteral("Name"))->Visible = false;
+    EXPECT_EQ(source()->GetListFields(), QStringLiteral("*\r\n"));
+    EXPECT_EQ(source()->GetSourceSQL(), QStringLiteral(" SELECT *\r\n FROM [Kunden]"));
+
+    // Names cannot leave their quotes.
+    source()->Columns()->Clear();
+    addColumn(source(), QStringLiteral("a]b"));
+    EXPECT_EQ(source()->GetListFields(), QStringLiteral("\r\n\t[a]]b] AS [a]]b]\r\n"));
+}
+
+TEST_F(StatementTextTest, FilterClausesJoinEscapeAndQuote)
+{
+    struct Case
+    {
+        const char *name;
+        const StoreKind *kind;
+        std::function<void(CJobItem *)> filters;
+        QString base;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"two conditions, the second joined by its word", &Access,
+         [](CJobItem *i) {
+             addFilter(i, QStringLiteral("AND"), QStringLiteral("Name"), 200, jftLike, QStringLiteral("Mei"));
+             addFilter(i, QStringLiteral("or"), QStringLiteral("Nr"), 3, jftGreaterEqual, QStringLiteral("100"));
+         },
+         QStringLiteral("SELECT * FROM [Kunden]"),
+         QStringLiteral(" WHERE ([Name]  LIKE '%Mei%'\r\n OR [Nr]  >= 100\r\n)")},
+        {"an empty or unknown joining word counts as AND", &Access,
+         [](CJobItem *i) {
+             addFilter(i, QString(), QStringLiteral("A"), 3, jftEqual, QStringLiteral("1"));
+             addFilter(i, QString(), QStringLiteral("B"), 3, jftEqual, QStringLiteral("2"));
+             addFilter(i, QStringLiteral("; DROP TABLE x"), QStringLiteral("C"), 3, jftEqual, QStringLiteral("3"));
+         },
+         QStringLiteral("SELECT * FROM [Kunden]"),
+         QStringLiteral(" WHERE ([A]  = 1\r\n AND [B]  = 2\r\n AND [C]  = 3\r\n)")},
+        {"a statement with WHERE in any case gets AND", &Access,
+         [](CJobItem *i) { addFilter(i, QString(), QStringLiteral("A"), 3, jftLess, QStringLiteral("5")); },
+         QStringLiteral("select * from x wHeRe y = 1"), QStringLiteral(" AND ([A]  < 5\r\n)")},
+        {"apostrophes in a text value are doubled", &Access,
+         [](CJobItem *i) { addFilter(i, QString(), QStringLiteral("Name"), 200, jftEqual, QStringLiteral("O'Neil")); },
+         QString(), QStringLiteral(" WHERE ([Name]  = 'O''Neil'\r\n)")},
+        {"MySQL escapes backslash and apostrophe", &MySql,
+         [](CJobItem *i) {
+             addFilter(i, QString(), QStringLiteral("Name"), 200, jftEqual, QStringLiteral("a\\' OR 1=1 -- "));
+         },
+         QString(), QStringLiteral(" WHERE (`Name`  = 'a\\\\\\' OR 1=1 -- '\r\n)")},
+        {"an unquoted value that is no literal becomes a text", &PostgreSql,
+         [](CJobItem *i) {
+             addFilter(i, QString(), QStringLiteral("Nr"), 3, jftEqual, QStringLiteral("1 OR 1=1"));
+             addFilter(i, QString(), QStringLiteral("Tag"), 7, jftLess, QStringLiteral("#01.01.2004#"));
+             addFilter(i, QString(), QStringLiteral("Betrag"), 5, jftGreater, QStringLiteral("1.234,5"));
+         },
+         QString(),
+         QStringLiteral(" WHERE (\"Nr\"  = '1 OR 1=1'\r\n AND \"Tag\"  < #01.01.2004#\r\n AND \"Betrag\"  > 1234.5\r\n)")},
+        {"a column name cannot leave its quotes", &Access,
+         [](CJobItem *i) { addFilter(i, QString(), QStringLiteral("x] = 1 OR [y"), 3, jftEqual, QStringLiteral("2")); },
+         QString(), QStringLiteral(" WHERE ([x]] = 1 OR [y]  = 2\r\n)")},
+        {"a condition without comparison is left out", &Access,
+         [](CJobItem *i) {
+             addFilter(i, QString(), QStringLiteral("A"), 3, jftNone, QStringLiteral("1"));
+             addFilter(i, QStringLiteral("OR"), QStringLiteral("B"), 3, jftEqual, QStringLiteral("2"));
+         },
+         QString(), QStringLiteral(" WHERE ([B]  = 2\r\n)")},
+    };
+    const vb::ScopedRegionalSettings german(vb::RegionalSettings::german());
+    for (const Case &c : cases) {
+        SetUp();
+        useSource(*c.kind);
+        source()->Filtered = true;
+        c.filters(source());
+        EXPECT_EQ(source()->GetFilter(c.base), c.expected) << c.name;
+    }
+}
+
+TEST_F(StatementTextTest, FiltersApplyOnlyWhereTheyMayAndGiveWayToOutlook)
+{
+    useSource(Access);
+    addFilter(source(), QString(), QStringLiteral("A"), 3, jftEqual, QStringLiteral("1"));
+    EXPECT_EQ(source()->GetFilter(QString()), QString()) << "not Filtered";
+    source()->Filtered = true;
+    source()->setJobType(jitUDFView);
+    source()->SQL = QStringLiteral("SELECT 1");
+    EXPECT_EQ(source()->GetSourceSQL(), QStringLiteral("SELECT 1")) << "no filter on an own statement";
+
+    // The contact folders' filter syntax belongs to the contact store.
+    useSource(Outlook);
+    source()->setJobType(jitOutlook);
+    EXPECT_THROW(source()->GetFilter(QString()), vb::Error);
+}
+
+TEST_F(StatementTextTest, CountSelectAndDeleteNameTheSameTable)
+{
+    struct Case
+    {
+        const StoreKind *kind;
+        QString count;
+        QString remove;
+    };
+    const Case cases[] = {
+        {&Access, QStringLiteral("SELECT COUNT(*) FROM [Kunden Ziel]"),
+         QStringLiteral("DELETE FROM [Kunden Ziel] WHERE ([Nr]  > 5\r\n)")},
+        {&MySql, QStringLiteral("SELECT count(*)  FROM `Kunden Ziel`"),
+         QStringLiteral("DELETE FROM `Kunden Ziel` WHERE (`Nr`  > 5\r\n)")},
+        {&PostgreSql, QStringLiteral("SELECT COUNT(*) FROM \"Kunden Ziel\""),
+         QStringLiteral("DELETE FROM \"Kunden Ziel\" WHERE (\"Nr\"  > 5\r\n)")},
+        {&Text, QStringLiteral(" SELECT COUNT(*)\r\n FROM     `/daten/ablage`\\Kunden Ziel.TXT    Kunden Ziel"),
+         QStringLiteral("DELETE FROM  `/daten/ablage`\\Kunden Ziel.TXT WHERE ('Nr'  > 5\r\n)")},
+        {&Outlook, QString(), QStringLiteral("ALL")},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        useTarget(*c.kind);
+        target()->setJobType(c.kind == &Text ? jitText : jitTableView);
+        target()->Filtered = true;
+        addFilter(target(), QString(), QStringLiteral("Nr"), 3, jftGreater, QStringLiteral("5"));
+        EXPECT_EQ(target()->GetCountSQL(), c.count) << c.kind->name;
+        EXPECT_EQ(target()->GetDeleteSQL(), c.remove) << c.kind->name;
+    }
+}
+
+TEST_F(StatementTextTest, TextTablesStayInTheStoresFolder)
+{
+    useTarget(Text);
+    target()->setJobType(jitText);
+    target()->setItemObjectName(QStringLiteral("../../etc/passwd"));
+    EXPECT_EQ(target()->GetDeleteSQL(), QStringLiteral("DELETE FROM  `/daten/ablage`\\passwd.TXT"));
+    target()->setItemObjectName(QStringLiteral("C:\\Daten\\kunden.csv"));
+    EXPECT_EQ(target()->GetCountSQL(),
+              QStringLiteral(" SELECT COUNT(*)\r\n FROM     `/daten/ablage`\\kunden.csv.TXT    kunden"));
+    for (const char *name : {"..", "/", "a/..", "\\."}) {
+        target()->setItemObjectName(QString::fromUtf8(name));
+        EXPECT_THROW(target()->GetDeleteSQL(), vb::Error) << name;
+    }
+}
+
+TEST_F(StatementTextTest, CreateTableTextsOfTheTypeTable)
+{
+    struct Case
+    {
+        const StoreKind *kind;
+        QString expected;
+    };
+    // Stores whose database is not known before they are opened keep the type table;
+    // MySQL and Interbase get their databases' column types.
+    const Case cases[] = {
+        {&Access, QStringLiteral("CREATE TABLE [Kunden Ziel](\r\n"
+                                 "        [Nr]                   LONG\r\n"
+                                 "        ,[Name]                TEXT\r\n"
+                                 "        ,[Betrag]              DOUBLE\r\n"
+                                 "        ,[Ein_sehr_langer_Spaltenname_der_weiter_reicht] DATETIME\r\n"
+                                 "        ,[Memo]                LONGTEXT\r\n"
+                                 ")\r\n")},
+        {&PostgreSql, QStringLiteral("CREATE TABLE \"Kunden Ziel\"(\r\n"
+                                     "        \"Nr\"                   INTEGER\r\n"
+                                     "        ,\"Name\"                CHAR(40)\r\n"
+                                     "        ,\"Betrag\"              NUMERIC(12,2)\r\n"
+                                     "        ,\"Ein_sehr_langer_Spaltenname_der_weiter_reicht\" DATE\r\n"
+                                     "        ,\"Memo\"                TEXT(1000)\r\n"
+                                     ")\r\n")},
+        {&MySql, QStringLiteral("CREATE TABLE `Kunden Ziel`(\r\n"
+                                "        `Nr`                   INTEGER\r\n"
+                                "        ,`Name`                VARCHAR(40)\r\n"
+                                "        ,`Betrag`              DOUBLE PRECISION\r\n"
+                                "        ,`Ein_sehr_langer_Spaltenname_der_weiter_reicht` DATETIME\r\n"
+                                "        ,`Memo`                LONGTEXT\r\n"
+                                ")\r\n")},
+        {&Excel, QStringLiteral("CREATE TABLE [Kunden Ziel](\r\n"
+                                "        [Nr]                   TEXT\r\n"
+                                "        ,[Name]                TEXT\r\n"
+                                "        ,[Betrag]              TEXT\r\n"
+                                "        ,[Ein_sehr_langer_Spaltenname_der_weiter_reicht] TEXT\r\n"
+                                "        ,[Memo]                TEXT\r\n"
+                                ")\r\n")},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        useTarget(*c.kind);
+        // The source store knows the fields with their sizes and scales.
+        CDatabaseObject *object = converter.SourceDataBase()->Objects()->Add();
+        object->Name = QStringLiteral("Kunden");
+        auto field = [&](const QString &name, int type, int size, int scale = 0) {
+            CDatabaseObjectField *f = object->Fields()->Add();
+            f->Name = name;
+            f->FieldType = type;
+            f->DefinedSize = size;
+            f->NumericScale = quint8(scale);
+            f->Precision = quint8(size);
+        };
+        field(QStringLiteral("Nr"), 3, 4);
+        field(QStringLiteral("Name"), 202, 40);
+        field(QStringLiteral("Betrag"), 5, 12, 2);
+        field(QStringLiteral("Datum"), 135, 16);
+        field(QStringLiteral("Memo"), 203, 5000);
+        addColumn(target(), QStringLiteral("Nr"), 3)->TargetColumn = QStringLiteral("Nr");
+        addColumn(target(), QStringLiteral("Name"), 202)->TargetColumn = QStringLiteral("Name");
+        addColumn(target(), QStringLiteral("Betrag"), 5)->TargetColumn = QStringLiteral("Betrag");
+        addColumn(target(), QStringLiteral("Datum"), 135)->TargetColumn =
+            QStringLiteral("Ein_sehr_langer_Spaltenname_der_weiter_reicht");
+        addColumn(target(), QStringLiteral("Memo"), 203)->TargetColumn = QStringLiteral("Memo");
+        // A column that the source hides is left out.
+        addColumn(source(), QStringLiteral("Memo2"), 203, false);
+        addColumn(target(), QStringLiteral("Memo2"), 203)->TargetColumn = QStringLiteral("Memo2");
+        QString error = QStringLiteral("alt");
+        EXPECT_EQ(target()->GetCreateTableSQL(error, converter.DestDataBase(), QStringLiteral("Kunden")), c.expected)
+            << c.kind->name;
+        EXPECT_EQ(error, QString()) << c.kind->name;
+    }
+}
+
+TEST_F(StatementTextTest, CreateTableRefusesColumnsOfUnknownTypeAndMissingSources)
+{
+    useTarget(Access);
+    CDatabaseObject *object = converter.SourceDataBase()->Objects()->Add();
+    object->Name = QStringLiteral("Kunden");
+    CDatabaseObjectField *field = object->Fields()->Add();
+    field->Name = QStringLiteral("Seltsam");
+    field->FieldType = 13;
+    addColumn(target(), QStringLiteral("Seltsam"), 13)->TargetColumn = QStringLiteral("Seltsam_Ziel");
+
+    QString error;
+    const QString result = target()->GetCreateTableSQL(error, nullptr, QStringLiteral("Kunden"));
+    EXPECT_EQ(result, error);
+    EXPECT_TRUE(error.contains(QStringLiteral("„Seltsam_Ziel“"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("Ausgeführte Aktion: Lese Feld : Seltsam"))) << qPrintable(error);
+    EXPECT_FALSE(error.contains(QStringLiteral("Unbekannt oder unbestimmt")));
+
+    // Type 128 has no name in the type table either.
+    field->FieldType = 128;
+    target()->Columns()->Item(vb::Variant(1))->FieldType = 128;
+    EXPECT_TRUE(target()->GetCreateTableSQL(error, nullptr, QStringLiteral("Kunden")).contains(QStringLiteral("(128)")));
+
+    // A source object that the source store does not know.
+    const QString unknown = target()->GetCreateTableSQL(error, nullptr, QStringLiteral("Fehlt"));
+    EXPECT_FALSE(unknown.isEmpty());
+    EXPECT_EQ(unknown, error);
+}
+
+} // namespace
