@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "converter/JobFixture.h"
 #include "converter/QtTestPrinters.h"
 #include "converter/data/CDatabase.h"
 #include "converter/data/CDatabaseObject.h"
@@ -48,20 +49,15 @@ void standOnRow(ado::Recordset &rows, const QList<Value> &values)
     rows.Update();
 }
 
-class GeneratedTextTest : public ::testing::Test
+class GeneratedTextTest : public JobFixture
 {
 protected:
     void SetUp() override
     {
-        job = converter.Jobs()->Add();
-        source()->setItemObjectName(QStringLiteral("Kunden"));
-        target()->setItemObjectName(QStringLiteral("Kunden Ziel"));
+        JobFixture::SetUp();
         source()->setRecordset(&sourceRows);
         useTarget(dbtAccess, QStringLiteral("["), QStringLiteral("]"));
     }
-
-    CJobItem *source() { return job->JobSource(); }
-    CJobItem *target() { return job->JobDest(); }
     void useTarget(int type, const QString &left, const QString &right)
     {
         CDatabase *store = converter.DestDataBase();
@@ -90,8 +86,6 @@ protected:
         map(QStringLiteral("Nr"), QStringLiteral("Nr"), keyType);
     }
 
-    CConverter converter;
-    CJob *job = nullptr;
     ado::Recordset sourceRows;
 };
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "converter/JobFixture.h"
 #include "converter/QtTestPrinters.h"
 #include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
@@ -71,35 +72,11 @@ CJobItemColumn *addColumn(CJobItem *item, const QString &name, int type = 200, b
     return column;
 }
 
-CJobItemFilter *addFilter(CJobItem *item, const QString &andOr, const QString &column, int type, int filterType,
-                          const QString &value)
-{
-    CJobItemFilter *filter = item->Filters()->Add();
-    filter->AndOr = andOr;
-    filter->Column = column;
-    filter->FieldType = type;
-    filter->FilterType = filterType;
-    filter->Value = value;
-    return filter;
-}
-
-class StatementTextTest : public ::testing::Test
+class StatementTextTest : public JobFixture
 {
 protected:
-    void SetUp() override
-    {
-        job = converter.Jobs()->Add();
-        source()->setItemObjectName(QStringLiteral("Kunden"));
-        target()->setItemObjectName(QStringLiteral("Kunden Ziel"));
-    }
-
-    CJobItem *source() { return job->JobSource(); }
-    CJobItem *target() { return job->JobDest(); }
     void useSource(const StoreKind &kind) { configure(*converter.SourceDataBase(), kind); }
     void useTarget(const StoreKind &kind) { configure(*converter.DestDataBase(), kind); }
-
-    CConverter converter;
-    CJob *job = nullptr;
 };
 
 TEST_F(StatementTextTest, SourceStatementsPerStoreKindAndItemType)

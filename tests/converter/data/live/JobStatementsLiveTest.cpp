@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "LiveStores.h"
+#include "converter/JobFixture.h"
 #include "converter/QtTestPrinters.h"
 #include "converter/data/CDatabaseObject.h"
 #include "converter/data/CDatabaseObjectField.h"
@@ -154,14 +155,8 @@ TEST_P(JobStatementsLiveTest, SourceCountAndDeleteStatementsAgreeOnTheRows)
         SCOPED_TRACE(c.name);
         item->Filters()->Clear();
         item->Filtered = !c.filters.isEmpty();
-        for (const auto &[andOr, column, type, comparison, value] : c.filters) {
-            CJobItemFilter *filter = item->Filters()->Add();
-            filter->AndOr = andOr;
-            filter->Column = column;
-            filter->FieldType = type;
-            filter->FilterType = comparison;
-            filter->Value = value;
-        }
+        for (const auto &[andOr, column, type, comparison, value] : c.filters)
+            addFilter(item, andOr, column, type, comparison, value);
         const QString count = item->GetCountSQL();
         const QString countFiltered = count + item->GetFilter(count);
         if (c.rows < 0) {
@@ -185,11 +180,7 @@ TEST_P(JobStatementsLiveTest, SourceCountAndDeleteStatementsAgreeOnTheRows)
 
     // The delete statement reaches the same rows as the filter.
     item->Filters()->Clear();
-    CJobItemFilter *filter = item->Filters()->Add();
-    filter->Column = QStringLiteral("Kunden Name");
-    filter->FieldType = 202;
-    filter->FilterType = jftLike;
-    filter->Value = QStringLiteral("Mei");
+    addFilter(item, QString(), QStringLiteral("Kunden Name"), 202, jftLike, QStringLiteral("Mei"));
     item->Filtered = true;
     EXPECT_EQ(source().DeleteRecords(name, item->GetDeleteSQL()), QString()) << qPrintable(item->GetDeleteSQL());
     item->Filtered = false;
