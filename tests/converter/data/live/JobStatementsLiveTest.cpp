@@ -290,6 +290,13 @@ TEST_P(JobStatementsLiveTest, CreatedTablesKeepTypesLengthsScalesAndTimes)
         {"fest", 129, 10, 0, 0, ""},            {"text", 202, 40, 0, 0, "Jürgen O'Neil"},
         {"lang", 203, 5000, 0, 0, ""},          {"kennung", 72, 38, 0, 0, ""},
         {"bytes", 204, 16, 0, 0, ""},
+        // The other types of the type table: the statement must run.
+        {"bstr", 8, 20, 0, 0, ""},              {"ukurz", 17, 1, 3, 0, ""},
+        {"uklein", 18, 2, 5, 0, ""},            {"uganz", 19, 4, 10, 0, ""},
+        {"ugross", 21, 8, 20, 0, ""},           {"dateizeit", 64, 8, 0, 0, ""},
+        {"binaer", 128, 8, 0, 0, ""},           {"festw", 130, 10, 0, 0, ""},
+        {"varnum", 139, 12, 12, 2, ""},         {"vartext", 200, 30, 0, 0, ""},
+        {"langtext", 201, 5000, 0, 0, ""},      {"langbytes", 205, 5000, 0, 0, ""},
     };
     CDatabase &sourceStore = *m_converter.SourceDataBase();
     CDatabaseObject *object = sourceStore.Objects()->Add();
