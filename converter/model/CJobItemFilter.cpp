@@ -46,9 +46,10 @@ QString CJobItemFilter::GetFilter() const
 
 namespace {
 
-// A value that goes without quotes only when it can carry nothing but a value: a number,
-// a truth value, or a date in "#...#" or quotes. Anything else becomes a text literal,
-// a number of the regional form an SQL number, and no value NULL.
+// A value written without quotes stays as typed only when it can hold nothing but a
+// value: a number, a truth value, or a date in "#...#" or in quotes. A number in the
+// regional form becomes an SQL number, no value NULL, and anything else a text literal,
+// so that no typed value turns into SQL.
 QString unquotedValue(const QString &typed, const converter::StoreSyntax &syntax)
 {
     static const QRegularExpression sqlNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
