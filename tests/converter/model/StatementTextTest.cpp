@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -269,6 +271,38 @@ TEST_F(StatementTextTest, TextTablesStayInTheStoresFolder)
     for (const char *name : {"..", "/", "a/..", "\\."}) {
         target()->setItemObjectName(QString::fromUtf8(name));
         EXPECT_THROW(target()->GetDeleteSQL(), vb::Error) << name;
+    }
+}
+
+// A text target is "created" by writing its header line into the store's folder; a table
+// name with a path cannot place that file anywhere else.
+TEST_F(StatementTextTest, TextTargetsWriteTheirHeaderIntoTheStoresFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir(QStringLiteral("ablage"));
+    useTarget(Text);
+    converter.DestDataBase()->DatabaseFileName = dir.filePath(QStringLiteral("ablage"));
+    target()->setJobType(jitText);
+    CDatabaseObject *object = converter.SourceDataBase()->Objects()->Add();
+    object->Name = QStringLiteral("Kunden");
+    object->Fields()->Add()->Name = QStringLiteral("Nr");
+    addColumn(source(), QStringLiteral("Geheim"), 200, false);
+    addColumn(target(), QStringLiteral("Nr"), 3)->TargetColumn = QStringLiteral("Nr");
+    addColumn(target(), QStringLiteral("Geheim"))->TargetColumn = QStringLiteral("Geheim");
+    addColumn(target(), QStringLiteral("Name"))->TargetColumn = QStringLiteral("Kunden Name");
+
+    for (const char *name : {"kunden.txt", "../kunden.txt", "..\\..\\kunden.txt"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(dir.filePath(QStringLiteral("kunden.txt")));
+        target()->setItemObjectName(QString::fromUtf8(name));
+        QString error;
+        EXPECT_EQ(target()->GetCreateTableSQL(error, nullptr, QStringLiteral("Kunden")), QString());
+        EXPECT_EQ(error, QString());
+        QFile written(dir.filePath(QStringLiteral("ablage/kunden.txt")));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(written.readAll()).trimmed(), QStringLiteral("Nr;Kunden Name"));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kunden.txt"))));
     }
 }
 

@@ -360,11 +360,13 @@ TEST_P(JobStatementsLiveTest, CreatedTablesKeepTypesLengthsScalesAndTimes)
         SCOPED_TRACE(c.name);
         ado::Field *field = rows.fields()->Item(vb::Variant(QString::fromLatin1(c.name)));
         const int type = field->type();
-        if (c.type == 202 || c.type == 129)
+        if (c.type == 202 || c.type == 129) {
             EXPECT_EQ(field->definedSize(), c.size) << "text length";
+        }
         // The SQLite ODBC driver reports no scale of its own (255).
-        if ((c.type == 14 || c.type == 131) && GetParam() != Kind::SqliteDsn)
+        if ((c.type == 14 || c.type == 131) && GetParam() != Kind::SqliteDsn) {
             EXPECT_EQ(int(field->info().numericScale), c.scale) << "scale";
+        }
         if (!*c.value)
             continue;
         const vb::Variant read = field->value();
