@@ -1,6 +1,7 @@
 #include "converter/data/ControlProperties.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 
 #include "platform/com/Dispatch.h"
@@ -21,6 +22,8 @@ void setControlProperty(QObject *control, QStringView name, const vb::Variant &v
         if (is("Value"))
             return bar->setValue(vb::CLng(value));
     }
+    if (auto *box = qobject_cast<QPlainTextEdit *>(control); box && is("Text"))
+        return box->setPlainText(vb::CStr(value));
     if (auto *label = qobject_cast<QLabel *>(control); label && is("Caption"))
         return label->setText(vb::CStr(value));
     if (auto *widget = qobject_cast<QWidget *>(control); widget && is("Visible"))

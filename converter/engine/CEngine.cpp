@@ -1,0 +1,361 @@
+#include "converter/engine/CEngine.h"
+
+#include <QMetaObject>
+#include <QTime>
+#include <limits>
+
+#include "common/ErrorText.h"
+#include "common/StringHelpers.h"
+#include "converter/data/CDatabase.h"
+#include "converter/data/ControlProperties.h"
+#include "converter/data/QuietAdoCalls.h"
+#include "converter/engine/CRuntime.h"
+#include "converter/engine/JobConversion.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/UiYield.h"
+#include "platform/ado/Recordset.h"
+#include "platform/script/ScriptControl.h"
+#include "platform/ui/PromptService.h"
+#include "platform/vb/Error.h"
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+// The Script Control's number for a script stopped from outside.
+constexpr int UserInterrupt = 18;
+
+QString line(QChar c, int count)
+{
+    return QString(count, c);
+}
+
+QString timeOfDay()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// The run ends by its end (step 21): what stopped it is already in the result.
+struct EndOfRun {};
+
+} // namespace
+
+namespace converter::engine {
+
+// Texts a run reports beyond those of its steps.
+const QString CancelledText = QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.");
+const QString StoppedByStartScript = QStringLiteral("Script wurde von UserScriptung beendet");
+
+} // namespace converter::engine
+
+using namespace converter::engine;
+
+CEngine::CEngine(QObject *parent)
+    : QObject(parent),
+      m_runtime(std::make_unique<CRuntime>()),
+      m_scriptControl(std::make_unique<script::ScriptControl>()),
+      m_countRecordset(std::make_unique<ado::Recordset>()),
+      m_targetRecordset(std::make_unique<ado::Recordset>()),
+      m_checkRecordset(std::make_unique<ado::Recordset>())
+{
+    m_scriptControl->setLanguage(QStringLiteral("VBScript"));
+    m_scriptControl->setTimeout(script::ScriptControl::NoTimeout);
+    m_scriptControl->setCancelHook([this] { return scriptShouldStop(); });
+}
+
+CEngine::~CEngine()
+{
+    m_log.close();
+}
+
+CConverter *CEngine::Converter() const
+{
+    return m_converter;
+}
+
+void CEngine::setConverter(CConverter *converter)
+{
+    m_converter = converter;
+}
+
+QString CEngine::Execute(const QString &szFileName)
+{
+    Q_UNUSED(szFileName);
+    if (!m_converter)
+        return QStringLiteral("Keine Instanz des Konverters vorhanden.");
+    if (m_running)
+        return QStringLiteral("Die Konvertierung läuft bereits.");
+    m_running = true;
+    converter::restartUiYield();
+    const QString result = runProject();
+    m_running = false;
+    return result;
+}
+
+QString CEngine::runProject()
+{
+    QString result;
+    m_step.clear();
+    try {
+        m_converter->Logs()->Clear();
+        m_projectFileName = m_converter->FileName;
+        m_logfileName = runLogPath(m_projectFileName, m_converter->WorkingDirectory);
+        m_converter->LogfileName = m_logfileName;
+        if (!m_log.open(m_logfileName)) {
+            result = QStringLiteral("Die Protokolldatei „%1“ konnte nicht angelegt werden.").arg(m_logfileName);
+            ShowInfo(result);
+            throw EndOfRun{};
+        }
+        m_step = QStringLiteral("Projekt-Datei wird eingelesen ...");
+        WriteLog(m_step);
+        converter::setControlProperty(m_progressBar, u"Visible", vb::Variant(true));
+        converter::setControlProperty(m_progressBarTotal, u"Visible", vb::Variant(true));
+        converter::setControlProperty(m_editInfo, u"Visible", vb::Variant(true));
+
+        if (!openStore(true, result) || !openStore(false, result))
+            throw EndOfRun{};
+
+        m_step = QStringLiteral("Konfiguriere Scripting");
+        ShowInfo(m_step);
+        WriteLog(m_step);
+        InitScripting(QStringLiteral("Initialisierung"));
+
+        CJobs &jobs = *m_converter->Jobs();
+        WriteLog(QString());
+        WriteLog(line(u'*', 100));
+        WriteLog(QStringLiteral("Start ->") + timeOfDay());
+        WriteLog(QStringLiteral("Import ->") + QString::number(jobs.Count()) + QStringLiteral(" Objekte"));
+        WriteLog(line(u'-', 100));
+        WriteLog(QString());
+
+        CDatabase &source = *m_converter->SourceDataBase();
+        if (source.CanUseConnection())
+            m_countRecordset->setActiveConnection(vb::Variant(static_cast<QObject *>(source.Connection())));
+
+        m_step = QStringLiteral("Aufruf Benutzerscript Methode : drOnStart");
+        ShowInfo(m_step);
+        WriteLog(m_step);
+        bool startAnswer = false;
+        bool startFailed = false;
+        try {
+            startAnswer = vb::CBool(m_scriptControl->Run(QStringLiteral("drOnStart")));
+        } catch (const vb::Error &) {
+            vb::PendingError::clear();
+            startFailed = true;
+        }
+
+        QStringList failures;
+        if (startFailed && m_cancelConfirmed) {
+            m_scriptControl->error()->Clear();
+        } else if (startFailed) {
+            result = GetScriptError(m_step, QString());
+            WriteLog(result);
+        } else if (!startAnswer) {
+            m_errorCount = 1;
+            WriteLog(StoppedByStartScript);
+            result = StoppedByStartScript;
+        } else {
+            SetProgressTotal(1, jobs.Count());
+            m_errorCount = 0;
+            for (int i = 1; i <= jobs.Count(); ++i) {
+                SetProgressTotal(2, i);
+                CJob *job = jobs.Item(vb::Variant(i));
+                if (!job->Enabled)
+                    continue;
+                m_step = QStringLiteral("Bearbeite ") + job->Caption;
+                WriteLog(m_step);
+                const QString jobResult = JobConversion(*this, *job).run();
+                if (!jobResult.isEmpty())
+                    failures << jobResult;
+                // A click that came after the job's last record is confirmed here.
+                if (m_cancel && !m_cancelConfirmed)
+                    confirmCancel();
+                if (m_cancelConfirmed)
+                    break;
+                if (job->CancelOnError && !jobResult.isEmpty())
+                    break;
+            }
+        }
+        // Every job that failed is in the result, and so is a cancel: a run that did not go
+        // through never reads as done.
+        if (m_cancelConfirmed) {
+            WriteLog(CancelledText);
+            failures.prepend(CancelledText);
+        }
+        if (!failures.isEmpty())
+            result = failures.join(CrLf + CrLf);
+
+        m_step = QStringLiteral("Aufruf Benutzerscript Methode : drOnEnd");
+        WriteLog(m_step);
+        try {
+            m_scriptControl->Run(QStringLiteral("drOnEnd"));
+        } catch (const vb::Error &error) {
+            vb::PendingError::clear();
+            if (error.number() == UserInterrupt && m_cancelConfirmed) {
+                m_scriptControl->error()->Clear();
+            } else {
+                const QString report = GetScriptError(m_step, QString());
+                WriteLog(report);
+                result = result.isEmpty() ? report : result + CrLf + CrLf + report;
+            }
+        }
+
+        WriteLog(QString());
+        WriteLog(line(u'*', 100));
+        WriteLog(QString());
+        WriteLog(line(u'-', 100));
+        WriteLog(QStringLiteral("End ->") + timeOfDay());
+        WriteLog(line(u'-', 100));
+        WriteLog(QString());
+        m_log.close();
+        closeStores();
+        ShowInfo(result);
+        if (m_converter->Logs()->Count() > 0)
+            showEventLogNotice();
+    } catch (const EndOfRun &) {
+    } catch (...) {
+        if (result.isEmpty()) {
+            ++m_errorCount;
+            result = CaughtErrorText(m_step);
+            vb::PendingError::clear();
+            if (m_log.isOpen()) {
+                try {
+                    WriteLog(result);
+                } catch (const vb::Error &) {
+                    vb::PendingError::clear();
+                }
+            }
+            ShowInfo(result);
+        }
+    }
+    m_log.close();
+    converter::setControlProperty(m_progressBar, u"Visible", vb::Variant(false));
+    converter::setControlProperty(m_progressBarTotal, u"Visible", vb::Variant(false));
+    closeStores();
+    return result;
+}
+
+bool CEngine::openStore(bool source, QString &result)
+{
+    CDatabase &store = source ? *m_converter->SourceDataBase() : *m_converter->DestDataBase();
+    m_step = PadRight(source ? QStringLiteral("Öffne Quelldatenbank -> ") : QStringLiteral("Öffne Zieldatenbank -> "),
+                      50, QStringLiteral(" "));
+    ShowInfo(m_step);
+    WriteLog(m_step);
+    store.setActive(false);
+    store.setActive(true);
+    if (store.ErrorNumber() != 0) {
+        result = store.LastErrorMessage();
+        WriteLog(result);
+        return false;
+    }
+    WriteLog(source ? QStringLiteral("Verbindung Quelle erfolgreich ") : QStringLiteral("Verbindung Ziel erfolgreich "));
+    WriteLog((source ? QStringLiteral("Verbindungstyp Quelle = ") : QStringLiteral("Verbindungstyp Ziel = "))
+             + store.DatabaseTypeString());
+    return true;
+}
+
+void CEngine::closeStores()
+{
+    if (!m_converter)
+        return;
+    // The run's recordsets go first: a store closes its connection under them.
+    CloseRecordsetQuiet(m_countRecordset.get());
+    CloseRecordsetQuiet(m_targetRecordset.get());
+    CloseRecordsetQuiet(m_checkRecordset.get());
+    if (CDatabase *source = m_converter->SourceDataBase())
+        source->setActive(false);
+    if (CDatabase *target = m_converter->DestDataBase())
+        target->setActive(false);
+}
+
+bool CEngine::confirmCancel()
+{
+    static bool asking = false;
+    if (m_cancelConfirmed)
+        return true;
+    if (asking)
+        return false;
+    asking = true;
+    const int answer = ui::prompts().msgBox(QStringLiteral("Möchten Sie wirklich die Verarbeitung abbrechen ?"),
+                                            ui::vbYesNo | ui::vbQuestion, m_converter->ProductName());
+    asking = false;
+    if (answer == ui::vbYes) {
+        m_cancelConfirmed = true;
+        return true;
+    }
+    m_cancel = false;
+    return false;
+}
+
+bool CEngine::scriptShouldStop()
+{
+    converter::yieldToUi();
+    if (m_cancel && !m_cancelConfirmed)
+        confirmCancel();
+    return m_cancelConfirmed;
+}
+
+void CEngine::showEventLogNotice()
+{
+    ui::prompts().msgBox(QStringLiteral("Es sind Meldungen während der Konvertierung geschrieben worden, ") + CrLf
+                             + QStringLiteral("überprüfen Sie bitte das Ereignisprotokoll !"),
+                         ui::vbOKOnly | ui::vbInformation, m_converter->ProductName());
+}
+
+void CEngine::WriteLog(const QString &text)
+{
+    m_log.write(text);
+}
+
+void CEngine::ShowInfo(const QString &text)
+{
+    if (!m_editInfo)
+        return;
+    converter::setControlProperty(m_editInfo, u"Text", vb::Variant(text));
+    // Seen at once, also while the run does not let the message loop through.
+    QMetaObject::invokeMethod(m_editInfo, "repaint");
+}
+
+void CEngine::SetProgressTotal(int kind, qint64 value)
+{
+    const int shown = int(qMin<qint64>(value, std::numeric_limits<int>::max()));
+    switch (kind) {
+    case 0:
+        converter::setControlProperty(m_progressBarTotal, u"Min", vb::Variant(shown));
+        break;
+    case 1:
+        converter::setControlProperty(m_progressBarTotal, u"Max", vb::Variant(shown));
+        break;
+    case 2:
+        converter::setControlProperty(m_progressBarTotal, u"Value", vb::Variant(shown));
+        break;
+    default:
+        break;
+    }
+}
+
+void CEngine::SetProgress(int kind, qint64 value)
+{
+    if (!m_progressBar)
+        return;
+    constexpr qint64 Largest = std::numeric_limits<int>::max();
+    switch (kind) {
+    case 0:
+        converter::setControlProperty(m_progressBar, u"Min", vb::Variant(int(value / m_progressScale)));
+        break;
+    case 1: {
+        // A bar counts in int: beyond that, it counts in steps of several records.
+        m_progressScale = (value + 1) / Largest + 1;
+        converter::setControlProperty(m_progressBar, u"Max", vb::Variant(int((value + 1) / m_progressScale)));
+        break;
+    }
+    case 2:
+        converter::setControlProperty(m_progressBar, u"Value", vb::Variant(int(qMin(value / m_progressScale, Largest))));
+        break;
+    default:
+        break;
+    }
+}

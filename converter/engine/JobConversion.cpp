@@ -1,0 +1,549 @@
+#include "converter/engine/JobConversion.h"
+
+#include <QUuid>
+#include <cmath>
+
+#include "common/ErrorText.h"
+#include "common/StringHelpers.h"
+#include "common/SystemHelpers.h"
+#include "converter/data/CDatabase.h"
+#include "converter/data/QuietAdoCalls.h"
+#include "converter/engine/CEngine.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/CSession.h"
+#include "converter/model/ConverterTypes.h"
+#include "converter/model/UiYield.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/script/ScriptControl.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+namespace converter::engine {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString MainModule = QStringLiteral("vkModuleConvertMain");
+// The Script Control's number for a script stopped from outside.
+constexpr int UserInterrupt = 18;
+
+QString line(QChar c, int count)
+{
+    return QString(count, c);
+}
+
+// A count as the first field of the first row answers it; counts beyond 32 bits included.
+qint64 countOf(ado::Recordset &rows)
+{
+    const vb::Variant value = rows.value(0);
+    if (value.isNull() || value.isEmpty())
+        return 0;
+    return qint64(std::llround(vb::CDbl(value)));
+}
+
+// A record number as scripts receive it: a Long while it fits, else a Double.
+vb::Variant recordNumberValue(qint64 n)
+{
+    return n <= std::numeric_limits<int>::max() ? vb::Variant(int(n)) : vb::Variant(double(n));
+}
+
+} // namespace
+
+JobConversion::JobConversion(CEngine &engine, CJob &job)
+    : m_engine(engine),
+      m_job(job),
+      m_source(job.JobSource()),
+      m_target(job.JobDest()),
+      m_sourceStore(m_source->Database()),
+      m_targetStore(m_target->Database())
+{
+}
+
+template<typename Step>
+void JobConversion::step(Step work)
+{
+    try {
+        work();
+    } catch (const vb::Error &error) {
+        if (error.number() != vb::Overflow && error.number() != vb::DivisionByZero)
+            throw;
+        vb::PendingError::clear();
+    }
+}
+
+QString JobConversion::run()
+{
+    bool trapped = false;
+    try {
+        prepare();
+        if (!sourceAtEnd())
+            convertRecords();
+        if (m_target->DeleteBeforeInsert)
+            checkWrittenRows();
+    } catch (const EndJob &) {
+    } catch (const vb::Error &) {
+        trapped = true;
+    } catch (const std::exception &) {
+        trapped = true;
+    }
+    return finish(trapped);
+}
+
+void JobConversion::log(const QString &text)
+{
+    m_engine.WriteLog(text);
+}
+
+void JobConversion::addEventLog(const QString &text)
+{
+    m_engine.m_converter->Logs()->AddLog(text);
+}
+
+void JobConversion::status(const QString &text)
+{
+    m_engine.ShowInfo(text);
+}
+
+void JobConversion::dump()
+{
+    m_engine.PrintDebugInfo(&m_job, m_source->Recordset(), m_engine.m_targetRecordset.get());
+}
+
+void JobConversion::prepare()
+{
+    m_path = targetPathOf(*m_targetStore, m_targetStore->DatabaseTypeNative(QString()));
+    m_sourceIsOutlook = m_sourceStore->DatabaseType() == dbtOutlook;
+    ui::setBusyPointer(true);
+
+    countSource();
+    openSource();
+    // Every script of the job compiles before anything in the target changes: a job whose
+    // script is broken must neither create, empty nor write its target.
+    loadScripts();
+    prepareTarget();
+
+    if (sourceAtEnd()) {
+        const QString text = QStringLiteral("Keine Daten in Quelle vorhanden bei Aufgabe : ") + m_job.Caption;
+        addEventLog(text);
+        log(text);
+        log(line(u'-', 50));
+        return;
+    }
+    const QString text = QStringLiteral("Es werden ") + QString::number(m_recordCount) + QStringLiteral(" Daten bei Aufgabe : ")
+                         + m_job.Caption + QStringLiteral(" konvertiert.");
+    addEventLog(text);
+    log(text);
+
+    step([&] { m_source->Recordset()->MoveFirst(); });
+    m_step = QStringLiteral("Objekte übergeben ...");
+    log(m_step);
+    status(m_job.Caption + QStringLiteral(" ... "));
+    emptyTarget();
+    m_job.UpdateKeyFieldBrackets();
+    m_engine.SetProgress(0, 1);
+    m_engine.SetProgress(1, m_recordCount);
+    m_source->setScriptControl(m_engine.m_scriptControl.get());
+    m_target->setScriptControl(m_engine.m_scriptControl.get());
+}
+
+void JobConversion::countSource()
+{
+    m_step = QStringLiteral("Anzahl der Datensätze ermitteln ...");
+    log(m_step);
+    status(m_step);
+    QString countSql = m_source->GetCountSQL();
+    countSql += m_source->GetFilter(countSql);
+    ado::Recordset &counter = *m_engine.m_countRecordset;
+    m_sourceStore->RecordSetClose(m_source->Recordset());
+    m_sourceStore->RecordSetClose(&counter);
+    const QString failure = m_sourceStore->RecordSetOpen(&counter, countSql, m_source->ItemObjectName(),
+                                                         m_sourceIsOutlook ? 1 : 0, ado::adOpenKeyset,
+                                                         ado::adLockPessimistic);
+    if (!failure.isEmpty()) {
+        m_error = GetErrorText(1, failure, m_step);
+        log(m_error);
+        throw EndJob{};
+    }
+    step([&] {
+        if (m_sourceIsOutlook) {
+            m_recordCountRead = m_sourceStore->RecordsetRecordCount();
+        } else {
+            m_recordCountRead = countOf(counter);
+            CloseRecordsetQuiet(&counter);
+        }
+    });
+
+    const CConverter &converter = *m_engine.m_converter;
+    m_engine.m_recordLimit = converter.MaxRecords != 0 ? converter.MaxRecords : m_job.MaxRecords;
+    m_recordCount = m_recordCountRead;
+    if (m_engine.m_recordLimit > 0 && m_recordCount > m_engine.m_recordLimit)
+        m_recordCount = m_engine.m_recordLimit;
+    log(QStringLiteral("Datensätze -> ") + QString::number(m_recordCount) + QStringLiteral(" / ")
+        + QString::number(m_recordCountRead));
+}
+
+void JobConversion::openSource()
+{
+    m_step = QStringLiteral("Quelle öffnen ...");
+    log(m_step);
+    status(m_job.Caption + u' ' + m_step);
+    if (m_sourceIsOutlook) {
+        m_source->setRecordset(m_engine.m_countRecordset.get());
+        return;
+    }
+    m_source->OpenRecordSet(0, false, vb::Variant(QString()));
+    if (m_source->Recordset()->state() == ado::adStateClosed) {
+        m_error = m_source->LastErrorMessage;
+        log(m_error);
+        throw EndJob{};
+    }
+}
+
+void JobConversion::loadScripts()
+{
+    CEngine &e = m_engine;
+    script::ScriptControl &control = *e.m_scriptControl;
+    e.InitScripting(m_job.Caption);
+
+    m_step = QStringLiteral("Scripting Funktionen übergeben");
+    log(m_step);
+    e.WriteScriptFunctions();
+    log(line(u'-', 100));
+    log(QStringLiteral("Auszuführendes Script :") + CrLf + m_job.Script);
+    log(line(u'-', 100));
+
+    m_step = QStringLiteral("Scripting Objekte übergeben");
+    log(m_step);
+    CConverter &converter = *e.m_converter;
+    control.AddObject(QStringLiteral("Source"), m_source->Recordset(), true);
+    control.AddObject(QStringLiteral("Destination"), e.m_targetRecordset.get(), true);
+    control.AddObject(QStringLiteral("SourceConnection"), m_sourceStore->Connection(), true);
+    control.AddObject(QStringLiteral("DestinationConnection"), m_targetStore->Connection(), true);
+    control.AddObject(QStringLiteral("Session"), converter.Session(), true);
+    control.AddObject(QStringLiteral("Job"), &m_job, true);
+
+    m_step = QStringLiteral("Übergabe Modul Main");
+    script::Module *module = control.modules()->Add(MainModule);
+    m_step = QStringLiteral("Übergabe Function vkConvertMain()");
+    try {
+        module->AddCode(m_job.Script);
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+        m_error = e.GetScriptError(m_step, QString());
+        log(m_error);
+        throw EndJob{};
+    }
+    if (m_target->DestinationFilterUserDefined) {
+        m_step = QStringLiteral("Benutzerdefiniertes Filterscript einfügen");
+        m_error = e.AddScriptCode(m_step, m_target->DestinationFilterUserDefinedScript);
+        if (!m_error.isEmpty()) {
+            log(m_error);
+            throw EndJob{};
+        }
+    }
+}
+
+void JobConversion::prepareTarget()
+{
+    const QString name = m_target->ItemObjectName();
+    m_step = QStringLiteral("Zieltabelle überprüfen : [") + name + u']';
+    status(m_step);
+    log(m_step);
+    if (m_targetStore->ObjectExists(name))
+        return;
+
+    m_step = QStringLiteral("Tabellenstruktur erzeugen : [") + name + u']';
+    log(m_step);
+    m_statementText = m_target->GetCreateTableSQL(m_error, m_targetStore, m_source->ItemObjectName());
+    log(QStringLiteral("Erzeuge Tabelle ") + name + CrLf + m_statementText);
+    if (!m_error.isEmpty()) {
+        log(m_step + CrLf + m_error);
+        addEventLog(m_error);
+        throw EndJob{};
+    }
+    m_step = QStringLiteral("Zielobjekt erzeugen : [") + name + u']';
+    m_error = m_targetStore->CreateObject(name, m_statementText);
+    if (!m_error.isEmpty()) {
+        log(m_step + CrLf + m_error + CrLf + m_statementText);
+        addEventLog(m_error);
+        throw EndJob{};
+    }
+}
+
+void JobConversion::emptyTarget()
+{
+    if (!m_target->DeleteBeforeInsert)
+        return;
+    m_statementText = m_target->GetDeleteSQL();
+    m_step = QStringLiteral("Daten löschen ... ") + CrLf + m_statementText;
+    log(m_step);
+    status(m_step);
+    m_error = m_targetStore->DeleteRecords(m_target->ItemObjectName(), m_statementText);
+    if (!m_error.isEmpty()) {
+        log(m_error);
+        throw EndJob{};
+    }
+}
+
+bool JobConversion::sourceAtEnd() const
+{
+    if (m_sourceIsOutlook)
+        return m_sourceStore->RecordsetEOF();
+    ado::Recordset *rows = m_source->Recordset();
+    return !rows || rows->state() == ado::adStateClosed || rows->isEof();
+}
+
+void JobConversion::moveSource()
+{
+    if (m_sourceIsOutlook) {
+        if (!m_sourceStore->RecordsetEOF())
+            m_sourceStore->RecordsetMoveNext();
+        return;
+    }
+    ado::Recordset *rows = m_source->Recordset();
+    if (!rows->isEof())
+        rows->MoveNext();
+}
+
+void JobConversion::convertRecords()
+{
+    // The source is read to its end: the count only sizes the progress bar and the log,
+    // so rows that it missed are still converted, and no count ends the job early.
+    const int limit = m_engine.m_recordLimit;
+    qint64 n = 1;
+    while ((limit <= 0 || n - 1 < limit) && !sourceAtEnd()) {
+        convertRecord(n);
+        m_step = QStringLiteral("Datensatzwechsel zu ") + QString::number(n + 1) + QStringLiteral(" ...");
+        moveSource();
+        ++n;
+    }
+    m_converted = n - 1;
+    log(QStringLiteral("Es wurden ") + QString::number(m_converted) + QStringLiteral(" Datensätze konvertiert."));
+}
+
+void JobConversion::convertRecord(qint64 n)
+{
+    CEngine &e = m_engine;
+    e.m_recordNumber = n;
+    e.SetProgress(2, n);
+    if (n % 20 == 0 || n == 1 || m_path == TargetPath::Outlook)
+        status(m_job.Caption + CrLf + QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" / ")
+               + QString::number(m_recordCount) + QStringLiteral(" wird bearbeitet ..."));
+    converter::yieldToUi();
+    if (e.m_cancel) {
+        if (e.confirmCancel())
+            throw EndJob{};
+        converter::restartUiYield();
+        converter::yieldToUi();
+    }
+
+    ado::Recordset &target = *e.m_targetRecordset;
+    CloseRecordsetQuiet(&target);
+    const converter::BoundStatement lookup = m_target->targetSearch(m_error);
+    m_step = QStringLiteral("Ziel öffnen -> ") + CrLf + lookup.text;
+    if (!m_error.isEmpty()) {
+        addEventLog(m_step);
+        addEventLog(m_error);
+        log(m_step);
+        log(m_error);
+        throw EndJob{};
+    }
+    m_targetStore->RecordSetClose(&target);
+    m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
+                                           ado::adLockBatchOptimistic);
+    if (!m_error.isEmpty()) {
+        log(m_step);
+        addEventLog(m_error);
+        log(line(u'#', 60));
+        log(m_error);
+        log(line(u'#', 60));
+        dump();
+        throw EndJob{};
+    }
+
+    // Preparing the row and the built-ins: a failure here is skipped, as the script then
+    // shows what is missing.
+    bool newRow = true;
+    try {
+        newRow = isNewRow(m_path, *m_targetStore, target);
+        if (addsRow(m_path, m_job.DestinationUpdate, newRow))
+            target.AddNew();
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+    }
+    try {
+        QList<vb::Variant> key{vb::Variant(TrimControlChars(CreateGUIDString()))};
+        e.m_scriptControl->Run(QStringLiteral("SetIdentKey"), key);
+        QList<vb::Variant> number{recordNumberValue(n)};
+        e.m_scriptControl->Run(QStringLiteral("SetRecordCount"), number);
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+        e.m_scriptControl->error()->Clear();
+    }
+
+    m_step = QStringLiteral("Übergabe von Datensatz ") + QString::number(n);
+    try {
+        QList<vb::Variant> none;
+        e.m_scriptControl->modules()->Item(vb::Variant(MainModule))->Run(QStringLiteral("drConvertMain"), none);
+    } catch (const vb::Error &error) {
+        vb::PendingError::clear();
+        if (error.number() == UserInterrupt && e.m_cancelConfirmed) {
+            e.m_scriptControl->error()->Clear();
+            throw EndJob{};
+        }
+        recordFailed(e.GetScriptError(m_job.Caption, QString()));
+        return;
+    }
+    if (m_job.Cancel) {
+        log(m_step);
+        log(QStringLiteral("Abbruch wurde angefordert."));
+        throw EndJob{};
+    }
+    saveRecord(n, newRow, lookup);
+}
+
+void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup)
+{
+    ado::Recordset &target = *m_engine.m_targetRecordset;
+    switch (m_path) {
+    case TargetPath::Statements: {
+        // The statement is built from the source row and the mapping, not from "Destination".
+        m_statementText.clear();
+        try {
+            const converter::BoundStatement statement = m_job.rowStatement(m_source->Recordset(), newRow);
+            m_statementText = statement.text;
+            vb::Variant affected;
+            delete m_targetStore->Connection()->Execute(statement.sql, statement.parameters, affected);
+        } catch (...) {
+            const QString report = CaughtErrorText(m_step);
+            vb::PendingError::clear();
+            recordFailed(report);
+        }
+        return;
+    }
+    case TargetPath::Recordset:
+    case TargetPath::TextFile:
+    case TargetPath::Outlook:
+        break;
+    }
+    if (target.editMode() == ado::adEditNone)
+        return;
+    m_step = QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" sichern ...");
+    QString failure;
+    m_targetStore->UpdateRecordset(&target, lookup.text, failure);
+    if (!failure.isEmpty()) {
+        // A row that cannot be saved is a failed record like any other, never lost unseen.
+        QString report = failure;
+        recordFailed(GetErrorText(1, report, m_step));
+    }
+}
+
+void JobConversion::recordFailed(const QString &report)
+{
+    CEngine &e = m_engine;
+    m_recordError = true;
+    ++e.m_errorCount;
+    m_error = report;
+    addEventLog(m_error);
+    log(line(u'#', 60));
+    log(m_step);
+    log(m_error);
+    log(line(u'#', 60));
+    if (m_path == TargetPath::Statements && !m_statementText.isEmpty())
+        log(QStringLiteral("UpdateSQL:") + CrLf + m_statementText);
+    dump();
+    if (m_job.CancelOnError) {
+        log(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen."));
+        throw EndJob{};
+    }
+    log(QStringLiteral("Job.CancelOnError = Falsch; Konvertierung wird fortgesetzt."));
+    m_error.clear();
+    // The unsaved row of the failed record goes with the next opening of the target.
+    ado::Recordset &target = *e.m_targetRecordset;
+    try {
+        if (target.editMode() != ado::adEditNone)
+            target.CancelUpdate();
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+    }
+}
+
+void JobConversion::checkWrittenRows()
+{
+    CEngine &e = m_engine;
+    m_step = QStringLiteral("Anzahl der geschriebenen Datensätze ermitteln ...");
+    log(m_step);
+    status(m_step);
+    // Counted as far as the delete reached, so that a filtered delete compares like with like.
+    QString countSql = m_target->GetCountSQL();
+    countSql += m_target->GetFilter(countSql);
+    m_statementText = countSql;
+
+    CloseRecordsetQuiet(e.m_targetRecordset.get());
+    m_targetStore->RecordSetClose(e.m_targetRecordset.get());
+    const QString failure = m_targetStore->RecordSetOpen(e.m_checkRecordset.get(), countSql, m_target->ItemObjectName(),
+                                                         1, ado::adOpenKeyset, ado::adLockPessimistic);
+    if (!failure.isEmpty())
+        log(failure);
+    const qint64 written =
+        m_targetStore->DatabaseType() == dbtOutlook ? m_targetStore->RecordsetRecordCount() : countOf(*e.m_checkRecordset);
+    CloseRecordsetQuiet(e.m_checkRecordset.get());
+
+    const qint64 difference = m_converted - written;
+    if (difference == 0)
+        return;
+    m_step = QStringLiteral("Anzahl Datensätze gelesen -> ") + QString::number(m_converted) + QStringLiteral(" / geschrieben -> ")
+             + QString::number(written) + QStringLiteral("  / Differenz = ") + QString::number(difference);
+    log(m_step);
+    addEventLog(m_step);
+    m_step = QStringLiteral("Warnung: Anzahl gelesener und geschriebener Datensätze stimmen nicht überein.");
+    addEventLog(m_step);
+    log(m_step);
+}
+
+QString JobConversion::finish(bool trapped)
+{
+    ui::setBusyPointer(false);
+    if (trapped && m_error.isEmpty()) {
+        m_error = CaughtErrorText(m_step);
+        vb::PendingError::clear();
+        log(line(u'*', 100));
+        log(m_error);
+        log(line(u'*', 100));
+        log(QStringLiteral("Debuginfo : "));
+        dump();
+        log(line(u'*', 100));
+    }
+    if (m_error.isEmpty())
+        return QString();
+    addEventLog(m_job.Caption + CrLf + m_step + CrLf + m_error);
+    if (m_recordError)
+        scriptDebugInformation();
+    return m_error;
+}
+
+void JobConversion::scriptDebugInformation()
+{
+    script::ScriptControl &control = *m_engine.m_scriptControl;
+    log(QString());
+    log(line(u'-', 100));
+    log(QStringLiteral("Scriptmodul Debuginformation:"));
+    script::Modules *modules = control.modules();
+    log(QStringLiteral("Anzahl Module :") + QString::number(modules->count()));
+    for (int i = 1; i <= modules->count(); ++i)
+        log(QStringLiteral("Module :") + modules->Item(vb::Variant(i))->name());
+    script::Procedures *procedures = control.procedures();
+    log(QStringLiteral("Anzahl Procedure :") + QString::number(procedures->count()));
+    for (int i = 1; i <= procedures->count(); ++i) {
+        const script::Procedure *procedure = procedures->Item(vb::Variant(i));
+        log(QStringLiteral("Procedure :") + procedure->name() + u'/' + QString::number(procedure->numArgs()));
+    }
+    log(line(u'-', 100));
+}
+
+} // namespace converter::engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include "converter/engine/TargetRows.h"
+#include "converter/model/BoundStatement.h"
+
+class CDatabase;
+class CEngine;
+class CJob;
+class CJobItem;
+namespace ado { class Recordset; }
+
+namespace converter::engine {
+
+// The conversion of one job within a run: counts and opens the source, loads and compiles
+// the job's scripts, makes and empties the target as the job asks, converts the records one
+// by one and checks the written rows. Lives for one job; its result is the job's error
+// text ("" when the job went through), which is then in the run log and the event log.
+class JobConversion
+{
+public:
+    JobConversion(CEngine &engine, CJob &job);
+
+    QString run();
+
+private:
+    // Leaves the job by its end; what it reports is already in error.
+    struct EndJob {};
+
+    void prepare();
+    void countSource();
+    void openSource();
+    void loadScripts();
+    void prepareTarget();
+    void emptyTarget();
+    void convertRecords();
+    // One record; false when the source has no more rows.
+    void convertRecord(qint64 n);
+    void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
+    void recordFailed(const QString &report);
+    bool sourceAtEnd() const;
+    void moveSource();
+    void checkWrittenRows();
+    QString finish(bool trapped);
+    void scriptDebugInformation();
+    void log(const QString &text);
+    void addEventLog(const QString &text);
+    void status(const QString &text);
+    void dump();
+    // Runs a step of the job's error regime: overflow and division by zero skip the step.
+    template<typename Step>
+    void step(Step work);
+
+    CEngine &m_engine;
+    CJob &m_job;
+    CJobItem *m_source;
+    CJobItem *m_target;
+    CDatabase *m_sourceStore;
+    CDatabase *m_targetStore;
+    TargetPath m_path = TargetPath::Recordset;
+    bool m_sourceIsOutlook = false;
+
+    QString m_error;
+    QString m_step;
+    bool m_recordError = false;
+    QString m_statementText;
+    qint64 m_recordCount = 0;
+    qint64 m_recordCountRead = 0;
+    qint64 m_converted = 0;
+};
+
+} // namespace converter::engine

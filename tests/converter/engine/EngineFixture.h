@@ -1,0 +1,196 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "common/FileHelpers.h"
+#include "converter/data/CDatabase.h"
+#include "converter/engine/CEngine.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLog.h"
+#include "converter/model/CLogs.h"
+#include "converter/data/live/LiveStores.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/ScriptedPromptService.h"
+#include "platform/vb/Conversions.h"
+#include "support/ServerSkip.h"
+
+// Projects made on real stores, saved as project files, loaded again and run: what a user
+// does between the job editor and the run dialog.
+namespace enginetest {
+
+using livetest::Kind;
+
+// The outcome of one run.
+struct Run
+{
+    QString result;
+    int errorCount = 0;
+    QString log;           // the run log, times masked
+    QStringList events;    // the event log
+    QString logFile;
+};
+
+// The run log with what changes from run to run masked: the times and the folder.
+inline QString maskedLog(const QString &path, const QString &folder)
+{
+    QString text = ReadTextFile(path);
+    static const QRegularExpression times(QStringLiteral("(Start|End) ->\\d\\d:\\d\\d:\\d\\d"));
+    text.replace(times, QStringLiteral("\\1 ->hh:mm:ss"));
+    text.replace(folder, QStringLiteral("<Ordner>"));
+    return text;
+}
+
+// Compares text with a golden file of the test's folder; DRC_UPDATE_GOLDEN=1 writes it.
+inline void expectGolden(const QString &name, const QString &text)
+{
+    const QString path = QStringLiteral(DRC_TEST_SOURCE_DIR "/golden/") + name;
+    if (qEnvironmentVariableIsSet("DRC_UPDATE_GOLDEN")) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return;
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), text.toStdString()) << "golden " << qPrintable(name);
+}
+
+class EngineTest : public ::testing::Test
+{
+protected:
+    EngineTest()
+    {
+        m_prompts.setFailureHandler([](const QString &text) { ADD_FAILURE() << qPrintable(text); });
+    }
+
+    // Configures a store of the project; "" or why the kind cannot be used here.
+    QString configure(CDatabase &store, Kind kind, QTemporaryDir &dir, const QString &fileName)
+    {
+        const QString reason = livetest::configure(store, kind, dir, fileName);
+        if (!reason.isEmpty() || kind != Kind::Access || store.DatabaseDirection() != dbdSource)
+            return reason;
+        if (!QFile::exists(store.DatabaseFileName))
+            ado::Catalog::create(store.ConnectionString());
+        return {};
+    }
+
+    // Opens the store, runs the statements on it and closes it again.
+    static void execAll(CDatabase &store, const QStringList &statements)
+    {
+        store.setActive(true);
+        ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
+        for (const QString &sql : statements)
+            livetest::exec(store, sql);
+        store.setActive(false);
+    }
+
+    static void tryExecAll(CDatabase &store, const QStringList &statements)
+    {
+        store.setActive(true);
+        for (const QString &sql : statements)
+            livetest::tryExec(store, sql);
+        store.setActive(false);
+    }
+
+    // The jobs the schema gives, one per source object, every one enabled and going on
+    // after a failed record unless a case says otherwise.
+    void makeJobs()
+    {
+        CDatabase &source = *m_project.SourceDataBase();
+        source.setActive(true);
+        ASSERT_EQ(source.ErrorNumber(), 0) << qPrintable(source.LastErrorMessage());
+        m_project.DestDataBase()->setActive(true);
+        ASSERT_EQ(m_project.DestDataBase()->ErrorNumber(), 0) << qPrintable(m_project.DestDataBase()->LastErrorMessage());
+        ASSERT_EQ(source.Reload(false, false, nullptr, nullptr), QString());
+        source.CopyDataBaseObjectsToJobs();
+        for (int i = 1; i <= m_project.Jobs()->Count(); ++i) {
+            CJob *job = m_project.Jobs()->Item(vb::Variant(i));
+            job->Enabled = true;
+            job->CancelOnError = false;
+        }
+        source.setActive(false);
+        m_project.DestDataBase()->setActive(false);
+    }
+
+    CJob *job(int index = 1) { return m_project.Jobs()->Item(vb::Variant(index)); }
+
+    // Saves the project as a project file and loads it into a converter of its own.
+    std::unique_ptr<CConverter> reloaded()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("Projekt.CPF"));
+        EXPECT_EQ(m_project.SaveProject(file), QString());
+        auto loaded = std::make_unique<CConverter>();
+        EXPECT_EQ(loaded->LoadProject(file), QString());
+        return loaded;
+    }
+
+    // Runs the project as saved and loaded; the notice about the event log is expected
+    // when noticeExpected.
+    Run run(bool noticeExpected = true)
+    {
+        std::unique_ptr<CConverter> project = reloaded();
+        return runLoaded(*project, noticeExpected);
+    }
+
+    Run runLoaded(CConverter &project, bool noticeExpected = true)
+    {
+        if (noticeExpected)
+            m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+        CEngine engine;
+        engine.setConverter(&project);
+        Run run;
+        run.result = engine.Execute();
+        run.errorCount = engine.ErrorCount();
+        run.logFile = engine.LogfileName();
+        run.log = maskedLog(run.logFile, QDir::toNativeSeparators(m_dir.path()));
+        for (int i = 1; i <= project.Logs()->Count(); ++i)
+            run.events << project.Logs()->Item(vb::Variant(i))->Message;
+        EXPECT_EQ(m_prompts.pendingCount(), 0) << "a prompt did not come";
+        return run;
+    }
+
+    // The rows of a table of the store, ordered by its first column, each as its values
+    // joined by "|" (Null as "-").
+    static QStringList rows(CDatabase &store, const QString &table, const QString &orderBy = QStringLiteral("1"))
+    {
+        store.setActive(true);
+        QStringList lines;
+        std::unique_ptr<ado::Recordset> found(store.Connection()->Execute(
+            QStringLiteral("SELECT * FROM ") + store.QuoteName(table) + QStringLiteral(" ORDER BY ") + orderBy));
+        for (; !found->isEof(); found->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < found->fields()->count(); ++i) {
+                const vb::Variant value = found->value(i);
+                values << (value.isNull() ? QStringLiteral("-") : vb::CStr(value).trimmed());
+            }
+            lines << values.join(u'|');
+        }
+        found.reset();
+        store.setActive(false);
+        return lines;
+    }
+
+    static bool hasTable(CDatabase &store, const QString &table)
+    {
+        store.setActive(true);
+        const bool exists = store.ObjectExists(table);
+        store.setActive(false);
+        return exists;
+    }
+
+    QTemporaryDir m_dir;
+    CConverter m_project;
+    ui::ScriptedPromptService m_prompts;
+};
+
+} // namespace enginetest

@@ -1,0 +1,99 @@
+// Projects between the kinds of stores, on the servers of the test script: a first run
+// makes the target table and adds every row, a second one updates by key, with one record
+// whose script fails and which must not reach the target on any path.
+
+#include "EngineFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+const QString SourceTable = QStringLiteral("Engine Kunden");
+const QString TargetTable = QStringLiteral("Engine_Kunden");
+
+struct StorePair
+{
+    const char *name;
+    Kind source;
+    Kind target;
+};
+
+class ServerRunTest : public EngineTest, public ::testing::WithParamInterface<StorePair>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_configured) {
+            tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), SourceTable)});
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.DestDataBase(), TargetTable)});
+        }
+    }
+
+    static QString quoted(CDatabase &store, const QString &name)
+    {
+        store.setActive(true);
+        const QString text = store.QuoteName(name);
+        store.setActive(false);
+        return text;
+    }
+
+    QTemporaryDir m_targetDir;
+    bool m_configured = false;
+};
+
+TEST_P(ServerRunTest, InsertThenUpdateWithAFailedRecord)
+{
+    const StorePair &pair = GetParam();
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    for (const QString &reason : {configure(source, pair.source, m_dir, QStringLiteral("quelle.mdb")),
+                                  configure(target, pair.target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
+        if (!reason.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(reason);
+    }
+    m_configured = true;
+    TearDown();
+    const QString table = quoted(source, SourceTable);
+    execAll(source, {QStringLiteral("CREATE TABLE ") + table
+                         + QStringLiteral(" (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40), ort VARCHAR(40))"),
+                     QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (1, 'Anna', 'Berlin')"),
+                     QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (2, 'Bernd', 'Köln')"),
+                     QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (3, 'Clara', 'Bonn')")});
+    makeJobs();
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    ASSERT_EQ(job()->JobDest()->ItemObjectName(), TargetTable);
+
+    Run r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(rows(target, TargetTable),
+              (QStringList{QStringLiteral("1|Anna|Berlin"), QStringLiteral("2|Bernd|Köln"), QStringLiteral("3|Clara|Bonn")}));
+
+    execAll(source, {QStringLiteral("UPDATE ") + table + QStringLiteral(" SET name = 'Berta'"),
+                     QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (4, 'Dieter', 'Köln')")});
+    job()->DestinationUpdate = true;
+    job()->JobSource()->KeyField = QStringLiteral("nr");
+    job()->JobDest()->KeyField = QStringLiteral("nr");
+    job()->ScriptUserDefined = true;
+    job()->Script = QStringLiteral("Function drConvertMain()\r\n"
+                                   "\tDestination.Fields(\"nr\") = Source.Fields(\"nr\")\r\n"
+                                   "\tDestination.Fields(\"name\") = Source.Fields(\"name\")\r\n"
+                                   "\tDestination.Fields(\"ort\") = Source.Fields(\"ort\")\r\n"
+                                   "\tIf CLng(Source.Fields(\"nr\")) = 3 Then Err.Raise 5\r\n"
+                                   "End Function\r\n");
+    r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 1);
+    EXPECT_EQ(rows(target, TargetTable), (QStringList{QStringLiteral("1|Berta|Berlin"), QStringLiteral("2|Berta|Köln"),
+                                                      QStringLiteral("3|Clara|Bonn"), QStringLiteral("4|Berta|Köln")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerRunTest,
+                         ::testing::Values(StorePair{"SqliteToMySql", Kind::Access, Kind::MySql},
+                                           StorePair{"SqliteToPostgres", Kind::Access, Kind::PostgresDsn},
+                                           StorePair{"PostgresToSqlite", Kind::PostgresDsn, Kind::Access},
+                                           StorePair{"FirebirdToFirebird", Kind::Interbase, Kind::Interbase}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
