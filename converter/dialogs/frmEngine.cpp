@@ -214,6 +214,7 @@ void frmEngine::cmdStart_Click()
     cmdCancel->setCaption(QStringLiteral("&Schliessen"));
     cmdCancel->setVisible(true);
     cmdCancelConvert->setVisible(false);
+    cmdCancel->setFocus();
 }
 
 void frmEngine::cmdCancel_Click()

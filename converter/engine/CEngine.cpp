@@ -16,6 +16,7 @@
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "converter/model/UiYield.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/ui/PromptService.h"

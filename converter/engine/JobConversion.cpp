@@ -438,7 +438,7 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     m_targetStore->UpdateRecordset(&target, lookup.text, failure);
     if (!failure.isEmpty()) {
         // A row that cannot be saved is a failed record like any other, never lost unseen.
-        QString report = failure;
+        QString report = QStringLiteral("Datensatz %1 konnte nicht gesichert werden: ").arg(n) + failure + CrLf;
         recordFailed(GetErrorText(1, report, m_step));
     }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/FileHelpers.h"
+#include "converter/QtTestPrinters.h"
 #include "converter/data/CDatabase.h"
 #include "converter/engine/CEngine.h"
 #include "converter/model/CConverter.h"
@@ -19,6 +20,7 @@
 #include "converter/model/CLogs.h"
 #include "converter/data/live/LiveStores.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
@@ -31,7 +33,7 @@ namespace enginetest {
 using livetest::Kind;
 
 // The outcome of one run.
-struct Run
+struct RunOutcome
 {
     QString result;
     int errorCount = 0;
@@ -136,27 +138,27 @@ protected:
 
     // Runs the project as saved and loaded; the notice about the event log is expected
     // when noticeExpected.
-    Run run(bool noticeExpected = true)
+    RunOutcome run(bool noticeExpected = true)
     {
         std::unique_ptr<CConverter> project = reloaded();
         return runLoaded(*project, noticeExpected);
     }
 
-    Run runLoaded(CConverter &project, bool noticeExpected = true)
+    RunOutcome runLoaded(CConverter &project, bool noticeExpected = true)
     {
         if (noticeExpected)
             m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
         CEngine engine;
         engine.setConverter(&project);
-        Run run;
-        run.result = engine.Execute();
-        run.errorCount = engine.ErrorCount();
-        run.logFile = engine.LogfileName();
-        run.log = maskedLog(run.logFile, QDir::toNativeSeparators(m_dir.path()));
+        RunOutcome outcome;
+        outcome.result = engine.Execute();
+        outcome.errorCount = engine.ErrorCount();
+        outcome.logFile = engine.LogfileName();
+        outcome.log = maskedLog(outcome.logFile, QDir::toNativeSeparators(m_dir.path()));
         for (int i = 1; i <= project.Logs()->Count(); ++i)
-            run.events << project.Logs()->Item(vb::Variant(i))->Message;
+            outcome.events << project.Logs()->Item(vb::Variant(i))->Message;
         EXPECT_EQ(m_prompts.pendingCount(), 0) << "a prompt did not come";
-        return run;
+        return outcome;
     }
 
     // The rows of a table of the store, ordered by its first column, each as its values

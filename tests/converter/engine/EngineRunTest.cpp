@@ -67,7 +67,7 @@ protected:
 TEST_F(SqliteRunTest, InsertIntoACreatedTable)
 {
     makeJobs();
-    const Run r = run();
+    const RunOutcome r = run();
     EXPECT_EQ(r.result, QString());
     EXPECT_EQ(r.errorCount, 0);
     EXPECT_EQ(targetRows(), allRows);
@@ -80,38 +80,43 @@ TEST_F(SqliteRunTest, FiltersAndRecordLimit)
 {
     makeJobs();
     addFilter(job()->JobSource(), QString(), QStringLiteral("ort"), 200, jftEqual, QStringLiteral("Köln"));
+    job()->JobSource()->Filtered = true;
     job()->MaxRecords = 1;
-    const Run r = run();
+    const RunOutcome r = run();
     EXPECT_EQ(r.result, QString());
     EXPECT_EQ(targetRows(), QStringList{QStringLiteral("2|Bernd|Köln")});
     EXPECT_TRUE(r.log.contains(QStringLiteral("Datensätze -> 1 / 2\r\n"))) << qPrintable(r.log);
     EXPECT_TRUE(r.log.contains(QStringLiteral("Es wurden 1 Datensätze konvertiert.")));
 }
 
-// Update mode: found rows change, others are added, rows the source lacks stay.
-TEST_F(SqliteRunTest, UpdateFindsRowsByKeyAndBySearchScript)
+// Update mode: found rows change, others are added, rows the source lacks stay; the row is
+// found by the key or by the user's search script.
+class UpdateRunTest : public SqliteRunTest, public ::testing::WithParamInterface<bool>
 {
-    for (const bool bySearchScript : {false, true}) {
-        SCOPED_TRACE(bySearchScript ? "search script" : "key");
-        tryExecAll(target(), {QStringLiteral("DROP TABLE Kunden")});
-        existingTarget({QStringLiteral("1, 'Alt', 'X'"), QStringLiteral("9, 'Neun', 'Y'")});
-        makeJobs();
-        job()->DestinationUpdate = true;
-        job()->JobSource()->KeyField = QStringLiteral("nr");
-        job()->JobDest()->KeyField = QStringLiteral("nr");
-        if (bySearchScript) {
-            job()->JobDest()->DestinationFilterUserDefined = true;
-            job()->JobDest()->DestinationFilterUserDefinedScript =
-                QStringLiteral("Function drSQLSearchResult()\r\n"
-                               "  drSQLSearchResult = \"SELECT * FROM Kunden WHERE nr = \" & CLng(Source.Fields(\"nr\"))\r\n"
-                               "End Function\r\n");
-        }
-        const Run r = run();
-        EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
-        EXPECT_EQ(r.errorCount, 0);
-        EXPECT_EQ(targetRows(), allRows + QStringList{QStringLiteral("9|Neun|Y")});
+};
+
+TEST_P(UpdateRunTest, FoundRowsChangeAndOthersAreAdded)
+{
+    existingTarget({QStringLiteral("1, 'Alt', 'X'"), QStringLiteral("9, 'Neun', 'Y'")});
+    makeJobs();
+    job()->DestinationUpdate = true;
+    job()->JobSource()->KeyField = QStringLiteral("nr");
+    job()->JobDest()->KeyField = QStringLiteral("nr");
+    if (GetParam()) {
+        job()->JobDest()->DestinationFilterUserDefined = true;
+        job()->JobDest()->DestinationFilterUserDefinedScript =
+            QStringLiteral("Function drSQLSearchResult()\r\n"
+                           "  drSQLSearchResult = \"SELECT * FROM Kunden WHERE nr = \" & CLng(Source.Fields(\"nr\"))\r\n"
+                           "End Function\r\n");
     }
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(targetRows(), allRows + QStringList{QStringLiteral("9|Neun|Y")});
 }
+
+INSTANTIATE_TEST_SUITE_P(FoundBy, UpdateRunTest, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "SearchScript" : "Key"); });
 
 // The delete reaches the filtered rows only; the count after it must count the same rows,
 // or every filtered run warns of a difference.
@@ -121,8 +126,10 @@ TEST_F(SqliteRunTest, FilteredDeleteBeforeInsertComparesLikeWithLike)
     makeJobs();
     addFilter(job()->JobSource(), QString(), QStringLiteral("ort"), 200, jftEqual, QStringLiteral("Köln"));
     addFilter(job()->JobDest(), QString(), QStringLiteral("ort"), 200, jftEqual, QStringLiteral("Köln"));
+    job()->JobSource()->Filtered = true;
+    job()->JobDest()->Filtered = true;
     job()->JobDest()->DeleteBeforeInsert = true;
-    const Run r = run();
+    const RunOutcome r = run();
     EXPECT_EQ(r.result, QString());
     EXPECT_EQ(targetRows(), (QStringList{QStringLiteral("2|Bernd|Köln"), QStringLiteral("4|Dieter|Köln"),
                                          QStringLiteral("7|Sieben|Bonn")}));
@@ -155,13 +162,14 @@ TEST_P(RecordFailureTest, FailedRecordIsCountedLoggedAndNotWritten)
     job()->CancelOnError = c.cancelOnError;
     if (!c.saveFails)
         userScript(job(), vbConversion(QStringLiteral("\tIf Source.Fields(\"nr\") = 2 Then Err.Raise 5, \"Test\", \"Fehler in Satz 2\"\r\n")));
-    const Run r = run();
+    const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 1);
     EXPECT_EQ(targetRows(), c.rows);
-    if (*c.resultContains)
+    if (*c.resultContains) {
         EXPECT_TRUE(r.result.contains(QLatin1String(c.resultContains))) << qPrintable(r.result);
-    else
+    } else {
         EXPECT_EQ(r.result, QString());
+    }
     EXPECT_TRUE(r.log.contains(QStringLiteral("Quellfelder:"))) << "the dump of the record";
     EXPECT_TRUE(r.log.contains(QString(60, u'#')));
     EXPECT_EQ(r.events.size() >= 2, true);
@@ -186,7 +194,7 @@ TEST_F(SqliteRunTest, JobCancelSetByScriptEndsOnlyThatJob)
 {
     makeJobs();
     userScript(job(), vbConversion(QStringLiteral("\tIf Source.Fields(\"nr\") = 2 Then Job.Cancel = True\r\n")));
-    const Run r = run();
+    const RunOutcome r = run();
     EXPECT_EQ(r.result, QString());
     EXPECT_EQ(r.errorCount, 0);
     EXPECT_EQ(targetRows(), QStringList{QStringLiteral("1|Anna|Berlin")});
@@ -196,30 +204,35 @@ TEST_F(SqliteRunTest, JobCancelSetByScriptEndsOnlyThatJob)
 
 // A script that does not compile must leave the target as it was: no table made, nothing
 // deleted, nothing written.
-TEST_F(SqliteRunTest, JobWhoseScriptDoesNotCompileChangesNothing)
+class BrokenScriptTest : public SqliteRunTest, public ::testing::WithParamInterface<bool>
 {
-    for (const bool tableExists : {false, true}) {
-        SCOPED_TRACE(tableExists ? "existing table" : "missing table");
-        tryExecAll(target(), {QStringLiteral("DROP TABLE Kunden")});
-        if (tableExists)
-            existingTarget({QStringLiteral("1, 'Alt', 'X'")});
-        makeJobs();
-        job()->JobDest()->DeleteBeforeInsert = true;
-        userScript(job(), QStringLiteral("Function drConvertMain(\r\n  Destination.Fields(\"nr\") = \r\nEnd Function\r\n"));
-        const Run r = run();
-        EXPECT_TRUE(r.result.contains(QStringLiteral("Übergabe Function vkConvertMain()"))) << qPrintable(r.result);
-        EXPECT_EQ(hasTable(target(), QStringLiteral("Kunden")), tableExists);
-        if (tableExists)
-            EXPECT_EQ(targetRows(), QStringList{QStringLiteral("1|Alt|X")});
-        EXPECT_FALSE(r.log.contains(QStringLiteral("Daten löschen")));
+};
+
+TEST_P(BrokenScriptTest, JobWhoseScriptDoesNotCompileChangesNothing)
+{
+    const bool tableExists = GetParam();
+    if (tableExists)
+        existingTarget({QStringLiteral("1, 'Alt', 'X'")});
+    makeJobs();
+    job()->JobDest()->DeleteBeforeInsert = true;
+    userScript(job(), QStringLiteral("Function drConvertMain(\r\n  Destination.Fields(\"nr\") = \r\nEnd Function\r\n"));
+    const RunOutcome r = run();
+    EXPECT_TRUE(r.result.contains(QStringLiteral("Übergabe Function vkConvertMain()"))) << qPrintable(r.result);
+    EXPECT_EQ(hasTable(target(), QStringLiteral("Kunden")), tableExists);
+    if (tableExists) {
+        EXPECT_EQ(targetRows(), QStringList{QStringLiteral("1|Alt|X")}) << qPrintable(r.log);
     }
+    EXPECT_FALSE(r.log.contains(QStringLiteral("Daten löschen")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Target, BrokenScriptTest, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "Existing" : "Missing"); });
 
 TEST_F(SqliteRunTest, StartScriptReturningFalseStopsTheRunAsSuch)
 {
     makeJobs();
     m_project.ScriptOnStart = QStringLiteral("Function drOnStart()\r\n  drOnStart = False\r\nEnd Function\r\n");
-    const Run r = run(false);
+    const RunOutcome r = run(false);
     EXPECT_EQ(r.errorCount, 1);
     EXPECT_EQ(r.result, QStringLiteral("Script wurde von UserScriptung beendet"));
     EXPECT_FALSE(hasTable(target(), QStringLiteral("Kunden")));
@@ -235,7 +248,7 @@ TEST_F(SqliteRunTest, FailedJobIsReportedAfterALaterJobSucceeded)
     ASSERT_EQ(m_project.Jobs()->Count(), 2);
     CJob *broken = job(1)->JobSource()->ItemObjectName() == u"Kunden" ? job(1) : job(2);
     userScript(broken, QStringLiteral("Function drConvertMain(\r\nEnd Function\r\n"));
-    const Run r = run();
+    const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 0);
     EXPECT_TRUE(r.result.contains(QStringLiteral("Fehler in VBScript"))) << qPrintable(r.result);
     EXPECT_EQ(rows(target(), QStringLiteral("Zweite")), QStringList{QStringLiteral("5")});
@@ -255,7 +268,7 @@ TEST_F(SqliteRunTest, JScriptProjectRunsWithItsOwnBuiltIns)
                                      "\tDestination.Fields(\"ort\").Value = RecordCount + \":\" + IdentKey.length;\r\n"
                                      "\tif (Source.Fields(\"nr\").Value == 3) throw new Error(\"Satz 3\");\r\n"
                                      "}\r\n"));
-    const Run r = run();
+    const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 1);
     EXPECT_EQ(targetRows(), (QStringList{QStringLiteral("1|Anna|1:36"), QStringLiteral("2|Bernd|2:36"),
                                          QStringLiteral("4|Dieter|4:36")}));
@@ -264,44 +277,47 @@ TEST_F(SqliteRunTest, JScriptProjectRunsWithItsOwnBuiltIns)
 }
 
 // The cancel button, answered Yes and No, and a script that never ends stopped by it.
-TEST_F(SqliteRunTest, CancelAskedAndAnswered)
+struct CancelCase
 {
-    struct Case
-    {
-        const char *name;
-        int answer;
-        QString script;
-        int delayMs;
-        QStringList rows;
-    };
-    const QList<Case> cases{
-        {"Yes", ui::vbYes, QString(), 0, {}},
-        {"No", ui::vbNo, QString(), 0, allRows},
-        {"EndlessScript", ui::vbYes, vbConversion(QStringLiteral("\tDo\r\n\tLoop\r\n")), 300, {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        tryExecAll(target(), {QStringLiteral("DROP TABLE Kunden")});
-        makeJobs();
-        if (!c.script.isEmpty())
-            userScript(job(), c.script);
-        std::unique_ptr<CConverter> project = reloaded();
-        CEngine engine;
-        engine.setConverter(project.get());
-        QTimer::singleShot(c.delayMs, &engine, [&engine] { engine.setCancel(true); });
-        m_prompts.expectMessage(c.answer, QStringLiteral("wirklich die Verarbeitung abbrechen"));
-        m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
-        const QString result = engine.Execute();
-        EXPECT_EQ(m_prompts.pendingCount(), 0);
-        EXPECT_EQ(result, c.answer == ui::vbYes ? QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")
-                                                : QString());
-        EXPECT_EQ(engine.ErrorCount(), 0);
-        if (hasTable(target(), QStringLiteral("Kunden")))
-            EXPECT_EQ(targetRows(), c.rows);
-        else
-            EXPECT_TRUE(c.rows.isEmpty());
-    }
+    const char *name;
+    int answer;
+    bool endlessScript;
+    int delayMs;
+    bool rowsWritten;
+};
+
+class CancelRunTest : public SqliteRunTest, public ::testing::WithParamInterface<CancelCase>
+{
+};
+
+TEST_P(CancelRunTest, CancelIsAskedAndAnswered)
+{
+    const CancelCase &c = GetParam();
+    makeJobs();
+    if (c.endlessScript)
+        userScript(job(), vbConversion(QStringLiteral("\tDo\r\n\tLoop\r\n")));
+    std::unique_ptr<CConverter> project = reloaded();
+    CEngine engine;
+    engine.setConverter(project.get());
+    QTimer::singleShot(c.delayMs, &engine, [&engine] { engine.setCancel(true); });
+    m_prompts.expectMessage(c.answer, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    const QString result = engine.Execute();
+    const QString log = ReadTextFile(engine.LogfileName());
+    EXPECT_EQ(m_prompts.pendingCount(), 0);
+    EXPECT_EQ(result, c.answer == ui::vbYes ? QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.") : QString())
+        << qPrintable(log);
+    EXPECT_EQ(engine.ErrorCount(), 0);
+    EXPECT_EQ(hasTable(target(), QStringLiteral("Kunden")) ? targetRows() : QStringList(),
+              c.rowsWritten ? allRows : QStringList())
+        << qPrintable(log);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, CancelRunTest,
+                         ::testing::Values(CancelCase{"Yes", ui::vbYes, false, 0, false},
+                                           CancelCase{"No", ui::vbNo, false, 0, true},
+                                           CancelCase{"EndlessScript", ui::vbYes, true, 300, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RunLogPath, FollowsTheProjectFilesLastDot)
 {
@@ -316,7 +332,10 @@ TEST_F(SqliteRunTest, UnsavedProjectLogsInTheWorkingFolder)
     makeJobs();
     m_project.FileName.clear();
     m_project.WorkingDirectory = m_dir.path();
-    const Run r = runLoaded(m_project);
+    m_project.CheckMainScriptOnStart();
+    m_project.CheckMainScriptOnEnd();
+    const RunOutcome r = runLoaded(m_project);
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(r.logFile, m_dir.filePath(QStringLiteral("Unbenannt.LOG")));
     EXPECT_TRUE(QFile::exists(r.logFile));
     EXPECT_EQ(m_project.LogfileName, r.logFile);
@@ -327,10 +346,11 @@ TEST_F(SqliteRunTest, UnreachableSourceEndsTheRunWithItsReport)
 {
     makeJobs();
     m_project.SourceDataBase()->DatabaseFileName = m_dir.filePath(QStringLiteral("fehlt/quelle.mdb"));
-    const Run r = run(false);
+    const RunOutcome r = run(false);
     EXPECT_EQ(r.errorCount, 0);
     EXPECT_FALSE(r.result.isEmpty());
-    EXPECT_TRUE(r.log.endsWith(r.result + CrLf)) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.trimmed().endsWith(QString(r.result).replace(m_dir.path(), QStringLiteral("<Ordner>")).trimmed()))
+        << qPrintable(r.log);
     EXPECT_FALSE(r.log.contains(QStringLiteral("drOnStart")));
 }
 

@@ -64,7 +64,7 @@ TEST_P(ServerRunTest, InsertThenUpdateWithAFailedRecord)
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
     ASSERT_EQ(job()->JobDest()->ItemObjectName(), TargetTable);
 
-    Run r = run();
+    RunOutcome r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(r.errorCount, 0);
     EXPECT_EQ(rows(target, TargetTable),

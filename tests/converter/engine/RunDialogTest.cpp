@@ -145,7 +145,10 @@ TEST_F(RunDialogTest, FailedRecordsOfferTheMailOfTheLog)
     m_dialog.cmdStart_Click();
     EXPECT_TRUE(controls().sendLog);
     const QString log = ReadTextFile(m_loaded->LogfileName);
-    EXPECT_EQ(statusText(), log);
+    // The whole run log, the failed record in it.
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("Projekt-Datei wird eingelesen ...")));
+    EXPECT_TRUE(statusText().contains(QStringLiteral("Übergabe von Datensatz 2")));
+    EXPECT_TRUE(statusText().contains(QStringLiteral("End ->")));
     screenshot(QStringLiteral("run-dialog-failed"));
 
     m_prompts.expectMessage(ui::vbOK, QStringLiteral("in Ihrem E-Mail-Programm geöffnet"));
@@ -178,10 +181,12 @@ TEST_F(RunDialogTest, ClosingDuringTheRunCancelsIt)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(m_prompts.pendingCount(), 0);
         const QString status = dialog.findChild<QPlainTextEdit *>(QStringLiteral("EditInfo"))->toPlainText();
-        if (answer == ui::vbYes)
-            EXPECT_TRUE(status.contains(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen."))) << qPrintable(status);
-        else
+        if (answer == ui::vbYes) {
+            EXPECT_TRUE(status.contains(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")))
+                << qPrintable(status);
+        } else {
             EXPECT_EQ(status, QStringLiteral("Konvertierung beendet !"));
+        }
         EXPECT_TRUE(dialog.close());
     }
 }

@@ -52,10 +52,11 @@ TEST_F(XdgEmailTest, ExitCodesBecomeTheAnswer)
         outlook::XdgEmailLauncher launcher(program(c.code));
         const QString answer = launcher.compose({QStringLiteral("hilfe@example.org"), QStringLiteral("Logfileanalyse"),
                                                  QStringLiteral("Zeile 1"), QString()});
-        if (*c.answerContains)
+        if (*c.answerContains) {
             EXPECT_TRUE(answer.contains(QLatin1String(c.answerContains))) << qPrintable(answer);
-        else
+        } else {
             EXPECT_EQ(answer, QString());
+        }
         EXPECT_EQ(arguments(), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"),
                                             QStringLiteral("Logfileanalyse"), QStringLiteral("--body"),
                                             QStringLiteral("Zeile 1"), QStringLiteral("--"),

@@ -1,0 +1,267 @@
+// Whole runs of the conversion engine on generated data, beside sqlite3's own copy of the
+// same rows (INSERT INTO ... SELECT over ATTACH) as the measure:
+//   insert  - a 10-column SQLite table into a new SQLite table, generated VBScript
+//   update  - the same rows into the existing keyed table, found by key and changed
+//   jscript - insert as above, the project in JScript
+//   postgres- insert into PostgreSQL through its ODBC data source (when the test servers run)
+// and, with --memory, the resident memory while a larger source runs.
+//
+// Usage: engine_benchmark [ROWS] [--memory ROWS]   (default 100000; no memory run)
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "converter/data/CDatabase.h"
+#include "converter/engine/CEngine.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/ConverterTypes.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/ScriptedPromptService.h"
+
+namespace {
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite3 %s: %s\n", what, db ? sqlite3_errmsg(db) : "?");
+        std::exit(1);
+    }
+}
+
+void run(sqlite3 *db, const char *sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite3: %s\n", message);
+        std::exit(1);
+    }
+}
+
+// The source: id and nine columns of texts and numbers.
+void makeSource(const QString &file, qint64 rows)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
+    run(db, "CREATE TABLE quelle (id INTEGER PRIMARY KEY, name VARCHAR(40), vorname VARCHAR(40), strasse VARCHAR(60), "
+            "ort VARCHAR(40), plz VARCHAR(10), betrag DOUBLE PRECISION, menge INTEGER, notiz VARCHAR(100), "
+            "kennung VARCHAR(20))");
+    run(db, "BEGIN");
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO quelle VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db, "prepare");
+    for (qint64 i = 1; i <= rows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray texts[] = {"Name " + n, "Vorname " + n, "Hauptstraße " + n, "Ort " + QByteArray::number(i % 97),
+                                    QByteArray::number(10000 + i % 89999), "Notiz zum Satz " + n, "K-" + n};
+        sqlite3_bind_int64(insert, 1, i);
+        for (int t = 0; t < 5; ++t)
+            sqlite3_bind_text(insert, 2 + t, texts[t].constData(), int(texts[t].size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 7, double(i) * 1.25);
+        sqlite3_bind_int64(insert, 8, i % 1000);
+        sqlite3_bind_text(insert, 9, texts[5].constData(), int(texts[5].size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 10, texts[6].constData(), int(texts[6].size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    run(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+// sqlite3's own copy of the rows into a new table of another file: rows per second.
+double sqliteRate(const QString &source, const QString &target, qint64 rows)
+{
+    QFile::remove(target);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(target.toUtf8().constData(), &db), db, "open");
+    run(db, "CREATE TABLE quelle (id INTEGER PRIMARY KEY, name VARCHAR(40), vorname VARCHAR(40), strasse VARCHAR(60), "
+            "ort VARCHAR(40), plz VARCHAR(10), betrag DOUBLE PRECISION, menge INTEGER, notiz VARCHAR(100), "
+            "kennung VARCHAR(20))");
+    const QByteArray attach = "ATTACH '" + source.toUtf8() + "' AS src";
+    run(db, attach.constData());
+    QElapsedTimer timer;
+    timer.start();
+    run(db, "INSERT INTO quelle SELECT * FROM src.quelle");
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return double(rows) / seconds;
+}
+
+// A project from the source's schema into the target store, as the job editor makes it.
+std::unique_ptr<CConverter> project(const QString &sourceFile, const std::function<void(CDatabase &)> &target,
+                                    int language)
+{
+    auto converter = std::make_unique<CConverter>();
+    converter->ScriptLanguage = language;
+    converter->ScriptOnStart.clear();
+    converter->ScriptOnEnd.clear();
+    converter->CheckMainScriptOnStart();
+    converter->CheckMainScriptOnEnd();
+    CDatabase &source = *converter->SourceDataBase();
+    source.setDatabaseType(dbtAccess);
+    source.DatabaseFileName = sourceFile;
+    converter->DestDataBase()->setDatabaseDirection(dbdTarget);
+    target(*converter->DestDataBase());
+    source.setActive(true);
+    converter->DestDataBase()->setActive(true);
+    if (source.ErrorNumber() != 0 || converter->DestDataBase()->ErrorNumber() != 0) {
+        std::fprintf(stderr, "stores: %s %s\n", qPrintable(source.LastErrorMessage()),
+                     qPrintable(converter->DestDataBase()->LastErrorMessage()));
+        std::exit(1);
+    }
+    source.Reload(false, false, nullptr, nullptr);
+    source.CopyDataBaseObjectsToJobs();
+    CJob *job = converter->Jobs()->Item(vb::Variant(1));
+    job->Enabled = true;
+    job->CancelOnError = false;
+    job->ScriptLanguage = language;
+    QString error;
+    job->GenerateScript(error);
+    source.setActive(false);
+    converter->DestDataBase()->setActive(false);
+    converter->FileName = QFileInfo(sourceFile).absolutePath() + QStringLiteral("/Projekt.CPF");
+    return converter;
+}
+
+struct Outcome
+{
+    double rate = 0;
+    qint64 peakGrowth = 0;
+};
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLongLong() * 4096 : 0;
+}
+
+Outcome runEngine(CConverter &converter, qint64 rows)
+{
+    ui::ScriptedPromptService prompts;
+    prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    CEngine engine;
+    engine.setConverter(&converter);
+    const qint64 baseline = residentBytes();
+    qint64 peak = baseline;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = qMax(peak, residentBytes()); });
+    sampler.start(200);
+    QElapsedTimer timer;
+    timer.start();
+    const QString result = engine.Execute();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!result.isEmpty() || engine.ErrorCount() != 0) {
+        std::fprintf(stderr, "run failed (%d errors): %s\nlog: %s\n", engine.ErrorCount(), qPrintable(result),
+                     qPrintable(engine.LogfileName()));
+        std::exit(1);
+    }
+    return {double(rows) / seconds, peak - baseline};
+}
+
+void report(const char *name, double rate, double reference, double goal)
+{
+    std::printf("%-8s %10.0f rows/s   sqlite3 %10.0f rows/s   ratio %.3f (goal %.2f)\n", name, rate, reference,
+                rate / reference, goal);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    qint64 rows = 100000;
+    qint64 memoryRows = 0;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--memory" && i + 1 < argc)
+            memoryRows = QString::fromLocal8Bit(argv[++i]).toLongLong();
+        else
+            rows = arg.toLongLong();
+    }
+    QTemporaryDir dir;
+    const QString sourceFile = dir.filePath(QStringLiteral("quelle.mdb"));
+    makeSource(sourceFile, rows);
+    const double reference = sqliteRate(sourceFile, dir.filePath(QStringLiteral("referenz.db")), rows);
+
+    auto sqliteTarget = [&](const QString &name) {
+        return [&, name](CDatabase &store) {
+            QFile::remove(dir.filePath(name));
+            store.setDatabaseType(dbtAccess);
+            store.DatabaseFileName = dir.filePath(name);
+        };
+    };
+
+    std::unique_ptr<CConverter> insert = project(sourceFile, sqliteTarget(QStringLiteral("ziel.mdb")), sclVBScript);
+    const Outcome inserted = runEngine(*insert, rows);
+    report("insert", inserted.rate, reference, 0.10);
+
+    // The same rows again into the table the insert made, each found by its key.
+    CJob *job = insert->Jobs()->Item(vb::Variant(1));
+    job->DestinationUpdate = true;
+    job->JobSource()->KeyField = QStringLiteral("id");
+    job->JobDest()->KeyField = QStringLiteral("id");
+    const Outcome updated = runEngine(*insert, rows);
+    report("update", updated.rate, reference, 0.05);
+
+    std::unique_ptr<CConverter> jscript = project(sourceFile, sqliteTarget(QStringLiteral("ziel-js.mdb")), sclJavaScript);
+    const Outcome js = runEngine(*jscript, rows);
+    report("jscript", js.rate, reference, 0.0);
+    std::printf("jscript/vbscript %.3f (goal 0.50)\n", js.rate / inserted.rate);
+
+    if (!qEnvironmentVariable("DRC_PG_DSN").isEmpty()) {
+        std::unique_ptr<CConverter> pg = project(
+            sourceFile,
+            [&](CDatabase &store) {
+                store.setDatabaseType(dbtODBC);
+                store.DataSourceName = qEnvironmentVariable("DRC_PG_DSN");
+                store.UserName = qEnvironmentVariable("DRC_PG_USER");
+                store.setPassword(qEnvironmentVariable("DRC_PG_PASSWORD"));
+                store.setActive(true);
+                try {
+                    delete store.Connection()->Execute(QStringLiteral("DROP TABLE IF EXISTS quelle"));
+                } catch (...) {
+                }
+                store.setActive(false);
+            },
+            sclVBScript);
+        const Outcome postgres = runEngine(*pg, rows);
+        report("postgres", postgres.rate, reference, 0.0);
+    } else {
+        std::printf("postgres skipped: DRC_PG_DSN is not set (scripts/test-servers)\n");
+    }
+
+    if (memoryRows > 0) {
+        QTemporaryDir big;
+        const QString bigSource = big.filePath(QStringLiteral("quelle.mdb"));
+        makeSource(bigSource, memoryRows);
+        std::unique_ptr<CConverter> memory = project(
+            bigSource,
+            [&](CDatabase &store) {
+                store.setDatabaseType(dbtAccess);
+                store.DatabaseFileName = big.filePath(QStringLiteral("ziel.mdb"));
+            },
+            sclVBScript);
+        const Outcome grown = runEngine(*memory, memoryRows);
+        std::printf("memory   %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
+                    static_cast<long long>(memoryRows), grown.rate, grown.peakGrowth / 1048576.0);
+    }
+    return 0;
+}
