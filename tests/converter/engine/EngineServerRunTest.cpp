@@ -3,6 +3,8 @@
 // whose script fails and which must not reach the target on any path.
 
 #include "EngineFixture.h"
+#include "converter/model/CJobItemColumn.h"
+#include "converter/model/CJobItemColumns.h"
 
 using namespace enginetest;
 
@@ -73,8 +75,9 @@ TEST_P(ServerRunTest, InsertThenUpdateWithAFailedRecord)
     execAll(source, {QStringLiteral("UPDATE ") + table + QStringLiteral(" SET name = 'Berta'"),
                      QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (4, 'Dieter', 'Köln')")});
     job()->DestinationUpdate = true;
-    job()->JobSource()->KeyField = QStringLiteral("nr");
-    job()->JobDest()->KeyField = QStringLiteral("nr");
+    // Named as the store names it: Firebird keeps unquoted names in capitals.
+    job()->JobSource()->KeyField = job()->JobSource()->Columns()->Item(vb::Variant(1))->Name;
+    job()->JobDest()->KeyField = job()->JobDest()->Columns()->Item(vb::Variant(1))->TargetColumn;
     job()->ScriptUserDefined = true;
     job()->Script = QStringLiteral("Function drConvertMain()\r\n"
                                    "\tDestination.Fields(\"nr\") = Source.Fields(\"nr\")\r\n"
@@ -86,7 +89,7 @@ TEST_P(ServerRunTest, InsertThenUpdateWithAFailedRecord)
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(r.errorCount, 1);
     EXPECT_EQ(rows(target, TargetTable), (QStringList{QStringLiteral("1|Berta|Berlin"), QStringLiteral("2|Berta|Köln"),
-                                                      QStringLiteral("3|Clara|Bonn"), QStringLiteral("4|Berta|Köln")}));
+                                                      QStringLiteral("3|Clara|Bonn"), QStringLiteral("4|Dieter|Köln")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerRunTest,
