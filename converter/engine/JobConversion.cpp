@@ -9,6 +9,7 @@
 #include "converter/data/CDatabase.h"
 #include "converter/data/QuietAdoCalls.h"
 #include "converter/engine/CEngine.h"
+#include "converter/engine/WriteBatch.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
@@ -315,9 +316,12 @@ void JobConversion::convertRecords()
     // The source is read to its end: the count only sizes the progress bar and the log,
     // so rows that it missed are still converted, and no count ends the job early.
     const int limit = m_engine.m_recordLimit;
+    const bool groupable = m_path == TargetPath::Recordset && m_targetStore->DatabaseTypeNative(QString()) == dbtAccess;
+    WriteBatch batch(*m_targetStore, groupable);
     qint64 n = 1;
     while ((limit <= 0 || n - 1 < limit) && !sourceAtEnd()) {
         convertRecord(n);
+        batch.recordDone();
         m_step = QStringLiteral("Datensatzwechsel zu ") + QString::number(n + 1) + QStringLiteral(" ...");
         moveSource();
         ++n;

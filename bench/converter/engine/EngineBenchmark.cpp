@@ -213,12 +213,22 @@ int main(int argc, char **argv)
     const Outcome inserted = runEngine(*insert, rows);
     report("insert", inserted.rate, reference, 0.10);
 
-    // The same rows again into the table the insert made, each found by its key.
-    CJob *job = insert->Jobs()->Item(vb::Variant(1));
+    // The same rows into an existing keyed table that holds them all, each found by its key
+    // and changed.
+    const QString keyedFile = dir.filePath(QStringLiteral("ziel-schluessel.mdb"));
+    sqliteRate(sourceFile, keyedFile, rows);
+    std::unique_ptr<CConverter> update = project(
+        sourceFile,
+        [&](CDatabase &store) {
+            store.setDatabaseType(dbtAccess);
+            store.DatabaseFileName = keyedFile;
+        },
+        sclVBScript);
+    CJob *job = update->Jobs()->Item(vb::Variant(1));
     job->DestinationUpdate = true;
     job->JobSource()->KeyField = QStringLiteral("id");
     job->JobDest()->KeyField = QStringLiteral("id");
-    const Outcome updated = runEngine(*insert, rows);
+    const Outcome updated = runEngine(*update, rows);
     report("update", updated.rate, reference, 0.05);
 
     std::unique_ptr<CConverter> jscript = project(sourceFile, sqliteTarget(QStringLiteral("ziel-js.mdb")), sclJavaScript);

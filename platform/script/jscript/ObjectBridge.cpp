@@ -28,7 +28,9 @@ const char *const preludeSource = R"JS(
     var SELF = Symbol('object');
     var trapError;   // see the handler's get
     function takeTrapError() { var e = trapError; trapError = undefined; return e; }
-    var wrappers = new WeakMap();
+    // Each object keeps its proxy under a symbol of its own: a WeakMap of every object a
+    // run has touched searches its keys one by one, which made each new object slower.
+    var PROXY = Symbol('proxy');
     function unwrap(v) {
         if (v !== null && (typeof v === 'object' || typeof v === 'function')) {
             var o = v[SELF];
@@ -116,13 +118,13 @@ const char *const preludeSource = R"JS(
         return new Proxy(t, memberHandler);
     }
     function wrap(o) {
-        var p = wrappers.get(o);
+        var p = o[PROXY];
         if (p === undefined) {
             var t = function () {};
             t.o = o;
             t.m = Object.create(null);
             p = new Proxy(t, handler);
-            wrappers.set(o, p);
+            o[PROXY] = p;
         }
         return p;
     }
