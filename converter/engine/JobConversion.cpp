@@ -347,34 +347,45 @@ void JobConversion::convertRecord(qint64 n)
     }
 
     ado::Recordset &target = *e.m_targetRecordset;
-    CloseRecordsetQuiet(&target);
     const converter::BoundStatement lookup = m_target->targetSearch(m_error);
     m_step = QStringLiteral("Ziel öffnen -> ") + CrLf + lookup.text;
     if (!m_error.isEmpty()) {
+        CloseRecordsetQuiet(&target);
         addEventLog(m_step);
         addEventLog(m_error);
         log(m_step);
         log(m_error);
         throw EndJob{};
     }
-    m_targetStore->RecordSetClose(&target);
-    m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
-                                           ado::adLockBatchOptimistic);
-    if (!m_error.isEmpty()) {
-        log(m_step);
-        addEventLog(m_error);
-        log(line(u'#', 60));
-        log(m_error);
-        log(line(u'#', 60));
-        dump();
-        throw EndJob{};
+    // An inserting job's search selects no row, the same statement for every record: the
+    // rows it opened stay usable once the last row is saved, and opening them anew for
+    // each record would cost more than the record itself.
+    const bool reuse = m_path == TargetPath::Recordset && !m_job.DestinationUpdate && lookup.parameters.isEmpty()
+                       && lookup.sql == m_lastLookup && target.state() == ado::adStateOpen
+                       && target.editMode() == ado::adEditNone;
+    if (!reuse) {
+        CloseRecordsetQuiet(&target);
+        m_lastLookup.clear();
+        m_targetStore->RecordSetClose(&target);
+        m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
+                                               ado::adLockBatchOptimistic);
+        if (!m_error.isEmpty()) {
+            log(m_step);
+            addEventLog(m_error);
+            log(line(u'#', 60));
+            log(m_error);
+            log(line(u'#', 60));
+            dump();
+            throw EndJob{};
+        }
+        m_lastLookup = lookup.sql;
     }
 
     // Preparing the row and the built-ins: a failure here is skipped, as the script then
     // shows what is missing.
     bool newRow = true;
     try {
-        newRow = isNewRow(m_path, *m_targetStore, target);
+        newRow = reuse || isNewRow(m_path, *m_targetStore, target);
         if (addsRow(m_path, m_job.DestinationUpdate, newRow))
             target.AddNew();
     } catch (const vb::Error &) {
@@ -467,6 +478,8 @@ void JobConversion::recordFailed(const QString &report)
     }
     log(QStringLiteral("Job.CancelOnError = Falsch; Konvertierung wird fortgesetzt."));
     m_error.clear();
+    // What the failed row left in the target rows goes with them: the next record opens anew.
+    m_lastLookup.clear();
     // The unsaved row of the failed record goes with the next opening of the target.
     ado::Recordset &target = *e.m_targetRecordset;
     try {

@@ -65,6 +65,8 @@ private:
     QString m_step;
     bool m_recordError = false;
     QString m_statementText;
+    // The target search the target rows were last opened with.
+    QString m_lastLookup;
     qint64 m_recordCount = 0;
     qint64 m_recordCountRead = 0;
     qint64 m_converted = 0;

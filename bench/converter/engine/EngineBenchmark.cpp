@@ -212,6 +212,9 @@ int main(int argc, char **argv)
     std::unique_ptr<CConverter> insert = project(sourceFile, sqliteTarget(QStringLiteral("ziel.mdb")), sclVBScript);
     const Outcome inserted = runEngine(*insert, rows);
     report("insert", inserted.rate, reference, 0.10);
+    // For profiling one kind of run: DRC_BENCH_ONLY=insert ends here.
+    if (qEnvironmentVariable("DRC_BENCH_ONLY") == u"insert")
+        return 0;
 
     // The same rows into an existing keyed table that holds them all, each found by its key
     // and changed.
