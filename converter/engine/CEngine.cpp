@@ -274,15 +274,15 @@ void CEngine::closeStores()
 
 bool CEngine::confirmCancel()
 {
-    static bool asking = false;
     if (m_cancelConfirmed)
         return true;
-    if (asking)
+    // The question is open already: a click meanwhile waits for its answer.
+    if (m_asking)
         return false;
-    asking = true;
+    m_asking = true;
     const int answer = ui::prompts().msgBox(QStringLiteral("Möchten Sie wirklich die Verarbeitung abbrechen ?"),
                                             ui::vbYesNo | ui::vbQuestion, m_converter->ProductName());
-    asking = false;
+    m_asking = false;
     if (answer == ui::vbYes) {
         m_cancelConfirmed = true;
         return true;

@@ -79,7 +79,7 @@ private:
     void SetProgressTotal(int kind, qint64 value);
     void SetProgress(int kind, qint64 value);
     void WriteLog(const QString &text);
-    // The script procedure's result, run under the script's cancel hook.
+    // Opens the source or target store; false with the store's report in result.
     bool openStore(bool source, QString &result);
     void closeStores();
     // Asks whether the run should stop; true when the user confirmed. A "No" clears Cancel.
@@ -107,6 +107,7 @@ private:
     bool m_cancel = false;
     bool m_cancelConfirmed = false;
     bool m_running = false;
+    bool m_asking = false;
     // Progress values beyond the range of a bar are scaled down by this divisor.
     qint64 m_progressScale = 1;
 };

@@ -49,31 +49,23 @@ void CEngine::InitScripting(const QString &caption)
     control.setTimeout(script::ScriptControl::NoTimeout);
 
     try {
-        QString text = QStringLiteral("Benutzerscripte übergeben : OnStart");
-        WriteLog(text);
-        ShowInfo(text);
-        QString report = AddScriptCode(text, m_converter->ScriptOnStart);
-        if (!report.isEmpty()) {
-            WriteLog(report);
-            return;
-        }
-        text = QStringLiteral("Benutzerscripte übergeben : OnEnd");
-        ShowInfo(text);
-        WriteLog(text);
-        report = AddScriptCode(text, m_converter->ScriptOnEnd);
-        if (!report.isEmpty()) {
-            WriteLog(report);
-            return;
-        }
+        // The start and end script first, then every module; the first that does not
+        // compile ends the loading.
+        QList<std::pair<QString, QString>> scripts{{QStringLiteral("OnStart"), m_converter->ScriptOnStart},
+                                                   {QStringLiteral("OnEnd"), m_converter->ScriptOnEnd}};
         CScriptModules *modules = m_converter->ScriptModules();
         const int count = modules ? modules->Count() : 0;
         for (int i = 1; i <= count; ++i) {
-            converter::yieldToUi();
             const CScriptModule *module = modules->Item(vb::Variant(i));
-            text = QStringLiteral("Benutzerscripte übergeben : ") + module->Name;
+            scripts.append({module->Name, module->ScriptText});
+        }
+        for (int i = 0; i < scripts.size(); ++i) {
+            if (i >= 2)
+                converter::yieldToUi();
+            const QString text = QStringLiteral("Benutzerscripte übergeben : ") + scripts.at(i).first;
             ShowInfo(text);
             WriteLog(text);
-            report = AddScriptCode(text, module->ScriptText);
+            const QString report = AddScriptCode(text, scripts.at(i).second);
             if (!report.isEmpty()) {
                 WriteLog(report);
                 return;

@@ -209,11 +209,18 @@ int main(int argc, char **argv)
         };
     };
 
+    // For profiling one kind of run: DRC_BENCH_ONLY=insert or jscript.
+    const QString only = qEnvironmentVariable("DRC_BENCH_ONLY");
+    if (only == u"jscript") {
+        std::unique_ptr<CConverter> jscript =
+            project(sourceFile, sqliteTarget(QStringLiteral("ziel-js.mdb")), sclJavaScript);
+        report("jscript", runEngine(*jscript, rows).rate, reference, 0.0);
+        return 0;
+    }
     std::unique_ptr<CConverter> insert = project(sourceFile, sqliteTarget(QStringLiteral("ziel.mdb")), sclVBScript);
     const Outcome inserted = runEngine(*insert, rows);
     report("insert", inserted.rate, reference, 0.10);
-    // For profiling one kind of run: DRC_BENCH_ONLY=insert ends here.
-    if (qEnvironmentVariable("DRC_BENCH_ONLY") == u"insert")
+    if (only == u"insert")
         return 0;
 
     // The same rows into an existing keyed table that holds them all, each found by its key

@@ -11,6 +11,8 @@
 #include "common/FileHelpers.h"
 #include "converter/QtTestPrinters.h"
 #include "converter/data/CDatabase.h"
+#include "converter/data/CDatabaseObject.h"
+#include "converter/data/CDatabaseObjects.h"
 #include "converter/engine/CEngine.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CJob.h"
@@ -86,27 +88,51 @@ protected:
         return {};
     }
 
-    // Opens the store, runs the statements on it and closes it again.
-    static void execAll(CDatabase &store, const QStringList &statements)
+    // What work answers on the store opened for it; the store is closed again afterwards.
+    template<typename Work>
+    static auto whileOpen(CDatabase &store, Work work)
     {
         store.setActive(true);
-        ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
-        for (const QString &sql : statements)
-            livetest::exec(store, sql);
-        store.setActive(false);
+        struct Closer
+        {
+            CDatabase &store;
+            ~Closer() { store.setActive(false); }
+        } closer{store};
+        return work();
+    }
+
+    // Runs the statements on the store; a failing one fails the test.
+    static void execAll(CDatabase &store, const QStringList &statements)
+    {
+        whileOpen(store, [&] {
+            ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
+            for (const QString &sql : statements)
+                livetest::exec(store, sql);
+        });
     }
 
     static void tryExecAll(CDatabase &store, const QStringList &statements)
     {
-        store.setActive(true);
-        for (const QString &sql : statements)
-            livetest::tryExec(store, sql);
-        store.setActive(false);
+        whileOpen(store, [&] {
+            for (const QString &sql : statements)
+                livetest::tryExec(store, sql);
+        });
     }
 
-    // The jobs the schema gives, one per source object, every one enabled and going on
-    // after a failed record unless a case says otherwise.
-    void makeJobs()
+    // Both stores SQLite files (the Access kind) in the test's folder, the source holding
+    // what the statements make.
+    void sqliteProject(const QStringList &sourceStatements)
+    {
+        ASSERT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
+        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+        ASSERT_EQ(configure(*m_project.DestDataBase(), Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
+        execAll(*m_project.SourceDataBase(), sourceStatements);
+    }
+
+    // The jobs the schema gives, one per source object (only for onlyObject when given: a
+    // server's database holds the tables of other tests too), every one enabled and going
+    // on after a failed record unless a case says otherwise.
+    void makeJobs(const QString &onlyObject = QString())
     {
         CDatabase &source = *m_project.SourceDataBase();
         source.setActive(true);
@@ -114,6 +140,11 @@ protected:
         m_project.DestDataBase()->setActive(true);
         ASSERT_EQ(m_project.DestDataBase()->ErrorNumber(), 0) << qPrintable(m_project.DestDataBase()->LastErrorMessage());
         ASSERT_EQ(source.Reload(false, false, nullptr, nullptr), QString());
+        CDatabaseObjects *objects = source.Objects();
+        for (int i = objects->Count(); i >= 1 && !onlyObject.isEmpty(); --i) {
+            if (objects->Item(vb::Variant(i))->Name != onlyObject)
+                objects->Remove(vb::Variant(i));
+        }
         source.CopyDataBaseObjectsToJobs();
         for (int i = 1; i <= m_project.Jobs()->Count(); ++i) {
             CJob *job = m_project.Jobs()->Item(vb::Variant(i));
@@ -165,29 +196,25 @@ protected:
     // joined by "|" (Null as "-").
     static QStringList rows(CDatabase &store, const QString &table, const QString &orderBy = QStringLiteral("1"))
     {
-        store.setActive(true);
-        QStringList lines;
-        std::unique_ptr<ado::Recordset> found(store.Connection()->Execute(
-            QStringLiteral("SELECT * FROM ") + store.QuoteName(table) + QStringLiteral(" ORDER BY ") + orderBy));
-        for (; !found->isEof(); found->MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < found->fields()->count(); ++i) {
-                const vb::Variant value = found->value(i);
-                values << (value.isNull() ? QStringLiteral("-") : vb::CStr(value).trimmed());
+        return whileOpen(store, [&] {
+            QStringList lines;
+            std::unique_ptr<ado::Recordset> found(store.Connection()->Execute(
+                QStringLiteral("SELECT * FROM ") + store.QuoteName(table) + QStringLiteral(" ORDER BY ") + orderBy));
+            for (; !found->isEof(); found->MoveNext()) {
+                QStringList values;
+                for (int i = 0; i < found->fields()->count(); ++i) {
+                    const vb::Variant value = found->value(i);
+                    values << (value.isNull() ? QStringLiteral("-") : vb::CStr(value).trimmed());
+                }
+                lines << values.join(u'|');
             }
-            lines << values.join(u'|');
-        }
-        found.reset();
-        store.setActive(false);
-        return lines;
+            return lines;
+        });
     }
 
     static bool hasTable(CDatabase &store, const QString &table)
     {
-        store.setActive(true);
-        const bool exists = store.ObjectExists(table);
-        store.setActive(false);
-        return exists;
+        return whileOpen(store, [&] { return store.ObjectExists(table); });
     }
 
     QTemporaryDir m_dir;

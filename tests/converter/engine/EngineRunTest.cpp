@@ -31,11 +31,7 @@ class SqliteRunTest : public EngineTest
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
-        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
-        ASSERT_EQ(configure(*m_project.DestDataBase(), Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
-        execAll(*m_project.SourceDataBase(),
-                {QStringLiteral("CREATE TABLE Kunden (nr INTEGER PRIMARY KEY, name VARCHAR(40), ort VARCHAR(40))"),
+        sqliteProject({QStringLiteral("CREATE TABLE Kunden (nr INTEGER PRIMARY KEY, name VARCHAR(40), ort VARCHAR(40))"),
                  QStringLiteral("INSERT INTO Kunden VALUES (1, 'Anna', 'Berlin')"),
                  QStringLiteral("INSERT INTO Kunden VALUES (2, 'Bernd', 'Köln')"),
                  QStringLiteral("INSERT INTO Kunden VALUES (3, 'Clara', 'Bonn')"),

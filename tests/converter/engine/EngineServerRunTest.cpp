@@ -33,10 +33,7 @@ protected:
 
     static QString quoted(CDatabase &store, const QString &name)
     {
-        store.setActive(true);
-        const QString text = store.QuoteName(name);
-        store.setActive(false);
-        return text;
+        return whileOpen(store, [&] { return store.QuoteName(name); });
     }
 
     QTemporaryDir m_targetDir;
@@ -62,9 +59,10 @@ TEST_P(ServerRunTest, InsertThenUpdateWithAFailedRecord)
                      QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (1, 'Anna', 'Berlin')"),
                      QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (2, 'Bernd', 'Köln')"),
                      QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (3, 'Clara', 'Bonn')")});
-    makeJobs();
+    makeJobs(SourceTable);
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
-    ASSERT_EQ(job()->JobDest()->ItemObjectName(), TargetTable);
+    CJob *ours = job();
+    ASSERT_EQ(ours->JobDest()->ItemObjectName(), TargetTable);
 
     RunOutcome r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
@@ -74,12 +72,12 @@ TEST_P(ServerRunTest, InsertThenUpdateWithAFailedRecord)
 
     execAll(source, {QStringLiteral("UPDATE ") + table + QStringLiteral(" SET name = 'Berta'"),
                      QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (4, 'Dieter', 'Köln')")});
-    job()->DestinationUpdate = true;
+    ours->DestinationUpdate = true;
     // Named as the store names it: Firebird keeps unquoted names in capitals.
-    job()->JobSource()->KeyField = job()->JobSource()->Columns()->Item(vb::Variant(1))->Name;
-    job()->JobDest()->KeyField = job()->JobDest()->Columns()->Item(vb::Variant(1))->TargetColumn;
-    job()->ScriptUserDefined = true;
-    job()->Script = QStringLiteral("Function drConvertMain()\r\n"
+    ours->JobSource()->KeyField = ours->JobSource()->Columns()->Item(vb::Variant(1))->Name;
+    ours->JobDest()->KeyField = ours->JobDest()->Columns()->Item(vb::Variant(1))->TargetColumn;
+    ours->ScriptUserDefined = true;
+    ours->Script = QStringLiteral("Function drConvertMain()\r\n"
                                    "\tDestination.Fields(\"nr\") = Source.Fields(\"nr\")\r\n"
                                    "\tDestination.Fields(\"name\") = Source.Fields(\"name\")\r\n"
                                    "\tDestination.Fields(\"ort\") = Source.Fields(\"ort\")\r\n"
