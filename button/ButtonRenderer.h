@@ -1,5 +1,6 @@
 #pragma once
 
+#include "button/ButtonGlobal.h"
 #include "button/CaptionLayout.h"
 #include "button/ColorSet.h"
 
@@ -13,7 +14,7 @@ namespace vk {
 
 // Everything one drawing of the button depends on. The renderer keeps nothing
 // between drawings, so any look can be drawn into an image without a widget.
-struct ButtonDrawInput
+struct DRC_BUTTON_EXPORT ButtonDrawInput
 {
     int buttonType = 3;
     int state = 0;              // 0 up (hovered included), 2 pressed
@@ -46,6 +47,6 @@ struct ButtonDrawInput
 
 // Draws the button into the surface (which has the button's size) and returns
 // the style of the last caption drawing.
-int renderButton(QImage &surface, const ButtonDrawInput &input);
+DRC_BUTTON_EXPORT int renderButton(QImage &surface, const ButtonDrawInput &input);
 
 } // namespace vk

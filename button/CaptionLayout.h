@@ -5,12 +5,14 @@
 #include <QSize>
 #include <QString>
 
+#include "button/ButtonGlobal.h"
+
 class QPaintDevice;
 
 namespace vk {
 
 // Where caption and picture go. Rectangles are the caption's measured text box.
-struct CaptionLayout
+struct DRC_BUTTON_EXPORT CaptionLayout
 {
     QRect captionRect;
     QRect pressedCaptionRect;
@@ -20,7 +22,7 @@ struct CaptionLayout
     int pictureTop = 0;
 };
 
-struct CaptionLayoutInputs
+struct DRC_BUTTON_EXPORT CaptionLayoutInputs
 {
     int width = 0;
     int height = 0;
@@ -34,11 +36,11 @@ struct CaptionLayoutInputs
 
 // Text flags with which the caption is measured and drawn: word breaks, "&"
 // underlines the next character, "&&" shows one ampersand.
-int captionTextFlags();
+DRC_BUTTON_EXPORT int captionTextFlags();
 
 // Measures and centres the caption, then places the picture. Positions that
 // the inputs leave open (an unknown picture position, no picture) keep the
 // values of the previous layout.
-CaptionLayout layoutCaption(const CaptionLayoutInputs &inputs, const CaptionLayout &previous);
+DRC_BUTTON_EXPORT CaptionLayout layoutCaption(const CaptionLayoutInputs &inputs, const CaptionLayout &previous);
 
 } // namespace vk

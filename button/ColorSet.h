@@ -1,5 +1,6 @@
 #pragma once
 
+#include "button/ButtonGlobal.h"
 #include "button/ColorMath.h"
 
 namespace vk {
@@ -10,10 +11,10 @@ using OleColor = quint32;
 constexpr OleColor systemColorReference(int index) { return 0x80000000u | quint32(index); }
 
 // RGB of an OLE colour; a colour that cannot be translated gives black.
-Rgb translateColor(OleColor color);
+DRC_BUTTON_EXPORT Rgb translateColor(OleColor color);
 
 // What the colour set is derived from.
-struct ColorInputs
+struct DRC_BUTTON_EXPORT ColorInputs
 {
     int scheme = 1;
     int buttonType = 2;
@@ -28,7 +29,7 @@ struct ColorInputs
 };
 
 // The colours every look draws with.
-struct ColorSet
+struct DRC_BUTTON_EXPORT ColorSet
 {
     Rgb face = 0;
     Rgb light = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "button/ButtonGlobal.h"
 #include "button/ColorMath.h"
 
 #include <QImage>
@@ -10,7 +11,7 @@
 namespace vk {
 
 // How picture pixels are put onto the surface.
-struct BlitMode
+struct DRC_BUTTON_EXPORT BlitMode
 {
     Rgb transparent = 0;        // pixels of this colour are left out ...
     bool useTransparent = true; // ... when this is on
@@ -22,12 +23,12 @@ struct BlitMode
 
 // The picture as opaque pixels: a picture with an alpha channel (an icon) is
 // laid over the mask colour first, so that its transparent parts take it.
-QImage opaquePicture(const QPixmap &picture, Rgb maskColor);
+DRC_BUTTON_EXPORT QImage opaquePicture(const QPixmap &picture, Rgb maskColor);
 
 // Transfers the top-left width x height of the source, unscaled, to (x, y).
 // A negative width or height means the source's own. The transfer is clipped
 // to both the source and the surface.
-void transBlt(QImage &surface, int x, int y, int width, int height, const QImage &source,
+DRC_BUTTON_EXPORT void transBlt(QImage &surface, int x, int y, int width, int height, const QImage &source,
               const BlitMode &mode);
 
 } // namespace vk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "button/ButtonGlobal.h"
 #include "button/ColorMath.h"
 
 #include <QImage>
@@ -16,7 +17,7 @@ namespace vk {
 // left up to but not including left + width; a line covers its start point and
 // every point up to but not including its end point, so that in a polyline the
 // next segment owns the corner. QPainter's own rules differ, hence these.
-class PixelSurface
+class DRC_BUTTON_EXPORT PixelSurface
 {
 public:
     explicit PixelSurface(QImage &image);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "button/ButtonGlobal.h"
 #include "button/ColorMath.h"
 
 class QPalette;
@@ -9,7 +10,7 @@ namespace vk {
 // The system colours that stored colours may refer to (&H80000000 + index),
 // taken from the application palette. Tests fix the palette so that drawings
 // do not depend on the desktop theme.
-class SystemColors
+class DRC_BUTTON_EXPORT SystemColors
 {
 public:
     enum Index {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "button/ButtonGlobal.h"
 #include "button/CaptionLayout.h"
 #include "button/ColorSet.h"
 #include "button/vkButtonEventArgs.h"
@@ -18,7 +19,7 @@ struct vkButtonPrivate;
 // thirteen looks in one of four colour schemes into an image of its own and
 // shows that image; its persisted properties travel through a vkPropertyBag.
 // Colours are OLE colours: &HBBGGRR, or &H80000000 + a system colour index.
-class vkButton : public QAbstractButton
+class DRC_BUTTON_EXPORT vkButton : public QAbstractButton
 {
     Q_OBJECT
     Q_PROPERTY(int BackColor READ BackColor WRITE setBackColor)

@@ -5,10 +5,12 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "button/ButtonGlobal.h"
+
 // The stored properties of a control on a form: name -> value. Names are
 // compared without regard to case (stored forms hold them in lower case) and
 // keep the spelling they were first written with.
-class vkPropertyBag
+class DRC_BUTTON_EXPORT vkPropertyBag
 {
 public:
     vkPropertyBag() = default;

@@ -8,6 +8,8 @@ set(DRC_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(DRC_LIB_DIR ${DRC_DIST_DIR}/Lib)
 set(DRC_APP_DIR ${DRC_DIST_DIR}/drConvert)
 set(DRC_SNAPIN_DIR ${DRC_APP_DIR}/SnapIns)
+# Per-target include roots: each holds links to the source folders that its target publishes.
+set(DRC_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
 
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${DRC_LIB_DIR})
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -19,29 +21,108 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN;$ORIGIN/../Lib;$ORIGIN/../../Lib")
 # Heavy Qt headers compiled once per target.
 set(DRC_QT_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>)
 
-# drc_platform_library(name SOURCES ... LIBS ...)
-# A shared library of platform/: one copy per process, so process-wide state stays single.
-function(drc_platform_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
-  target_precompile_headers(${name} PRIVATE ${DRC_QT_PCH})
-  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+# The source folder of the current CMakeLists.txt, relative to the tree: "platform/vb".
+function(_drc_current_folder out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(${out} ${folder} PARENT_SCOPE)
 endfunction()
 
-# drc_component_library(name SOURCES ... LIBS ...)
-# A component library or snap-in: no "lib" prefix, so the file's base name gives its ProgID prefix.
+# Publishes source folders to the users of a target, and to nothing else: a target sees
+# the folders of the targets it links (and their public links), so a folder that includes
+# a layer it does not link fails to compile. Includes are written from the tree's root
+# ("platform/vb/Variant.h"), so the include root holds a link per published folder.
+function(drc_publish_folders target)
+  set(root ${DRC_INCLUDE_DIR}/${target})
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# Exports of a library: only what its headers mark with DRC_<EXPORT>_EXPORT
+# (<folder>/<Name>Global.h) is visible outside it.
+function(_drc_hidden_exports target export)
+  string(TOUPPER ${export} upper)
+  target_compile_definitions(${target} PRIVATE DRC_BUILD_${upper})
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+function(_drc_library_common target export)
+  _drc_hidden_exports(${target} ${export})
+  target_precompile_headers(${target} PRIVATE ${DRC_QT_PCH})
+endfunction()
+
+# drc_shared_library(name EXPORT <NAME> SOURCES ... [PUBLIC_LIBS ...] [LIBS ...])
+# A shared library of platform/ or common/, published under its own folder. Shared, so
+# that process-wide state (class table, regional settings, registry handles) exists once.
+function(drc_shared_library name)
+  cmake_parse_arguments(A "" "EXPORT" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  if(NOT A_EXPORT)
+    message(FATAL_ERROR "drc_shared_library(${name}): EXPORT is required")
+  endif()
+  add_library(${name} SHARED ${A_SOURCES})
+  _drc_library_common(${name} ${A_EXPORT})
+  _drc_current_folder(folder)
+  drc_publish_folders(${name} ${folder})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
+endfunction()
+
+# drc_library_layer(name EXPORT <NAME> SOURCES ... [PUBLIC_LIBS ...] [LIBS ...])
+# One folder of a component library (converter/model, converter/data, ...): compiled on its
+# own, with the include folders of the layers it links, and linked into the component
+# library named in drc_component_library(... LAYERS ...).
+function(drc_library_layer name)
+  cmake_parse_arguments(A "" "EXPORT" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  if(NOT A_EXPORT)
+    message(FATAL_ERROR "drc_library_layer(${name}): EXPORT is required")
+  endif()
+  add_library(${name} OBJECT ${A_SOURCES})
+  _drc_library_common(${name} ${A_EXPORT})
+  _drc_current_folder(folder)
+  drc_publish_folders(${name} ${folder})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
+endfunction()
+
+# drc_component_library(name [EXPORT <NAME>] [OUTPUT_DIR dir] [SOURCES ...] [LAYERS ...]
+#                       [PUBLIC_LIBS ...] [LIBS ...])
+# A component library or snap-in: no "lib" prefix, so the file's base name gives its
+# ProgID prefix. Without LAYERS it is one folder (the current one); with LAYERS it is made
+# of those layers' objects and publishes their folders. A snap-in whose only exports are
+# its component entries (DRC_COMPONENT_LIBRARY) needs no EXPORT and publishes no folder.
 function(drc_component_library name)
-  cmake_parse_arguments(A "" "OUTPUT_DIR" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "EXPORT;OUTPUT_DIR" "SOURCES;LAYERS;LIBS;PUBLIC_LIBS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "")
   if(A_OUTPUT_DIR)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
   endif()
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(A_EXPORT)
+    _drc_hidden_exports(${name} ${A_EXPORT})
+  else()
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  if(A_SOURCES)
+    target_precompile_headers(${name} PRIVATE ${DRC_QT_PCH})
+  endif()
+  if(A_LAYERS)
+    # Only a library that links an object library directly takes its objects: the users
+    # of this one get the layers' folders and public links, and this library's symbols.
+    target_link_libraries(${name} PUBLIC ${A_LAYERS})
+  elseif(A_EXPORT)
+    _drc_current_folder(folder)
+    drc_publish_folders(${name} ${folder})
+  endif()
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
-  target_precompile_headers(${name} PRIVATE ${DRC_QT_PCH})
   # Component libraries are loaded only from files and folders that nobody else may write
   # to; the build tree must not depend on the builder's umask for that.
   add_custom_command(TARGET ${name} POST_BUILD
@@ -53,7 +134,8 @@ endfunction()
 set(DRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's timeout (scripts/sanitize sets it)")
 
 # drc_add_test(name SOURCES ... LIBS ... [TIMEOUT s] [WIDGETS] [ENV k=v ...])
-# One CTest test per test program. Every test has a timeout and runs offscreen.
+# One CTest test per test program. Every test has a timeout and runs offscreen. A test
+# sees the folders of the libraries it links, and tests/ for the shared test support.
 # WIDGETS: the test's main creates a QApplication instead of a QCoreApplication.
 function(drc_add_test name)
   cmake_parse_arguments(T "WIDGETS" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
@@ -68,7 +150,6 @@ function(drc_add_test name)
     target_link_libraries(${name} PRIVATE drc_test_main)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE DRC_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   # Classes unknown to a test process are looked up in a class registry of the build tree,
@@ -77,4 +158,21 @@ function(drc_add_test name)
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;DRC_CLASS_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-class-registry;${T_ENV}"
     LABELS "${T_LABELS}")
+endfunction()
+
+# drc_add_benchmark(name SOURCES ... LIBS ... [SMOKE_TEST test ARGS ...] [TIMEOUT s])
+# A benchmark program of bench/. Its figures come from a full run by hand; SMOKE_TEST adds
+# a short CTest run (label "bench") with ARGS that only proves that it still runs.
+function(drc_add_benchmark name)
+  cmake_parse_arguments(B "" "SMOKE_TEST;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} drc_test_support)
+  if(B_SMOKE_TEST)
+    if(NOT B_TIMEOUT)
+      set(B_TIMEOUT 120)
+    endif()
+    add_test(NAME ${B_SMOKE_TEST} COMMAND ${name} ${B_ARGS})
+    set_tests_properties(${B_SMOKE_TEST} PROPERTIES TIMEOUT ${B_TIMEOUT} LABELS bench
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
 endfunction()

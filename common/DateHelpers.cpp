@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <algorithm>
 
+namespace common {
+
 namespace {
 
 DateSettings g_settings;
@@ -206,3 +208,5 @@ int DecimalPointIsDot()
 {
     return vb::RegionalSettings::current().decimalSeparator == u'.' ? 1 : 0;
 }
+
+} // namespace common

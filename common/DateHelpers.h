@@ -3,13 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/CommonGlobal.h"
 #include "platform/vb/Variant.h"
+
+namespace common {
 
 // Dates as text in an order that does not depend on guessing: the machine's short-date
 // order (taken once per process from the regional settings by writing 31 December 2002)
 // with two-digit day and month and four-digit year, or the display form "dd.mm.yyyy".
 
-struct DateSettings
+struct DRC_COMMON_EXPORT DateSettings
 {
     QString machinePattern;   // "dd.mm.yyyy", "mm/dd/yyyy", ...; "" until initialised
     QString machineSeparator;
@@ -22,29 +25,31 @@ struct DateSettings
 
 // Fills the settings once (later calls do nothing). A non-empty fmt ("dd/mm/yyyy" and the
 // like) is used in place of the machine's short date. Always returns "".
-QString InitDateSettings(const QString &fmt = QString(), const QString &unused = QString());
+DRC_COMMON_EXPORT QString InitDateSettings(const QString &fmt = QString(), const QString &unused = QString());
 
-const DateSettings &CurrentDateSettings();
+DRC_COMMON_EXPORT const DateSettings &CurrentDateSettings();
 
 // Forgets the settings, so that the next use takes them again (tests).
-void ResetDateSettings();
+DRC_COMMON_EXPORT void ResetDateSettings();
 
 // The date in the machine's order and separator, e.g. "05.03.2004" or "03/05/2004"; "" for
 // an empty value, a value that is no date, or a machine order that is neither day-first
 // nor month-first. A text with "." on a machine whose decimal sign is "." is read as
 // "dd.mm.yyyy" and written back into value in the machine's order.
-QString ToLocalDate(vb::Variant &value);
-QString ToLocalDate(const vb::Variant &value);
+DRC_COMMON_EXPORT QString ToLocalDate(vb::Variant &value);
+DRC_COMMON_EXPORT QString ToLocalDate(const vb::Variant &value);
 
 // The date as "dd.mm.yyyy"; a value longer than 10 characters is first replaced by its
 // ToLocalDate form (written back). "" for an empty value or an unknown machine order.
 // Raises vb::Error for Null.
-QString ToDisplayDate(vb::Variant &value);
-QString ToDisplayDate(const vb::Variant &value);
+DRC_COMMON_EXPORT QString ToDisplayDate(vb::Variant &value);
+DRC_COMMON_EXPORT QString ToDisplayDate(const vb::Variant &value);
 
 // Fills the month and weekday names: the machine's, or the German ones when language is 0
 // and differs from DecimalPointIsDot.
-void FillDateNames(int language);
+DRC_COMMON_EXPORT void FillDateNames(int language);
 
 // 1 when the decimal sign of the regional settings is ".", else 0.
-int DecimalPointIsDot();
+DRC_COMMON_EXPORT int DecimalPointIsDot();
+
+} // namespace common

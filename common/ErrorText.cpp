@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+namespace common {
+
 namespace {
 
 const QString LineBreak = QStringLiteral("\\n");
@@ -116,3 +118,5 @@ bool IsNothing(const vb::Variant &value)
 {
     return value.isObject() && value.isNothing();
 }
+
+} // namespace common

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace common {
+
 namespace {
 
 // Rounds of DeleteFileWait; each lets pending events run once.
@@ -180,3 +182,5 @@ bool NoWildcard(const QString &name)
 {
     return !name.isEmpty() && !name.startsWith(u'*');
 }
+
+} // namespace common

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 
+namespace common {
+
 namespace {
 
 constexpr int NoCurrentRecord = 3021;
@@ -104,3 +106,5 @@ vb::Variant NzTrimSafe(const vb::Variant &value, const vb::Variant &defaultValue
     vb::Variant defaultCopy = defaultValue;
     return NzTrimSafe(valueCopy, defaultCopy);
 }
+
+} // namespace common

@@ -4,6 +4,8 @@
 #include <sqlext.h>
 #include <odbcinst.h>
 
+namespace common {
+
 namespace {
 
 constexpr int BufferSize = 1024;
@@ -85,3 +87,5 @@ bool WriteOdbcIniValue(const QString &section, const QString &key, const QString
     return SQLWritePrivateProfileString(sectionName.constData(), key.isNull() ? nullptr : keyName.constData(),
                                         value.isNull() ? nullptr : valueText.constData(), "odbc.ini");
 }
+
+} // namespace common

@@ -3,22 +3,28 @@
 #include <QList>
 #include <QString>
 
+#include "common/CommonGlobal.h"
+
+namespace common {
+
 // The ODBC data sources of the machine as the driver manager reports them (the user's,
 // then the system's), each with its driver's description.
-struct OdbcDataSource
+struct DRC_COMMON_EXPORT OdbcDataSource
 {
     QString name;
     QString description;
 };
 
-QList<OdbcDataSource> ListOdbcDataSources();
+DRC_COMMON_EXPORT QList<OdbcDataSource> ListOdbcDataSources();
 
 // A value of an odbc.ini section, read from the user's file (systemScope false) or the
 // system's; "" when it is missing.
-QString ReadOdbcIniValue(const QString &section, const QString &key, bool systemScope);
+DRC_COMMON_EXPORT QString ReadOdbcIniValue(const QString &section, const QString &key, bool systemScope);
 
 // True when the section exists and holds at least one key.
-bool OdbcIniSectionExists(const QString &section, bool systemScope);
+DRC_COMMON_EXPORT bool OdbcIniSectionExists(const QString &section, bool systemScope);
 
 // Writes a value; a null value deletes the key, a null key the whole section.
-bool WriteOdbcIniValue(const QString &section, const QString &key, const QString &value, bool systemScope);
+DRC_COMMON_EXPORT bool WriteOdbcIniValue(const QString &section, const QString &key, const QString &value, bool systemScope);
+
+} // namespace common

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace common {
+
 namespace {
 
 constexpr int MaxValueLength = 255;
@@ -328,3 +330,5 @@ QString CRegistry::systemFile()
 {
     return settingsFile(true);
 }
+
+} // namespace common

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include "common/CommonGlobal.h"
 #include "platform/vb/Variant.h"
+
+namespace common {
 
 // Registry keys and values, kept in INI files through QSettings: the current user's keys in
 // the user's file, the machine's keys in the system file. The folder of both files can be
@@ -15,7 +18,7 @@
 //
 // Key names are compared ignoring case. Handles are small numbers that stay valid until
 // CloseRegKey; 0 is no handle.
-class CRegistry
+class DRC_COMMON_EXPORT CRegistry
 {
 public:
     enum RootKey : qint64 {
@@ -57,3 +60,5 @@ public:
     static QString userFile();
     static QString systemFile();
 };
+
+} // namespace common

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace common {
+
 namespace {
 
 const QString DefaultDecimalFormat = QStringLiteral("#,##0.00");
@@ -156,3 +158,5 @@ QString FormatFieldValue(const vb::Variant &value, int fieldType, const vb::Vari
     vb::Variant formatCopy = format;
     return FormatFieldValue(valueCopy, fieldType, formatCopy, keepLocalDate);
 }
+
+} // namespace common

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace common {
+
 QString TrimBlanks(const QString &text)
 {
     qsizetype begin = 0;
@@ -128,3 +130,5 @@ QString QuoteValue(const QString &value)
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
+
+} // namespace common

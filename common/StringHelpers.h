@@ -2,57 +2,63 @@
 
 #include <QString>
 
+#include "common/CommonGlobal.h"
+
+namespace common {
+
 // Small text helpers shared by every module. Positions are 1-based, as stored texts and
 // scripts count them.
 
 // Blanks removed at both ends; tabs and line breaks stay (VB's Trim).
-QString TrimBlanks(const QString &text);
+DRC_COMMON_EXPORT QString TrimBlanks(const QString &text);
 
 // Equal after trimming blanks and ignoring case.
-bool StrEqual(const QString &a, const QString &b);
+DRC_COMMON_EXPORT bool StrEqual(const QString &a, const QString &b);
 
 // 1-based position of find in text, ignoring case; 0 when absent or text is empty.
 // An empty find in a non-empty text gives 1.
-int InStrNoCase(const QString &find, const QString &text);
+DRC_COMMON_EXPORT int InStrNoCase(const QString &find, const QString &text);
 
 // before = true: the text in front of find; false: the text from the character after the
 // first character of find. The whole text when find does not occur.
-QString TextBeforeOrAfter(const QString &text, const QString &find, bool before);
+DRC_COMMON_EXPORT QString TextBeforeOrAfter(const QString &text, const QString &find, bool before);
 
 // Field n (1-based) of text split at delimiter, trimmed; "" when there is no such field.
-QString GetToken(const QString &text, const QString &delimiter, int n);
+DRC_COMMON_EXPORT QString GetToken(const QString &text, const QString &delimiter, int n);
 
 // length characters from the 1-based position start.
-QString MidStr(const QString &text, int start, int length);
+DRC_COMMON_EXPORT QString MidStr(const QString &text, int start, int length);
 
 // Every occurrence of find removed, then trimmed.
-QString RemoveText(const QString &text, const QString &find);
+DRC_COMMON_EXPORT QString RemoveText(const QString &text, const QString &find);
 
-QString StringRepeat(const QString &text, int n);
+DRC_COMMON_EXPORT QString StringRepeat(const QString &text, int n);
 
 // Filled to width with fill in front (PadLeft) or behind (PadRight); a longer text is
 // cut to its first width characters.
-QString PadLeft(const QString &text, int width, const QString &fill);
-QString PadRight(const QString &text, int width, const QString &fill);
+DRC_COMMON_EXPORT QString PadLeft(const QString &text, int width, const QString &fill);
+DRC_COMMON_EXPORT QString PadRight(const QString &text, int width, const QString &fill);
 
 // Appends a path separator unless the path is empty or ends with "\" or "/". The separator
 // is the one the path already uses: "\" for a path that holds only backslashes, else "/".
-QString AddBackslash(const QString &path);
+DRC_COMMON_EXPORT QString AddBackslash(const QString &path);
 
 // text followed by ch unless it already ends with ch. Raises vb::Error 5 for an empty text.
-QString EnsureTrailing(const QString &text, const QString &ch);
+DRC_COMMON_EXPORT QString EnsureTrailing(const QString &text, const QString &ch);
 
 // ch followed by text unless text already begins with ch; "" gives ch.
-QString EnsureLeading(const QString &text, const QString &ch);
+DRC_COMMON_EXPORT QString EnsureLeading(const QString &text, const QString &ch);
 
 // Cuts suffix once when text ends with it (trimmed, ignoring case).
-QString RemoveSuffix(const QString &text, const QString &suffix);
+DRC_COMMON_EXPORT QString RemoveSuffix(const QString &text, const QString &suffix);
 
 // Every tab, CR and LF removed, then trimmed.
-QString TrimControlChars(const QString &text);
+DRC_COMMON_EXPORT QString TrimControlChars(const QString &text);
 
 // Every backslash doubled, so that a text can stand in a one-line "\n" report.
-QString DoubleBackslashes(const QString &text);
+DRC_COMMON_EXPORT QString DoubleBackslashes(const QString &text);
 
 // value in double quotes, a double quote inside doubled.
-QString QuoteValue(const QString &value);
+DRC_COMMON_EXPORT QString QuoteValue(const QString &value);
+
+} // namespace common

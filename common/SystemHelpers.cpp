@@ -10,6 +10,8 @@
 #include <QSysInfo>
 #include <QUuid>
 
+namespace common {
+
 QString GetComputerNameText()
 {
     return QSysInfo::machineHostName();
@@ -77,3 +79,5 @@ QString BrowseForFolder(const QString &startPath, QWidget *owner, const QString 
         folder.chop(1);
     return folder;
 }
+
+} // namespace common

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+namespace common {
+
 bool IsValidUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -32,3 +34,5 @@ QString DecodeText(const QByteArray &bytes)
     // A byte-order mark before text that is no UTF-8 is still no part of the text.
     return FromWindows1252(view.toByteArray());
 }
+
+} // namespace common

@@ -2,6 +2,8 @@
 
 #include "common/StringHelpers.h"
 
+namespace common {
+
 namespace {
 
 struct Token
@@ -257,3 +259,5 @@ QString SafeName(const QString &text)
     }
     return RemoveSuffix(name, QStringLiteral("_"));
 }
+
+} // namespace common

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include "common/CommonGlobal.h"
+
+namespace common {
+
 // Coding of texts for the project file and the session store, and clean names.
 //
 // EscapeText and UmlautPlaceholders write their result into the caller's variable and also
@@ -11,16 +15,18 @@
 // encode = true: quotes, apostrophe, backslash, line breaks, "%" and "=" become bracket
 // tokens ("[GF]", "[HK]", "[BS]", "[CRLF]", "[CR]", "[LF]", "[PR]", "[EQ]").
 // encode = false: back again; "[LT]" of older files reads as a blank.
-QString EscapeText(QString &text, bool encode);
-QString EscapeText(const QString &text, bool encode);
+DRC_COMMON_EXPORT QString EscapeText(QString &text, bool encode);
+DRC_COMMON_EXPORT QString EscapeText(const QString &text, bool encode);
 
 // ä Ä ö Ö ü Ü <-> "@ae@" "@Ae@" "@oe@" "@Oe@" "@ue@" "@Ue@".
-QString UmlautPlaceholders(QString &text, bool encode);
-QString UmlautPlaceholders(const QString &text, bool encode);
+DRC_COMMON_EXPORT QString UmlautPlaceholders(QString &text, bool encode);
+DRC_COMMON_EXPORT QString UmlautPlaceholders(const QString &text, bool encode);
 
 // For names: umlauts and ß spelled with plain letters ("AE" for Ä), blanks to "_", "%20" removed.
-QString UmlautsToAscii(QString &text);
-QString UmlautsToAscii(const QString &text);
+DRC_COMMON_EXPORT QString UmlautsToAscii(QString &text);
+DRC_COMMON_EXPORT QString UmlautsToAscii(const QString &text);
 
 // A name of ASCII letters, digits and "_" only; one trailing "_" is dropped.
-QString SafeName(const QString &text);
+DRC_COMMON_EXPORT QString SafeName(const QString &text);
+
+} // namespace common

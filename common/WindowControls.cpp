@@ -2,11 +2,11 @@
 
 #include "common/FileHelpers.h"
 #include "common/StringHelpers.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ImageList.h"
 
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +14,8 @@
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+
+namespace common {
 
 namespace {
 
@@ -170,7 +172,9 @@ bool FilterKeyByDataType(int &keyAscii, int dataType)
     }
     if (!pass) {
         keyAscii = 0;
-        QApplication::beep();
+        ui::beep();
     }
     return pass;
 }
+
+} // namespace common

@@ -101,7 +101,7 @@ vb::Variant Application::LoadImmageList(const QString &path, QObject *imageList,
     auto *list = qobject_cast<ui::ImageList *>(imageList);
     if (!list)
         throw vb::Error(vb::TypeMismatch);
-    LoadImageListFromDir(path, *list, clientLib);
+    common::LoadImageListFromDir(path, *list, clientLib);
     return {};
 }
 

@@ -38,7 +38,7 @@ qint32 OvelForms::Add(OvelForm *value)
 OvelForm *OvelForms::Find(const QString &formName) const
 {
     for (const QPointer<OvelForm> &form : m_forms) {
-        if (form && StrEqual(form->Name, formName))
+        if (form && common::StrEqual(form->Name, formName))
             return form;
     }
     return nullptr;

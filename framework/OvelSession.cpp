@@ -147,15 +147,15 @@ vb::Variant OvelSession::GetVariable(const QString &key) const
     if (entry.isObject())
         return entry;
     const QString text = vb::CStr(entry);
-    QString value = text.contains(m_token) ? GetToken(text, m_token, 2) : text;
+    QString value = text.contains(m_token) ? common::GetToken(text, m_token, 2) : text;
     if (!value.contains(u'~'))
         return value;
     value.replace(u'~', u'=');
-    const QString word = GetToken(value, QStringLiteral("="), 2);
+    const QString word = common::GetToken(value, QStringLiteral("="), 2);
     const QString expansion = expandMacro(word);
     if (expansion.isEmpty())
         return value;
-    return GetToken(value, QStringLiteral("="), 1) + QStringLiteral(" = ") + expansion;
+    return common::GetToken(value, QStringLiteral("="), 1) + QStringLiteral(" = ") + expansion;
 }
 
 QObject *OvelSession::GetObjectVariable(const QString &key) const
@@ -178,7 +178,7 @@ QString OvelSession::GetDefaultQueryString(const QString &queryString) const
     const QString separator = queryString.isEmpty() ? QStringLiteral("?") : QStringLiteral("&");
     QString appended;
     for (const QString &name : DefaultNames) {
-        if (InStrNoCase(name, queryString) == 0)
+        if (common::InStrNoCase(name, queryString) == 0)
             appended += u'&' + name + u'=' + vb::CStr(GetVariable(name));
     }
     if (appended.isEmpty())
@@ -210,7 +210,7 @@ QString OvelSession::Key(const vb::Variant &positionOrKey) const
 {
     try {
         const vb::Variant &entry = m_entries.item(positionOrKey);
-        return entry.isString() ? GetToken(entry.stringValue(), m_token, 1) : QString();
+        return entry.isString() ? common::GetToken(entry.stringValue(), m_token, 1) : QString();
     } catch (const vb::Error &) {
         return {};
     }
@@ -221,7 +221,7 @@ vb::Variant OvelSession::Value(const vb::Variant &positionOrKey) const
     try {
         const vb::Variant &entry = m_entries.item(positionOrKey);
         if (entry.isString())
-            return GetToken(entry.stringValue(), m_token, 2);
+            return common::GetToken(entry.stringValue(), m_token, 2);
     } catch (const vb::Error &) {
     }
     return vb::Variant::nothing();
@@ -229,7 +229,7 @@ vb::Variant OvelSession::Value(const vb::Variant &positionOrKey) const
 
 QString OvelSession::LoadFromString(const vb::Variant &value)
 {
-    const QString text = EscapeText(vb::CStr(value), false);
+    const QString text = common::EscapeText(vb::CStr(value), false);
     while (!m_entries.isEmpty()) {
         entryText(m_entries.item(1));
         m_entries.remove(1);
@@ -271,9 +271,9 @@ QString OvelSession::GetAsScriptObject() const
         if (separator < 0)
             throw vb::Error(vb::SubscriptOutOfRange);
         QString name = text.left(separator);
-        if (TrimBlanks(name).isEmpty() || namesPassword(name))
+        if (common::TrimBlanks(name).isEmpty() || namesPassword(name))
             continue;
-        const QString key = UmlautsToAscii(name);
+        const QString key = common::UmlautsToAscii(name);
         if (!isScriptName(key)) {
             try {
                 loaderLog(QStringLiteral("Sitzungsvariable [%1] wird im Skriptobjekt ausgelassen: kein gültiger Name").arg(key), {});
@@ -282,8 +282,8 @@ QString OvelSession::GetAsScriptObject() const
             }
             continue;
         }
-        const QString value = scriptSafe(EscapeText(GetToken(text, m_token, 2), true));
-        script += QStringLiteral("     this.") + key + u'=' + QuoteValue(value) + u';' + CrLf;
+        const QString value = scriptSafe(common::EscapeText(common::GetToken(text, m_token, 2), true));
+        script += QStringLiteral("     this.") + key + u'=' + common::QuoteValue(value) + u';' + CrLf;
     }
     script += QStringLiteral("   };") + CrLf + QStringLiteral("   var vkQueryString = new vkQueryStringObject;") + CrLf;
     return script;
@@ -294,7 +294,7 @@ QString OvelSession::QueryString() const
     QStringList parts;
     for (const vb::Variant &entry : m_entries) {
         const QString &text = entryText(entry);
-        if (!namesPassword(GetToken(text, m_token, 1)))
+        if (!namesPassword(common::GetToken(text, m_token, 1)))
             parts.append(text);
     }
     return parts.join(u'&');

@@ -75,7 +75,7 @@ void SnapInLoader::load(const QString &folder)
     m_loaded = true;
     t_loggingApplication = m_application;
     loaderLog(QStringLiteral("SnapIn-Initialisierung ..."), {});
-    scan(AddBackslash(folder));
+    scan(common::AddBackslash(folder));
     loaderLog(QStringLiteral("SnapIn-Initialisierung abgeschlossen"), {});
     loaderLog(QStringLiteral("Es wurden %1 SnapIn erfolgreich geladen").arg(m_snapIns.size()), {});
 }

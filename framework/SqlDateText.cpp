@@ -54,7 +54,7 @@ QString SQLDateText(QString &dateText, qint32 kind)
     if (dateText.isEmpty())
         dateText = vb::shortDateText(QDate::currentDate());
     else
-        dateText = RemoveText(dateText, QStringLiteral("'"));
+        dateText = common::RemoveText(dateText, QStringLiteral("'"));
 
     const QChar apostrophe(u'\'');
     switch (kind) {

@@ -12,8 +12,8 @@
 
 #include "platform/script/ScriptControl.h"
 #include "platform/vb/Conversions.h"
-#include "tests/platform/script/GeneratedScripts.h"
-#include "tests/platform/script/MemoryRecordset.h"
+#include "platform/script/GeneratedScripts.h"
+#include "platform/script/MemoryRecordset.h"
 
 namespace {
 

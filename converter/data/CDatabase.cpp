@@ -122,7 +122,7 @@ QString CDatabase::dataSourceHead()
         + escapeValue(GetOdbcIniValue(DataSourceName, QStringLiteral("MaxBufferSize"), QStringLiteral("500")))
         + QStringLiteral(";PageTimeout=600");
     return QStringLiteral("Provider=MSDASQL;Persist Security Info=False;Data Source=") + escapeValue(DataSourceName)
-        + QStringLiteral(";Extended Properties=") + QuoteValue(driverText);
+        + QStringLiteral(";Extended Properties=") + common::QuoteValue(driverText);
 }
 
 QString CDatabase::ConnectionString()
@@ -145,7 +145,7 @@ QString CDatabase::ConnectionString()
             + QStringLiteral(";Database=") + escapeValue(DatabaseName) + QStringLiteral(";UID=") + escapeValue(UserName)
             + QStringLiteral(";PASSWORD=") + escapeValue(m_password) + QStringLiteral(";OPTION=35 ;PORT=")
             + escapeValue(PortAdress);
-        text = QStringLiteral("Provider=MSDASQL;Persist Security Info=False;Extended Properties=") + QuoteValue(driverText);
+        text = QStringLiteral("Provider=MSDASQL;Persist Security Info=False;Extended Properties=") + common::QuoteValue(driverText);
         break;
     }
     case dbtExcel:
@@ -163,7 +163,7 @@ QString CDatabase::ConnectionString()
         break;
     case dbtText:
         text = QStringLiteral("Driver={Microsoft Text Driver (*.txt; *.csv)};DBQ=")
-            + escapeValue(RemoveSuffix(DatabaseFileName, QStringLiteral("\\")))
+            + escapeValue(common::RemoveSuffix(DatabaseFileName, QStringLiteral("\\")))
             + QStringLiteral(";Extensions=asc,csv,tab,txt;Persist Security Info=False;FIL=TEXT;MaxBufferSize=2048;"
                              "TT=CHARACTER;DC=\";\";FLN=1");
         break;
@@ -219,7 +219,7 @@ QString CDatabase::DatabaseTypeString() const
 
 vb::Variant CDatabase::GetFileBasedDriverPath() const
 {
-    return vb::Variant(QStringLiteral(" `") + RemoveSuffix(DatabaseFileName, QStringLiteral("\\"))
+    return vb::Variant(QStringLiteral(" `") + common::RemoveSuffix(DatabaseFileName, QStringLiteral("\\"))
                        + QStringLiteral("`\\"));
 }
 

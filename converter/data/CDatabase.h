@@ -5,6 +5,7 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/BoundStatement.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/vb/Variant.h"
@@ -30,7 +31,7 @@ Q_MOC_INCLUDE("platform/ado/Recordset.h")
 // One data store as the converter sees it: the source or target of a project, or the
 // own store of a job item. It keeps its connection parameters and builds from them, per
 // store type, the connection text with which it is opened.
-class CDatabase : public QObject
+class DRC_CONVERTER_EXPORT CDatabase : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString DataSourceName MEMBER DataSourceName)

@@ -97,7 +97,7 @@ QString CDatabaseObject::Save(pugi::xml_node objRootNode)
                      {"ObjectType", QString::number(ObjectType)},
                      {"Key", Key}});
     CXMLADO::AppendChild(objRootNode, xml->CreateCData(QStringLiteral("SQL"), SQL));
-    writeAttributes(m_converter, objRootNode, {{"Visible", BoolToStr(Visible)}});
+    writeAttributes(m_converter, objRootNode, {{"Visible", common::BoolToStr(Visible)}});
     return fieldList().Save(CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("Fields"))));
 }
 
@@ -164,7 +164,7 @@ CDatabaseObjectField *CDatabaseObject::ColumnByName(const QString &szColumnName)
 {
     try {
         for (CDatabaseObjectField *field : fieldList().Fields()) {
-            if (StrEqual(field->Name, szColumnName))
+            if (common::StrEqual(field->Name, szColumnName))
                 return field;
         }
     } catch (...) {
@@ -178,7 +178,7 @@ CDatabaseObjectField *CDatabaseObject::addStoreColumn(const StoreColumn &column)
         return nullptr;
     // Target stores receive only clean names, so their columns are listed that way.
     const QString name =
-        m_database && m_database->DatabaseDirection() == dbdTarget ? SafeName(column.name) : column.name;
+        m_database && m_database->DatabaseDirection() == dbdTarget ? common::SafeName(column.name) : column.name;
     CDatabaseObjectField *field = fieldList().Add();
     field->Name = name;
     field->ColumnName = name;

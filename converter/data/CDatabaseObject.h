@@ -5,6 +5,7 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/data/CDatabaseObjectFields.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/vb/Variant.h"
@@ -17,7 +18,7 @@ namespace ado { class Connection; }
 Q_MOC_INCLUDE("platform/ado/Connection.h")
 
 // One table, view or procedure of a store, with its columns.
-class CDatabaseObject : public QObject
+class DRC_CONVERTER_EXPORT CDatabaseObject : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)

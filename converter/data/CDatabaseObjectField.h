@@ -5,13 +5,14 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 class CConverter;
 Q_MOC_INCLUDE("converter/model/CConverter.h")
 
 // One column of a table, view or procedure of a store, with its ADO type and size.
-class CDatabaseObjectField : public QObject
+class DRC_CONVERTER_EXPORT CDatabaseObjectField : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)

@@ -4,13 +4,14 @@
 #include <QPointer>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/data/CDatabaseObjectField.h"
 #include "converter/model/OwnedItems.h"
 
 class CConverter;
 
 // The columns of one schema object, in the order the store reports them.
-class CDatabaseObjectFields : public QObject
+class DRC_CONVERTER_EXPORT CDatabaseObjectFields : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/data/CDatabaseObject.h"
 #include "converter/model/OwnedItems.h"
 
@@ -11,7 +12,7 @@ class CConverter;
 class CDatabase;
 
 // The tables, views and procedures of one store: its schema as the converter keeps it.
-class CDatabaseObjects : public QObject
+class DRC_CONVERTER_EXPORT CDatabaseObjects : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

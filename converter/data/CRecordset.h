@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 namespace ado {
@@ -12,7 +13,7 @@ Q_MOC_INCLUDE("platform/ado/Fields.h")
 
 // A recordset handed to callers through a wrapper of its own: a fixed set of the
 // recordset's members, passed straight through, with the recordset's own errors.
-class CRecordset : public QObject
+class DRC_CONVERTER_EXPORT CRecordset : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool EOF READ isEof)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "converter/ConverterGlobal.h"
+
 namespace converter {
 
 // The store's side of the key=value texts with which it opens its connection, on the
@@ -14,12 +16,12 @@ namespace ConnectionText {
 
 // The value as it may stand after "key=": a value holding a character that would end or
 // quote it is put in braces with every "}" doubled; any other value stays as it is.
-QString escapeValue(const QString &value);
+DRC_CONVERTER_EXPORT QString escapeValue(const QString &value);
 
 // The value always in braces, "}" doubled: for driver names, which ODBC writes braced.
-QString bracedValue(const QString &value);
+DRC_CONVERTER_EXPORT QString bracedValue(const QString &value);
 
-struct Part
+struct DRC_CONVERTER_EXPORT Part
 {
     QString key;   // trimmed
     QString value; // quotes and braces taken off
@@ -28,15 +30,15 @@ struct Part
 // Splits a text into its parts in order. An "Extended Properties" value contributes its
 // inner parts, so that the parameters of a driver text are found. Pieces without "="
 // are skipped.
-QList<Part> parse(const QString &text);
+DRC_CONVERTER_EXPORT QList<Part> parse(const QString &text);
 
 // The value of the last part whose key (compared case-insensitively) is one of keys;
 // "" when there is none.
-QString find(const QList<Part> &parts, const QStringList &keys);
+DRC_CONVERTER_EXPORT QString find(const QList<Part> &parts, const QStringList &keys);
 
 // The text with the value of every password part taken out (key and "=" stay), for
 // texts that reach a message, a log or a file.
-QString maskPasswords(const QString &text);
+DRC_CONVERTER_EXPORT QString maskPasswords(const QString &text);
 
 } // namespace ConnectionText
 

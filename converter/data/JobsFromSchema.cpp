@@ -70,7 +70,7 @@ vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
             SetWorkProgress(1, count, i);
 
             const QString jobName =
-                m_direction == dbdTarget && !IsFileBased() ? SafeName(object->Name) : object->Name;
+                m_direction == dbdTarget && !IsFileBased() ? common::SafeName(object->Name) : object->Name;
             job->ObjectName = jobName;
             job->CancelOnError = true;
             CJobItem *source = job->JobSource();
@@ -87,7 +87,7 @@ vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
                 dest->CreateTable = !targetHasIt;
             dest->Name = jobName;
             dest->setJobType(source->JobType());
-            dest->setItemObjectName(target->IsFileBased() ? jobName : SafeName(jobName));
+            dest->setItemObjectName(target->IsFileBased() ? jobName : common::SafeName(jobName));
 
             if (m_direction != dbdSource)
                 continue;
@@ -106,10 +106,10 @@ vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
                 sourceColumn->FieldType = field->FieldType;
                 sourceColumn->Quote = quote;
                 sourceColumn->SourceColumn = field->Name;
-                sourceColumn->TargetColumn = SafeName(columnName);
-                sourceColumn->DisplayName = SafeName(columnName);
+                sourceColumn->TargetColumn = common::SafeName(columnName);
+                sourceColumn->DisplayName = common::SafeName(columnName);
 
-                columnName = SafeName(columnName);
+                columnName = common::SafeName(columnName);
                 CJobItemColumn *targetColumn = dest->Columns()->Add();
                 targetColumn->Name = field->Name;
                 targetColumn->FieldType = field->FieldType;
@@ -154,12 +154,12 @@ vb::Variant CDatabase::CopyOutlookObjectsToTargetJobs(CJob *objJob, bool bShowWo
             }
             converter::setControlProperty(ProgressBar, u"Value", vb::Variant(j));
             const CDatabaseObjectField *field = folder->Fields()->Item(vb::Variant(j));
-            const QString columnName = SafeName(vb::CStr(ValidColumnName(field->Name)));
+            const QString columnName = common::SafeName(vb::CStr(ValidColumnName(field->Name)));
             CJobItemColumn *column = dest->Columns()->Add();
             column->Name = field->Name;
             column->FieldType = field->FieldType;
             column->Quote = quoteOf(field->FieldType);
-            column->SourceColumn = SafeName(columnName);
+            column->SourceColumn = common::SafeName(columnName);
             column->TargetColumn = columnName;
             column->DisplayName = vb::CStr(ValidColumnName(columnName));
         }

@@ -17,7 +17,7 @@ const QStringList databaseKeys{QStringLiteral("DATABASE"), QStringLiteral("INITI
 
 bool contains(const QString &text, const char *find)
 {
-    return InStrNoCase(QString::fromLatin1(find), text) > 0;
+    return common::InStrNoCase(QString::fromLatin1(find), text) > 0;
 }
 
 bool containsAny(const QString &text, std::initializer_list<const char *> finds)
@@ -142,9 +142,9 @@ QString OdbcDataSourceDriver(const QString &dataSource)
 
 QString GetOdbcIniValue(const QString &szDataSource, const QString &szKey, const QString &szDefault)
 {
-    QString value = ReadOdbcIniValue(szDataSource, szKey, false).trimmed();
+    QString value = common::ReadOdbcIniValue(szDataSource, szKey, false).trimmed();
     if (value.isEmpty())
-        value = ReadOdbcIniValue(szDataSource, szKey, true).trimmed();
+        value = common::ReadOdbcIniValue(szDataSource, szKey, true).trimmed();
     return value.isEmpty() ? szDefault : value;
 }
 
@@ -171,7 +171,7 @@ int GetDatabaseTypeFromConnection(const QString &szConnection, int inDefault)
         text += QLatin1Char(' ') + dataSource; // a data source unknown here may still be named after its kind
     }
 
-    const QString ext = GetExtension(probe);
+    const QString ext = common::GetExtension(probe);
     if (ext == QLatin1String("DBF") || ext == QLatin1String("DB"))
         code = 5;
     else if (ext == QLatin1String("MDB"))
@@ -223,7 +223,7 @@ void FillOdbcDataSourceList(QComboBox *objList, QComboBox *objDrivers)
     if (objDrivers)
         objDrivers->clear();
     objList->addItem(QStringLiteral("(Keine)"));
-    for (const OdbcDataSource &source : ListOdbcDataSources()) {
+    for (const common::OdbcDataSource &source : common::ListOdbcDataSources()) {
         objList->addItem(source.name);
         if (objDrivers)
             objDrivers->addItem(source.description);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "converter/ConverterGlobal.h"
+
 namespace converter {
 
 // Store passwords in project files are kept in a form that only the same user on the same
@@ -12,14 +14,14 @@ namespace PasswordProtection {
 
 // The marker in front of every protected value; a stored value without it is a clear
 // password from an older project file.
-QString marker();
+DRC_CONVERTER_EXPORT QString marker();
 
-bool isProtected(const QString &stored);
+DRC_CONVERTER_EXPORT bool isProtected(const QString &stored);
 
 // "" stays "". Throws vb::Error when no key can be had: a password is never stored in clear.
-QString protect(const QString &password);
+DRC_CONVERTER_EXPORT QString protect(const QString &password);
 
-struct Unprotected
+struct DRC_CONVERTER_EXPORT Unprotected
 {
     QString password;
     // The value was protected but cannot be turned back here (another user or machine,
@@ -28,10 +30,10 @@ struct Unprotected
 };
 
 // Turns back a protected value; an unmarked value is taken as the clear password itself.
-Unprotected unprotect(const QString &stored);
+DRC_CONVERTER_EXPORT Unprotected unprotect(const QString &stored);
 
 // The key file this process uses.
-QString keyFilePath();
+DRC_CONVERTER_EXPORT QString keyFilePath();
 
 } // namespace PasswordProtection
 

@@ -42,7 +42,7 @@ vb::Variant ExecuteQuiet(ado::Connection *objConnection, const QString &szSQL)
         delete objConnection->Execute(szSQL, affected, -1);
     } catch (const std::exception &error) {
         vb::PendingError::set(error);
-        result = BuildErrorText(QString(), QString());
+        result = common::BuildErrorText(QString(), QString());
         vb::PendingError::clear();
     }
     return vb::Variant(result);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 namespace ado {
@@ -14,9 +15,9 @@ class Recordset;
 // statement whose failure is the caller's result text.
 
 // Closes the recordset; every error, also a missing object, is dropped. Returns Empty.
-vb::Variant CloseRecordsetQuiet(ado::Recordset *objRS);
+DRC_CONVERTER_EXPORT vb::Variant CloseRecordsetQuiet(ado::Recordset *objRS);
 // The same for a connection.
-vb::Variant CloseConnectionQuiet(ado::Connection *objConnection);
+DRC_CONVERTER_EXPORT vb::Variant CloseConnectionQuiet(ado::Connection *objConnection);
 // Runs the statement and releases any rows it returns. "" when it ran; otherwise the
 // German error report in its "\n" form. Never raises; no error stays pending.
-vb::Variant ExecuteQuiet(ado::Connection *objConnection, const QString &szSQL);
+DRC_CONVERTER_EXPORT vb::Variant ExecuteQuiet(ado::Connection *objConnection, const QString &szSQL);

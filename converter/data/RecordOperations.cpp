@@ -17,7 +17,7 @@ namespace {
 // handled, and its number; the error does not stay pending.
 QString trappedError(int *number = nullptr)
 {
-    const QString text = CaughtErrorText(QString());
+    const QString text = common::CaughtErrorText(QString());
     if (number)
         *number = vb::PendingError::current().number;
     vb::PendingError::clear();

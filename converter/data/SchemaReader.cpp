@@ -34,20 +34,20 @@ const QString AnalyseCaption = QStringLiteral("Datenbank wird analysiert");
 
 QString textOf(const vb::Variant &value)
 {
-    return vb::CStr(NzTrimSafe(value, vb::Variant(QString())));
+    return vb::CStr(common::NzTrimSafe(value, vb::Variant(QString())));
 }
 
 // The one-line report of a column reading that failed, with the step that was running.
 QString columnReadingFailure(const QString &step)
 {
     // Only the number and the description go into this form of the report.
-    CaughtErrorText(QString());
+    common::CaughtErrorText(QString());
     const vb::ErrorInfo error = vb::PendingError::current();
     vb::PendingError::clear();
     const QString text = QStringLiteral("Aktion: ") + step + QStringLiteral("\\n") + QStringLiteral("\\n")
         + QStringLiteral("Fehler Nr.: ") + QString::number(error.number) + QStringLiteral("\\n")
-        + QStringLiteral("Beschreibung: ") + DoubleBackslashes(error.description) + QStringLiteral("\\n");
-    return LineBreaksToCrLf(MarkLineBreaks(text)).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        + QStringLiteral("Beschreibung: ") + common::DoubleBackslashes(error.description) + QStringLiteral("\\n");
+    return common::LineBreaksToCrLf(common::MarkLineBreaks(text)).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
 // MySQL's own type texts of a table's columns ("decimal(10,2)", "varchar(50)"), by
@@ -159,8 +159,8 @@ QString CDatabase::Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProg
             QCoreApplication::processEvents();
 
             const QString type = textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_TYPE")))->value());
-            const bool isTable = StrEqual(type, QStringLiteral("TABLE"));
-            if (!isTable && !StrEqual(type, QStringLiteral("VIEW")))
+            const bool isTable = common::StrEqual(type, QStringLiteral("TABLE"));
+            if (!isTable && !common::StrEqual(type, QStringLiteral("VIEW")))
                 continue;
             CDatabaseObject *object = m_objects->Add();
             if (!object)
@@ -197,9 +197,9 @@ CDatabaseObject *CDatabase::ObjectByName(const QString &szObjectName, QString &s
     szError.clear();
     CDatabaseObject *found = nullptr;
     try {
-        const QString wanted = SafeName(szObjectName);
+        const QString wanted = common::SafeName(szObjectName);
         for (CDatabaseObject *object : m_objects->Objects()) {
-            if (!StrEqual(SafeName(object->Name), wanted))
+            if (!common::StrEqual(common::SafeName(object->Name), wanted))
                 continue;
             if (object->Fields()->Count() == 0)
                 szError = object->LoadColumns(Connection());
@@ -227,7 +227,7 @@ bool CDatabase::ObjectExists(const QString &szObjectName)
     std::unique_ptr<ado::Recordset> rows(Connection()->OpenSchema(ado::adSchemaTables));
     ado::Fields *fields = rows->fields();
     for (; !rows->isEof(); rows->MoveNext()) {
-        if (StrEqual(textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value()), szObjectName))
+        if (common::StrEqual(textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value()), szObjectName))
             return true;
     }
     return false;

@@ -9,7 +9,7 @@ namespace converter::schema {
 
 QString failedStepText(const QString &step)
 {
-    const QString text = CaughtErrorText(step);
+    const QString text = common::CaughtErrorText(step);
     vb::PendingError::clear();
     return text;
 }

@@ -156,7 +156,7 @@ void CDatabase::setActive(bool value)
         // A target is written to: an existing Jet file, which can only be read here, is
         // refused when it is opened rather than at its first row.
         connection->setMode(m_direction == dbdTarget ? ado::adModeReadWrite : ado::adModeUnknown);
-        if (m_direction == dbdTarget && m_type == dbtAccess && !FileExists(DatabaseFileName)) {
+        if (m_direction == dbdTarget && m_type == dbtAccess && !common::FileExists(DatabaseFileName)) {
             step = QStringLiteral("Create Database -> ") + DatabaseFileName;
             ado::Catalog::create(text);
         }
@@ -164,7 +164,7 @@ void CDatabase::setActive(bool value)
         SetBrackets();
         m_active = true;
     } catch (...) {
-        const QString report = CaughtErrorText(step);
+        const QString report = common::CaughtErrorText(step);
         const int number = vb::PendingError::current().number;
         vb::PendingError::clear();
         setError(number, report + QStringLiteral("\r\n") + converter::ConnectionText::maskPasswords(text));

@@ -51,7 +51,7 @@ int columnAttributes(int fieldAttributes)
 // schema write it.
 QString targetColumnName(const CDatabase &store, const QString &sourceName)
 {
-    return SafeName(vb::CStr(store.ValidColumnName(sourceName)));
+    return common::SafeName(vb::CStr(store.ValidColumnName(sourceName)));
 }
 
 // A lookup in a catalog whose failure only means "not there".
@@ -94,7 +94,7 @@ QList<ado::IndexDefinition> indexesToCopy(const CDatabase &store, const ado::Tab
         if (index.name.contains(QLatin1String("s_"), Qt::CaseInsensitive))
             continue;
         ado::IndexDefinition copy = index;
-        copy.name = SafeName(index.name);
+        copy.name = common::SafeName(index.name);
         copy.columns.clear();
         for (const QString &column : index.columns)
             copy.columns.append(targetColumnName(store, column));
@@ -122,7 +122,7 @@ vb::Variant CDatabase::createTableFromSource(QString &szTableName, const ado::Ca
             throw vb::Error(vb::ObjectVariableNotSet);
 
         const ado::TableDefinition source = tableIfThere(sourceCatalog, szTableName).value_or(ado::TableDefinition{});
-        const QString targetName = IsFileBased() ? szTableName : SafeName(szTableName);
+        const QString targetName = IsFileBased() ? szTableName : common::SafeName(szTableName);
         const std::optional<ado::TableDefinition> existing = tableIfThere(targetCatalog, targetName);
         ado::TableDefinition target = existing.value_or(ado::TableDefinition{targetName, {}, {}});
 
@@ -164,7 +164,7 @@ vb::Variant CDatabase::createTableFromSource(QString &szTableName, const ado::Ca
         szTableName = targetName;
         return vb::Variant(QString());
     } catch (...) {
-        const QString text = CaughtErrorText(QString());
+        const QString text = common::CaughtErrorText(QString());
         vb::PendingError::clear();
         return vb::Variant(text);
     }
@@ -204,7 +204,7 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
                     m_converter->Logs()->AddLog(QStringLiteral("Fehler bei Tabelle [") + name
                                                 + QStringLiteral("] erzeugen : \r\n") + error);
                 }
-                if (!StrEqual(oldName, name)) {
+                if (!common::StrEqual(oldName, name)) {
                     showStep(QStringLiteral("Ändere Objektnamen ") + name);
                     m_converter->Jobs()->RenameTargetObject(oldName, name);
                 }
@@ -225,7 +225,7 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
                 vb::PendingError::clear();
             if (!step.isEmpty())
                 error += QStringLiteral("\\nAusgeführte Aktion : ") + step;
-            error = GetErrorText(1, error, QString());
+            error = common::GetErrorText(1, error, QString());
             vb::PendingError::clear();
         }
     }

@@ -41,7 +41,7 @@ CConverter::~CConverter() = default;
 void CConverter::storeFolder(QString &slot, const QString &folder)
 {
     slot = folder;
-    if (!folder.isEmpty() && !FolderExists(folder) && !CreateFolder(folder))
+    if (!folder.isEmpty() && !common::FolderExists(folder) && !common::CreateFolder(folder))
         throw vb::Error(vb::PathNotFound, QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(folder),
                         QStringLiteral("CConverter"));
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/vb/Variant.h"
@@ -25,7 +26,7 @@ class ProjectFile;
 // The root of the converter's project model: one project with its settings, its source
 // and target store, its jobs, event log, script modules and start and end scripts, and
 // the XML document through which it is saved and loaded.
-class CConverter : public QObject
+class DRC_CONVERTER_EXPORT CConverter : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString Version READ Version)

@@ -142,12 +142,12 @@ vb::Variant CJob::Save(pugi::xml_node objRootNode)
     attribute("Caption", Caption);
     attribute("Key", Key);
     attribute("ObjectName", ObjectName);
-    attribute("Enabled", BoolToStr(Enabled));
-    attribute("DestinationUpdate", BoolToStr(DestinationUpdate));
-    attribute("CancelOnError", BoolToStr(CancelOnError));
-    attribute("ScriptUserDefined", BoolToStr(ScriptUserDefined));
+    attribute("Enabled", common::BoolToStr(Enabled));
+    attribute("DestinationUpdate", common::BoolToStr(DestinationUpdate));
+    attribute("CancelOnError", common::BoolToStr(CancelOnError));
+    attribute("ScriptUserDefined", common::BoolToStr(ScriptUserDefined));
     attribute("MaxRecords", QString::number(MaxRecords));
-    attribute("Validate", BoolToStr(Validate));
+    attribute("Validate", common::BoolToStr(Validate));
     attribute("ValidateError", ValidateError);
     attribute("ScriptLanguage", QString::number(ScriptLanguage));
     CXMLADO::AppendChild(objRootNode, xml->CreateCData(QStringLiteral("Script"), converter::escapedText(Script)));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/BoundStatement.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/vb/Variant.h"
@@ -18,7 +19,7 @@ Q_MOC_INCLUDE("platform/ado/Recordset.h")
 
 // One conversion job: copies the rows of one source object into one target table,
 // with the settings of a run and its conversion script.
-class CJob : public QObject
+class DRC_CONVERTER_EXPORT CJob : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)

@@ -160,19 +160,19 @@ vb::Variant CJobItem::Save(pugi::xml_node objRootNode)
     attribute("SortFields", SortFields);
     attribute("GroupFields", GroupFields);
     attribute("FilterFields", FilterFields);
-    attribute("Filtered", BoolToStr(Filtered));
-    attribute("DestinationFilterUserDefined", BoolToStr(DestinationFilterUserDefined));
+    attribute("Filtered", common::BoolToStr(Filtered));
+    attribute("DestinationFilterUserDefined", common::BoolToStr(DestinationFilterUserDefined));
     CXMLADO::AppendChild(objRootNode, xml->CreateCData(QStringLiteral("DestinationFilterUserDefinedScript"),
                                                        converter::escapedText(DestinationFilterUserDefinedScript)));
     attribute("ItemObjectName", m_itemObjectName);
-    attribute("DeleteBeforeInsert", BoolToStr(DeleteBeforeInsert));
-    attribute("CreateTable", BoolToStr(CreateTable));
+    attribute("DeleteBeforeInsert", common::BoolToStr(DeleteBeforeInsert));
+    attribute("CreateTable", common::BoolToStr(CreateTable));
     attribute("FieldDelimiter", FieldDelimiter);
     attribute("FieldSeparater", FieldSeparater);
     attribute("KeyField", KeyField);
     attribute("FileName", FileName);
     attribute("JobType", QString::number(m_jobType));
-    attribute("DifferentDataBase", BoolToStr(m_differentDataBase));
+    attribute("DifferentDataBase", common::BoolToStr(m_differentDataBase));
     if (m_differentDataBase && m_database) {
         pugi::xml_node store = CXMLADO::AppendChild(objRootNode, xml->CreateElement(QStringLiteral("Database")));
         m_database->Save(store);
@@ -239,7 +239,7 @@ CJobItemColumn *CJobItem::findColumn(ColumnField field, const QString &name) con
         const QString &candidate = field == ColumnField::Name     ? column->Name
                                    : field == ColumnField::Target ? column->TargetColumn
                                                                   : column->SourceColumn;
-        if (StrEqual(candidate, name))
+        if (common::StrEqual(candidate, name))
             return column;
     }
     return nullptr;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/BoundStatement.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/vb/Variant.h"
@@ -27,7 +28,7 @@ Q_MOC_INCLUDE("platform/script/ScriptControl.h")
 
 // One side of a job: the object it reads or writes, its kind, its column mapping and
 // filters, and the settings of the target-row search.
-class CJobItem : public QObject
+class DRC_CONVERTER_EXPORT CJobItem : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)

@@ -50,7 +50,7 @@ vb::Variant CJobItemColumn::Save(pugi::xml_node objRootNode)
                                 {"Key", Key},
                                 {"Name", Name},
                                 {"DisplayName", DisplayName},
-                                {"Visible", BoolToStr(Visible)},
+                                {"Visible", common::BoolToStr(Visible)},
                                 {"ColumnWidth", ColumnWidth},
                                 {"SourceColumn", SourceColumn},
                                 {"TargetColumn", TargetColumn},
@@ -85,7 +85,7 @@ CJobItemColumn *CJobItemColumn::Clone() const
     copy->Visible = Visible;
     copy->Quote = Quote;
     copy->DefaultValue = DefaultValue;
-    copy->DisplayName = SafeName(DisplayName);
-    copy->TargetColumn = SafeName(TargetColumn);
+    copy->DisplayName = common::SafeName(DisplayName);
+    copy->TargetColumn = common::SafeName(TargetColumn);
     return copy;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 class CConverter;
@@ -12,7 +13,7 @@ Q_MOC_INCLUDE("converter/model/CConverter.h")
 
 // One column of a job item: in the source item a column of the source object, in the
 // target item a target column with the source column whose values it receives.
-class CJobItemColumn : public QObject
+class DRC_CONVERTER_EXPORT CJobItemColumn : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)

@@ -4,13 +4,14 @@
 #include <QPointer>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/OwnedItems.h"
 
 class CConverter;
 
 // The column list of a job item; in the target item it is the job's column mapping.
-class CJobItemColumns : public QObject
+class DRC_CONVERTER_EXPORT CJobItemColumns : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

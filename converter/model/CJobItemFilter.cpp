@@ -77,7 +77,7 @@ QString CJobItemFilter::comparison(const converter::StoreSyntax &syntax) const
         quote.clear();
     QString value = Value;
     if (!quote.isEmpty() && value.startsWith(quote))
-        value = RemoveText(value, quote).trimmed();
+        value = common::RemoveText(value, quote).trimmed();
 
     const bool like = FilterType == jftLike || FilterType == jftNotLike;
     const QString written = !quote.isEmpty() ? syntax.textLiteral(like ? u'%' + value + u'%' : value)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/StoreSyntax.h"
 #include "platform/vb/Variant.h"
 
@@ -13,7 +14,7 @@ Q_MOC_INCLUDE("converter/model/CConverter.h")
 
 // One filter condition of a job item: column, comparison, value and the word that joins
 // it to the condition before.
-class CJobItemFilter : public QObject
+class DRC_CONVERTER_EXPORT CJobItemFilter : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)

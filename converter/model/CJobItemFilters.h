@@ -4,13 +4,14 @@
 #include <QPointer>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/CJobItemFilter.h"
 #include "converter/model/OwnedItems.h"
 
 class CConverter;
 
 // The filter conditions of a job item, in the order they are joined.
-class CJobItemFilters : public QObject
+class DRC_CONVERTER_EXPORT CJobItemFilters : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

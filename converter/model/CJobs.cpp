@@ -8,8 +8,7 @@
 #include "converter/model/ModelXml.h"
 #include "converter/model/UiYield.h"
 #include "converter/model/WorkForm.h"
-
-#include <QApplication>
+#include "platform/ui/Beep.h"
 
 CJobs::CJobs(QObject *parent) : QObject(parent) {}
 
@@ -92,8 +91,7 @@ bool CJobs::MoveJob(int liFromIndex, int liToIndex)
         }
     }
     if (from < 0) {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::beep();
+        ui::beep();
         return false;
     }
     CJob *job = order.takeAt(from);
@@ -193,7 +191,7 @@ void CJobs::RenumberJobs()
 void CJobs::RenameTargetObject(const QString &oldName, const QString &newName)
 {
     for (CJob *job : m_items) {
-        if (StrEqual(job->JobDest()->ItemObjectName(), oldName))
+        if (common::StrEqual(job->JobDest()->ItemObjectName(), oldName))
             job->JobDest()->setItemObjectName(newName);
     }
 }
@@ -201,7 +199,7 @@ void CJobs::RenameTargetObject(const QString &oldName, const QString &newName)
 CJob *CJobs::FindJobByObjectName(const QString &name, bool bSource) const
 {
     for (CJob *job : m_items) {
-        if (StrEqual((bSource ? job->JobSource() : job->JobDest())->ItemObjectName(), name))
+        if (common::StrEqual((bSource ? job->JobSource() : job->JobDest())->ItemObjectName(), name))
             return job;
     }
     return nullptr;

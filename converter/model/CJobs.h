@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/CJob.h"
 #include "platform/vb/KeyedCollection.h"
 
@@ -11,7 +12,7 @@ class CConverter;
 
 // The ordered job list of a project; a run executes the enabled jobs in this order.
 // Every job's Index and Key are its position.
-class CJobs : public QObject
+class DRC_CONVERTER_EXPORT CJobs : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

@@ -3,10 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 // One entry of the converter's event log.
-class CLog : public QObject
+class DRC_CONVERTER_EXPORT CLog : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)

@@ -2,12 +2,13 @@
 
 #include <QObject>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/CLog.h"
 #include "converter/model/OwnedItems.h"
 
 // The converter's in-memory event log: hints and warnings for the user, never written
 // to a file.
-class CLogs : public QObject
+class DRC_CONVERTER_EXPORT CLogs : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

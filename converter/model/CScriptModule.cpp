@@ -56,7 +56,7 @@ QString CScriptModule::Load(pugi::xml_node objRootNode)
         return QString();
     } catch (const std::exception &error) {
         vb::PendingError::set(error);
-        const QString report = GetErrorText(1, QString(), QStringLiteral("Lese : ") + QString::fromUtf8(objRootNode.name()));
+        const QString report = common::GetErrorText(1, QString(), QStringLiteral("Lese : ") + QString::fromUtf8(objRootNode.name()));
         vb::PendingError::clear();
         return report;
     }

@@ -5,13 +5,14 @@
 #include <QString>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 class CConverter;
 Q_MOC_INCLUDE("converter/model/CConverter.h")
 
 // One user script module of a project: a named text of script code.
-class CScriptModule : public QObject
+class DRC_CONVERTER_EXPORT CScriptModule : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Index MEMBER Index)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <pugixml.hpp>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/model/CScriptModule.h"
 #include "converter/model/OwnedItems.h"
 
@@ -11,7 +12,7 @@ class CConverter;
 
 // The project's script modules, handed to the script host at the start of a run. The
 // module at position 1 holds the project's module script.
-class CScriptModules : public QObject
+class DRC_CONVERTER_EXPORT CScriptModules : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

@@ -2,8 +2,10 @@
 
 #include <QObject>
 
+#include "converter/ConverterGlobal.h"
+
 // The object that the converter hands to scripts as "Session"; it has no members.
-class CSession : public QObject
+class DRC_CONVERTER_EXPORT CSession : public QObject
 {
     Q_OBJECT
 

@@ -29,12 +29,12 @@ std::string toUtf8(const QString &text)
 
 QString coded(const QString &text)
 {
-    return UmlautPlaceholders(text, true);
+    return common::UmlautPlaceholders(text, true);
 }
 
 QString decoded(const QString &text)
 {
-    return UmlautPlaceholders(text, false);
+    return common::UmlautPlaceholders(text, false);
 }
 
 QString variantText(const vb::Variant &value)
@@ -77,7 +77,7 @@ void CXMLADO::setXMLDoc(const XmlDocumentPtr &doc)
 
 QString CXMLADO::nameForm(const QString &name)
 {
-    return UmlautsToAscii(name).toUpper();
+    return common::UmlautsToAscii(name).toUpper();
 }
 
 QString CXMLADO::nodeText(const pugi::xml_node &node)
@@ -138,8 +138,8 @@ pugi::xml_node CXMLADO::selectBelowRoot(const QString &path) const
 QString CXMLADO::fieldKind(const QString &fieldName, const QString &kinds)
 {
     for (const QString &entry : kinds.split(QLatin1Char(';'))) {
-        if (StrEqual(GetToken(entry, QStringLiteral(","), 1), fieldName))
-            return GetToken(entry, QStringLiteral(","), 2);
+        if (common::StrEqual(common::GetToken(entry, QStringLiteral(","), 1), fieldName))
+            return common::GetToken(entry, QStringLiteral(","), 2);
     }
     return QString();
 }
@@ -160,7 +160,7 @@ pugi::xml_node CXMLADO::RecordsetToXML(ado::Recordset *objRecordSet, QString &sz
         for (int i = 0; i < fields->count(); ++i) {
             const ado::Field *field = fields->Item(vb::Variant(i));
             const QString name = nameForm(field->name());
-            const QString value = vb::CStr(NzTrimSafe(field->value(), vb::Variant(QString())));
+            const QString value = vb::CStr(common::NzTrimSafe(field->value(), vb::Variant(QString())));
             if (!szAttributes.isEmpty() && fieldKind(name, szAttributes) == QLatin1String("CDATA")) {
                 AppendChild(element, CreateCData(name, value));
             } else {
@@ -170,7 +170,7 @@ pugi::xml_node CXMLADO::RecordsetToXML(ado::Recordset *objRecordSet, QString &sz
         }
     } catch (const std::exception &error) {
         vb::PendingError::set(error);
-        szError = BuildErrorText(QString(), QString());
+        szError = common::BuildErrorText(QString(), QString());
         vb::PendingError::clear();
     }
     return element;
@@ -266,7 +266,7 @@ QString CXMLADO::ChildNodeValue(const QString &szNodeName, pugi::xml_node &objNo
         throw vb::Error(vb::ObjectVariableNotSet, vb::standardErrorText(vb::ObjectVariableNotSet),
                         QStringLiteral("CXMLADO"));
     for (const pugi::xml_node &child : objNode.children()) {
-        if (!StrEqual(fromUtf8(child.name()), szNodeName))
+        if (!common::StrEqual(fromUtf8(child.name()), szNodeName))
             continue;
         const pugi::xml_attribute first = child.first_attribute();
         return decoded(first ? fromUtf8(first.value()) : nodeText(child));

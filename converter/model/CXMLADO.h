@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 #include <memory>
@@ -25,7 +26,7 @@ Q_DECLARE_METATYPE(XmlDocumentPtr)
 // AppendChild (or pugi's append_move) to put them in place. Members that rewrite their
 // by-reference arguments (the name forms, the coded texts) do so as part of their
 // contract; the overloads taking const references leave the caller's texts alone.
-class CXMLADO : public QObject
+class DRC_CONVERTER_EXPORT CXMLADO : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(XmlDocumentPtr XMLDoc READ XMLDoc WRITE setXMLDoc)

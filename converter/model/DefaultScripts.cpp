@@ -35,7 +35,7 @@ QString defaultScriptBlock(const QString &functionName, int scriptLanguage, bool
 
 void ensureScriptFunction(QString &script, const QString &functionName, int scriptLanguage, bool startScript)
 {
-    if (InStrNoCase(functionName, script) > 0)
+    if (common::InStrNoCase(functionName, script) > 0)
         return;
     script += QStringLiteral("\r\n") + defaultScriptBlock(functionName, scriptLanguage, startScript);
 }

@@ -29,12 +29,12 @@ void warnBadNumber(CConverter *converter, const pugi::xml_node &node, const QStr
 
 QString decodeScriptText(const QString &stored)
 {
-    return EscapeText(UmlautPlaceholders(stored, false), false);
+    return common::EscapeText(common::UmlautPlaceholders(stored, false), false);
 }
 
 QString escapedText(const QString &text)
 {
-    return EscapeText(text, true);
+    return common::EscapeText(text, true);
 }
 
 CXMLADO *xmlOf(CConverter *converter)

@@ -74,7 +74,7 @@ QString projectText(const QByteArray &bytes)
     // euro sign) in the range that Latin-1 leaves to control codes.
     if (encoding == QLatin1String("iso-8859-1") || encoding == QLatin1String("latin1")
         || encoding == QLatin1String("windows-1252") || encoding == QLatin1String("cp1252"))
-        return FromWindows1252(data);
+        return common::FromWindows1252(data);
     if (!encoding.isEmpty() && encoding != QLatin1String("utf-8")) {
         QStringDecoder decoder(encoding.toLatin1().constData());
         if (decoder.isValid()) {
@@ -83,7 +83,7 @@ QString projectText(const QByteArray &bytes)
                 return text;
         }
     }
-    return DecodeText(data);
+    return common::DecodeText(data);
 }
 
 // Where the text holds a character reference to NUL ("&#0;", "&#x00;"), which XML does

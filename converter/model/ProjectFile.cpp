@@ -98,7 +98,7 @@ QString ProjectFile::finish(QString result, bool runtimeError)
 {
     if (!runtimeError && !m_step.isEmpty())
         result += QStringLiteral("\\nAusgeführte Aktion : ") + m_step;
-    GetErrorText(1, result, QString());
+    common::GetErrorText(1, result, QString());
     vb::PendingError::clear();
     return result;
 }
@@ -114,7 +114,7 @@ void ProjectFile::writeFile(const QString &fileName)
     const std::string bytes = out.str();
 
     // The old file stays untouched until the new one is completely on disk.
-    QSaveFile file(LocalPath(fileName));
+    QSaveFile file(common::LocalPath(fileName));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())
         || !file.commit()) {
         throw vb::Error(75, QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden: %2")
@@ -211,7 +211,7 @@ QString ProjectFile::load(const QString &fileName)
     QString result;
     try {
         // Read and parse first: a file that cannot be read leaves the open project alone.
-        QFile file(LocalPath(fileName));
+        QFile file(common::LocalPath(fileName));
         QString parserText;
         XmlDocumentPtr document;
         if (file.size() > ProjectDocument::MaxFileSize)
@@ -220,7 +220,7 @@ QString ProjectFile::load(const QString &fileName)
             document = parse(file.readAll(), parserText);
         if (!document) {
             result = QStringLiteral("Das Dokument konnte nicht gelesen werden. ") + QStringLiteral("Fehlertext : ")
-                + parserText + crlf + QStringLiteral("Dateiname  : ") + GetFileName(fileName) + crlf;
+                + parserText + crlf + QStringLiteral("Dateiname  : ") + common::GetFileName(fileName) + crlf;
             return finish(result, false);
         }
 
@@ -278,7 +278,7 @@ QString ProjectFile::load(const QString &fileName)
             SetWorkProgress(0, 1, 0);
             result = c.ScriptModules()->Load(QStringLiteral("/Project/ScriptModules"));
         }
-        c.setProjectDirectory(ParentFolder(fileName));
+        c.setProjectDirectory(common::ParentFolder(fileName));
         c.EditMode = edEdit;
         if (!result.isEmpty())
             result = finish(result, false);

@@ -85,7 +85,7 @@ void ShowWorkForm(const QString &caption, const QString &upperText, const QStrin
     }
     form->show();
     repaint(form);
-    SetTopMost(form, true);
+    common::SetTopMost(form, true);
 }
 
 void CloseWorkForm()
@@ -94,7 +94,7 @@ void CloseWorkForm()
         return;
     frmWork *form = current;
     current = nullptr;
-    SetTopMost(form, false);
+    common::SetTopMost(form, false);
     form->hide();
     delete form;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/ado/AdoGlobal.h"
 #include "platform/ado/CatalogTypes.h"
 #include "platform/ado/Provider.h"
 
@@ -21,7 +22,7 @@ class Connection;
 // while only this catalog changes the store; a schema change that the provider reports
 // otherwise drops them.
 // Failures throw vb::Error.
-class Catalog
+class DRC_ADO_EXPORT Catalog
 {
 public:
     explicit Catalog(Connection *activeConnection = nullptr) : m_connection(activeConnection) {}

@@ -5,11 +5,12 @@
 #include <QStringList>
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/AdoGlobal.h"
 
 namespace ado {
 
 // A column of a created or read table, with ADOX's column settings.
-struct ColumnDefinition
+struct DRC_ADO_EXPORT ColumnDefinition
 {
     QString name;
     int type = adVarWChar;
@@ -24,7 +25,7 @@ struct ColumnDefinition
     bool nullable() const { return (attributes & adColNullable) != 0; }
 };
 
-struct IndexDefinition
+struct DRC_ADO_EXPORT IndexDefinition
 {
     QString name;
     QStringList columns;
@@ -34,7 +35,7 @@ struct IndexDefinition
     bool ignoreNulls = false;
 };
 
-struct TableDefinition
+struct DRC_ADO_EXPORT TableDefinition
 {
     QString name;
     QList<ColumnDefinition> columns;

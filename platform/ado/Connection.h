@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/AdoGlobal.h"
 #include "platform/ado/Parameter.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
@@ -22,7 +23,7 @@ class Recordset;
 // (SQLite files, ODBC data sources and drivers, Firebird); see providers::create.
 // Failures throw vb::Error with a German description that never holds a password; the
 // numbers of provider failures are negative, so callers test them for non-zero.
-class Connection : public QObject
+class DRC_ADO_EXPORT Connection : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/ado/Errors.h")

@@ -4,6 +4,8 @@
 #include <QString>
 #include <utility>
 
+#include "platform/ado/AdoGlobal.h"
+
 namespace ado {
 
 // A connection text split into its key=value parts. Parts are separated by ";"; a value
@@ -11,7 +13,7 @@ namespace ado {
 // apostrophes, or braced ({...}, a doubled "}" inside stands for one), and may then hold
 // semicolons. A leading part without "=" (the "ODBC" of "ODBC;Driver=...") is kept as
 // the head. Keys are compared without regard to case and surrounding blanks.
-class ConnectionText
+class DRC_ADO_EXPORT ConnectionText
 {
 public:
     ConnectionText() = default;

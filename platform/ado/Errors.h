@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/ado/AdoGlobal.h"
 #include "platform/vb/Variant.h"
 
 namespace vb { class Error; }
@@ -11,7 +12,7 @@ namespace vb { class Error; }
 namespace ado {
 
 // One error that the provider reported, as ADO's Error object shows it.
-class Error : public QObject
+class DRC_ADO_EXPORT Error : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Description")
@@ -33,7 +34,7 @@ private:
 };
 
 // The errors of a connection's last failed operation (Connection.Errors).
-class Errors : public QObject
+class DRC_ADO_EXPORT Errors : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/ado/AdoGlobal.h"
 #include "platform/ado/FieldInfo.h"
 #include "platform/vb/Variant.h"
 
@@ -12,7 +13,7 @@ class Recordset;
 
 // One column of a recordset's current row (ADO's Field). Its value is that of the
 // recordset's current row; assigning it starts an edit of that row.
-class Field : public QObject
+class DRC_ADO_EXPORT Field : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Value")

@@ -3,12 +3,13 @@
 #include <QString>
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/AdoGlobal.h"
 
 namespace ado {
 
 // What a provider knows about one column of a result: the ADO description that Field
 // shows, and where the column comes from, which the row writer needs.
-struct FieldInfo
+struct DRC_ADO_EXPORT FieldInfo
 {
     QString name;
     int type = adVarWChar;
@@ -24,10 +25,10 @@ struct FieldInfo
 
 // ADO's fixed sizes and precisions for the types that have them; text, binary and
 // decimal types keep what the provider reported.
-void applyTypeDefaults(FieldInfo &info);
+DRC_ADO_EXPORT void applyTypeDefaults(FieldInfo &info);
 
-bool isLongType(int type);
-bool isTextType(int type);
-bool isBinaryType(int type);
+DRC_ADO_EXPORT bool isLongType(int type);
+DRC_ADO_EXPORT bool isTextType(int type);
+DRC_ADO_EXPORT bool isBinaryType(int type);
 
 } // namespace ado

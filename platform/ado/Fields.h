@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 
+#include "platform/ado/AdoGlobal.h"
 #include "platform/vb/Variant.h"
 
 namespace ado {
@@ -15,7 +16,7 @@ struct FieldInfo;
 // The columns of a recordset (ADO's Fields). Item takes a position from 0 or a name
 // (without regard to case). On a closed recordset, Append and Delete define the columns
 // of an in-memory recordset.
-class Fields : public QObject
+class DRC_ADO_EXPORT Fields : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/ado/Field.h")

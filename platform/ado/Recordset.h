@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/AdoGlobal.h"
 #include "platform/ado/FieldInfo.h"
 #include "platform/ado/Parameter.h"
 #include "platform/vb/Error.h"
@@ -39,7 +40,7 @@ class RowWriter;
 //
 // A recordset opened without source and connection after Fields.Append holds its rows in
 // memory (a fabricated recordset).
-class Recordset : public QObject
+class DRC_ADO_EXPORT Recordset : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/ado/Fields.h")

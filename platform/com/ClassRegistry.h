@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/com/ComGlobal.h"
+
 namespace com {
 
 // The persistent class registry of the current user: which library file provides a ProgID,
@@ -13,18 +15,18 @@ namespace com {
 // so several processes may register at the same time.
 namespace ClassRegistry {
 
-QString fileName();
+DRC_COM_EXPORT QString fileName();
 
 // Records each ProgID with the library's path, replacing an earlier entry of the same
 // ProgID. False when the file cannot be written.
-bool add(const QStringList &progIds, const QString &libraryPath);
+DRC_COM_EXPORT bool add(const QStringList &progIds, const QString &libraryPath);
 
 // Removes the entries of the ProgIDs that name this library; an entry that another
 // library took over meanwhile stays. False when the file cannot be written.
-bool remove(const QStringList &progIds, const QString &libraryPath);
+DRC_COM_EXPORT bool remove(const QStringList &progIds, const QString &libraryPath);
 
 // The library registered for the ProgID; "" when there is none.
-QString library(const QString &progId);
+DRC_COM_EXPORT QString library(const QString &progId);
 
 } // namespace ClassRegistry
 

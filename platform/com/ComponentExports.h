@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/com/ComGlobal.h"
+
 class QObject;
 
 // The entries that every component library of the system exports, as COM servers do:
@@ -35,9 +37,9 @@ using RegistrationFunction = qint32 (*)();
 using GetClassObjectFunction = qint32 (*)(const QString &progId, QObject **object);
 
 // What the entries below do; anchor is any address inside the library.
-qint32 registerLibraryClasses(const QString &prefix, const void *anchor) noexcept;
-qint32 unregisterLibraryClasses(const QString &prefix, const void *anchor) noexcept;
-qint32 createLibraryObject(const QString &prefix, const QString &progId, QObject **object) noexcept;
+DRC_COM_EXPORT qint32 registerLibraryClasses(const QString &prefix, const void *anchor) noexcept;
+DRC_COM_EXPORT qint32 unregisterLibraryClasses(const QString &prefix, const void *anchor) noexcept;
+DRC_COM_EXPORT qint32 createLibraryObject(const QString &prefix, const QString &progId, QObject **object) noexcept;
 
 } // namespace com
 

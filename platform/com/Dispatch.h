@@ -2,14 +2,15 @@
 
 #include <QStringView>
 
+#include "platform/com/ComGlobal.h"
 #include "platform/com/Member.h"
 
 namespace com {
 
 // Calls by name on QObjects, following the rules of Member. Names are compared without
 // regard to case; a missing member raises error 438, a null object error 91.
-vb::Variant get(QObject *object, QStringView name, Arguments arguments = {});
-void put(QObject *object, QStringView name, Arguments arguments, const vb::Variant &value,
+DRC_COM_EXPORT vb::Variant get(QObject *object, QStringView name, Arguments arguments = {});
+DRC_COM_EXPORT void put(QObject *object, QStringView name, Arguments arguments, const vb::Variant &value,
          PutKind kind = PutKind::Let);
 inline void put(QObject *object, QStringView name, const vb::Variant &value, PutKind kind = PutKind::Let)
 {
@@ -23,14 +24,14 @@ inline vb::Variant get(QObject *object, QStringView name, QList<vb::Variant> &ar
 }
 
 // Calling an object with arguments: its default member (error 438 without one).
-vb::Variant getDefault(QObject *object, Arguments arguments = {});
+DRC_COM_EXPORT vb::Variant getDefault(QObject *object, Arguments arguments = {});
 // Assigning to an object (obj(args) = value): to its default member.
-void putDefault(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind = PutKind::Let);
+DRC_COM_EXPORT void putDefault(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind = PutKind::Let);
 
 // An object in a value context: the value of its default member, again and again while
 // that is an object. Values that are no objects come back as they are.
-vb::Variant valueOf(const vb::Variant &value);
+DRC_COM_EXPORT vb::Variant valueOf(const vb::Variant &value);
 
-bool hasMember(const QObject *object, QStringView name);
+DRC_COM_EXPORT bool hasMember(const QObject *object, QStringView name);
 
 } // namespace com

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 
+#include "platform/com/ComGlobal.h"
 #include "platform/com/Member.h"
 
 namespace com {
@@ -11,7 +12,7 @@ namespace com {
 // QList<vb::Variant>, QVariantList or QObjectList), or else items 1 .. Count of its
 // default member. Any other object raises error 451 "Object not a collection".
 // Arrays are enumerated by the script engine itself.
-class Enumerator
+class DRC_COM_EXPORT Enumerator
 {
 public:
     explicit Enumerator(QObject *object);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <span>
 
+#include "platform/com/ComGlobal.h"
 #include "platform/vb/Variant.h"
 
 struct QMetaObject;
@@ -36,7 +37,7 @@ class MemberEntry;
 //   default member of the object it returned.
 // Argument types that cannot convert raise error 13; errors thrown by the member pass
 // through as they are.
-class Member
+class DRC_COM_EXPORT Member
 {
 public:
     Member() = default;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/com/ComGlobal.h"
+
 namespace com {
 
 constexpr int DefaultRegistrationTimeoutMs = 10000;
@@ -16,7 +18,7 @@ constexpr int DefaultRegistrationTimeoutMs = 10000;
 // library stays loaded. False, with a German errorText for the caller's log, for a file that
 // is not trusted (see isTrustedFile; it is not even loaded) and for an entry that reports
 // failure.
-bool registerServer(const QString &file, QString &errorText, bool doRegister = true,
+DRC_COM_EXPORT bool registerServer(const QString &file, QString &errorText, bool doRegister = true,
                     int timeoutMs = DefaultRegistrationTimeoutMs);
 
 } // namespace com

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/script/ScriptGlobal.h"
 #include "platform/vb/Variant.h"
 
 class QObject;
@@ -12,7 +13,7 @@ namespace script {
 
 // Where a script failed: VBScript's own error number and text, and the line and column
 // (both counted from 1) within the text that was handed to AddCode.
-struct ScriptError
+struct DRC_SCRIPT_EXPORT ScriptError
 {
     int number = 0;
     QString description;
@@ -23,7 +24,7 @@ struct ScriptError
 };
 
 // Thrown by an engine when compiling or running fails.
-class ScriptException
+class DRC_SCRIPT_EXPORT ScriptException
 {
 public:
     explicit ScriptException(ScriptError error) : m_error(std::move(error)) {}
@@ -33,7 +34,7 @@ private:
     ScriptError m_error;
 };
 
-struct ProcedureInfo
+struct DRC_SCRIPT_EXPORT ProcedureInfo
 {
     QString name;
     int numArgs = 0;
@@ -42,7 +43,7 @@ struct ProcedureInfo
 
 // One language behind the Script Control. Modules are named; "Global" is the global module,
 // which every other module sees.
-class Engine
+class DRC_SCRIPT_EXPORT Engine
 {
 public:
     static inline const QString GlobalModule = QStringLiteral("Global");

@@ -3,12 +3,13 @@
 #include <QObject>
 
 #include "platform/script/Engine.h"
+#include "platform/script/ScriptGlobal.h"
 
 namespace script {
 
 // The Script Control's Error: what the last failed call left behind, until Clear or the
 // next failure. Number 0 means no error.
-class Error : public QObject
+class DRC_SCRIPT_EXPORT Error : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Number READ number)

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "platform/script/Procedures.h"
+#include "platform/script/ScriptGlobal.h"
 #include "platform/vb/Variant.h"
 
 namespace script {
@@ -12,7 +13,7 @@ class ScriptControl;
 
 // A module of the Script Control: its own code, which sees the global module's
 // procedures, variables and named objects. Failures behave as those of ScriptControl.
-class Module : public QObject
+class DRC_SCRIPT_EXPORT Module : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString Name READ name)
@@ -41,7 +42,7 @@ private:
 
 // The modules of the Script Control; the global module "Global" is always the first.
 // Item takes a position (from 1) or a name (any case).
-class Modules : public QObject
+class DRC_SCRIPT_EXPORT Modules : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "platform/script/Engine.h"
+#include "platform/script/ScriptGlobal.h"
 #include "platform/vb/Variant.h"
 
 namespace script {
@@ -11,7 +12,7 @@ namespace script {
 class ScriptControl;
 
 // One procedure of a module, as the module's code defines it.
-class Procedure : public QObject
+class DRC_SCRIPT_EXPORT Procedure : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString Name READ name)
@@ -33,7 +34,7 @@ private:
 
 // The procedures of one module, in definition order; always those of the code added so
 // far. Item takes a position (from 1) or a name (any case).
-class Procedures : public QObject
+class DRC_SCRIPT_EXPORT Procedures : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")

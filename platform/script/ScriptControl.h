@@ -8,6 +8,7 @@
 #include "platform/script/Error.h"
 #include "platform/script/Modules.h"
 #include "platform/script/Procedures.h"
+#include "platform/script/ScriptGlobal.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 
@@ -24,7 +25,7 @@ namespace script {
 // way, with VB's number 18 (user interrupt).
 //
 // Not thread-safe: one thread uses a control, and the engines run the scripts on it.
-class ScriptControl : public QObject
+class DRC_SCRIPT_EXPORT ScriptControl : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString Language READ language WRITE setLanguage)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/ui/UiGlobal.h"
+
 namespace ui {
 
 // Shows the wait cursor for the guard's lifetime and restores the previous cursor on every
 // way out, exceptions included. Guards nest: each one undoes exactly its own cursor.
-class BusyCursor
+class DRC_UI_EXPORT BusyCursor
 {
 public:
     BusyCursor();
@@ -19,7 +21,7 @@ private:
 // Switches a process-wide busy state on or off, for code that sets and resets the pointer
 // in separate steps. Setting it twice shows it once; one "off" ends it. Independent of
 // any BusyCursor guards that are alive.
-void setBusyPointer(bool busy);
-bool busyPointerShown();
+DRC_UI_EXPORT void setBusyPointer(bool busy);
+DRC_UI_EXPORT bool busyPointerShown();
 
 } // namespace ui

@@ -4,11 +4,13 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include "platform/ui/UiGlobal.h"
+
 namespace ui {
 
 // Pictures kept under unique keys, addressed by key or by 1-based index, as tool bars,
 // navigators and buttons refer to them.
-class ImageList : public QObject
+class DRC_UI_EXPORT ImageList : public QObject
 {
     Q_OBJECT
 public:
@@ -34,6 +36,6 @@ private:
 };
 
 // Reads a picture file; a null pixmap when the file is missing or holds no picture.
-QPixmap loadPicture(const QString &path);
+DRC_UI_EXPORT QPixmap loadPicture(const QString &path);
 
 } // namespace ui

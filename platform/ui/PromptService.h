@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/ui/UiGlobal.h"
+
 class QWidget;
 
 namespace ui {
@@ -43,15 +45,15 @@ inline int iconOf(int style) { return style & 0xF0; }
 inline int defaultButtonOf(int style) { return (style & 0xF00) >> 8; } // 0 = first button
 
 // The answers of the style's buttons, in the order in which the buttons stand.
-QList<int> answersOf(int style);
+DRC_UI_EXPORT QList<int> answersOf(int style);
 
 // What closing a message box with Escape or the window's close button answers:
 // Cancel where the set has it, else the only or last button.
-int escapeAnswer(int style);
+DRC_UI_EXPORT int escapeAnswer(int style);
 
 // Every message box and every file or folder chooser of the system goes through the
 // current prompt service, so that tests can answer them without a real modal dialog.
-class PromptService
+class DRC_UI_EXPORT PromptService
 {
 public:
     virtual ~PromptService();
@@ -71,14 +73,14 @@ public:
 };
 
 // The process-wide service; the Qt dialogs unless a test installed another one.
-PromptService &prompts();
+DRC_UI_EXPORT PromptService &prompts();
 
 // Installs service (not owned; nullptr goes back to the Qt dialogs) and returns the one
 // that was current before.
-PromptService *setPrompts(PromptService *service);
+DRC_UI_EXPORT PromptService *setPrompts(PromptService *service);
 
 // Installs a service for the lifetime of the guard and puts the previous one back.
-class PromptServiceScope
+class DRC_UI_EXPORT PromptServiceScope
 {
 public:
     explicit PromptServiceScope(PromptService *service) : m_previous(setPrompts(service)) {}

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/ui/PromptService.h"
+#include "platform/ui/UiGlobal.h"
 
 namespace ui {
 
 // The real dialogs: QMessageBox with German button texts, QFileDialog for files and folders.
-class QtPromptService : public PromptService
+class DRC_UI_EXPORT QtPromptService : public PromptService
 {
 public:
     int msgBox(const QString &prompt, int style, const QString &title, QWidget *parent) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/PromptService.h"
+#include "platform/ui/UiGlobal.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,10 +12,10 @@ namespace ui {
 
 enum class PromptKind { MessageBox, OpenFile, SaveFile, Folder };
 
-QString promptKindName(PromptKind kind);
+DRC_UI_EXPORT QString promptKindName(PromptKind kind);
 
 // Thrown by the scripted service when a prompt arrives that the test did not announce.
-class UnexpectedPrompt : public std::runtime_error
+class DRC_UI_EXPORT UnexpectedPrompt : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -25,7 +26,7 @@ public:
 // announced one is recorded as a failure, handed to the failure handler and thrown as
 // UnexpectedPrompt, so that a test sees it even where the code under test swallows the
 // exception. The service installs itself as the current one for its lifetime.
-class ScriptedPromptService : public PromptService
+class DRC_UI_EXPORT ScriptedPromptService : public PromptService
 {
 public:
     struct Prompt

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <span>
 
+#include "platform/vb/VbGlobal.h"
+
 namespace vb {
 
 class Variant;
@@ -14,7 +16,7 @@ class ArrayData;
 // one of them changes (VB copies an array on assignment; this makes that cheap).
 // Elements are stored with the first index running fastest, so ReDim Preserve of the
 // last dimension keeps every element where it is.
-class Array
+class DRC_VB_EXPORT Array
 {
 public:
     struct Bound

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <exception>
 
+#include "platform/vb/VbGlobal.h"
+
 namespace vb {
 
 // Run-time error numbers of VB that this system raises itself.
@@ -42,11 +44,11 @@ enum ErrorNumber : int {
 
 // VB's standard English text for an error number; "Unknown runtime error" for numbers
 // without one of their own.
-QString standardErrorText(int number);
+DRC_VB_EXPORT QString standardErrorText(int number);
 
 // A VB run-time error. Thrown wherever a call fails; error traps turn it into the
 // pending error.
-class Error : public std::exception
+class DRC_VB_EXPORT Error : public std::exception
 {
 public:
     // The standard text of the number is the description.
@@ -70,7 +72,7 @@ private:
 };
 
 // The error as the pending-error state keeps it: Err.Number, Err.Description, Err.Source.
-struct ErrorInfo
+struct DRC_VB_EXPORT ErrorInfo
 {
     int number = 0;
     QString description;
@@ -84,14 +86,14 @@ struct ErrorInfo
 // Read and written on the UI thread.
 namespace PendingError {
 
-const ErrorInfo &current();
-void set(const ErrorInfo &error);
-void set(const Error &error);
+DRC_VB_EXPORT const ErrorInfo &current();
+DRC_VB_EXPORT void set(const ErrorInfo &error);
+DRC_VB_EXPORT void set(const Error &error);
 // Any other exception: std::bad_alloc gives 7, everything else the internal error 51
 // with the exception's text as description.
-void set(const std::exception &error);
-void clear();
-bool isSet();
+DRC_VB_EXPORT void set(const std::exception &error);
+DRC_VB_EXPORT void clear();
+DRC_VB_EXPORT bool isSet();
 
 } // namespace PendingError
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vb/Variant.h"
+#include "platform/vb/VbGlobal.h"
 
 namespace vb {
 
@@ -8,23 +9,23 @@ namespace vb {
 // to the next wider one: Byte → Integer → Long → Double), Null propagation, and errors
 // (division by zero 11, overflow 6, type mismatch 13). Objects take part through their
 // default member.
-Variant add(const Variant &left, const Variant &right);         // +  (two texts concatenate)
-Variant subtract(const Variant &left, const Variant &right);    // -
-Variant multiply(const Variant &left, const Variant &right);    // *
-Variant divide(const Variant &left, const Variant &right);      // /
-Variant intDivide(const Variant &left, const Variant &right);   // '\'
-Variant modulo(const Variant &left, const Variant &right);      // Mod
-Variant power(const Variant &left, const Variant &right);       // ^
-Variant concat(const Variant &left, const Variant &right);      // &  (Null counts as "" unless both are Null)
-Variant negate(const Variant &value);                           // unary -
-Variant logicalNot(const Variant &value);                       // Not
+DRC_VB_EXPORT Variant add(const Variant &left, const Variant &right);         // +  (two texts concatenate)
+DRC_VB_EXPORT Variant subtract(const Variant &left, const Variant &right);    // -
+DRC_VB_EXPORT Variant multiply(const Variant &left, const Variant &right);    // *
+DRC_VB_EXPORT Variant divide(const Variant &left, const Variant &right);      // /
+DRC_VB_EXPORT Variant intDivide(const Variant &left, const Variant &right);   // '\'
+DRC_VB_EXPORT Variant modulo(const Variant &left, const Variant &right);      // Mod
+DRC_VB_EXPORT Variant power(const Variant &left, const Variant &right);       // ^
+DRC_VB_EXPORT Variant concat(const Variant &left, const Variant &right);      // &  (Null counts as "" unless both are Null)
+DRC_VB_EXPORT Variant negate(const Variant &value);                           // unary -
+DRC_VB_EXPORT Variant logicalNot(const Variant &value);                       // Not
 // Bitwise on integers, logical on Booleans. Null And 0 is 0, Null Or -1 is -1
 // (so Null And False is False and Null Or True is True); otherwise Null gives Null.
-Variant logicalAnd(const Variant &left, const Variant &right);  // And
-Variant logicalOr(const Variant &left, const Variant &right);   // Or
-Variant logicalXor(const Variant &left, const Variant &right);  // Xor
-Variant logicalEqv(const Variant &left, const Variant &right);  // Eqv
-Variant logicalImp(const Variant &left, const Variant &right);  // Imp
+DRC_VB_EXPORT Variant logicalAnd(const Variant &left, const Variant &right);  // And
+DRC_VB_EXPORT Variant logicalOr(const Variant &left, const Variant &right);   // Or
+DRC_VB_EXPORT Variant logicalXor(const Variant &left, const Variant &right);  // Xor
+DRC_VB_EXPORT Variant logicalEqv(const Variant &left, const Variant &right);  // Eqv
+DRC_VB_EXPORT Variant logicalImp(const Variant &left, const Variant &right);  // Imp
 
 enum CompareFlag : int {
     BinaryCompare = 0,
@@ -41,21 +42,21 @@ enum class Comparison { Less = -1, Equal = 0, Greater = 1, Null = 2 };
 
 // Null on either side gives Comparison::Null; Empty is 0 against numbers and "" against
 // texts; Booleans and dates compare as numbers.
-Comparison compare(const Variant &left, const Variant &right, int flags = BinaryCompare);
+DRC_VB_EXPORT Comparison compare(const Variant &left, const Variant &right, int flags = BinaryCompare);
 
 // The comparison operators: Boolean, or Null when either side is Null.
-Variant equal(const Variant &left, const Variant &right, int flags = BinaryCompare);
-Variant notEqual(const Variant &left, const Variant &right, int flags = BinaryCompare);
-Variant less(const Variant &left, const Variant &right, int flags = BinaryCompare);
-Variant lessEqual(const Variant &left, const Variant &right, int flags = BinaryCompare);
-Variant greater(const Variant &left, const Variant &right, int flags = BinaryCompare);
-Variant greaterEqual(const Variant &left, const Variant &right, int flags = BinaryCompare);
+DRC_VB_EXPORT Variant equal(const Variant &left, const Variant &right, int flags = BinaryCompare);
+DRC_VB_EXPORT Variant notEqual(const Variant &left, const Variant &right, int flags = BinaryCompare);
+DRC_VB_EXPORT Variant less(const Variant &left, const Variant &right, int flags = BinaryCompare);
+DRC_VB_EXPORT Variant lessEqual(const Variant &left, const Variant &right, int flags = BinaryCompare);
+DRC_VB_EXPORT Variant greater(const Variant &left, const Variant &right, int flags = BinaryCompare);
+DRC_VB_EXPORT Variant greaterEqual(const Variant &left, const Variant &right, int flags = BinaryCompare);
 
 // Is: both sides must be objects (error 424); Nothing Is Nothing is True.
-bool isSameObject(const Variant &left, const Variant &right);
+DRC_VB_EXPORT bool isSameObject(const Variant &left, const Variant &right);
 
 // The truth of a condition (If, While, Do): Null counts as False, as in VBScript;
 // texts must be "True", "False" or numbers (error 13 otherwise).
-bool isTrue(const Variant &condition);
+DRC_VB_EXPORT bool isTrue(const Variant &condition);
 
 } // namespace vb

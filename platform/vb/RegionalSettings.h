@@ -3,13 +3,15 @@
 #include <QChar>
 #include <QString>
 
+#include "platform/vb/VbGlobal.h"
+
 class QLocale;
 
 namespace vb {
 
 // The machine's number and date conventions that VB's conversions follow. One object for
 // the process, taken from the system locale on first use; tests set it explicitly.
-class RegionalSettings
+class DRC_VB_EXPORT RegionalSettings
 {
 public:
     enum DateOrder { DMY, MDY, YMD };
@@ -45,7 +47,7 @@ public:
 };
 
 // Puts other settings in force for a scope (tests), restoring the previous ones after.
-class ScopedRegionalSettings
+class DRC_VB_EXPORT ScopedRegionalSettings
 {
 public:
     explicit ScopedRegionalSettings(const RegionalSettings &settings);

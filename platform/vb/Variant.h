@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/vb/Array.h"
+#include "platform/vb/VbGlobal.h"
 
 class QDateTime;
 class QVariant;
@@ -35,7 +36,7 @@ enum VarType : int {
 };
 
 // Currency: a 64-bit integer scaled by 10000 (four decimal places).
-struct Currency
+struct DRC_VB_EXPORT Currency
 {
     qint64 scaled = 0;
     static constexpr qint64 Scale = 10000;
@@ -45,7 +46,7 @@ struct Currency
 // An OLE automation date: days since 30 Dec 1899, the fraction being the time of day.
 // Before that day the fraction still counts forward from midnight (-1.25 is
 // 29 Dec 1899 06:00).
-struct Date
+struct DRC_VB_EXPORT Date
 {
     double value = 0;
     friend bool operator==(Date, Date) = default;
@@ -53,7 +54,7 @@ struct Date
 
 // The Error subtype (VarType 10) holds an SCODE. A missing optional argument is the
 // Error value DISP_E_PARAMNOTFOUND.
-struct ErrorCode
+struct DRC_VB_EXPORT ErrorCode
 {
     qint32 code = 0;
     friend bool operator==(ErrorCode, ErrorCode) = default;
@@ -65,7 +66,7 @@ struct ErrorCode
 //
 // Object holds a QPointer: an object that was deleted reads as Nothing. Nothing is an
 // Object without pointer.
-class Variant
+class DRC_VB_EXPORT Variant
 {
 public:
     Variant() noexcept : m_type(vbEmpty) { m_u.cy = 0; }

@@ -22,12 +22,12 @@ protected:
     void use(const vb::RegionalSettings &settings, const QString &fmt = QString())
     {
         m_regional.emplace(settings);
-        ResetDateSettings();
-        InitDateSettings(fmt);
+        common::ResetDateSettings();
+        common::InitDateSettings(fmt);
     }
     void TearDown() override
     {
-        ResetDateSettings();
+        common::ResetDateSettings();
         m_regional.reset();
     }
 
@@ -40,45 +40,45 @@ private:
 TEST_F(DateHelpersTest, DayFirstMachine)
 {
     use(vb::RegionalSettings::german());
-    EXPECT_EQ(CurrentDateSettings().machinePattern, QStringLiteral("dd.mm.yyyy"));
-    EXPECT_EQ(CurrentDateSettings().machineSeparator, QStringLiteral("."));
-    EXPECT_EQ(ToLocalDate(dateValue(2004, 3, 5)), QStringLiteral("05.03.2004"));
-    EXPECT_EQ(ToDisplayDate(dateValue(2004, 3, 5)), QStringLiteral("05.03.2004"));
-    EXPECT_EQ(ToLocalDate(vb::Variant(QStringLiteral("5.3.2004"))), QStringLiteral("05.03.2004"));
-    EXPECT_EQ(DecimalPointIsDot(), 0);
+    EXPECT_EQ(common::CurrentDateSettings().machinePattern, QStringLiteral("dd.mm.yyyy"));
+    EXPECT_EQ(common::CurrentDateSettings().machineSeparator, QStringLiteral("."));
+    EXPECT_EQ(common::ToLocalDate(dateValue(2004, 3, 5)), QStringLiteral("05.03.2004"));
+    EXPECT_EQ(common::ToDisplayDate(dateValue(2004, 3, 5)), QStringLiteral("05.03.2004"));
+    EXPECT_EQ(common::ToLocalDate(vb::Variant(QStringLiteral("5.3.2004"))), QStringLiteral("05.03.2004"));
+    EXPECT_EQ(common::DecimalPointIsDot(), 0);
 }
 
 TEST_F(DateHelpersTest, MonthFirstMachine)
 {
     use(vb::RegionalSettings::english());
-    EXPECT_EQ(CurrentDateSettings().machinePattern, QStringLiteral("mm/dd/yyyy"));
-    EXPECT_EQ(ToLocalDate(dateValue(2004, 3, 5)), QStringLiteral("03/05/2004"));
-    EXPECT_EQ(ToDisplayDate(dateValue(2004, 3, 5)), QStringLiteral("05.03.2004"));
-    EXPECT_EQ(DecimalPointIsDot(), 1);
+    EXPECT_EQ(common::CurrentDateSettings().machinePattern, QStringLiteral("mm/dd/yyyy"));
+    EXPECT_EQ(common::ToLocalDate(dateValue(2004, 3, 5)), QStringLiteral("03/05/2004"));
+    EXPECT_EQ(common::ToDisplayDate(dateValue(2004, 3, 5)), QStringLiteral("05.03.2004"));
+    EXPECT_EQ(common::DecimalPointIsDot(), 1);
     // On a machine with "." as decimal sign, a dotted text is the display form.
     vb::Variant dotted(QStringLiteral("05.03.2004"));
-    EXPECT_EQ(ToLocalDate(dotted), QStringLiteral("03/05/2004"));
+    EXPECT_EQ(common::ToLocalDate(dotted), QStringLiteral("03/05/2004"));
     EXPECT_EQ(vb::CStr(dotted), QStringLiteral("03/05/2004"));
     const std::pair<const char *, const char *> shortForms[] = {
         {"5.3.2004", "03/05/2004"}, {"15.3.2004", "03/15/2004"}, {"5.11.2004", "11/05/2004"}, {"05.03.04", "03/05/2004"},
     };
     for (const auto &[text, local] : shortForms)
-        EXPECT_EQ(ToLocalDate(vb::Variant(QString::fromUtf8(text))), QString::fromUtf8(local)) << text;
+        EXPECT_EQ(common::ToLocalDate(vb::Variant(QString::fromUtf8(text))), QString::fromUtf8(local)) << text;
     // A text longer than 10 characters goes through ToLocalDate first.
     vb::Variant withTime(QStringLiteral("3/5/2004 10:30:00"));
-    EXPECT_EQ(ToDisplayDate(withTime), QStringLiteral("05.03.2004"));
+    EXPECT_EQ(common::ToDisplayDate(withTime), QStringLiteral("05.03.2004"));
     EXPECT_EQ(vb::CStr(withTime), QStringLiteral("03/05/2004"));
     // The German name tables are used where the decimal sign is ".".
-    EXPECT_EQ(CurrentDateSettings().weekdayNames.value(0), QStringLiteral("Montag"));
+    EXPECT_EQ(common::CurrentDateSettings().weekdayNames.value(0), QStringLiteral("Montag"));
 }
 
 TEST_F(DateHelpersTest, YearsAlwaysHaveFourDigits)
 {
     use(vb::RegionalSettings::german());
-    EXPECT_EQ(ToLocalDate(dateValue(105, 1, 2)), QStringLiteral("02.01.0105"));
-    EXPECT_EQ(ToLocalDate(dateValue(999, 12, 31)), QStringLiteral("31.12.0999"));
-    EXPECT_EQ(ToDisplayDate(dateValue(999, 12, 31)), QStringLiteral("31.12.0999"));
-    EXPECT_EQ(ToLocalDate(dateValue(9999, 12, 31)), QStringLiteral("31.12.9999"));
+    EXPECT_EQ(common::ToLocalDate(dateValue(105, 1, 2)), QStringLiteral("02.01.0105"));
+    EXPECT_EQ(common::ToLocalDate(dateValue(999, 12, 31)), QStringLiteral("31.12.0999"));
+    EXPECT_EQ(common::ToDisplayDate(dateValue(999, 12, 31)), QStringLiteral("31.12.0999"));
+    EXPECT_EQ(common::ToLocalDate(dateValue(9999, 12, 31)), QStringLiteral("31.12.9999"));
 }
 
 TEST_F(DateHelpersTest, UnknownOrderAndBadValues)
@@ -87,27 +87,27 @@ TEST_F(DateHelpersTest, UnknownOrderAndBadValues)
     iso.dateOrder = vb::RegionalSettings::YMD;
     iso.dateSeparator = u'-';
     use(iso);
-    EXPECT_EQ(ToLocalDate(dateValue(2004, 3, 5)), QString());
-    EXPECT_EQ(ToDisplayDate(dateValue(2004, 3, 5)), QString());
+    EXPECT_EQ(common::ToLocalDate(dateValue(2004, 3, 5)), QString());
+    EXPECT_EQ(common::ToDisplayDate(dateValue(2004, 3, 5)), QString());
 
     use(vb::RegionalSettings::german());
-    EXPECT_EQ(ToLocalDate(vb::Variant()), QString());
-    EXPECT_EQ(ToLocalDate(vb::Variant(QStringLiteral("kein Datum"))), QString());
-    EXPECT_EQ(ToLocalDate(vb::Variant::null()), QString());
-    EXPECT_THROW(ToDisplayDate(vb::Variant::null()), vb::Error);
+    EXPECT_EQ(common::ToLocalDate(vb::Variant()), QString());
+    EXPECT_EQ(common::ToLocalDate(vb::Variant(QStringLiteral("kein Datum"))), QString());
+    EXPECT_EQ(common::ToLocalDate(vb::Variant::null()), QString());
+    EXPECT_THROW(common::ToDisplayDate(vb::Variant::null()), vb::Error);
 }
 
 TEST_F(DateHelpersTest, SettingsAreTakenOnce)
 {
     use(vb::RegionalSettings::german());
     vb::ScopedRegionalSettings later(vb::RegionalSettings::english());
-    InitDateSettings();
-    EXPECT_EQ(ToLocalDate(dateValue(2004, 3, 5)), QStringLiteral("05.03.2004"));
+    common::InitDateSettings();
+    EXPECT_EQ(common::ToLocalDate(dateValue(2004, 3, 5)), QStringLiteral("05.03.2004"));
 }
 
 TEST_F(DateHelpersTest, GivenFormatInPlaceOfTheMachines)
 {
     use(vb::RegionalSettings::german(), QStringLiteral("mm-dd-yyyy"));
-    EXPECT_EQ(CurrentDateSettings().machinePattern, QStringLiteral("mm-dd-yyyy"));
-    EXPECT_EQ(ToLocalDate(dateValue(2004, 3, 5)), QStringLiteral("03-05-2004"));
+    EXPECT_EQ(common::CurrentDateSettings().machinePattern, QStringLiteral("mm-dd-yyyy"));
+    EXPECT_EQ(common::ToLocalDate(dateValue(2004, 3, 5)), QStringLiteral("03-05-2004"));
 }

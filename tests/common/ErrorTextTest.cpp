@@ -29,12 +29,12 @@ const QString TypeMismatchReport = QStringLiteral(
 TEST_F(ErrorTextTest, ReportOfThePendingError)
 {
     raise(13, QStringLiteral("Typen unverträglich"), QStringLiteral("drConverter"));
-    EXPECT_EQ(BuildErrorText(QStringLiteral("alt"), QStringLiteral("Load Project")),
+    EXPECT_EQ(common::BuildErrorText(QStringLiteral("alt"), QStringLiteral("Load Project")),
               TypeMismatchReport + QStringLiteral("Ausgeführte Aktion: Load Project\\n"));
-    EXPECT_EQ(BuildErrorText(QString(), QString()), TypeMismatchReport);
+    EXPECT_EQ(common::BuildErrorText(QString(), QString()), TypeMismatchReport);
 
     QString text = QStringLiteral("wird ersetzt");
-    const QString crlf = GetErrorText(1, text, QStringLiteral("Load Project"));
+    const QString crlf = common::GetErrorText(1, text, QStringLiteral("Load Project"));
     EXPECT_EQ(crlf, QStringLiteral("\r\nEin Fehler ist aufgetreten!\r\n\r\nFehler Nr.: 13\r\n"
                                    "Beschreibung: Typen unverträglich\r\n\r\nQuelle: drConverter\r\n\r\n"
                                    "Ausgeführte Aktion: Load Project\r\n"));
@@ -45,13 +45,13 @@ TEST_F(ErrorTextTest, ReportOfThePendingError)
 
 TEST_F(ErrorTextTest, WithoutPendingError)
 {
-    EXPECT_EQ(BuildErrorText(QString(), QStringLiteral("Run")), QStringLiteral("Ausgeführte Aktion: Run\\n"));
-    EXPECT_EQ(BuildErrorText(QStringLiteral("Fertig"), QString()), QStringLiteral("Fertig"));
+    EXPECT_EQ(common::BuildErrorText(QString(), QStringLiteral("Run")), QStringLiteral("Ausgeführte Aktion: Run\\n"));
+    EXPECT_EQ(common::BuildErrorText(QStringLiteral("Fertig"), QString()), QStringLiteral("Fertig"));
 
     QString text = QStringLiteral("eigener Text");
-    EXPECT_EQ(GetErrorText(0, text, QStringLiteral("Run")), QStringLiteral("eigener Text"));
+    EXPECT_EQ(common::GetErrorText(0, text, QStringLiteral("Run")), QStringLiteral("eigener Text"));
     QString empty;
-    EXPECT_EQ(GetErrorText(0, empty, QStringLiteral("Run")), QStringLiteral("Ausgeführte Aktion: Run\\n"));
+    EXPECT_EQ(common::GetErrorText(0, empty, QStringLiteral("Run")), QStringLiteral("Ausgeführte Aktion: Run\\n"));
     EXPECT_EQ(empty, QStringLiteral("Ausgeführte Aktion: Run\\n"));
 }
 
@@ -73,10 +73,10 @@ TEST_F(ErrorTextTest, TextsOfTheErrorAreMadeSafe)
     };
     for (const Case &c : cases) {
         raise(5, QString::fromUtf8(c.description), QStringLiteral("x"));
-        const QString report = BuildErrorText(QString(), QString());
+        const QString report = common::BuildErrorText(QString(), QString());
         EXPECT_TRUE(report.contains(QString::fromUtf8(c.inReport))) << c.description << ": " << report.toStdString();
         QString text;
-        const QString crlf = BuildErrorTextCrLf(text, QString());
+        const QString crlf = common::BuildErrorTextCrLf(text, QString());
         EXPECT_EQ(text, report);
         EXPECT_TRUE(crlf.contains(QString::fromUtf8(c.inCrLfReport))) << c.description << ": " << crlf.toStdString();
     }
@@ -86,12 +86,12 @@ TEST_F(ErrorTextTest, IsNothing)
 {
     auto *object = new QObject;
     QPointer<QObject> watched(object);
-    EXPECT_FALSE(IsNothing(object));
-    EXPECT_FALSE(IsNothing(vb::Variant(object)));
+    EXPECT_FALSE(common::IsNothing(object));
+    EXPECT_FALSE(common::IsNothing(vb::Variant(object)));
     delete object;
-    EXPECT_TRUE(IsNothing(watched.data()));
-    EXPECT_TRUE(IsNothing(vb::Variant::nothing()));
-    EXPECT_FALSE(IsNothing(vb::Variant(QStringLiteral("x"))));
+    EXPECT_TRUE(common::IsNothing(watched.data()));
+    EXPECT_TRUE(common::IsNothing(vb::Variant::nothing()));
+    EXPECT_FALSE(common::IsNothing(vb::Variant(QStringLiteral("x"))));
 }
 
 TEST_F(ErrorTextTest, CaughtErrorTextReportsTheHandledException)
@@ -113,7 +113,7 @@ TEST_F(ErrorTextTest, CaughtErrorTextReportsTheHandledException)
         try {
             c.raise();
         } catch (...) {
-            report = CaughtErrorText(QStringLiteral("Save Project"));
+            report = common::CaughtErrorText(QStringLiteral("Save Project"));
         }
         EXPECT_TRUE(report.contains(QStringLiteral("Fehler Nr.: ") + QString::fromUtf8(c.number))) << report.toStdString();
         EXPECT_TRUE(report.contains(QString::fromUtf8(c.description)));

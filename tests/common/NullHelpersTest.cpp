@@ -56,12 +56,12 @@ private:
 TEST_F(NullHelpersTest, NzGivesTheDefaultForNull)
 {
     vb::Variant def(QStringLiteral("d"));
-    EXPECT_TRUE(Nz(vb::Variant::null(), def).isIdenticalTo(def));
-    EXPECT_TRUE(Nz(vb::Variant(qint32(4)), def).isIdenticalTo(vb::Variant(qint32(4))));
-    EXPECT_TRUE(Nz(vb::Variant(), def).isEmpty());
+    EXPECT_TRUE(common::Nz(vb::Variant::null(), def).isIdenticalTo(def));
+    EXPECT_TRUE(common::Nz(vb::Variant(qint32(4)), def).isIdenticalTo(vb::Variant(qint32(4))));
+    EXPECT_TRUE(common::Nz(vb::Variant(), def).isEmpty());
 
-    EXPECT_TRUE(Nz(fieldHolding(vb::Variant::null()), def).isIdenticalTo(def));
-    EXPECT_EQ(vb::CStr(Nz(fieldHolding(vb::Variant(QStringLiteral("Wert"))), def)), QStringLiteral("Wert"));
+    EXPECT_TRUE(common::Nz(fieldHolding(vb::Variant::null()), def).isIdenticalTo(def));
+    EXPECT_EQ(vb::CStr(common::Nz(fieldHolding(vb::Variant(QStringLiteral("Wert"))), def)), QStringLiteral("Wert"));
 }
 
 TEST_F(NullHelpersTest, AtTheEndOfTheRecordsetTheDefaultStaysAsItIs)
@@ -69,9 +69,9 @@ TEST_F(NullHelpersTest, AtTheEndOfTheRecordsetTheDefaultStaysAsItIs)
     fieldHolding(vb::Variant(QStringLiteral("Wert")));
     const vb::Variant field = fieldAtTheEnd();
     vb::Variant def(1.5);
-    EXPECT_TRUE(Nz(field, def).isIdenticalTo(vb::Variant(1.5)));
+    EXPECT_TRUE(common::Nz(field, def).isIdenticalTo(vb::Variant(1.5)));
     EXPECT_TRUE(def.isIdenticalTo(vb::Variant(1.5)));
-    EXPECT_EQ(vb::CStr(NzTrimSafe(field, vb::Variant(QStringLiteral(" leer ")))), QStringLiteral("leer"));
+    EXPECT_EQ(vb::CStr(common::NzTrimSafe(field, vb::Variant(QStringLiteral(" leer ")))), QStringLiteral("leer"));
 }
 
 TEST_F(NullHelpersTest, OtherFailedReadsGiveANeutralValueOfTheDefaultsKind)
@@ -92,7 +92,7 @@ TEST_F(NullHelpersTest, OtherFailedReadsGiveANeutralValueOfTheDefaultsKind)
     };
     for (const Case &c : cases) {
         vb::Variant d = c.defaultValue;
-        EXPECT_TRUE(Nz(field, d).isIdenticalTo(c.neutral)) << d.typeName().toStdString();
+        EXPECT_TRUE(common::Nz(field, d).isIdenticalTo(c.neutral)) << d.typeName().toStdString();
         EXPECT_TRUE(d.isIdenticalTo(c.neutral));
     }
 }
@@ -101,13 +101,13 @@ TEST_F(NullHelpersTest, NzTrim)
 {
     vb::Variant value = vb::Variant::null();
     vb::Variant def(QStringLiteral("  x "));
-    EXPECT_EQ(vb::CStr(NzTrim(value, def)), QStringLiteral("x"));
+    EXPECT_EQ(vb::CStr(common::NzTrim(value, def)), QStringLiteral("x"));
     EXPECT_EQ(vb::CStr(value), QStringLiteral("  x ")); // the Nz result went back into value
     EXPECT_EQ(vb::CStr(def), QStringLiteral("  x "));
 
-    EXPECT_EQ(vb::CStr(NzTrim(vb::Variant(QStringLiteral("  ")), vb::Variant(QStringLiteral("d")))), QStringLiteral("d"));
-    EXPECT_EQ(vb::CStr(NzTrim(vb::Variant(QStringLiteral(" a b ")), vb::Variant(QString()))), QStringLiteral("a b"));
-    const vb::Variant number = NzTrim(vb::Variant(qint32(12)), vb::Variant(QString()));
+    EXPECT_EQ(vb::CStr(common::NzTrim(vb::Variant(QStringLiteral("  ")), vb::Variant(QStringLiteral("d")))), QStringLiteral("d"));
+    EXPECT_EQ(vb::CStr(common::NzTrim(vb::Variant(QStringLiteral(" a b ")), vb::Variant(QString()))), QStringLiteral("a b"));
+    const vb::Variant number = common::NzTrim(vb::Variant(qint32(12)), vb::Variant(QString()));
     EXPECT_TRUE(number.isString());
     EXPECT_EQ(number.stringValue(), QStringLiteral("12"));
 }
@@ -115,6 +115,6 @@ TEST_F(NullHelpersTest, NzTrim)
 TEST_F(NullHelpersTest, NzTrimSafeFallsBackToTheUntrimmedDefault)
 {
     // Null in value and default cannot become text: the default as it is.
-    const vb::Variant result = NzTrimSafe(vb::Variant::null(), vb::Variant::null());
+    const vb::Variant result = common::NzTrimSafe(vb::Variant::null(), vb::Variant::null());
     EXPECT_TRUE(result.isNull());
 }

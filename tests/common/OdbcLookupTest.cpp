@@ -46,7 +46,7 @@ protected:
 
     QString read(qint64 root, const QString &key, const QString &name) const
     {
-        return vb::CStr(CRegistry().GetRegSetting(name, 0, root, key, vb::Variant(QStringLiteral("<fehlt>"))));
+        return vb::CStr(common::CRegistry().GetRegSetting(name, 0, root, key, vb::Variant(QStringLiteral("<fehlt>"))));
     }
 
     static QTemporaryDir *s_dir;
@@ -58,32 +58,32 @@ QTemporaryDir *OdbcLookupTest::s_dir = nullptr;
 
 TEST_F(OdbcLookupTest, DriverOfADataSourceFromUserThenSystem)
 {
-    EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, DataSources, QStringLiteral("Lager")), QStringLiteral("SQLite3"));
-    EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, DataSources, QStringLiteral("Zentrale")), QStringLiteral("<fehlt>"));
-    EXPECT_EQ(read(CRegistry::HKEY_LOCAL_MACHINE, DataSources, QStringLiteral("Zentrale")),
+    EXPECT_EQ(read(common::CRegistry::HKEY_CURRENT_USER, DataSources, QStringLiteral("Lager")), QStringLiteral("SQLite3"));
+    EXPECT_EQ(read(common::CRegistry::HKEY_CURRENT_USER, DataSources, QStringLiteral("Zentrale")), QStringLiteral("<fehlt>"));
+    EXPECT_EQ(read(common::CRegistry::HKEY_LOCAL_MACHINE, DataSources, QStringLiteral("Zentrale")),
               QStringLiteral("PostgreSQL Unicode"));
-    EXPECT_EQ(read(CRegistry::HKEY_LOCAL_MACHINE, DataSources, QStringLiteral("Unbekannt")), QStringLiteral("<fehlt>"));
+    EXPECT_EQ(read(common::CRegistry::HKEY_LOCAL_MACHINE, DataSources, QStringLiteral("Unbekannt")), QStringLiteral("<fehlt>"));
 }
 
 TEST_F(OdbcLookupTest, ValuesOfADataSource)
 {
     const QString lager = QStringLiteral("Software\\ODBC\\ODBC.INI\\Lager");
-    EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, lager, QStringLiteral("DefaultDir")), QStringLiteral("/srv/lager"));
-    EXPECT_EQ(read(CRegistry::HKEY_CURRENT_USER, lager, QStringLiteral("MaxBufferSize")), QStringLiteral("<fehlt>"));
-    EXPECT_EQ(read(CRegistry::HKEY_LOCAL_MACHINE, lager, QStringLiteral("MaxBufferSize")), QStringLiteral("700"));
-    EXPECT_EQ(read(CRegistry::HKEY_LOCAL_MACHINE, QStringLiteral("software\\odbc\\odbc.ini\\zentrale"), QStringLiteral("FIL")),
+    EXPECT_EQ(read(common::CRegistry::HKEY_CURRENT_USER, lager, QStringLiteral("DefaultDir")), QStringLiteral("/srv/lager"));
+    EXPECT_EQ(read(common::CRegistry::HKEY_CURRENT_USER, lager, QStringLiteral("MaxBufferSize")), QStringLiteral("<fehlt>"));
+    EXPECT_EQ(read(common::CRegistry::HKEY_LOCAL_MACHINE, lager, QStringLiteral("MaxBufferSize")), QStringLiteral("700"));
+    EXPECT_EQ(read(common::CRegistry::HKEY_LOCAL_MACHINE, QStringLiteral("software\\odbc\\odbc.ini\\zentrale"), QStringLiteral("FIL")),
               QStringLiteral("PostgreSQL"));
 
-    CRegistry registry;
-    EXPECT_NE(registry.OpenRegKey(CRegistry::HKEY_CURRENT_USER, lager), 0);
-    EXPECT_EQ(registry.OpenRegKey(CRegistry::HKEY_CURRENT_USER, QStringLiteral("Software\\ODBC\\ODBC.INI\\Fehlt")), 0);
+    common::CRegistry registry;
+    EXPECT_NE(registry.OpenRegKey(common::CRegistry::HKEY_CURRENT_USER, lager), 0);
+    EXPECT_EQ(registry.OpenRegKey(common::CRegistry::HKEY_CURRENT_USER, QStringLiteral("Software\\ODBC\\ODBC.INI\\Fehlt")), 0);
 }
 
 TEST_F(OdbcLookupTest, DataSourcesOfTheDriverManager)
 {
-    const QList<OdbcDataSource> sources = ListOdbcDataSources();
+    const QList<common::OdbcDataSource> sources = common::ListOdbcDataSources();
     QStringList names;
-    for (const OdbcDataSource &source : sources)
+    for (const common::OdbcDataSource &source : sources)
         names.append(source.name + u'=' + source.description);
     EXPECT_TRUE(names.contains(QStringLiteral("Lager=SQLite3"))) << names.join(u',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Kunden=SQLite3"))) << names.join(u',').toStdString();

@@ -22,9 +22,9 @@ protected:
     SqlValueTextTest()
         : m_regional(GetParam() ? vb::RegionalSettings::german() : vb::RegionalSettings::english())
     {
-        ResetDateSettings();
+        common::ResetDateSettings();
     }
-    ~SqlValueTextTest() override { ResetDateSettings(); }
+    ~SqlValueTextTest() override { common::ResetDateSettings(); }
 
     bool german() const { return GetParam(); }
 
@@ -55,7 +55,7 @@ TEST_P(SqlValueTextTest, NumbersUseADotWhateverTheRegionalSettings)
         {vb::Variant(std::numeric_limits<double>::quiet_NaN()), "0"},
     };
     for (const NumberCase &c : numbers)
-        EXPECT_EQ(SQLNumberText(c.value), QString::fromUtf8(c.sql)) << vb::CStr(c.value).toStdString();
+        EXPECT_EQ(common::SQLNumberText(c.value), QString::fromUtf8(c.sql)) << vb::CStr(c.value).toStdString();
 
     // Texts are written with the regional signs.
     const NumberCase texts[] = {
@@ -69,10 +69,10 @@ TEST_P(SqlValueTextTest, NumbersUseADotWhateverTheRegionalSettings)
         {vb::Variant(QStringLiteral(" 7 ")), "7"},
     };
     for (const NumberCase &c : german() ? texts : englishTexts)
-        EXPECT_EQ(SQLNumberText(c.value), QString::fromUtf8(c.sql)) << vb::CStr(c.value).toStdString();
+        EXPECT_EQ(common::SQLNumberText(c.value), QString::fromUtf8(c.sql)) << vb::CStr(c.value).toStdString();
 
     vb::Variant null = vb::Variant::null();
-    SQLNumberText(null);
+    common::SQLNumberText(null);
     EXPECT_EQ(vb::CLng(null), 0); // Null became 0 in the caller's value
 }
 
@@ -81,31 +81,31 @@ TEST_P(SqlValueTextTest, FormatFieldValueOfDecimalTypes)
     for (int type : {5, 6, 14, 131}) {
         vb::Variant value(1234.5);
         vb::Variant format{QString()};
-        EXPECT_EQ(FormatFieldValue(value, type, format, true), QStringLiteral("1234.50")) << type;
+        EXPECT_EQ(common::FormatFieldValue(value, type, format, true), QStringLiteral("1234.50")) << type;
         EXPECT_EQ(vb::CStr(format), QStringLiteral("#,##0.00"));
-        EXPECT_EQ(FormatFieldValue(vb::Variant(-0.004), type, vb::Variant(QString()), true), QStringLiteral("0.00"));
+        EXPECT_EQ(common::FormatFieldValue(vb::Variant(-0.004), type, vb::Variant(QString()), true), QStringLiteral("0.00"));
     }
-    EXPECT_EQ(FormatFieldValue(vb::Variant(2.0 / 3), 5, vb::Variant(QStringLiteral("0.000")), true), QStringLiteral("0.667"));
-    EXPECT_EQ(FormatFieldValue(vb::Variant(QStringLiteral("kein")), 5, vb::Variant(QString()), true), QStringLiteral("kein"));
+    EXPECT_EQ(common::FormatFieldValue(vb::Variant(2.0 / 3), 5, vb::Variant(QStringLiteral("0.000")), true), QStringLiteral("0.667"));
+    EXPECT_EQ(common::FormatFieldValue(vb::Variant(QStringLiteral("kein")), 5, vb::Variant(QString()), true), QStringLiteral("kein"));
     // A number too large for a Double stays as it was written, never "inf".
-    EXPECT_EQ(FormatFieldValue(vb::Variant(QStringLiteral("1E400")), 5, vb::Variant(QString()), true), QStringLiteral("1E400"));
+    EXPECT_EQ(common::FormatFieldValue(vb::Variant(QStringLiteral("1E400")), 5, vb::Variant(QString()), true), QStringLiteral("1E400"));
 }
 
 TEST_P(SqlValueTextTest, FormatFieldValueOfOtherTypes)
 {
     vb::Variant value(QStringLiteral("  Text "));
     vb::Variant format{QString()};
-    EXPECT_EQ(FormatFieldValue(value, 202, format, true), QStringLiteral("Text"));
+    EXPECT_EQ(common::FormatFieldValue(value, 202, format, true), QStringLiteral("Text"));
     EXPECT_EQ(vb::CStr(value), QStringLiteral("Text"));
-    EXPECT_EQ(FormatFieldValue(vb::Variant::null(), 3, vb::Variant(QString()), true), QString());
+    EXPECT_EQ(common::FormatFieldValue(vb::Variant::null(), 3, vb::Variant(QString()), true), QString());
 
     // Date types: the trimmed text is the result; value receives the machine or display form.
     vb::Variant date(QDateTime(QDate(2004, 3, 5), QTime(0, 0)));
-    const QString result = FormatFieldValue(date, 135, format, true);
+    const QString result = common::FormatFieldValue(date, 135, format, true);
     EXPECT_EQ(result, vb::CStr(vb::Variant(QDateTime(QDate(2004, 3, 5), QTime(0, 0)))));
     EXPECT_EQ(vb::CStr(date), german() ? QStringLiteral("05.03.2004") : QStringLiteral("03/05/2004"));
     vb::Variant display(QDateTime(QDate(2004, 3, 5), QTime(0, 0)));
-    FormatFieldValue(display, 7, format, false);
+    common::FormatFieldValue(display, 7, format, false);
     EXPECT_EQ(vb::CStr(display), QStringLiteral("05.03.2004"));
 }
 

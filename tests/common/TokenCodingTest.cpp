@@ -109,8 +109,8 @@ TEST(EscapeText, CodesSpecialCharacters)
     };
     for (const Coding &c : cases) {
         const QString plain = QString::fromUtf8(c.plain);
-        EXPECT_EQ(EscapeText(plain, true), QString::fromUtf8(c.coded)) << c.plain;
-        EXPECT_EQ(EscapeText(QString::fromUtf8(c.coded), false), plain) << c.coded;
+        EXPECT_EQ(common::EscapeText(plain, true), QString::fromUtf8(c.coded)) << c.plain;
+        EXPECT_EQ(common::EscapeText(QString::fromUtf8(c.coded), false), plain) << c.coded;
     }
 }
 
@@ -128,15 +128,15 @@ TEST(EscapeText, ReadsTextsOfOlderFilesAsBefore)
         {"[", "["},
     };
     for (const Coding &c : cases)
-        EXPECT_EQ(EscapeText(QString::fromUtf8(c.coded), false), QString::fromUtf8(c.plain)) << c.coded;
+        EXPECT_EQ(common::EscapeText(QString::fromUtf8(c.coded), false), QString::fromUtf8(c.plain)) << c.coded;
 }
 
 TEST(EscapeText, WritesIntoTheCallersVariable)
 {
     QString text = QStringLiteral("a=b");
-    EXPECT_EQ(EscapeText(text, true), QStringLiteral("a[EQ]b"));
+    EXPECT_EQ(common::EscapeText(text, true), QStringLiteral("a[EQ]b"));
     EXPECT_EQ(text, QStringLiteral("a[EQ]b"));
-    EscapeText(text, false);
+    common::EscapeText(text, false);
     EXPECT_EQ(text, QStringLiteral("a=b"));
 }
 
@@ -150,11 +150,11 @@ TEST(TokenCoding, EveryTextSurvivesTheRoundTrip)
     for (const char *t : texts) {
         const QString plain = QString::fromUtf8(t);
         QString stored = plain;
-        UmlautPlaceholders(stored, true);
-        EscapeText(stored, true);
+        common::UmlautPlaceholders(stored, true);
+        common::EscapeText(stored, true);
         QString read = stored;
-        UmlautPlaceholders(read, false);
-        EscapeText(read, false);
+        common::UmlautPlaceholders(read, false);
+        common::EscapeText(read, false);
         EXPECT_EQ(read, plain) << t << " stored as " << stored.toStdString();
     }
 }
@@ -164,13 +164,13 @@ TEST(TokenCoding, RandomTextsSurviveTheRoundTripInEitherOrder)
     PieceText texts(20260314);
     for (int round = 0; round < PropertyRounds; ++round) {
         const QString plain = texts.next();
-        const QString stored = EscapeText(UmlautPlaceholders(plain, true), true);
-        ASSERT_EQ(EscapeText(UmlautPlaceholders(stored, false), false), plain)
+        const QString stored = common::EscapeText(common::UmlautPlaceholders(plain, true), true);
+        ASSERT_EQ(common::EscapeText(common::UmlautPlaceholders(stored, false), false), plain)
             << "round " << round << ": " << plain.toStdString() << " stored as " << stored.toStdString();
         // The two codings use disjoint characters, so the order does not matter.
-        ASSERT_EQ(UmlautPlaceholders(EscapeText(stored, false), false), plain) << plain.toStdString();
-        const QString storedOtherWay = UmlautPlaceholders(EscapeText(plain, true), true);
-        ASSERT_EQ(UmlautPlaceholders(EscapeText(storedOtherWay, false), false), plain) << plain.toStdString();
+        ASSERT_EQ(common::UmlautPlaceholders(common::EscapeText(stored, false), false), plain) << plain.toStdString();
+        const QString storedOtherWay = common::UmlautPlaceholders(common::EscapeText(plain, true), true);
+        ASSERT_EQ(common::UmlautPlaceholders(common::EscapeText(storedOtherWay, false), false), plain) << plain.toStdString();
     }
 }
 
@@ -181,32 +181,32 @@ TEST(TokenCoding, StoredFormsOfOlderFilesReadAsTheOldRulesSay)
     PieceText texts(4711);
     for (int round = 0; round < PropertyRounds; ++round) {
         const QString written = classicEscapeEncode(classicUmlautEncode(texts.next()));
-        ASSERT_EQ(EscapeText(written, false), classicEscapeDecode(written)) << written.toStdString();
-        ASSERT_EQ(UmlautPlaceholders(written, false), classicUmlautDecode(written)) << written.toStdString();
+        ASSERT_EQ(common::EscapeText(written, false), classicEscapeDecode(written)) << written.toStdString();
+        ASSERT_EQ(common::UmlautPlaceholders(written, false), classicUmlautDecode(written)) << written.toStdString();
 
         const QString edited = texts.next(false);
-        ASSERT_EQ(EscapeText(edited, false), classicEscapeDecode(edited)) << edited.toStdString();
-        ASSERT_EQ(UmlautPlaceholders(edited, false), classicUmlautDecode(edited)) << edited.toStdString();
+        ASSERT_EQ(common::EscapeText(edited, false), classicEscapeDecode(edited)) << edited.toStdString();
+        ASSERT_EQ(common::UmlautPlaceholders(edited, false), classicUmlautDecode(edited)) << edited.toStdString();
     }
 }
 
 TEST(UmlautPlaceholders, CodesUmlautsAndKeepsOlderFiles)
 {
-    EXPECT_EQ(UmlautPlaceholders(QStringLiteral("Größe Übung"), true), QStringLiteral("Gr@oe@ße @Ue@bung"));
-    EXPECT_EQ(UmlautPlaceholders(QStringLiteral("ÄäÖöÜü"), true), QStringLiteral("@Ae@@ae@@Oe@@oe@@Ue@@ue@"));
-    EXPECT_EQ(UmlautPlaceholders(QStringLiteral("Gr@oe@ße @Ue@bung"), false), QStringLiteral("Größe Übung"));
+    EXPECT_EQ(common::UmlautPlaceholders(QStringLiteral("Größe Übung"), true), QStringLiteral("Gr@oe@ße @Ue@bung"));
+    EXPECT_EQ(common::UmlautPlaceholders(QStringLiteral("ÄäÖöÜü"), true), QStringLiteral("@Ae@@ae@@Oe@@oe@@Ue@@ue@"));
+    EXPECT_EQ(common::UmlautPlaceholders(QStringLiteral("Gr@oe@ße @Ue@bung"), false), QStringLiteral("Größe Übung"));
     // An e-mail address keeps its plain form.
-    EXPECT_EQ(UmlautPlaceholders(QStringLiteral("info@müller.de"), true), QStringLiteral("info@m@ue@ller.de"));
+    EXPECT_EQ(common::UmlautPlaceholders(QStringLiteral("info@müller.de"), true), QStringLiteral("info@m@ue@ller.de"));
     // Older files: tokens are replaced one kind after the other; "@AE@" is no token.
-    EXPECT_EQ(UmlautPlaceholders(QStringLiteral("@oe@ae@"), false), QStringLiteral("@oeä"));
-    EXPECT_EQ(UmlautPlaceholders(QStringLiteral("@AE@"), false), QStringLiteral("@AE@"));
+    EXPECT_EQ(common::UmlautPlaceholders(QStringLiteral("@oe@ae@"), false), QStringLiteral("@oeä"));
+    EXPECT_EQ(common::UmlautPlaceholders(QStringLiteral("@AE@"), false), QStringLiteral("@AE@"));
 }
 
 TEST(UmlautsToAscii, SpellsNames)
 {
-    EXPECT_EQ(UmlautsToAscii(QStringLiteral("Größe Übung%20x")), QStringLiteral("Groesse_UEbungx"));
+    EXPECT_EQ(common::UmlautsToAscii(QStringLiteral("Größe Übung%20x")), QStringLiteral("Groesse_UEbungx"));
     QString name = QStringLiteral("Straße");
-    UmlautsToAscii(name);
+    common::UmlautsToAscii(name);
     EXPECT_EQ(name, QStringLiteral("Strasse"));
 }
 
@@ -217,5 +217,5 @@ TEST(SafeName, KeepsLettersDigitsAndUnderscore)
         {"[ID]", "_ID"},               {"a\\b^c`d", "a_b_c_d"},  {"", ""},       {"Café", "Caf"},
     };
     for (const Coding &c : cases)
-        EXPECT_EQ(SafeName(QString::fromUtf8(c.plain)), QString::fromUtf8(c.coded)) << c.plain;
+        EXPECT_EQ(common::SafeName(QString::fromUtf8(c.plain)), QString::fromUtf8(c.coded)) << c.plain;
 }

@@ -59,28 +59,28 @@ TEST(WindowControls, ImageListFromAFolder)
     savePicture(folder + QStringLiteral("ohnepunkt"), "PNG");
 
     ui::ImageList list;
-    LoadImageListFromDir(folder, list, QStringLiteral("drConverter"));
+    common::LoadImageListFromDir(folder, list, QStringLiteral("drConverter"));
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.key(1), QStringLiteral("DRCONVERTER_BTN_SAVE"));
     EXPECT_EQ(list.key(2), QStringLiteral("DRCONVERTER_OPEN"));
 
     // The same picture again, a missing file: -1 and the list unchanged.
-    EXPECT_EQ(AddPictureToImageList(folder + QStringLiteral("open.bmp"), list, QStringLiteral("drConverter")), -1);
-    EXPECT_EQ(AddPictureToImageList(folder + QStringLiteral("fehlt.png"), list, QStringLiteral("drConverter")), -1);
-    EXPECT_EQ(AddPictureToImageList(folder + QStringLiteral("open.bmp"), list, QStringLiteral("Host")), 3);
+    EXPECT_EQ(common::AddPictureToImageList(folder + QStringLiteral("open.bmp"), list, QStringLiteral("drConverter")), -1);
+    EXPECT_EQ(common::AddPictureToImageList(folder + QStringLiteral("fehlt.png"), list, QStringLiteral("drConverter")), -1);
+    EXPECT_EQ(common::AddPictureToImageList(folder + QStringLiteral("open.bmp"), list, QStringLiteral("Host")), 3);
     EXPECT_EQ(list.count(), 3);
 }
 
 TEST(WindowControls, FindListItems)
 {
     QComboBox list;
-    EXPECT_EQ(FindListItemByText(QStringLiteral("x"), &list), -1);
+    EXPECT_EQ(common::FindListItemByText(QStringLiteral("x"), &list), -1);
     list.addItem(QStringLiteral("Oracle"), 5);
     list.addItem(QStringLiteral("access"), 2);
-    EXPECT_EQ(FindListItemByText(QStringLiteral(" Access "), &list), 1);
-    EXPECT_EQ(FindListItemByText(QStringLiteral("MySQL"), &list), -1);
-    EXPECT_EQ(FindListItemByData(2, &list), 1);
-    EXPECT_EQ(FindListItemByData(7, &list), -1);
+    EXPECT_EQ(common::FindListItemByText(QStringLiteral(" Access "), &list), 1);
+    EXPECT_EQ(common::FindListItemByText(QStringLiteral("MySQL"), &list), -1);
+    EXPECT_EQ(common::FindListItemByData(2, &list), 1);
+    EXPECT_EQ(common::FindListItemByData(7, &list), -1);
 }
 
 TEST(WindowControls, ClearFormControls)
@@ -100,7 +100,7 @@ TEST(WindowControls, ClearFormControls)
     indexed->setCurrentIndex(1);
     auto *lookup = new LookupEdit(&form);
 
-    ClearFormControls(&form);
+    common::ClearFormControls(&form);
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_FALSE(check->isChecked());
@@ -128,17 +128,17 @@ TEST(WindowControls, FilterKeyByDataType)
     };
     for (const Case &c : cases) {
         int key = c.key;
-        EXPECT_EQ(FilterKeyByDataType(key, c.dataType), c.passes) << c.dataType << " " << c.key;
+        EXPECT_EQ(common::FilterKeyByDataType(key, c.dataType), c.passes) << c.dataType << " " << c.key;
         EXPECT_EQ(key, c.passes ? int(c.key) : 0);
     }
 }
 
 TEST(WindowControls, SetHourglass)
 {
-    SetHourglass(true);
+    common::SetHourglass(true);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    SetHourglass(false);
+    common::SetHourglass(false);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

@@ -13,8 +13,8 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
-#include "ResidentMemory.h"
-#include "TestStores.h"
+#include "platform/ado/ResidentMemory.h"
+#include "platform/ado/TestStores.h"
 
 namespace {
 

@@ -4,13 +4,14 @@
 #include <QString>
 
 #include "platform/script/Engine.h"
+#include "platform/script/ScriptGlobal.h"
 
 namespace script::js {
 
 // What the JScript engine needs to know about a text before it hands it to QJSEngine,
 // found by a light tokenizer (strings, comments, template and regular-expression literals
 // are skipped, so words inside them never count).
-struct ScannedSource
+struct DRC_SCRIPT_EXPORT ScannedSource
 {
     // The top-level function declarations, in definition order.
     QList<ProcedureInfo> functions;
@@ -26,6 +27,6 @@ struct ScannedSource
 };
 
 // probeCall is an expression that yields true, such as "__probe()".
-ScannedSource scanSource(const QString &code, const QString &probeCall);
+DRC_SCRIPT_EXPORT ScannedSource scanSource(const QString &code, const QString &probeCall);
 
 } // namespace script::js

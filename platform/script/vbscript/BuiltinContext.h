@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "platform/script/ScriptGlobal.h"
+
 namespace script::vbs {
 
 // The state that built-ins keep per engine. Regional settings and the prompt service are
 // process-wide and are taken from platform/vb and platform/ui directly.
-struct BuiltinContext
+struct DRC_SCRIPT_EXPORT BuiltinContext
 {
     // Rnd's 24-bit generator state. The start value and the sequence are VBScript's, so that
     // a script that calls Rnd without Randomize, or Randomize with a fixed seed, sees the

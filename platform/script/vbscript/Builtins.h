@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "platform/script/ScriptGlobal.h"
 #include "platform/script/vbscript/BuiltinContext.h"
 #include "platform/vb/Variant.h"
 
@@ -13,7 +14,7 @@ namespace script::vbs {
 // temporaries of the call). Failures throw vb::Error with VBScript's numbers.
 using BuiltinFunction = vb::Variant (*)(BuiltinContext &context, QList<vb::Variant> &args);
 
-struct Builtin
+struct DRC_SCRIPT_EXPORT Builtin
 {
     const char *name;   // VBScript's spelling, e.g. "InStrRev"
     BuiltinFunction function;
@@ -23,7 +24,7 @@ struct Builtin
 
 // Case-insensitive lookups: the caller passes the name already in lower case.
 // Both return nullptr for an unknown name; the returned pointers live as long as the process.
-const Builtin *findBuiltin(const QString &lowerCaseName);
-const vb::Variant *findConstant(const QString &lowerCaseName);
+DRC_SCRIPT_EXPORT const Builtin *findBuiltin(const QString &lowerCaseName);
+DRC_SCRIPT_EXPORT const vb::Variant *findConstant(const QString &lowerCaseName);
 
 } // namespace script::vbs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/script/ScriptGlobal.h"
 #include "platform/script/vbscript/Environment.h"
 
 namespace script::vbs {
@@ -8,6 +9,6 @@ namespace script::vbs {
 // and built-ins, folds constants, and adds the text's procedures and variables to its
 // module. Throws ScriptException on a compile error; the module is then unchanged
 // except for unused variable storage.
-void compileProgram(Environment &environment, Module &module, Program &program);
+DRC_SCRIPT_EXPORT void compileProgram(Environment &environment, Module &module, Program &program);
 
 } // namespace script::vbs

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/script/ScriptGlobal.h"
 #include "platform/script/vbscript/Module.h"
 
 namespace script::vbs {
@@ -14,7 +15,7 @@ namespace script::vbs {
 // variables and procedures, the host's named objects, Err, the engine's own functions
 // and the built-ins. The compiler binds names through it once; names it cannot bind yet
 // are bound through it again when they first run.
-class Environment
+class DRC_SCRIPT_EXPORT Environment
 {
 public:
     Environment();

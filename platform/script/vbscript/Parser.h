@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "platform/script/ScriptGlobal.h"
 #include "platform/script/vbscript/Ast.h"
 
 namespace script::vbs {
@@ -10,6 +11,6 @@ namespace script::vbs {
 // Parses one VBScript text into its syntax tree. Throws script::ScriptException with
 // VBScript's compile error number, line and column (from 1) on any syntax error; never
 // crashes on input, however deep or long.
-std::unique_ptr<Program> parseProgram(const QString &code);
+DRC_SCRIPT_EXPORT std::unique_ptr<Program> parseProgram(const QString &code);
 
 } // namespace script::vbs

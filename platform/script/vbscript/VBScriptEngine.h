@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/script/Engine.h"
+#include "platform/script/ScriptGlobal.h"
 
 namespace script::vbs {
 
@@ -11,7 +12,7 @@ class Interpreter;
 
 // VBScript behind the Script Control: compiles each added text once (names bound to
 // slots, constants folded) and runs the tree with VBScript's semantics.
-class VBScriptEngine : public script::Engine
+class DRC_SCRIPT_EXPORT VBScriptEngine : public script::Engine
 {
 public:
     VBScriptEngine();

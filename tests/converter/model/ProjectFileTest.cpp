@@ -60,7 +60,7 @@ TEST_F(ProjectFileTest, SavedProjectLoadsEqualAndSavesByteIdentical)
     CConverter original;
     buildSampleProject(original, m_dir.path());
     // Loading makes the file's folder the project folder; start from there.
-    original.setProjectDirectory(ParentFolder(first));
+    original.setProjectDirectory(common::ParentFolder(first));
     ASSERT_EQ(original.SaveProject(first), QString());
     EXPECT_EQ(original.EditMode, edEdit);
 

@@ -5,8 +5,8 @@
 #include "platform/script/HostBuiltins.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/vb/Conversions.h"
-#include "tests/platform/script/GeneratedScripts.h"
-#include "tests/platform/script/MemoryRecordset.h"
+#include "platform/script/GeneratedScripts.h"
+#include "platform/script/MemoryRecordset.h"
 
 using generated::Language;
 

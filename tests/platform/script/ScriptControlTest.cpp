@@ -5,7 +5,7 @@
 
 #include "platform/script/ScriptControl.h"
 #include "platform/vb/Conversions.h"
-#include "tests/platform/script/MemoryRecordset.h"
+#include "platform/script/MemoryRecordset.h"
 
 using script::ScriptControl;
 
