@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/ado/AdoGlobal.h"
+
 namespace ado {
 
 struct ColumnDefinition;
@@ -10,7 +12,7 @@ struct ColumnDefinition;
 // The SQL that differs between database systems, for the statements that the layer
 // writes itself: row limits, counting, column types of created tables, automatic
 // numbering and the index names that must not repeat. Identifiers arrive quoted.
-class SqlDialect
+class DRC_ADO_EXPORT SqlDialect
 {
 public:
     enum Kind { Generic, Sqlite, MySql, PostgreSql, Firebird, SqlServer, Oracle, Access };
