@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "platform/com/DynamicObject.h"
 #include "platform/com/MemberEntry_p.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -32,11 +33,15 @@ const bool objectValueReaderInstalled = (vb::setObjectValueReader(&readDefaultVa
 
 vb::Variant get(QObject *object, QStringView name, Arguments arguments)
 {
+    if (DynamicObject *dynamic = DynamicObject::from(object))
+        return dynamic->getMember(name, arguments);
     return memberOf(object, name).get(object, arguments, 0);
 }
 
 void put(QObject *object, QStringView name, Arguments arguments, const vb::Variant &value, PutKind kind)
 {
+    if (DynamicObject *dynamic = DynamicObject::from(object))
+        return dynamic->putMember(name, arguments, value, kind);
     memberOf(object, name).put(object, arguments, value, kind, 0);
 }
 
@@ -58,6 +63,10 @@ vb::Variant valueOf(const vb::Variant &value)
 
 bool hasMember(const QObject *object, QStringView name)
 {
+    if (DynamicObject::from(const_cast<QObject *>(object))) {
+        // Asked by calling: members of a script's class exist only as code.
+        return false;
+    }
     return object && MemberEntry::find(object->metaObject(), name) != nullptr;
 }
 

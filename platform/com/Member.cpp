@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "platform/com/ArgumentConversion_p.h"
+#include "platform/com/DynamicObject.h"
 #include "platform/com/MemberEntry_p.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -167,6 +168,8 @@ vb::Variant getDefault(QObject *object, Arguments arguments, int depth)
 {
     if (!object)
         raise(vb::ObjectVariableNotSet);
+    if (DynamicObject *dynamic = DynamicObject::from(object))
+        return dynamic->getDefault(arguments);
     const MemberEntry *entry = MemberEntry::defaultMember(object->metaObject());
     if (!entry)
         raise(vb::MemberNotSupported);
@@ -177,6 +180,8 @@ void putDefault(QObject *object, Arguments arguments, const vb::Variant &value, 
 {
     if (!object)
         raise(vb::ObjectVariableNotSet);
+    if (DynamicObject *dynamic = DynamicObject::from(object))
+        return dynamic->putDefault(arguments, value, kind);
     const MemberEntry *entry = MemberEntry::defaultMember(object->metaObject());
     if (!entry)
         raise(vb::MemberNotSupported);
@@ -232,15 +237,27 @@ const MemberEntry &entryFor(const MemberEntry *entry, QObject *object)
     return *own;
 }
 
+// A member resolved on a class of the host, used on an object that a script made.
+DynamicObject *dynamicOther(const MemberEntry *entry, QObject *object)
+{
+    if (!entry || !object || object->metaObject() == entry->metaObject)
+        return nullptr;
+    return DynamicObject::from(object);
+}
+
 } // namespace
 
 vb::Variant Member::get(QObject *object, Arguments arguments) const
 {
+    if (DynamicObject *dynamic = dynamicOther(m_entry, object))
+        return dynamic->getMember(m_entry->name, arguments);
     return entryFor(m_entry, object).get(object, arguments, 0);
 }
 
 void Member::put(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind) const
 {
+    if (DynamicObject *dynamic = dynamicOther(m_entry, object))
+        return dynamic->putMember(m_entry->name, arguments, value, kind);
     entryFor(m_entry, object).put(object, arguments, value, kind, 0);
 }
 

@@ -167,10 +167,13 @@ bool CBool(const Variant &value)
     case vbEmpty: return false;
     case vbNull: raise(InvalidUseOfNull);
     case vbString: {
+        // "#TRUE#" and "#FALSE#" are the texts that a Boolean takes in files VB writes.
         const QString text = value.stringValue().trimmed();
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+            || text.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0)
             return true;
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0
+            || text.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0)
             return false;
         double number = 0;
         if (!parseNumber(text, number))

@@ -379,6 +379,9 @@ Comparison reversed(Comparison c)
 Comparison compareTextWithNumber(const Variant &text, const Variant &number, bool textIsLiteral,
                                  bool numberIsLiteral, int flags)
 {
+    // Two literals meet as texts: "true" <> True, "1" = 1.
+    if (numberIsLiteral && textIsLiteral)
+        return compareTexts(text.stringValue(), CStr(number), flags);
     if (numberIsLiteral) {
         // The text is read as the literal's type: a date literal reads it as a date,
         // True and False read "True" and "False".
@@ -491,6 +494,13 @@ Variant concat(const Variant &left, const Variant &right)
     const Variant &b = plain(right, rh);
     if (a.isNull() && b.isNull())
         return Variant::null();
+    // Half a character at the end of the left side is completed by the right side's bytes.
+    if (a.hasOddByteCount() || b.hasOddByteCount()) {
+        const auto bytesOf = [](const Variant &v) {
+            return v.isString() ? v.stringBytes() : Variant(v.isNull() ? QString() : CStr(v)).stringBytes();
+        };
+        return Variant::fromBytes(bytesOf(a) + bytesOf(b));
+    }
     QString result = a.isNull() ? QString() : CStr(a);
     result += b.isNull() ? QString() : CStr(b);
     return Variant(std::move(result));

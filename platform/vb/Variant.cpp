@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/vb/Conversions.h"
+#include "platform/vb/CountedObject.h"
 #include "platform/vb/Error.h"
 
 namespace vb {
@@ -49,6 +50,10 @@ Variant::Variant(QObject *object)
     : m_type(vbObject)
 {
     new (m_u.storage) ObjectPointer(object);
+    if (CountedObject *counted = CountedObject::from(object)) {
+        counted->addReference();
+        m_counted = true;
+    }
 }
 
 Variant::Variant(const Array &array)
@@ -91,8 +96,10 @@ Variant &Variant::operator=(const Variant &other)
             m_type = other.m_type;
             std::memcpy(&m_u, &other.m_u, sizeof(qint64));
         } else {
+            // The old value goes last, so that whatever its release sets off already
+            // sees the new one in place.
             Variant copy(other);
-            destroy();
+            Variant old(std::move(*this));
             moveFrom(std::move(copy));
         }
     }
@@ -102,10 +109,20 @@ Variant &Variant::operator=(const Variant &other)
 Variant &Variant::operator=(Variant &&other) noexcept
 {
     if (this != &other) {
-        destroy();
-        moveFrom(std::move(other));
+        if (holdsShared()) {
+            Variant old(std::move(*this));
+            moveFrom(std::move(other));
+        } else {
+            moveFrom(std::move(other));
+        }
     }
     return *this;
+}
+
+void Variant::releaseCounted(QObject *object) noexcept
+{
+    if (object)
+        static_cast<CountedObject *>(object)->releaseReference();
 }
 
 void Variant::destroy() noexcept
@@ -113,10 +130,17 @@ void Variant::destroy() noexcept
     switch (m_type) {
     case vbString:
         storageAs<QString>(m_u.storage)->~QString();
+        m_oddBytes = false;
         break;
-    case vbObject:
-        storageAs<ObjectPointer>(m_u.storage)->~ObjectPointer();
-        break;
+    case vbObject: {
+        ObjectPointer *pointer = storageAs<ObjectPointer>(m_u.storage);
+        QObject *counted = m_counted ? pointer->data() : nullptr;
+        pointer->~ObjectPointer();
+        m_type = vbEmpty;
+        m_counted = false;
+        releaseCounted(counted);
+        return;
+    }
     case vbArray:
         storageAs<Array>(m_u.storage)->~Array();
         break;
@@ -131,10 +155,16 @@ void Variant::copyFrom(const Variant &other)
     switch (other.m_type) {
     case vbString:
         new (m_u.storage) QString(other.stringValue());
+        m_oddBytes = other.m_oddBytes;
         break;
-    case vbObject:
-        new (m_u.storage) ObjectPointer(*reinterpret_cast<const ObjectPointer *>(other.m_u.storage));
+    case vbObject: {
+        const ObjectPointer *pointer = new (m_u.storage) ObjectPointer(*reinterpret_cast<const ObjectPointer *>(other.m_u.storage));
+        if (other.m_counted && !pointer->isNull()) {
+            static_cast<CountedObject *>(pointer->data())->addReference();
+            m_counted = true;
+        }
         break;
+    }
     case vbArray:
         new (m_u.storage) Array(other.arrayValue());
         break;
@@ -150,9 +180,13 @@ void Variant::moveFrom(Variant &&other) noexcept
     switch (other.m_type) {
     case vbString:
         new (m_u.storage) QString(std::move(*storageAs<QString>(other.m_u.storage)));
+        m_oddBytes = other.m_oddBytes;
+        other.m_oddBytes = false;
         break;
     case vbObject:
         new (m_u.storage) ObjectPointer(std::move(*storageAs<ObjectPointer>(other.m_u.storage)));
+        m_counted = other.m_counted;
+        other.m_counted = false;
         break;
     case vbArray:
         new (m_u.storage) Array(std::move(*storageAs<Array>(other.m_u.storage)));
@@ -163,6 +197,35 @@ void Variant::moveFrom(Variant &&other) noexcept
     }
     m_type = other.m_type;
     other.destroy();
+}
+
+Variant Variant::fromBytes(const QByteArray &bytes)
+{
+    QString text((bytes.size() + 1) / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const uchar low = uchar(bytes.at(2 * i));
+        const uchar high = 2 * i + 1 < bytes.size() ? uchar(bytes.at(2 * i + 1)) : 0;
+        text[i] = QChar(char16_t(low | (high << 8)));
+    }
+    Variant result(std::move(text));
+    result.m_oddBytes = (bytes.size() & 1) != 0;
+    return result;
+}
+
+QByteArray Variant::stringBytes() const
+{
+    if (m_type != vbString)
+        return QByteArray();
+    const QString &text = stringValue();
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    if (m_oddBytes)
+        bytes.chop(1);
+    return bytes;
 }
 
 Variant Variant::nothing()
@@ -215,6 +278,8 @@ QString Variant::typeName() const
         const QObject *object = objectValue();
         if (!object)
             return QStringLiteral("Nothing");
+        if (m_counted)
+            return static_cast<const CountedObject *>(object)->typeName();
         const QString className = QString::fromLatin1(object->metaObject()->className());
         // TypeName answers the class name without its namespace.
         const qsizetype scope = className.lastIndexOf(QLatin1String("::"));

@@ -65,7 +65,7 @@ struct DRC_VB_EXPORT ErrorCode
 // VB's value semantics.
 //
 // Object holds a QPointer: an object that was deleted reads as Nothing. Nothing is an
-// Object without pointer.
+// Object without pointer. A CountedObject is counted by every Variant that holds it.
 class DRC_VB_EXPORT Variant
 {
 public:
@@ -107,6 +107,9 @@ public:
     static Variant fromDate(double oleDate) noexcept { return Variant(Date{oleDate}); }
     static Variant fromCurrencyScaled(qint64 scaled) noexcept { return Variant(Currency{scaled}); }
     static Variant fromQVariant(const QVariant &value);
+    // A String holding raw bytes, two to a character, low byte first, as the byte
+    // functions (ChrB, MidB ...) make them; an odd count leaves half a character.
+    static Variant fromBytes(const QByteArray &bytes);
 
     static constexpr qint32 MissingCode = qint32(0x80020004);
 
@@ -125,6 +128,11 @@ public:
     bool isString() const noexcept { return m_type == vbString; }
     bool isArray() const noexcept { return m_type == vbArray; }
     bool isMissing() const noexcept { return m_type == vbError && m_u.l == MissingCode; }
+    // A String whose bytes end in half a character (see fromBytes).
+    bool hasOddByteCount() const noexcept { return m_type == vbString && m_oddBytes; }
+    // The bytes of a String: its characters low byte first, less the missing half of an
+    // odd count.
+    QByteArray stringBytes() const;
     // Byte, Integer, Long, Single, Double, Currency (not Boolean or Date).
     bool isNumber() const noexcept;
 
@@ -162,7 +170,11 @@ private:
     void copyFrom(const Variant &other);
     void moveFrom(Variant &&other) noexcept;
 
+    void releaseCounted(QObject *object) noexcept;
+
     quint16 m_type;
+    bool m_counted = false;   // an Object that holds a CountedObject's reference
+    bool m_oddBytes = false;  // a String of bytes whose last character holds only one
     union {
         bool b;
         quint8 byte;

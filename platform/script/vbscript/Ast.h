@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -14,6 +15,8 @@ namespace script::vbs {
 struct Builtin;
 struct Procedure;
 struct Module;
+struct ClassDecl;
+struct ClassMember;
 
 // The syntax tree of one added text. The compiler annotates it in place (name bindings,
 // slots, folded constants), so that running it needs no lookup by text.
@@ -56,10 +59,13 @@ enum class Binding : std::uint8_t {
     Builtin,       // `builtin`
     ObjectMember,  // member of a named object added with its members: `variable` + `member`
     Intrinsic,     // engine-level function: `intrinsic`
-    FunctionResult // the running function's own name: its result slot
+    FunctionResult,// the running function's own name: its result slot
+    Field,         // a variable of the running method's object: `slot`
+    ClassMember,   // a procedure or property of the running method's object: `classMember`
+    Me,            // the running method's object
 };
 
-enum class Intrinsic : std::uint8_t { None, CreateObject, NotSupported };
+enum class Intrinsic : std::uint8_t { None, CreateObject, Eval, Execute, ExecuteGlobal, GetRef, NotSupported };
 
 struct NameExpr : Expr
 {
@@ -72,7 +78,8 @@ struct NameExpr : Expr
     int slot = -1;              // Local / FunctionResult; for Unresolved in a procedure: its fallback slot
     vb::Variant *variable = nullptr;
     vb::Variant constant;
-    Procedure *procedure = nullptr;
+    Procedure *const *procedure = nullptr;   // through the module's entry: a later definition wins
+    const ClassMember *classMember = nullptr;
     const Builtin *builtin = nullptr;
     Intrinsic intrinsic = Intrinsic::None;
     Module *module = nullptr;   // where an Unresolved name is looked up
@@ -89,6 +96,9 @@ struct MemberExpr : Expr
     // The member looked up for the last object's class.
     const QMetaObject *cachedClass = nullptr;
     com::Member cachedMember;
+    // The same for an object of a script's class.
+    const ClassDecl *cachedDecl = nullptr;
+    const ClassMember *cachedClassMember = nullptr;
 };
 
 struct CallExpr : Expr
@@ -124,8 +134,11 @@ struct ParenExpr : Expr
 
 struct NewExpr : Expr
 {
-    NewExpr(int l, int c, QString n) : Expr(ExprKind::New, l, c), className(std::move(n)) {}
+    NewExpr(int l, int c, QString n) : Expr(ExprKind::New, l, c), className(std::move(n)), lowerName(className.toLower()) {}
     QString className;
+    QString lowerName;
+    Module *module = nullptr;            // where the class is looked up
+    const ClassDecl *classDecl = nullptr; // once found
 };
 
 enum class StmtKind : std::uint8_t {
@@ -293,12 +306,17 @@ struct Parameter
     bool byRef = true;
 };
 
+enum class ProcedureKind : std::uint8_t { Sub, Function, PropertyGet, PropertyLet, PropertySet };
+
 struct Procedure
 {
     QString name;
     QString lowerName;
-    bool isFunction = false;
+    ProcedureKind kind = ProcedureKind::Sub;
+    bool isFunction = false;   // has a result: Function and Property Get
     bool isPublic = true;
+    bool isDefault = false;
+    ClassDecl *owner = nullptr;   // the class of a method
     int line = 0;
     int column = 0;
     std::vector<Parameter> params;
@@ -309,6 +327,52 @@ struct Procedure
     int resultSlot = 0;
     Module *module = nullptr;
     const QString *code = nullptr;   // the text it came from, for error reports
+    // Names of the slots and local constants, for Eval and Execute in the procedure.
+    QHash<QString, int> slotNames;
+    QHash<QString, vb::Variant> constants;
+};
+
+// A member of a class as code outside its methods reaches it: a variable, or the
+// procedures behind one name (a Sub or Function, or up to three Property procedures).
+struct ClassMember
+{
+    QString name;
+    bool isPublic = true;
+    int field = -1;   // slot of a variable
+    Procedure *method = nullptr;
+    Procedure *get = nullptr;
+    Procedure *let = nullptr;
+    Procedure *set = nullptr;
+};
+
+// Class ... End Class.
+struct ClassDecl
+{
+    QString name;
+    QString lowerName;
+    int line = 0;
+    int column = 0;
+    struct Field
+    {
+        std::unique_ptr<NameExpr> name;
+        bool isPublic = true;
+        bool isArray = false;
+        std::vector<ExprPtr> bounds;   // empty with isArray: a dynamic array
+        std::vector<int> upperBounds;  // the bounds folded by the compiler
+    };
+    std::vector<Field> fields;
+    std::vector<std::unique_ptr<ConstStmt>> constants;
+    std::vector<std::unique_ptr<Procedure>> methods;
+
+    // Filled by the compiler.
+    QHash<QString, ClassMember> members;   // by lower-case name
+    QHash<QString, vb::Variant> constantValues;
+    int fieldCount = 0;
+    const ClassMember *defaultMember = nullptr;
+    Procedure *initialize = nullptr;
+    Procedure *terminate = nullptr;
+    Module *module = nullptr;
+    const QString *code = nullptr;
 };
 
 // One added text.
@@ -317,7 +381,9 @@ struct Program
     QString code;
     bool optionExplicit = false;
     std::vector<std::unique_ptr<Procedure>> procedures;
+    std::vector<std::unique_ptr<ClassDecl>> classes;
     Block statements;   // top-level code, which runs once when the text is added
+    ExprPtr expression; // what Eval evaluates, instead of statements
 };
 
 } // namespace script::vbs

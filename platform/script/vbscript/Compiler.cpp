@@ -1,9 +1,11 @@
 #include "platform/script/vbscript/Compiler.h"
 
 #include "platform/script/vbscript/ScriptErrors.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Operators.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace script::vbs {
@@ -13,10 +15,12 @@ namespace {
 struct Scope
 {
     Procedure *procedure = nullptr;
+    ClassDecl *classDecl = nullptr;   // of a method
     QHash<QString, int> locals;
     QHash<QString, int> implicitLocals;
     QHash<QString, vb::Variant> constants;
     int slotCount = 0;
+    bool fixedSlots = false;   // a running procedure's: names it lacks go to the module
 };
 
 class Compiler
@@ -28,6 +32,7 @@ public:
     }
 
     void compile();
+    void compileFragment(Procedure *procedure, Expr *expression);
 
 private:
     [[noreturn]] void fail(int number, int line, int column, const QString &description = QString()) const
@@ -36,6 +41,10 @@ private:
     }
 
     void declareProcedures();
+    void declareClasses();
+    void compileClass(ClassDecl &decl);
+    void compileProcedure(Procedure &procedure, ClassDecl *owner);
+    void commit();
     void declareModuleLevel(Block &block);
     void declareLocals(Block &block, Scope &scope);
     void declareModuleVariable(NameExpr &name);
@@ -60,38 +69,90 @@ private:
 void Compiler::compile()
 {
     declareProcedures();
+    declareClasses();
     declareModuleLevel(m_program.statements);
     declareReDims(nullptr);
 
-    for (auto &procedure : m_program.procedures) {
-        Scope scope;
-        scope.procedure = procedure.get();
-        for (const Parameter &param : procedure->params)
-            scope.locals.insert(param.name.toLower(), scope.slotCount++);
-        procedure->resultSlot = scope.slotCount++;
-        declareLocals(procedure->body, scope);
-        declareReDims(&scope);
-        compileBlock(procedure->body, &scope);
-        procedure->slotCount = scope.slotCount;
-        procedure->module = &m_module;
-        procedure->code = &m_program.code;
-    }
+    for (auto &decl : m_program.classes)
+        compileClass(*decl);
+    for (auto &procedure : m_program.procedures)
+        compileProcedure(*procedure, nullptr);
     compileBlock(m_program.statements, nullptr);
+    commit();
+}
 
-    // Commit: from here on nothing fails.
-    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        if (it->kind == Symbol::Procedure) {
-            const Symbol *old = m_module.find(it.key());
-            if (old && old->kind == Symbol::Procedure) {
-                std::replace(m_module.procedures.begin(), m_module.procedures.end(), old->procedure, it->procedure);
-                m_module.symbols.insert(it.key(), it.value());
-                continue;
+// What Execute and Eval run: top-level code seen from inside the running procedure (or
+// at module level when `procedure` is null). A fragment keeps the slots the procedure
+// has; names it lacks become module variables.
+void Compiler::compileFragment(Procedure *procedure, Expr *expression)
+{
+    declareProcedures();
+    declareClasses();
+    for (auto &decl : m_program.classes)
+        compileClass(*decl);
+    for (auto &p : m_program.procedures)
+        compileProcedure(*p, nullptr);
+    Scope scope;
+    Scope *inner = nullptr;
+    if (procedure) {
+        scope.procedure = procedure;
+        scope.classDecl = procedure->owner;
+        scope.locals = procedure->slotNames;
+        scope.constants = procedure->constants;
+        if (procedure->owner) {
+            for (auto it = procedure->owner->constantValues.cbegin(); it != procedure->owner->constantValues.cend(); ++it) {
+                if (!scope.constants.contains(it.key()))
+                    scope.constants.insert(it.key(), it.value());
             }
         }
-        m_module.symbols.insert(it.key(), it.value());
+        scope.slotCount = procedure->slotCount;
+        scope.fixedSlots = true;
+        inner = &scope;
     }
+    declareModuleLevel(m_program.statements);
+    declareReDims(nullptr);
+    if (expression)
+        compileExpression(expression, inner);
+    else
+        compileBlock(m_program.statements, inner);
+    commit();
+}
+
+void Compiler::compileProcedure(Procedure &procedure, ClassDecl *owner)
+{
+    Scope scope;
+    scope.procedure = &procedure;
+    scope.classDecl = owner;
+    if (owner)
+        scope.constants = owner->constantValues;
+    for (const Parameter &param : procedure.params)
+        scope.locals.insert(param.name.toLower(), scope.slotCount++);
+    procedure.resultSlot = scope.slotCount++;
+    declareLocals(procedure.body, scope);
+    declareReDims(&scope);
+    compileBlock(procedure.body, &scope);
+    procedure.slotCount = scope.slotCount;
+    procedure.module = &m_module;
+    procedure.code = &m_program.code;
+    procedure.slotNames = scope.locals;
+    for (auto it = scope.implicitLocals.cbegin(); it != scope.implicitLocals.cend(); ++it)
+        procedure.slotNames.insert(it.key(), it.value());
+    procedure.constants = scope.constants;
+}
+
+// From here on nothing fails.
+void Compiler::commit()
+{
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        m_module.symbols.insert(it.key(), it.value());
     for (auto &procedure : m_program.procedures) {
-        if (std::find(m_module.procedures.begin(), m_module.procedures.end(), procedure.get()) == m_module.procedures.end())
+        Procedure **entry = m_pending.value(procedure->lowerName).procedure;
+        Procedure *old = *entry;
+        *entry = procedure.get();
+        const auto listed = std::find(m_module.procedures.begin(), m_module.procedures.end(), old);
+        if (old && listed != m_module.procedures.end())
+            *listed = procedure.get();
+        else
             m_module.procedures.push_back(procedure.get());
     }
 }
@@ -104,9 +165,107 @@ void Compiler::declareProcedures()
             fail(err::NameRedefined, procedure->line, procedure->column);
         Symbol symbol;
         symbol.kind = Symbol::Procedure;
-        symbol.procedure = procedure.get();
+        if (existing) {
+            symbol.procedure = existing->procedure;
+        } else {
+            m_module.procedureEntries.push_back(nullptr);
+            symbol.procedure = &m_module.procedureEntries.back();
+        }
         m_pending.insert(procedure->lowerName, symbol);
     }
+}
+
+void Compiler::declareClasses()
+{
+    for (auto &decl : m_program.classes) {
+        if (m_pending.contains(decl->lowerName) || m_module.find(decl->lowerName))
+            fail(err::NameRedefined, decl->line, decl->column);
+        Symbol symbol;
+        symbol.kind = Symbol::Class;
+        symbol.classDecl = decl.get();
+        m_pending.insert(decl->lowerName, symbol);
+    }
+}
+
+// The member table of a class, then its procedures, which see the members unqualified.
+void Compiler::compileClass(ClassDecl &decl)
+{
+    decl.module = &m_module;
+    decl.code = &m_program.code;
+    for (auto &constants : decl.constants) {
+        for (auto &item : constants->items) {
+            vb::Variant value;
+            if (!fold(item.value.get(), nullptr, value))
+                fail(err::ExpectedLiteral, item.value->line, item.value->column);
+            if (decl.constantValues.contains(item.name->lowerName))
+                fail(err::NameRedefined, item.name->line, item.name->column);
+            decl.constantValues.insert(item.name->lowerName, value);
+        }
+    }
+    for (auto &field : decl.fields) {
+        NameExpr &name = *field.name;
+        if (decl.members.contains(name.lowerName) || decl.constantValues.contains(name.lowerName))
+            fail(err::NameRedefined, name.line, name.column);
+        ClassMember member;
+        member.name = name.name;
+        member.isPublic = field.isPublic;
+        member.field = decl.fieldCount++;
+        decl.members.insert(name.lowerName, member);
+        for (auto &bound : field.bounds) {
+            vb::Variant value;
+            if (!fold(bound.get(), nullptr, value))
+                fail(err::ExpectedInteger, bound->line, bound->column);
+            try {
+                field.upperBounds.push_back(vb::CLng(value));
+            } catch (const vb::Error &) {
+                fail(err::ExpectedInteger, bound->line, bound->column);
+            }
+        }
+    }
+    for (auto &method : decl.methods) {
+        Procedure &procedure = *method;
+        auto it = decl.members.find(procedure.lowerName);
+        if (it == decl.members.end()) {
+            ClassMember member;
+            member.name = procedure.name;
+            member.isPublic = procedure.isPublic;
+            it = decl.members.insert(procedure.lowerName, member);
+        }
+        ClassMember &member = *it;
+        Procedure **place = nullptr;
+        switch (procedure.kind) {
+        case ProcedureKind::Sub:
+        case ProcedureKind::Function: place = &member.method; break;
+        case ProcedureKind::PropertyGet: place = &member.get; break;
+        case ProcedureKind::PropertyLet: place = &member.let; break;
+        case ProcedureKind::PropertySet: place = &member.set; break;
+        }
+        const bool isProperty = place != &member.method;
+        if (member.field >= 0 || *place || (isProperty && member.method) || (!isProperty && (member.get || member.let || member.set)))
+            fail(err::NameRedefined, procedure.line, procedure.column);
+        *place = &procedure;
+        if (procedure.isPublic)
+            member.isPublic = true;
+        if (procedure.isDefault) {
+            if (decl.defaultMember && decl.defaultMember != &member)
+                fail(err::MultipleDefaults, procedure.line, procedure.column);
+            decl.defaultMember = &member;
+        }
+        if (procedure.lowerName == QLatin1String("class_initialize") && procedure.kind == ProcedureKind::Sub)
+            decl.initialize = &procedure;
+        if (procedure.lowerName == QLatin1String("class_terminate") && procedure.kind == ProcedureKind::Sub)
+            decl.terminate = &procedure;
+    }
+    // A Let or Set takes the Get's arguments and the value.
+    for (const ClassMember &member : std::as_const(decl.members)) {
+        const std::size_t arguments = member.get ? member.get->params.size() : std::size_t(-1);
+        for (const Procedure *put : {member.let, member.set}) {
+            if (put && arguments != std::size_t(-1) && put->params.size() != arguments + 1)
+                fail(err::InconsistentPropertyArguments, put->line, put->column);
+        }
+    }
+    for (auto &method : decl.methods)
+        compileProcedure(*method, &decl);
 }
 
 void Compiler::declareModuleVariable(NameExpr &name)
@@ -271,15 +430,27 @@ void Compiler::bindName(NameExpr &name, Scope *scope, bool calledWithArguments)
             name.slot = *it;
             return;
         }
-        if (scope->procedure->isFunction && name.lowerName == scope->procedure->lowerName) {
-            name.procedure = scope->procedure;
-            if (calledWithArguments) {
-                name.binding = Binding::Procedure;
-            } else {
-                name.binding = Binding::FunctionResult;
-                name.slot = scope->procedure->resultSlot;
-            }
+        if (scope->procedure->isFunction && name.lowerName == scope->procedure->lowerName && !calledWithArguments) {
+            name.binding = Binding::FunctionResult;
+            name.slot = scope->procedure->resultSlot;
             return;
+        }
+        if (ClassDecl *decl = scope->classDecl) {
+            if (name.lowerName == QLatin1String("me")) {
+                name.binding = Binding::Me;
+                name.readOnly = true;
+                return;
+            }
+            if (const auto it = decl->members.constFind(name.lowerName); it != decl->members.cend()) {
+                if (it->field >= 0) {
+                    name.binding = Binding::Field;
+                    name.slot = it->field;
+                } else {
+                    name.binding = Binding::ClassMember;
+                    name.classMember = &*it;
+                }
+                return;
+            }
         }
     }
     if (const auto it = m_pending.constFind(name.lowerName); it != m_pending.cend()) {
@@ -297,6 +468,8 @@ void Compiler::bindName(NameExpr &name, Scope *scope, bool calledWithArguments)
             name.binding = Binding::Procedure;
             name.procedure = it->procedure;
             return;
+        case Symbol::Class:
+            break;
         }
     }
     if (m_env.bind(name, &m_module))
@@ -305,7 +478,11 @@ void Compiler::bindName(NameExpr &name, Scope *scope, bool calledWithArguments)
     // Unknown for now: a later text may still define it. Inside a procedure it falls back
     // to a local variable of its own; at top level it becomes a module variable.
     name.binding = Binding::Unresolved;
-    if (scope) {
+    if (scope && scope->fixedSlots) {
+        declareModuleVariable(name);
+        name.binding = Binding::Variable;
+        name.variable = m_pending.value(name.lowerName).variable;
+    } else if (scope) {
         auto it = scope->implicitLocals.constFind(name.lowerName);
         if (it == scope->implicitLocals.cend())
             it = scope->implicitLocals.insert(name.lowerName, scope->slotCount++);
@@ -501,7 +678,9 @@ void Compiler::compileExpression(Expr *expression, Scope *scope)
         return;
     switch (expression->kind) {
     case ExprKind::Literal:
+        return;
     case ExprKind::New:
+        static_cast<NewExpr &>(*expression).module = &m_module;
         return;
     case ExprKind::Name:
         bindName(static_cast<NameExpr &>(*expression), scope, false);
@@ -516,10 +695,14 @@ void Compiler::compileExpression(Expr *expression, Scope *scope)
     }
     case ExprKind::Call: {
         auto &call = static_cast<CallExpr &>(*expression);
-        if (call.callee->kind == ExprKind::Name)
-            bindName(static_cast<NameExpr &>(*call.callee), scope, true);
+        // (f)(x) calls f as f(x) does.
+        Expr *callee = call.callee.get();
+        while (callee->kind == ExprKind::Paren)
+            callee = static_cast<ParenExpr &>(*callee).inner.get();
+        if (callee->kind == ExprKind::Name)
+            bindName(static_cast<NameExpr &>(*callee), scope, true);
         else
-            compileExpression(call.callee.get(), scope);
+            compileExpression(callee, scope);
         for (auto &arg : call.args)
             compileExpression(arg.get(), scope);
         return;
@@ -546,6 +729,11 @@ void Compiler::compileExpression(Expr *expression, Scope *scope)
 void compileProgram(Environment &environment, Module &module, Program &program)
 {
     Compiler(environment, module, program).compile();
+}
+
+void compileFragment(Environment &environment, Module &module, Program &program, Procedure *procedure, Expr *expression)
+{
+    Compiler(environment, module, program).compileFragment(procedure, expression);
 }
 
 } // namespace script::vbs

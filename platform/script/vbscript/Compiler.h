@@ -11,4 +11,9 @@ namespace script::vbs {
 // except for unused variable storage.
 DRC_SCRIPT_EXPORT void compileProgram(Environment &environment, Module &module, Program &program);
 
+// Compiles what Execute, ExecuteGlobal or Eval runs: `program`'s code as if it stood in
+// `procedure` (null: at module level), or only `expression` when one is given.
+void compileFragment(Environment &environment, Module &module, Program &program, Procedure *procedure,
+                     Expr *expression = nullptr);
+
 } // namespace script::vbs

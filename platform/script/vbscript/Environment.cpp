@@ -14,9 +14,16 @@ Intrinsic intrinsicFor(const QString &lowerName)
 {
     if (lowerName == QLatin1String("createobject"))
         return Intrinsic::CreateObject;
-    if (lowerName == QLatin1String("eval") || lowerName == QLatin1String("execute")
-        || lowerName == QLatin1String("executeglobal") || lowerName == QLatin1String("getref")
-        || lowerName == QLatin1String("getobject"))
+    if (lowerName == QLatin1String("eval"))
+        return Intrinsic::Eval;
+    if (lowerName == QLatin1String("execute"))
+        return Intrinsic::Execute;
+    if (lowerName == QLatin1String("executeglobal"))
+        return Intrinsic::ExecuteGlobal;
+    if (lowerName == QLatin1String("getref"))
+        return Intrinsic::GetRef;
+    // No monikers or running objects of other programs to reach.
+    if (lowerName == QLatin1String("getobject"))
         return Intrinsic::NotSupported;
     return Intrinsic::None;
 }
@@ -38,6 +45,8 @@ bool bindSymbol(NameExpr &name, const Symbol &symbol)
         name.binding = Binding::Procedure;
         name.procedure = symbol.procedure;
         return true;
+    case Symbol::Class:
+        return false;
     }
     return false;
 }

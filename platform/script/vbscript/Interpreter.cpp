@@ -84,15 +84,6 @@ std::vector<ExprPtr> &noArguments()
 
 } // namespace
 
-struct Interpreter::Frame
-{
-    Procedure *procedure = nullptr;
-    Module *module = nullptr;
-    const QString *code = nullptr;
-    vb::Variant **locals = nullptr;
-    bool resumeNext = false;
-};
-
 // The outermost entry from the host starts the clock and measures the stack; nested
 // entries (a host object calling back into the engine) keep them.
 class Interpreter::Entry
@@ -204,18 +195,26 @@ private:
     QVarLengthArray<Element, 2> m_elements;
 };
 
-Interpreter::Interpreter(Environment &environment) : m_env(environment)
+Interpreter::Interpreter(Environment &environment) : m_env(environment), m_objects(std::make_shared<ObjectLink>())
 {
+    m_objects->interpreter = this;
     m_env.setErrObject(&m_err);
 }
 
-Interpreter::~Interpreter() = default;
+Interpreter::~Interpreter()
+{
+    releaseScriptObjects();
+}
 
 void Interpreter::reset()
 {
+    releaseScriptObjects();
     m_created.clear();
     m_err.Clear();
     m_withStack.clear();
+    m_fragments.clear();
+    m_objects = std::make_shared<ObjectLink>();
+    m_objects->interpreter = this;
 }
 
 // Errors
@@ -295,6 +294,7 @@ void Interpreter::runProgram(Program &program, Module &module)
     m_code = &program.code;
     try {
         execBlock(program.statements, frame);
+        drainTerminates();
     } catch (...) {
         rethrowForHost();
     }
@@ -320,12 +320,10 @@ vb::Variant Interpreter::runProcedure(Procedure &procedure, QList<vb::Variant> &
             else
                 values[i] = passed[i];
         }
-        Frame frame;
-        frame.procedure = &procedure;
-        frame.module = procedure.module;
-        frame.code = procedure.code;
-        frame.locals = locals.data();
-        return runBody(procedure, frame);
+        vb::Variant result = enterProcedure(procedure, locals.data(), nullptr);
+        values.clear();
+        drainTerminates();
+        return result;
     } catch (...) {
         rethrowForHost();
     }
@@ -349,6 +347,8 @@ Interpreter::Flow Interpreter::execBlock(Block &block, Frame &frame)
                 continue;
             }
         }
+        if (!m_pendingTerminate.empty())
+            drainTerminates();
         if (flow != Flow::Normal)
             return flow;
     }
@@ -458,6 +458,7 @@ void Interpreter::executeCall(CallStmt &statement, Frame &frame)
         case Binding::Builtin:
         case Binding::Intrinsic:
         case Binding::ObjectMember:
+        case Binding::ClassMember:
             evalName(name, frame);
             return;
         default:
@@ -486,9 +487,16 @@ Interpreter::Flow Interpreter::executeFor(ForStmt &statement, Frame &frame)
 {
     auto &variable = static_cast<NameExpr &>(*statement.variable);
     vb::Variant *counter = storage(variable, frame);
-    const vb::Variant from = vb::valueOf(eval(statement.from.get(), frame));
-    const vb::Variant to = vb::valueOf(eval(statement.to.get(), frame));
-    const vb::Variant step = statement.step ? vb::valueOf(eval(statement.step.get(), frame)) : vb::Variant(qint16(1));
+    // Texts count as the numbers they hold: For x = "1" To 2 Step "1" makes two passes.
+    const auto bound = [&](Expr *expression) {
+        vb::Variant value = vb::valueOf(eval(expression, frame));
+        if (value.isString())
+            value = vb::Variant(vb::CDbl(value));
+        return value;
+    };
+    const vb::Variant from = bound(statement.from.get());
+    const vb::Variant to = bound(statement.to.get());
+    const vb::Variant step = statement.step ? bound(statement.step.get()) : vb::Variant(qint16(1));
     if (from.isNull() || to.isNull() || step.isNull())
         raise(vb::InvalidUseOfNull);
 
@@ -651,6 +659,9 @@ void Interpreter::executeReDim(ReDimStmt &statement, Frame &frame)
 {
     for (auto &item : statement.items) {
         vb::Variant *target = storage(*item.name, frame);
+        // A fixed array refuses before its new bounds are looked at.
+        if (target->isArray() && target->arrayValue().isFixed())
+            raise(vb::ArrayFixedOrLocked);
         QVarLengthArray<int, 4> bounds;
         for (auto &bound : item.bounds)
             bounds.append(vb::CLng(vb::valueOf(eval(bound.get(), frame))));
@@ -690,6 +701,8 @@ vb::Variant *Interpreter::storage(NameExpr &name, Frame &frame)
         case Binding::Local:
         case Binding::FunctionResult:
             return frame.locals[name.slot];
+        case Binding::Field:
+            return &frame.instance->field(name.slot);
         case Binding::Variable:
             if (name.readOnly)
                 raise(vb::IllegalAssignment, name.name);
@@ -714,6 +727,8 @@ vb::Variant *Interpreter::reference(Expr *argument, Frame &frame)
     case Binding::Local:
     case Binding::FunctionResult:
         return frame.locals[name.slot];
+    case Binding::Field:
+        return &frame.instance->field(name.slot);
     case Binding::Variable:
         return name.readOnly ? nullptr : name.variable;
     default:
@@ -734,13 +749,18 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
             namedObjectMember(name, object).put(object, {}, value, kind);
             return;
         }
+        if (name.binding == Binding::ClassMember)
+            return writeMember(*frame.instance, *name.classMember, noArguments(), value, isSet, frame);
         vb::Variant *slot = storage(name, frame);
         *slot = isSet ? value : vb::valueOf(value);
         return;
     }
     case ExprKind::Member: {
         auto &member = static_cast<MemberExpr &>(*target);
-        QObject *object = objectOf(member.object.get(), frame);
+        vb::Variant holder;
+        QObject *object = objectOf(member.object.get(), frame, holder);
+        if (ClassInstance *instance = ClassInstance::from(object))
+            return writeMember(*instance, memberOf(*instance, member, frame), noArguments(), value, isSet, frame);
         memberOf(member, object).put(object, {}, value, kind);
         return;
     }
@@ -749,7 +769,10 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
         Arguments args;
         if (call.callee->kind == ExprKind::Member) {
             auto &member = static_cast<MemberExpr &>(*call.callee);
-            QObject *object = objectOf(member.object.get(), frame);
+            vb::Variant holder;
+            QObject *object = objectOf(member.object.get(), frame, holder);
+            if (ClassInstance *instance = ClassInstance::from(object))
+                return writeMember(*instance, memberOf(*instance, member, frame), call.args, value, isSet, frame);
             evalArguments(call.args, args, frame);
             memberOf(member, object).put(object, com::Arguments(args.data(), args.size()), value, kind);
             return;
@@ -758,6 +781,8 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
             auto &name = static_cast<NameExpr &>(*call.callee);
             if (name.binding == Binding::Unresolved)
                 resolve(name, frame);
+            if (name.binding == Binding::ClassMember)
+                return writeMember(*frame.instance, *name.classMember, call.args, value, isSet, frame);
             if (name.binding == Binding::ObjectMember) {
                 QObject *object = nullptr;
                 const com::Member &member = namedObjectMember(name, object);
@@ -765,10 +790,14 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
                 member.put(object, com::Arguments(args.data(), args.size()), value, kind);
                 return;
             }
-            if (name.binding != Binding::Local && name.binding != Binding::Variable && name.binding != Binding::FunctionResult)
+            if (name.binding != Binding::Local && name.binding != Binding::Variable && name.binding != Binding::FunctionResult
+                && name.binding != Binding::Field)
                 raise(vb::IllegalAssignment, name.name);
             evalArguments(call.args, args, frame);
-            vb::Variant *slot = name.binding == Binding::Variable ? name.variable : frame.locals[name.slot];
+            // A named object takes the assignment through its default member.
+            vb::Variant *slot = name.binding == Binding::Variable ? name.variable
+                              : name.binding == Binding::Field ? &frame.instance->field(name.slot)
+                                                               : frame.locals[name.slot];
             if (slot->isArray()) {
                 QVarLengthArray<int, 4> indices;
                 for (const vb::Variant &arg : args)
@@ -777,7 +806,8 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
                 return;
             }
             if (slot->isObject()) {
-                QObject *object = slot->objectValue();
+                const vb::Variant holder = *slot;
+                QObject *object = holder.objectValue();
                 if (!object)
                     raise(vb::ObjectVariableNotSet);
                 com::putDefault(object, com::Arguments(args.data(), args.size()), value, kind);
@@ -800,9 +830,11 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
     }
 }
 
-QObject *Interpreter::objectOf(Expr *expression, Frame &frame)
+// `holder` keeps the object alive while its member runs, should that drop the last
+// other reference to it.
+QObject *Interpreter::objectOf(Expr *expression, Frame &frame, vb::Variant &holder)
 {
-    vb::Variant value;
+    vb::Variant &value = holder;
     if (expression)
         value = eval(expression, frame);
     else if (!m_withStack.empty())
@@ -863,10 +895,7 @@ vb::Variant Interpreter::eval(Expr *expression, Frame &frame)
     case ExprKind::Paren:
         return eval(static_cast<ParenExpr *>(expression)->inner.get(), frame);
     case ExprKind::New:
-        throw vb::Error(vb::ActionNotSupported,
-                        QStringLiteral("'New %1': classes are not supported by this script engine")
-                            .arg(static_cast<NewExpr *>(expression)->className),
-                        runtimeErrorSource());
+        return newInstance(static_cast<NewExpr &>(*expression));
     }
     return vb::Variant();
 }
@@ -883,7 +912,7 @@ vb::Variant Interpreter::evalName(NameExpr &name, Frame &frame)
         case Binding::Constant:
             return name.constant;
         case Binding::Procedure:
-            return callProcedure(*name.procedure, noArguments(), frame);
+            return callProcedure(**name.procedure, noArguments(), frame);
         case Binding::Builtin:
             return callBuiltin(*name.builtin, noArguments(), frame);
         case Binding::Intrinsic:
@@ -892,6 +921,12 @@ vb::Variant Interpreter::evalName(NameExpr &name, Frame &frame)
             QObject *object = nullptr;
             return namedObjectMember(name, object).get(object);
         }
+        case Binding::Field:
+            return frame.instance->field(name.slot);
+        case Binding::ClassMember:
+            return readMember(*frame.instance, *name.classMember, noArguments(), frame);
+        case Binding::Me:
+            return vb::Variant(static_cast<QObject *>(frame.instance));
         case Binding::Unresolved:
             resolve(name, frame);
             continue;
@@ -902,7 +937,10 @@ vb::Variant Interpreter::evalName(NameExpr &name, Frame &frame)
 
 vb::Variant Interpreter::evalMember(MemberExpr &member, Frame &frame)
 {
-    QObject *object = objectOf(member.object.get(), frame);
+    vb::Variant holder;
+    QObject *object = objectOf(member.object.get(), frame, holder);
+    if (ClassInstance *instance = ClassInstance::from(object))
+        return readMember(*instance, memberOf(*instance, member, frame), noArguments(), frame);
     return memberOf(member, object).get(object);
 }
 
@@ -946,13 +984,23 @@ vb::Variant Interpreter::indexOrDefault(const vb::Variant &target, Arguments &ar
 vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
 {
     Expr *callee = call.callee.get();
+    while (callee->kind == ExprKind::Paren)
+        callee = static_cast<ParenExpr &>(*callee).inner.get();
     Arguments args;
     if (callee->kind == ExprKind::Name) {
         auto &name = static_cast<NameExpr &>(*callee);
         while (true) {
             switch (name.binding) {
             case Binding::Procedure:
-                return callProcedure(*name.procedure, call.args, frame);
+                return callProcedure(**name.procedure, call.args, frame);
+            case Binding::ClassMember:
+                return readMember(*frame.instance, *name.classMember, call.args, frame);
+            case Binding::Field:
+                evalArguments(call.args, args, frame);
+                return indexOrDefault(vb::Variant(frame.instance->field(name.slot)), args, name.name);
+            case Binding::Me:
+                evalArguments(call.args, args, frame);
+                return indexOrDefault(vb::Variant(static_cast<QObject *>(frame.instance)), args, name.name);
             case Binding::Builtin:
                 return callBuiltin(*name.builtin, call.args, frame);
             case Binding::Intrinsic:
@@ -970,11 +1018,16 @@ vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
                 continue;
             case Binding::Local:
             case Binding::FunctionResult:
+            case Binding::Variable: {
+                // An object called with arguments (a procedure from GetRef, a collection)
+                // gets variables by reference, as a member of a host object does.
+                const vb::Variant target = name.binding == Binding::Variable ? *name.variable : *frame.locals[name.slot];
                 evalArguments(call.args, args, frame);
-                return indexOrDefault(*frame.locals[name.slot], args, name.name);
-            case Binding::Variable:
-                evalArguments(call.args, args, frame);
-                return indexOrDefault(*name.variable, args, name.name);
+                vb::Variant result = indexOrDefault(target, args, name.name);
+                if (target.isObject())
+                    writeBack(call.args, args, frame);
+                return result;
+            }
             case Binding::Constant:
                 evalArguments(call.args, args, frame);
                 return indexOrDefault(name.constant, args, name.name);
@@ -983,7 +1036,10 @@ vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
     }
     if (callee->kind == ExprKind::Member) {
         auto &member = static_cast<MemberExpr &>(*callee);
-        QObject *object = objectOf(member.object.get(), frame);
+        vb::Variant holder;
+        QObject *object = objectOf(member.object.get(), frame, holder);
+        if (ClassInstance *instance = ClassInstance::from(object))
+            return readMember(*instance, memberOf(*instance, member, frame), call.args, frame);
         const com::Member &resolved = memberOf(member, object);
         evalArguments(call.args, args, frame);
         vb::Variant result = resolved.get(object, com::Arguments(args.data(), args.size()));
@@ -1001,7 +1057,7 @@ vb::Variant Interpreter::evalUnary(UnaryExpr &unary, Frame &frame)
     switch (unary.op) {
     case UnaryOp::Negate: return vb::negate(operand);
     case UnaryOp::Not: return vb::logicalNot(operand);
-    case UnaryOp::Plus: return vb::valueOf(operand);
+    case UnaryOp::Plus: return operand;   // even an object stays itself: +x Is x
     }
     return operand;
 }
@@ -1038,38 +1094,88 @@ vb::Variant Interpreter::evalBinary(BinaryExpr &binary, Frame &frame)
 
 // Calls
 
-vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller)
+// `me` is the object of a method; `trailing` the value that a Property Let or Set
+// receives after the arguments.
+vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller,
+                                       ClassInstance *me, const vb::Variant *trailing)
 {
-    if (args.size() != procedure.params.size())
+    if (args.size() + (trailing ? 1 : 0) != procedure.params.size())
         raise(vb::WrongArgumentCount, procedure.name);
     CallDepth depth(*this);
-    const int count = procedure.slotCount;
-    QVarLengthArray<vb::Variant, 16> values(count);
-    QVarLengthArray<vb::Variant *, 16> locals(count);
-    for (int i = 0; i < count; ++i)
-        locals[i] = &values[i];
-    ElementWriteBack elements;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        Expr *arg = args[i].get();
-        if (!arg)
-            raise(vb::WrongArgumentCount, procedure.name);
-        if (procedure.params[i].byRef) {
-            if (vb::Variant *ref = reference(arg, caller)) {
-                locals[i] = ref;
-                continue;
+    vb::Variant result;
+    {
+        const int count = procedure.slotCount;
+        QVarLengthArray<vb::Variant, 16> values(count);
+        QVarLengthArray<vb::Variant *, 16> locals(count);
+        for (int i = 0; i < count; ++i)
+            locals[i] = &values[i];
+        ElementWriteBack elements;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            Expr *arg = args[i].get();
+            if (!arg)
+                raise(vb::WrongArgumentCount, procedure.name);
+            if (procedure.params[i].byRef) {
+                if (vb::Variant *ref = reference(arg, caller)) {
+                    locals[i] = ref;
+                    continue;
+                }
+                if (elements.take(*this, arg, values[i], caller))
+                    continue;
             }
-            if (elements.take(*this, arg, values[i], caller))
-                continue;
+            values[i] = eval(arg, caller);
         }
-        values[i] = eval(arg, caller);
+        if (trailing)
+            values[qsizetype(args.size())] = *trailing;
+        result = enterProcedure(procedure, locals.data(), me);
     }
+    // The procedure's own objects went with its locals.
+    if (!m_pendingTerminate.empty())
+        drainTerminates();
+    return result;
+}
+
+// Calls from the host side: by-reference parameters work on the arguments themselves.
+vb::Variant Interpreter::callWithValues(Procedure &procedure, com::Arguments args, ClassInstance *me,
+                                        const vb::Variant *trailing)
+{
+    if (args.size() + (trailing ? 1 : 0) != procedure.params.size())
+        raise(vb::WrongArgumentCount, procedure.name);
+    Entry entry(*this);
+    CallDepth depth(*this);
+    vb::Variant result;
+    {
+        const int count = procedure.slotCount;
+        QVarLengthArray<vb::Variant, 16> values(count);
+        QVarLengthArray<vb::Variant *, 16> locals(count);
+        for (int i = 0; i < count; ++i)
+            locals[i] = &values[i];
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i].isMissing())
+                raise(vb::WrongArgumentCount, procedure.name);
+            if (procedure.params[i].byRef)
+                locals[i] = &args[i];
+            else
+                values[qsizetype(i)] = args[i];
+        }
+        if (trailing)
+            values[qsizetype(args.size())] = *trailing;
+        result = enterProcedure(procedure, locals.data(), me);
+    }
+    if (!m_pendingTerminate.empty())
+        drainTerminates();
+    return result;
+}
+
+vb::Variant Interpreter::enterProcedure(Procedure &procedure, vb::Variant **locals, ClassInstance *me)
+{
     const Position position = m_position;
     const QString *code = m_code;
     Frame frame;
     frame.procedure = &procedure;
     frame.module = procedure.module;
     frame.code = procedure.code;
-    frame.locals = locals.data();
+    frame.locals = locals;
+    frame.instance = me;
     vb::Variant result = runBody(procedure, frame);
     m_position = position;
     m_code = code;
@@ -1116,6 +1222,18 @@ vb::Variant Interpreter::callIntrinsic(NameExpr &name, std::vector<ExprPtr> &arg
         throw vb::Error(vb::ActionNotSupported,
                         QStringLiteral("'%1' is not supported by this script engine").arg(name.name),
                         runtimeErrorSource());
+    }
+    if (name.intrinsic != Intrinsic::CreateObject) {
+        // Eval, Execute, ExecuteGlobal and GetRef take one text.
+        if (args.size() != 1 || !args[0])
+            raise(vb::WrongArgumentCount, name.name);
+        const QString text = vb::CStr(vb::valueOf(eval(args[0].get(), frame)));
+        switch (name.intrinsic) {
+        case Intrinsic::Eval: return evalText(text, frame);
+        case Intrinsic::Execute: executeText(text, frame, false); return vb::Variant();
+        case Intrinsic::ExecuteGlobal: executeText(text, frame, true); return vb::Variant();
+        default: return procedureReference(text, frame);
+        }
     }
     // CreateObject(class [, server]): only classes of this system's own table.
     if (args.empty() || args.size() > 2 || !args[0])

@@ -10,6 +10,7 @@
 
 #include "platform/script/Engine.h"
 #include "platform/script/vbscript/BuiltinContext.h"
+#include "platform/script/vbscript/ClassInstance.h"
 #include "platform/script/vbscript/Environment.h"
 #include "platform/script/vbscript/ErrObject.h"
 
@@ -36,12 +37,36 @@ public:
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     void setCancelHook(std::function<bool()> hook) { m_cancelHook = std::move(hook); }
 
-    // Forgets the objects that CreateObject made, and the error state.
+    // Forgets the objects that CreateObject made, and the error state. The script's own
+    // objects are let go first, so that their Class_Terminate still runs; those that
+    // only hold each other are then taken apart without it.
     void reset();
 
     ErrObject &err() { return m_err; }
 
-    struct Frame;
+    // Calls from the host into an object of a script's class, or into a procedure that
+    // GetRef handed out: public members only, by-reference arguments written back.
+    vb::Variant getMember(ClassInstance &instance, QStringView name, com::Arguments args);
+    void putMember(ClassInstance &instance, QStringView name, com::Arguments args, const vb::Variant &value,
+                   com::PutKind kind);
+    vb::Variant getDefault(ClassInstance &instance, com::Arguments args);
+    void putDefault(ClassInstance &instance, com::Arguments args, const vb::Variant &value, com::PutKind kind);
+    vb::Variant callReference(Procedure &procedure, com::Arguments args);
+
+    // The last reference to an object with a Class_Terminate went: it runs once the
+    // running statement is done. Must not throw: it is called where a value is dropped.
+    void scheduleTerminate(ClassInstance *instance) noexcept;
+
+    // A running procedure, method or top-level code.
+    struct Frame
+    {
+        Procedure *procedure = nullptr;
+        Module *module = nullptr;
+        const QString *code = nullptr;
+        vb::Variant **locals = nullptr;
+        ClassInstance *instance = nullptr;   // Me in a method; its caller keeps it alive
+        bool resumeNext = false;
+    };
     enum class Flow { Normal, ExitFor, ExitDo, ExitProcedure };
 
 private:
@@ -76,13 +101,37 @@ private:
     vb::Variant *storage(NameExpr &name, Frame &frame);
     vb::Variant *reference(Expr *argument, Frame &frame);
     void store(Expr *target, const vb::Variant &value, bool isSet, Frame &frame);
-    QObject *objectOf(Expr *expression, Frame &frame);
+    QObject *objectOf(Expr *expression, Frame &frame, vb::Variant &holder);
     const com::Member &memberOf(MemberExpr &member, QObject *object);
     const com::Member &namedObjectMember(NameExpr &name, QObject *&object);
 
     void evalArguments(std::vector<ExprPtr> &args, Arguments &values, Frame &frame);
     void writeBack(std::vector<ExprPtr> &args, const Arguments &values, Frame &frame);
-    vb::Variant callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller);
+    vb::Variant callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller,
+                              ClassInstance *me = nullptr, const vb::Variant *trailing = nullptr);
+    vb::Variant callWithValues(Procedure &procedure, com::Arguments args, ClassInstance *me,
+                               const vb::Variant *trailing = nullptr);
+    vb::Variant enterProcedure(Procedure &procedure, vb::Variant **locals, ClassInstance *me);
+
+    // Classes (ClassCalls.cpp)
+    vb::Variant newInstance(NewExpr &expression);
+    const ClassMember *findMember(ClassInstance &instance, QStringView name, const Frame *caller);
+    const ClassMember &memberOf(ClassInstance &instance, MemberExpr &member, const Frame &caller);
+    vb::Variant readMember(ClassInstance &instance, const ClassMember &member, std::vector<ExprPtr> &args, Frame &frame);
+    void writeMember(ClassInstance &instance, const ClassMember &member, std::vector<ExprPtr> &args,
+                     const vb::Variant &value, bool isSet, Frame &frame);
+    vb::Variant readMemberValues(ClassInstance &instance, const ClassMember &member, com::Arguments args);
+    void writeMemberValues(ClassInstance &instance, const ClassMember &member, com::Arguments args,
+                           const vb::Variant &value, bool isSet);
+    void drainTerminates();
+    void runTerminate(ClassInstance *instance);
+    void releaseScriptObjects();
+
+    // Eval, Execute, ExecuteGlobal and GetRef (DynamicCode.cpp)
+    vb::Variant evalText(const QString &code, Frame &frame);
+    void executeText(const QString &code, Frame &frame, bool global);
+    vb::Variant procedureReference(const QString &name, Frame &frame);
+    std::shared_ptr<Program> fragment(const QString &code, Frame &frame, int kind);
     vb::Variant callBuiltin(const Builtin &builtin, std::vector<ExprPtr> &args, Frame &frame);
     vb::Variant callIntrinsic(NameExpr &name, std::vector<ExprPtr> &args, Frame &frame);
     vb::Variant runBody(Procedure &procedure, Frame &frame);
@@ -100,6 +149,9 @@ private:
 
     Environment &m_env;
     ErrObject m_err;
+    std::shared_ptr<ObjectLink> m_objects;
+    std::vector<ClassInstance *> m_pendingTerminate;
+    QHash<QString, std::shared_ptr<Program>> m_fragments;
     BuiltinContext m_builtinContext;
     std::vector<std::unique_ptr<QObject>> m_created;
     std::vector<vb::Variant> m_withStack;

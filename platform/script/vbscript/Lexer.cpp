@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/script/vbscript/ScriptErrors.h"
 
@@ -19,6 +20,11 @@ bool isLetter(QChar c)
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isHexDigit(QChar c)
+{
+    return isDigit(c) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
 }
 
 bool isIdentifierChar(QChar c)
@@ -303,10 +309,13 @@ QList<Token> Lexer::tokenize()
             readBracketIdentifier(token);
             break;
         case '&':
-            if (peek(1) == QLatin1Char('h') || peek(1) == QLatin1Char('H')) {
+            // "&h" and "&o" start a literal only before a digit of their base: "x" &hi
+            // concatenates the variable hi.
+            if ((peek(1) == QLatin1Char('h') || peek(1) == QLatin1Char('H')) && isHexDigit(peek(2))) {
                 m_pos += 2;
                 readHex(token, 16);
-            } else if (peek(1) == QLatin1Char('o') || peek(1) == QLatin1Char('O')) {
+            } else if ((peek(1) == QLatin1Char('o') || peek(1) == QLatin1Char('O')) && peek(2) >= QLatin1Char('0')
+                       && peek(2) <= QLatin1Char('7')) {
                 m_pos += 2;
                 readHex(token, 8);
             } else {
@@ -319,7 +328,19 @@ QList<Token> Lexer::tokenize()
         case ',': advance(); token.type = TokenType::Comma; break;
         case '.': advance(); token.type = TokenType::Dot; break;
         case ':': advance(); token.type = TokenType::Colon; break;
-        case '=': advance(); token.type = TokenType::Equal; break;
+        case '=':
+            advance();
+            // "=>" and "=<" are read as ">=" and "<=".
+            if (peek() == QLatin1Char('>')) {
+                advance();
+                token.type = TokenType::GreaterEqual;
+            } else if (peek() == QLatin1Char('<')) {
+                advance();
+                token.type = TokenType::LessEqual;
+            } else {
+                token.type = TokenType::Equal;
+            }
+            break;
         case '+': advance(); token.type = TokenType::Plus; break;
         case '-': advance(); token.type = TokenType::Minus; break;
         case '*': advance(); token.type = TokenType::Star; break;
@@ -412,10 +433,10 @@ void Lexer::readNumber(Token &token)
     }
     if (isLetter(peek()) || peek() == QLatin1Char('_'))
         fail(err::ExpectedEndOfStatement, m_line, m_pos - m_lineStart + 1);
-    const QString text = m_code.mid(start, m_pos - start);
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // A value too small to hold is 0, as VBScript reads it; one too large is no number.
+    const QByteArray text = m_code.mid(start, m_pos - start).toLatin1();
+    const double value = std::strtod(text.constData(), nullptr);
+    if (!std::isfinite(value))
         fail(err::InvalidNumber, token.line, token.column);
     if (!isFloat && value <= 2147483647.0) {
         token.type = TokenType::Integer;
@@ -448,22 +469,20 @@ void Lexer::readHex(Token &token, int base)
     }
     if (digits == 0)
         fail(err::SyntaxError, token.line, token.column);
-    bool forceLong = false;
-    if (peek() == QLatin1Char('&')) {
+    // A trailing "&" reads the digits as 32 bits. A word may follow at once: &h01or&h02.
+    bool longDigits = false;
+    if (peek() == QLatin1Char('&') && !isLetter(peek(1))) {
         advance();
-        forceLong = true;
+        longDigits = true;
     }
-    if (isIdentifierChar(peek()))
-        fail(err::ExpectedEndOfStatement, m_line, m_pos - m_lineStart + 1);
     token.type = TokenType::Integer;
-    // Hex and octal literals are two's complement: &HFFFF is -1 as an Integer, &H10000 a Long.
-    if (!forceLong && value <= 0xFFFF) {
+    // Hex and octal literals are two's complement: &HFFFF is -1 as an Integer, &H10000 a
+    // Long; the value then takes the smallest type it fits, so &H10& is an Integer.
+    if (!longDigits && value <= 0xFFFF)
         token.integer = std::int16_t(std::uint16_t(value));
-        token.integerIsShort = true;
-    } else {
+    else
         token.integer = std::int32_t(std::uint32_t(value));
-        token.integerIsShort = false;
-    }
+    token.integerIsShort = token.integer >= -32768 && token.integer <= 32767;
 }
 
 void Lexer::readString(Token &token)

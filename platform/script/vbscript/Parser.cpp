@@ -1,4 +1,5 @@
 #include "platform/script/vbscript/Parser.h"
+#include "platform/script/vbscript/Parser_p.h"
 
 #include <algorithm>
 
@@ -8,161 +9,25 @@
 
 namespace script::vbs {
 
-namespace {
-
-// Nesting beyond this ends parsing with error 28: the tree is walked recursively, and
-// no real script comes near it.
-constexpr int MaxNesting = 200;
-
-int depthOf(const Expr *e)
-{
-    return e ? e->depth : 0;
-}
-
-class Parser
-{
-public:
-    Parser(const QString &code, QList<Token> tokens) : m_code(code), m_tokens(std::move(tokens)) {}
-
-    std::unique_ptr<Program> parse();
-
-private:
-    // Tokens
-    const Token &peek(int offset = 0) const
-    {
-        const qsizetype index = std::min<qsizetype>(m_pos + offset, m_tokens.size() - 1);
-        if (m_stopAt >= 0 && index >= m_stopAt) {
-            m_stopToken.line = m_tokens.at(m_stopAt).line;
-            m_stopToken.column = m_tokens.at(m_stopAt).column;
-            return m_stopToken;
-        }
-        return m_tokens.at(index);
-    }
-    const Token &next() { const Token &t = peek(); if (m_pos < m_tokens.size() - 1) ++m_pos; return t; }
-    bool accept(TokenType type) { if (peek().type == type) { next(); return true; } return false; }
-    bool accept(Keyword k) { if (peek().is(k)) { next(); return true; } return false; }
-    bool acceptWord(const char *word) { if (peek().isWord(word)) { next(); return true; } return false; }
-    void expect(TokenType type, int number) { if (!accept(type)) fail(number); }
-    void expect(Keyword k, int number) { if (!accept(k)) fail(number); }
-    [[noreturn]] void fail(int number) const { failAt(number, peek()); }
-    [[noreturn]] void failAt(int number, const Token &t, const QString &description = QString()) const
-    {
-        throwCompileError(number, m_code, t.line, t.column, description);
-    }
-    bool atStatementEnd() const { return peek().endsStatement() || (m_singleLineIf > 0 && peek().is(Keyword::Else)); }
-    void expectStatementEnd() { if (!atStatementEnd()) fail(err::ExpectedEndOfStatement); }
-    void skipSeparators() { while (peek().type == TokenType::NewLine || peek().type == TokenType::Colon) next(); }
-    void expectLineEnd()
-    {
-        if (peek().type != TokenType::NewLine && peek().type != TokenType::EndOfFile && peek().type != TokenType::Colon)
-            fail(err::ExpectedEndOfStatement);
-    }
-    QString identifier(int number = err::ExpectedIdentifier)
-    {
-        const Token &t = peek();
-        if (t.type != TokenType::Identifier || t.keyword != Keyword::None)
-            fail(number);
-        next();
-        return t.text;
-    }
-
-    class Nesting
-    {
-    public:
-        explicit Nesting(Parser &p) : m_p(p)
-        {
-            if (m_p.m_nesting >= MaxNesting)
-                m_p.failAt(vb::OutOfStackSpace, m_p.peek(), errorDescription(vb::OutOfStackSpace));
-            ++m_p.m_nesting;
-        }
-        ~Nesting() { --m_p.m_nesting; }
-    private:
-        Parser &m_p;
-    };
-
-    template<typename T>
-    ExprPtr finish(std::unique_ptr<T> node, std::initializer_list<const Expr *> children)
-    {
-        int depth = 0;
-        for (const Expr *child : children)
-            depth = std::max(depth, depthOf(child));
-        node->depth = depth + 1;
-        if (node->depth > MaxNesting)
-            failAt(vb::OutOfStackSpace, peek(), errorDescription(vb::OutOfStackSpace));
-        return node;
-    }
-
-    // Statements
-    void parseTopLevel(Program &program);
-    void parseProcedure(Program &program, bool isPublic);
-    void parseBlock(Block &block);
-    bool blockEnds() const;
-    StmtPtr parseStatement();
-    StmtPtr parseSimpleStatement();
-    StmtPtr parseDim();
-    StmtPtr parseReDim();
-    StmtPtr parseConst();
-    StmtPtr parseErase();
-    StmtPtr parseIf();
-    StmtPtr parseSelect();
-    StmtPtr parseFor();
-    StmtPtr parseDo();
-    StmtPtr parseWhile();
-    StmtPtr parseWith();
-    StmtPtr parseExit();
-    StmtPtr parseOnError();
-    StmtPtr parseCallStatement();
-    StmtPtr parseAssignOrCall(bool isSet);
-    void parseSingleLineBody(Block &block);
-    void expectEnd(Keyword k, int number);
-    std::vector<ExprPtr> parseBounds();
-
-    // Expressions
-    ExprPtr parseExpression();
-    ExprPtr parseImp();
-    ExprPtr parseEqv();
-    ExprPtr parseXor();
-    ExprPtr parseOr();
-    ExprPtr parseAnd();
-    ExprPtr parseNot();
-    ExprPtr parseComparison();
-    ExprPtr parseConcat();
-    ExprPtr parseAdditive();
-    ExprPtr parseMod();
-    ExprPtr parseIntDivide();
-    ExprPtr parseMultiplicative();
-    ExprPtr parseUnary();
-    ExprPtr parsePower();
-    ExprPtr parsePostfix(int *lastArgsPos = nullptr);
-    ExprPtr parsePrimary();
-    void parseArguments(std::vector<ExprPtr> &args);
-    ExprPtr binary(BinaryOp op, const Token &at, ExprPtr left, ExprPtr right)
-    {
-        auto node = std::make_unique<BinaryExpr>(at.line, at.column, op, std::move(left), std::move(right));
-        const Expr *l = node->left.get();
-        const Expr *r = node->right.get();
-        return finish(std::move(node), {l, r});
-    }
-
-    const QString &m_code;
-    QList<Token> m_tokens;
-    qsizetype m_pos = 0;
-    // While set, the tokens from this index on read as a line end.
-    qsizetype m_stopAt = -1;
-    mutable Token m_stopToken{.type = TokenType::NewLine};
-    int m_nesting = 0;
-    int m_singleLineIf = 0;
-    int m_forDepth = 0;
-    int m_doDepth = 0;
-    const Procedure *m_procedure = nullptr;
-    friend class Nesting;
-};
-
 std::unique_ptr<Program> Parser::parse()
 {
     auto program = std::make_unique<Program>();
     program->code = m_code;
+    m_program = program.get();
     parseTopLevel(*program);
+    m_program = nullptr;
+    return program;
+}
+
+std::unique_ptr<Program> Parser::parseExpressionOnly()
+{
+    auto program = std::make_unique<Program>();
+    program->code = m_code;
+    skipSeparators();
+    program->expression = parseExpression();
+    skipSeparators();
+    if (peek().type != TokenType::EndOfFile)
+        fail(err::ExpectedEndOfStatement);
     return program;
 }
 
@@ -181,76 +46,125 @@ void Parser::parseTopLevel(Program &program)
             expectLineEnd();
             continue;
         }
-        bool isPublic = true;
-        if (t.is(Keyword::Public) || t.is(Keyword::Private)) {
-            const Token &after = peek(1);
-            if (after.is(Keyword::Sub) || after.is(Keyword::Function) || after.isWord("default")) {
-                isPublic = t.is(Keyword::Public);
-                next();
-                if (peek().isWord("default"))
-                    failAt(err::SyntaxError, peek(), QStringLiteral("'Default' is only allowed inside a Class, which this script engine does not support"));
-            }
-        }
-        if (peek().is(Keyword::Sub) || peek().is(Keyword::Function)) {
-            parseProcedure(program, isPublic);
-            continue;
-        }
-        if (peek().is(Keyword::Class))
-            failAt(err::SyntaxError, peek(), QStringLiteral("'Class' is not supported by this script engine"));
-        if (peek().isWord("property"))
-            failAt(err::SyntaxError, peek(), QStringLiteral("'Property' is only allowed inside a Class, which this script engine does not support"));
-        program.statements.push_back(parseStatement());
+        if (StmtPtr statement = parseStatement())
+            program.statements.push_back(std::move(statement));
         expectStatementEnd();
     }
 }
 
-void Parser::parseProcedure(Program &program, bool isPublic)
+// Sub, Function and Class, with Public or Private before them: declared wherever they
+// stand in the top-level code, also inside its blocks.
+bool Parser::startsDeclaration() const
+{
+    int at = 0;
+    if (peek().is(Keyword::Public) || peek().is(Keyword::Private)) {
+        at = 1;
+        if (peek(1).isWord("default"))
+            at = 2;
+    }
+    const Token &t = peek(at);
+    return t.is(Keyword::Sub) || t.is(Keyword::Function) || t.is(Keyword::Class)
+           || (t.isWord("property") && at > 0);
+}
+
+void Parser::parseDeclaration()
+{
+    if (m_procedure)
+        fail(err::SyntaxError);
+    bool isPublic = true;
+    if (peek().is(Keyword::Public) || peek().is(Keyword::Private))
+        isPublic = next().is(Keyword::Public);
+    if (peek().isWord("default"))
+        failAt(err::InvalidDefault, peek());
+    if (peek().is(Keyword::Class)) {
+        parseClass(isPublic);
+        return;
+    }
+    if (peek().isWord("property"))
+        failAt(err::MustBeInsideClass, peek());
+    addProcedure(parseProcedure(isPublic, nullptr));
+}
+
+// The same name defined again: the later definition wins.
+void Parser::addProcedure(std::unique_ptr<Procedure> procedure)
+{
+    auto &list = m_program->procedures;
+    std::erase_if(list, [&](const std::unique_ptr<Procedure> &other) { return other->lowerName == procedure->lowerName; });
+    list.push_back(std::move(procedure));
+}
+
+void Parser::parseParameters(Procedure &procedure)
+{
+    if (!accept(TokenType::LParen))
+        return;
+    if (accept(TokenType::RParen))
+        return;
+    do {
+        Parameter param;
+        if (accept(Keyword::ByVal))
+            param.byRef = false;
+        else
+            accept(Keyword::ByRef);
+        const Token &nameToken = peek();
+        param.name = identifier();
+        if (accept(TokenType::LParen))
+            expect(TokenType::RParen, err::ExpectedRParen);
+        for (const Parameter &other : procedure.params) {
+            if (other.name.compare(param.name, Qt::CaseInsensitive) == 0)
+                failAt(err::NameRedefined, nameToken);
+        }
+        procedure.params.push_back(param);
+    } while (accept(TokenType::Comma));
+    expect(TokenType::RParen, err::ExpectedRParen);
+}
+
+// Sub, Function or (in a class) Property Get/Let/Set, from its keyword to its End. The
+// body may start on the line of the head and end on the line of its last statement.
+std::unique_ptr<Procedure> Parser::parseProcedure(bool isPublic, ClassDecl *owner)
 {
     const Token &head = next();
     auto procedure = std::make_unique<Procedure>();
-    procedure->isFunction = head.is(Keyword::Function);
     procedure->isPublic = isPublic;
+    procedure->owner = owner;
     procedure->line = head.line;
     procedure->column = head.column;
+    Keyword endWord = Keyword::Sub;
+    int endError = err::ExpectedSub;
+    if (head.is(Keyword::Function)) {
+        procedure->kind = ProcedureKind::Function;
+        endWord = Keyword::Function;
+        endError = err::ExpectedFunction;
+    } else if (head.isWord("property")) {
+        if (acceptWord("get"))
+            procedure->kind = ProcedureKind::PropertyGet;
+        else if (accept(Keyword::Let))
+            procedure->kind = ProcedureKind::PropertyLet;
+        else if (accept(Keyword::Set))
+            procedure->kind = ProcedureKind::PropertySet;
+        else
+            fail(err::ExpectedPropertyKind);
+        endWord = Keyword::None;
+        endError = err::ExpectedProperty;
+    }
+    procedure->isFunction = procedure->kind == ProcedureKind::Function || procedure->kind == ProcedureKind::PropertyGet;
     procedure->name = identifier();
     procedure->lowerName = procedure->name.toLower();
-    for (const auto &other : program.procedures) {
-        if (other->lowerName == procedure->lowerName)
-            failAt(err::NameRedefined, m_tokens.at(m_pos - 1));
-    }
-    if (accept(TokenType::LParen)) {
-        if (!accept(TokenType::RParen)) {
-            do {
-                Parameter param;
-                if (accept(Keyword::ByVal))
-                    param.byRef = false;
-                else
-                    accept(Keyword::ByRef);
-                const Token &nameToken = peek();
-                param.name = identifier();
-                if (accept(TokenType::LParen))
-                    expect(TokenType::RParen, err::ExpectedRParen);
-                for (const Parameter &other : procedure->params) {
-                    if (other.name.compare(param.name, Qt::CaseInsensitive) == 0)
-                        failAt(err::NameRedefined, nameToken);
-                }
-                procedure->params.push_back(param);
-            } while (accept(TokenType::Comma));
-            expect(TokenType::RParen, err::ExpectedRParen);
-        }
-    }
-    expectLineEnd();
+    parseParameters(*procedure);
+    if (peek().type == TokenType::Colon || peek().type == TokenType::NewLine)
+        next();
     m_procedure = procedure.get();
     parseBlock(procedure->body);
     m_procedure = nullptr;
     if (!accept(Keyword::End))
         fail(err::ExpectedEnd);
-    if (procedure->isFunction)
-        expect(Keyword::Function, err::ExpectedFunction);
-    else
-        expect(Keyword::Sub, err::ExpectedSub);
-    expectLineEnd();
-    program.procedures.push_back(std::move(procedure));
+    if (endWord == Keyword::None) {
+        if (!acceptWord("property"))
+            fail(endError);
+    } else {
+        expect(endWord, endError);
+    }
+    expectStatementEnd();
+    return procedure;
 }
 
 bool Parser::blockEnds() const
@@ -281,7 +195,8 @@ void Parser::parseBlock(Block &block)
         skipSeparators();
         if (blockEnds())
             return;
-        block.push_back(parseStatement());
+        if (StmtPtr statement = parseStatement())
+            block.push_back(std::move(statement));
         expectStatementEnd();
     }
 }
@@ -293,10 +208,19 @@ void Parser::expectEnd(Keyword k, int number)
     expect(k, number);
 }
 
+// Null for what runs nothing: a declaration, or Stop, which has no debugger to stop in.
 StmtPtr Parser::parseStatement()
 {
     Nesting guard(*this);
     const Token &t = peek();
+    if (startsDeclaration()) {
+        parseDeclaration();
+        return nullptr;
+    }
+    if (t.isWord("stop") && (peek(1).endsStatement() || peek(1).is(Keyword::End) || peek(1).is(Keyword::Else))) {
+        next();
+        return nullptr;
+    }
     if (t.type == TokenType::Identifier) {
         switch (t.keyword) {
         case Keyword::Dim: return parseDim();
@@ -325,8 +249,6 @@ StmtPtr Parser::parseStatement()
             return parseAssignOrCall(false);
         case Keyword::Next:
             fail(err::UnexpectedNext);
-        case Keyword::Class:
-            failAt(err::SyntaxError, t, QStringLiteral("'Class' is not supported by this script engine"));
         case Keyword::Sub:
         case Keyword::Function:
         case Keyword::Option:
@@ -418,19 +340,20 @@ StmtPtr Parser::parseErase()
     return stmt;
 }
 
+// The statements of a one-line If up to its Else or line end; empty ones between colons
+// are allowed ("If x Then :").
 void Parser::parseSingleLineBody(Block &block)
 {
     ++m_singleLineIf;
     while (true) {
-        block.push_back(parseStatement());
-        if (accept(TokenType::Colon)) {
-            if (atStatementEnd() && !peek().is(Keyword::Else))
-                break;
-            if (peek().is(Keyword::Else))
-                break;
-            continue;
+        while (accept(TokenType::Colon)) {
         }
-        break;
+        if (atStatementEnd())
+            break;
+        if (StmtPtr statement = parseStatement())
+            block.push_back(std::move(statement));
+        if (peek().type != TokenType::Colon)
+            break;
     }
     --m_singleLineIf;
 }
@@ -445,14 +368,14 @@ StmtPtr Parser::parseIf()
     first.condition = parseExpression();
     expect(Keyword::Then, err::ExpectedThen);
     if (peek().type != TokenType::NewLine && peek().type != TokenType::EndOfFile) {
-        // Single-line form: If c Then s1 : s2 [Else s3 : s4]
+        // Single-line form: If c Then s1 : s2 [Else s3 : s4] [End If]
         parseSingleLineBody(first.body);
         stmt->branches.push_back(std::move(first));
-        if (accept(Keyword::Else)) {
-            if (atStatementEnd() && !peek().endsStatement())
-                fail(err::ExpectedStatement);
-            if (!peek().endsStatement())
-                parseSingleLineBody(stmt->elseBody);
+        if (accept(Keyword::Else))
+            parseSingleLineBody(stmt->elseBody);
+        if (peek().is(Keyword::End) && peek(1).is(Keyword::If)) {
+            next();
+            next();
         }
         return stmt;
     }
@@ -646,10 +569,15 @@ StmtPtr Parser::parseExit()
     const Token &head = next();
     const Token &what = peek();
     ExitStmt::What kind;
-    if (what.is(Keyword::Sub) && m_procedure && !m_procedure->isFunction)
+    const ProcedureKind procedureKind = m_procedure ? m_procedure->kind : ProcedureKind::Sub;
+    const bool inProperty = procedureKind == ProcedureKind::PropertyGet || procedureKind == ProcedureKind::PropertyLet
+                            || procedureKind == ProcedureKind::PropertySet;
+    if (what.is(Keyword::Sub) && m_procedure && procedureKind == ProcedureKind::Sub)
         kind = ExitStmt::Sub;
-    else if (what.is(Keyword::Function) && m_procedure && m_procedure->isFunction)
+    else if (what.is(Keyword::Function) && m_procedure && procedureKind == ProcedureKind::Function)
         kind = ExitStmt::Function;
+    else if (what.isWord("property") && m_procedure && inProperty)
+        kind = ExitStmt::Property;
     else if (what.is(Keyword::For) && m_forDepth > 0)
         kind = ExitStmt::For;
     else if (what.is(Keyword::Do) && m_doDepth > 0)
@@ -901,14 +829,15 @@ ExprPtr Parser::parseIntDivide()
 
 ExprPtr Parser::parseMultiplicative()
 {
-    ExprPtr left = parseUnary();
+    ExprPtr left = parsePower();
     while (peek().type == TokenType::Star || peek().type == TokenType::Slash) {
         const Token &op = next();
-        left = binary(op.type == TokenType::Star ? BinaryOp::Multiply : BinaryOp::Divide, op, std::move(left), parseUnary());
+        left = binary(op.type == TokenType::Star ? BinaryOp::Multiply : BinaryOp::Divide, op, std::move(left), parsePower());
     }
     return left;
 }
 
+// A sign binds tighter than "^" in VBScript: -3 ^ 2 is 9, and 2 ^ -1 is 0.5.
 ExprPtr Parser::parseUnary()
 {
     const Token &op = peek();
@@ -919,26 +848,15 @@ ExprPtr Parser::parseUnary()
         const Expr *operand = node->operand.get();
         return finish(std::move(node), {operand});
     }
-    return parsePower();
+    return parsePostfix();
 }
 
 ExprPtr Parser::parsePower()
 {
-    ExprPtr left = parsePostfix();
+    ExprPtr left = parseUnary();
     while (peek().type == TokenType::Caret) {
         const Token &op = next();
-        ExprPtr right;
-        // 2 ^ -1: a sign binds to the exponent.
-        if (peek().type == TokenType::Minus || peek().type == TokenType::Plus) {
-            Nesting guard(*this);
-            const Token &sign = next();
-            auto node = std::make_unique<UnaryExpr>(sign.line, sign.column, sign.type == TokenType::Minus ? UnaryOp::Negate : UnaryOp::Plus, parsePostfix());
-            const Expr *operand = node->operand.get();
-            right = finish(std::move(node), {operand});
-        } else {
-            right = parsePostfix();
-        }
-        left = binary(BinaryOp::Power, op, std::move(left), std::move(right));
+        left = binary(BinaryOp::Power, op, std::move(left), parseUnary());
     }
     return left;
 }
@@ -1067,13 +985,18 @@ ExprPtr Parser::parsePrimary()
     fail(err::ExpectedExpression);
 }
 
-} // namespace
-
 std::unique_ptr<Program> parseProgram(const QString &code)
 {
     Lexer lexer(code);
     Parser parser(code, lexer.tokenize());
     return parser.parse();
+}
+
+std::unique_ptr<Program> parseExpressionProgram(const QString &code)
+{
+    Lexer lexer(code);
+    Parser parser(code, lexer.tokenize());
+    return parser.parseExpressionOnly();
 }
 
 } // namespace script::vbs

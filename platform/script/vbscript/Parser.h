@@ -13,4 +13,7 @@ namespace script::vbs {
 // crashes on input, however deep or long.
 DRC_SCRIPT_EXPORT std::unique_ptr<Program> parseProgram(const QString &code);
 
+// Parses a text that Eval evaluates: one expression, into the program's `expression`.
+std::unique_ptr<Program> parseExpressionProgram(const QString &code);
+
 } // namespace script::vbs

@@ -13,6 +13,7 @@ namespace err {
 enum : int {
     UserInterrupt = 18,   // also a time-out or a cancel of the host
     InvalidReference = 505,
+    ClassNotDefined = 506,
 
     SyntaxError = 1002,
     ExpectedColon = 1003,
@@ -42,13 +43,25 @@ enum : int {
     InvalidNumber = 1031,
     InvalidCharacter = 1032,
     UnterminatedString = 1033,
+    InvalidMe = 1037,
     InvalidExit = 1039,
     InvalidForVariable = 1040,
     NameRedefined = 1041,
     ParenthesesCallingSub = 1044,
     ExpectedLiteral = 1045,
     ExpectedIn = 1046,
+    ExpectedClass = 1047,
+    MustBeInsideClass = 1048,
+    ExpectedPropertyKind = 1049,
+    ExpectedProperty = 1050,
+    InconsistentPropertyArguments = 1051,
+    MultipleDefaults = 1052,
+    InitializeTerminateArguments = 1053,
+    PropertyNeedsArgument = 1054,
     UnexpectedNext = 1055,
+    InvalidDefault = 1056,
+    DefaultMustBePublic = 1057,
+    DefaultOnlyOnPropertyGet = 1058,
 };
 }
 

@@ -39,7 +39,12 @@ VBScriptEngine::VBScriptEngine()
 {
 }
 
-VBScriptEngine::~VBScriptEngine() = default;
+// The interpreter goes first: the scripts' objects still run their Class_Terminate
+// while the code and the variables are there.
+VBScriptEngine::~VBScriptEngine()
+{
+    m_interpreter.reset();
+}
 
 QString VBScriptEngine::language() const
 {
@@ -83,7 +88,7 @@ vb::Variant VBScriptEngine::run(const QString &moduleName, const QString &proced
     for (const Module *scope = module; scope; scope = scope->global) {
         if (const Symbol *symbol = scope->find(key); symbol && symbol->kind == Symbol::Procedure) {
             Running running(m_running);
-            return m_interpreter->runProcedure(*symbol->procedure, args);
+            return m_interpreter->runProcedure(**symbol->procedure, args);
         }
     }
     throwRuntimeError(vb::SubOrFunctionNotDefined,

@@ -137,6 +137,8 @@ const ConversionCase conversionCases[] = {
     // CBool
     {"CBool True text", str("true"), vbBoolean, ok(Variant(true))},
     {"CBool False text", str("False"), vbBoolean, ok(Variant(false))},
+    {"CBool #TRUE# text", str("#TRUE#"), vbBoolean, ok(Variant(true))},
+    {"CBool #FALSE# text", str("#false#"), vbBoolean, ok(Variant(false))},
     {"CBool number text", str("2"), vbBoolean, ok(Variant(true))},
     {"CBool zero text", str("0"), vbBoolean, ok(Variant(false))},
     {"CBool other text", str("yes"), vbBoolean, err(13)},

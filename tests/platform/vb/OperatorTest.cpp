@@ -174,6 +174,8 @@ const ComparisonCase comparisonCases[] = {
     {"number literal against a text", i16(9), str("10"), LeftIsLiteral, Comparison::Less},
     {"number against a text literal", i16(10), str("9"), RightIsLiteral, Comparison::Less},
     {"text against a True literal", str("true"), True, RightIsLiteral, Comparison::Equal},
+    {"text literal against a True literal", str("true"), True, LeftIsLiteral | RightIsLiteral, Comparison::Greater},
+    {"text literal against a number literal", str("1"), i16(1), LeftIsLiteral | RightIsLiteral, Comparison::Equal},
     {"text against a date literal", str("12/31/2002"), Variant::fromDate(37621), RightIsLiteral, Comparison::Equal},
     {"no number against a number literal", str("abc"), i16(1), RightIsLiteral, Comparison::Greater},
     {"Empty and 0", Empty, i16(0), BinaryCompare, Comparison::Equal},

@@ -1,6 +1,7 @@
 #include "platform/script/vbscript/Builtins.h"
 
 #include "platform/script/vbscript/builtins/ArrayFunctions.h"
+#include "platform/script/vbscript/builtins/ByteFunctions.h"
 #include "platform/script/vbscript/builtins/ConversionFunctions.h"
 #include "platform/script/vbscript/builtins/DateArithmetic.h"
 #include "platform/script/vbscript/builtins/DateFunctions.h"
@@ -44,6 +45,14 @@ constexpr Builtin table[] = {
     {"AscW", &AscW, 1, 1},
     {"Chr", &Chr, 1, 1},
     {"ChrW", &ChrW, 1, 1},
+    // bytes of a text
+    {"LenB", &LenB, 1, 1},
+    {"AscB", &AscB, 1, 1},
+    {"ChrB", &ChrB, 1, 1},
+    {"LeftB", &LeftB, 2, 2},
+    {"RightB", &RightB, 2, 2},
+    {"MidB", &MidB, 2, 3},
+    {"InStrB", &InStrB, 2, 4},
     // conversion
     {"CStr", &CStr, 1, 1},
     {"CInt", &CInt, 1, 1},
@@ -71,6 +80,7 @@ constexpr Builtin table[] = {
     {"Atn", &Atn, 1, 1},
     {"Rnd", &Rnd, 0, 1},
     {"Randomize", &Randomize, 0, 1},
+    {"RGB", &RGB, 3, 3},
     // subtype tests
     {"IsNull", &IsNull, 1, 1},
     {"IsEmpty", &IsEmpty, 1, 1},
@@ -84,6 +94,7 @@ constexpr Builtin table[] = {
     {"Now", &Now, 0, 0},
     {"Date", &Date, 0, 0},
     {"Time", &Time, 0, 0},
+    {"Timer", &Timer, 0, 0},
     {"Year", &Year, 1, 1},
     {"Month", &Month, 1, 1},
     {"Day", &Day, 1, 1},

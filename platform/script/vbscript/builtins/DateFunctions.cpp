@@ -1,5 +1,7 @@
 #include "platform/script/vbscript/builtins/DateFunctions.h"
 
+#include <QTime>
+
 #include "platform/script/vbscript/builtins/CalendarDate.h"
 #include "platform/script/vbscript/builtins/RegionalLocale.h"
 
@@ -53,6 +55,8 @@ QString shortTime(int seconds)
 Variant Now(BuiltinContext &, Args &) { return now().toVariant(); }
 Variant Date(BuiltinContext &, Args &) { return CalendarDate{now().date, 0}.toVariant(); }
 Variant Time(BuiltinContext &, Args &) { return timeOfDay(now().seconds); }
+// Seconds since midnight, with their fraction, as a Single.
+Variant Timer(BuiltinContext &, Args &) { return Variant(float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0)); }
 
 Variant Year(BuiltinContext &, Args &args) { return datePart(args, [](const CalendarDate &d) { return d.date.year(); }); }
 Variant Month(BuiltinContext &, Args &args) { return datePart(args, [](const CalendarDate &d) { return d.date.month(); }); }

@@ -8,6 +8,7 @@ namespace script::vbs::builtins {
 vb::Variant Now(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Date(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Time(BuiltinContext &, QList<vb::Variant> &args);
+vb::Variant Timer(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Year(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Month(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Day(BuiltinContext &, QList<vb::Variant> &args);

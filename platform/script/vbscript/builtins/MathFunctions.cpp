@@ -4,6 +4,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -209,6 +210,18 @@ Variant Randomize(BuiltinContext &context, Args &args)
     high ^= high >> 16;
     context.rndSeed = ((high & 0xFFFFu) << 8) | (context.rndSeed & 0xFFu);
     return Variant();
+}
+
+Variant RGB(BuiltinContext &, Args &args)
+{
+    qint32 color = 0;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const qint32 part = longArg(args, i);
+        if (part < 0)
+            raise(vb::InvalidProcedureCall);
+        color |= std::min(part, 255) << (8 * i);
+    }
+    return Variant(color);
 }
 
 } // namespace script::vbs::builtins

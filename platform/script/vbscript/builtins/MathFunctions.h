@@ -18,6 +18,8 @@ vb::Variant Cos(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Tan(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Atn(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Rnd(BuiltinContext &, QList<vb::Variant> &args);
+// A colour value with red in the lowest byte; parts above 255 count as 255.
+vb::Variant RGB(BuiltinContext &, QList<vb::Variant> &args);
 vb::Variant Randomize(BuiltinContext &, QList<vb::Variant> &args);
 
 } // namespace script::vbs::builtins

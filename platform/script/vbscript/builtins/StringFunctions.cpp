@@ -72,7 +72,8 @@ Variant Len(BuiltinContext &, Args &args)
     QString text;
     if (!textOrNull(args, 0, text))
         return Variant::null();
-    return Variant(qint32(text.size()));
+    // A string of bytes counts its whole characters only.
+    return Variant(qint32(text.size() - (args[0].hasOddByteCount() ? 1 : 0)));
 }
 
 Variant Left(BuiltinContext &, Args &args)
