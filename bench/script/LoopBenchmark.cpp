@@ -28,11 +28,11 @@ Result runVBScript(int iterations)
     control.setLanguage(QStringLiteral("VBScript"));
     control.Reset();
     control.setTimeout(script::ScriptControl::NoTimeout);
-    control.AddCode(QStringLiteral("Function Loop(n)\r\n Dim i, s\r\n For i = 1 To n: s = s + i Mod 7: Next\r\n Loop = s\r\nEnd Function\r\n"));
+    control.AddCode(QStringLiteral("Function Spin(n)\r\n Dim i, s\r\n For i = 1 To n: s = s + i Mod 7: Next\r\n Spin = s\r\nEnd Function\r\n"));
     QList<vb::Variant> args{vb::Variant(qint32(iterations))};
     QElapsedTimer timer;
     timer.start();
-    const vb::Variant value = control.Run(QStringLiteral("Loop"), args);
+    const vb::Variant value = control.Run(QStringLiteral("Spin"), args);
     const qint64 ns = std::max<qint64>(timer.nsecsElapsed(), 1);
     return {double(iterations) * 1e9 / double(ns), vb::CStr(value)};
 }
@@ -43,7 +43,7 @@ Result runLua(int iterations)
     const QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.4"));
     if (lua.isEmpty())
         return {};
-    const QString code = QStringLiteral("local s = 0 for i = 1, %1 do s = s + i %% 7 end print(s)").arg(iterations);
+    const QString code = QStringLiteral("local s = 0 for i = 1, %1 do s = s + i % 7 end print(s)").arg(iterations);
     QProcess process;
     QElapsedTimer timer;
     timer.start();

@@ -22,8 +22,9 @@ Intrinsic intrinsicFor(const QString &lowerName)
         return Intrinsic::ExecuteGlobal;
     if (lowerName == QLatin1String("getref"))
         return Intrinsic::GetRef;
-    // No monikers or running objects of other programs to reach.
-    if (lowerName == QLatin1String("getobject"))
+    // No monikers or running objects of other programs to reach, and no prompt for input
+    // in the middle of a conversion.
+    if (lowerName == QLatin1String("getobject") || lowerName == QLatin1String("inputbox"))
         return Intrinsic::NotSupported;
     return Intrinsic::None;
 }

@@ -63,8 +63,9 @@ bool Parser::startsDeclaration() const
             at = 2;
     }
     const Token &t = peek(at);
+    const Token &after = peek(at + 1);
     return t.is(Keyword::Sub) || t.is(Keyword::Function) || t.is(Keyword::Class)
-           || (t.isWord("property") && at > 0);
+           || (t.isWord("property") && (at > 0 || after.isWord("get") || after.is(Keyword::Let) || after.is(Keyword::Set)));
 }
 
 void Parser::parseDeclaration()

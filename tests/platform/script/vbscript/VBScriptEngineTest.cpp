@@ -323,12 +323,23 @@ TEST_F(VBScriptTest, ReDimDeclaresItsArrayUnderOptionExplicit)
     EXPECT_EQ(error.line, 4);
 }
 
-TEST_F(VBScriptTest, GetObjectIsLeftOutAndSaysSo)
+TEST_F(VBScriptTest, GetObjectAndInputBoxAreLeftOutAndSaySo)
 {
-    const ScriptError error = failure(QStringLiteral("Function T()\r\nSet T = GetObject(, \"Excel.Application\")\r\nEnd Function\r\n"));
-    EXPECT_EQ(error.number, 445);
-    EXPECT_TRUE(error.description.contains(QLatin1String("'GetObject'")) && error.description.contains(QLatin1String("not supported")))
-        << error.description.toStdString();
+    const struct
+    {
+        const char *code;
+        const char *named;
+    } cases[] = {
+        {"Function T()\r\nSet T = GetObject(, \"Excel.Application\")\r\nEnd Function\r\n", "'GetObject'"},
+        {"Function T()\r\nT = InputBox(\"Wert?\")\r\nEnd Function\r\n", "'InputBox'"},
+    };
+    for (const auto &c : cases) {
+        engine.reset();
+        const ScriptError error = failure(QString::fromUtf8(c.code));
+        EXPECT_EQ(error.number, 445) << c.code;
+        EXPECT_TRUE(error.description.contains(QString::fromUtf8(c.named)) && error.description.contains(QLatin1String("not supported")))
+            << error.description.toStdString();
+    }
 }
 
 TEST_F(VBScriptTest, ResumeNextInTheCallerPassesOverACalleesError)
@@ -728,6 +739,10 @@ TEST_F(ObjectTest, RandomProgramsEndInAnAnswerNotACrash)
         QStringLiteral("ReDim a(x - 3)"), QStringLiteral("Set a(0) = Source"), QStringLiteral("x = a(0)(\"N\")"),
         QStringLiteral("For Each e In Source.Fields: x = e: Next"), QStringLiteral("Swap a(0), a(x)"),
         QStringLiteral("x = CreateObject(x)"), QStringLiteral("Fields(\"T\") = Fields(0)"), QStringLiteral("x = x & x"),
+        QStringLiteral("Set o = New Box"), QStringLiteral("Set o.Other = o"), QStringLiteral("o.Value = x"),
+        QStringLiteral("x = o + 1"), QStringLiteral("Set a(0) = New Box"), QStringLiteral("x = Eval(x & \"1\")"),
+        QStringLiteral("Execute \"x = x + 1 : Set o = New Box\""), QStringLiteral("ExecuteGlobal \"Dim g : g = 1\""),
+        QStringLiteral("Set o = GetRef(\"F\")"), QStringLiteral("x = o(x)"), QStringLiteral("x = LenB(MidB(x, 1, 1) & ChrB(1))"),
     };
     QRandomGenerator random(4711);
     engine.setTimeout(20);
@@ -736,7 +751,9 @@ TEST_F(ObjectTest, RandomProgramsEndInAnAnswerNotACrash)
         const int count = random.bounded(1, 8);
         for (int i = 0; i < count; ++i)
             body += statements.at(random.bounded(statements.size())) + QStringLiteral("\r\n");
-        const QString code = QStringLiteral("Dim x, o, a, e, i\r\nSub S(n)\r\n") + body
+        const QString code = QStringLiteral("Dim x, o, a, e, i\r\nClass Box\r\nPublic Other\r\nPublic Default Property Get Value\r\n"
+                                            "Value = x\r\nEnd Property\r\nProperty Let Value(v)\r\nx = v\r\nEnd Property\r\n"
+                                            "Sub Class_Terminate\r\nx = x & \"t\"\r\nEnd Sub\r\nEnd Class\r\nSub S(n)\r\n") + body
                              + QStringLiteral("End Sub\r\nFunction F(n)\r\n") + body
                              + QStringLiteral("F = n\r\nEnd Function\r\nFunction T()\r\n") + body
                              + QStringLiteral("T = x\r\nEnd Function\r\nSub Swap(p, q)\r\n") + body
