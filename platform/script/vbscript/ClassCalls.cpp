@@ -55,13 +55,20 @@ vb::Variant Interpreter::newInstance(NewExpr &expression)
     return result;
 }
 
+namespace {
+
 // Private members answer only to code of the same class.
+bool visible(const ClassMember &member, const ClassInstance &instance, const ClassInstance *caller)
+{
+    return member.isPublic || (caller && &caller->decl() == &instance.decl());
+}
+
+} // namespace
+
 const ClassMember *Interpreter::findMember(ClassInstance &instance, QStringView name, const Frame *caller)
 {
     const auto it = instance.decl().members.constFind(name.toString().toLower());
-    if (it == instance.decl().members.cend())
-        return nullptr;
-    if (!it->isPublic && !(caller && caller->instance && &caller->instance->decl() == &instance.decl()))
+    if (it == instance.decl().members.cend() || !visible(*it, instance, caller ? caller->instance : nullptr))
         return nullptr;
     return &*it;
 }
@@ -69,11 +76,12 @@ const ClassMember *Interpreter::findMember(ClassInstance &instance, QStringView 
 const ClassMember &Interpreter::memberOf(ClassInstance &instance, MemberExpr &member, const Frame &caller)
 {
     if (member.cachedDecl != &instance.decl()) {
-        member.cachedClassMember = findMember(instance, member.name, &caller);
+        const auto it = instance.decl().members.constFind(member.name.toLower());
+        member.cachedClassMember = it == instance.decl().members.cend() ? nullptr : &*it;
         member.cachedDecl = &instance.decl();
     }
     const ClassMember *found = member.cachedClassMember;
-    if (!found || (!found->isPublic && !(caller.instance && &caller.instance->decl() == &instance.decl())))
+    if (!found || !visible(*found, instance, caller.instance))
         raise(vb::MemberNotSupported, member.name);
     return *found;
 }
@@ -92,6 +100,13 @@ vb::Variant Interpreter::readMember(ClassInstance &instance, const ClassMember &
     Procedure *procedure = member.get ? member.get : member.method;
     if (!procedure)
         raise(vb::MemberNotSupported, member.name);
+    if (procedure->params.empty() && !args.empty()) {
+        // Arguments beyond the member's index what it returns: c.List(2).
+        const vb::Variant value = callProcedure(*procedure, noExpressions(), frame, &instance);
+        Arguments values;
+        evalArguments(args, values, frame);
+        return indexOrDefault(value, values, member.name);
+    }
     return callProcedure(*procedure, args, frame, &instance);
 }
 
@@ -120,6 +135,11 @@ vb::Variant Interpreter::readMemberValues(ClassInstance &instance, const ClassMe
     Procedure *procedure = member.get ? member.get : member.method;
     if (!procedure)
         raise(vb::MemberNotSupported, member.name);
+    if (procedure->params.empty() && !args.empty()) {
+        const vb::Variant value = callWithValues(*procedure, {}, &instance);
+        Arguments values(args.begin(), args.end());
+        return indexOrDefault(value, values, member.name);
+    }
     return callWithValues(*procedure, args, &instance);
 }
 

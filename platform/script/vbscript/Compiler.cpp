@@ -325,7 +325,8 @@ void Compiler::declareReDims(Scope *scope)
 {
     for (NameExpr *name : std::exchange(m_redims, {})) {
         if (scope) {
-            if (!scope->locals.contains(name->lowerName) && name->lowerName != scope->procedure->lowerName
+            const bool isMember = scope->classDecl && scope->classDecl->members.contains(name->lowerName);
+            if (!scope->locals.contains(name->lowerName) && name->lowerName != scope->procedure->lowerName && !isMember
                 && declaresArray(*name))
                 scope->locals.insert(name->lowerName, scope->slotCount++);
         } else if (declaresArray(*name)) {

@@ -305,25 +305,8 @@ vb::Variant Interpreter::runProcedure(Procedure &procedure, QList<vb::Variant> &
     Entry entry(*this);
     m_code = procedure.code;
     try {
-        if (args.size() != qsizetype(procedure.params.size()))
-            raise(vb::WrongArgumentCount, procedure.name);
-        CallDepth depth(*this);
-        const int count = procedure.slotCount;
-        QVarLengthArray<vb::Variant, 16> values(count);
-        QVarLengthArray<vb::Variant *, 16> locals(count);
-        vb::Variant *passed = args.data();   // detaches, so write-backs reach the caller's list
-        for (int i = 0; i < count; ++i)
-            locals[i] = &values[i];
-        for (std::size_t i = 0; i < procedure.params.size(); ++i) {
-            if (procedure.params[i].byRef)
-                locals[i] = &passed[i];
-            else
-                values[i] = passed[i];
-        }
-        vb::Variant result = enterProcedure(procedure, locals.data(), nullptr);
-        values.clear();
-        drainTerminates();
-        return result;
+        // data() detaches, so that write-backs reach the caller's list.
+        return callWithValues(procedure, com::Arguments(args.data(), std::size_t(args.size())), nullptr);
     } catch (...) {
         rethrowForHost();
     }
@@ -1094,12 +1077,15 @@ vb::Variant Interpreter::evalBinary(BinaryExpr &binary, Frame &frame)
 
 // Calls
 
-// `me` is the object of a method; `trailing` the value that a Property Let or Set
-// receives after the arguments.
-vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller,
-                                       ClassInstance *me, const vb::Variant *trailing)
+// Runs a procedure on slots of its own: `bind(values, locals)` puts the arguments in,
+// values by value and locals pointed elsewhere by reference; `trailing` is the value that
+// a Property Let or Set receives after them, `me` the object of a method. The objects
+// that go with the slots have their Class_Terminate run before the call returns.
+template<typename Bind>
+vb::Variant Interpreter::invoke(Procedure &procedure, std::size_t argumentCount, ClassInstance *me,
+                                const vb::Variant *trailing, Bind &&bind)
 {
-    if (args.size() + (trailing ? 1 : 0) != procedure.params.size())
+    if (argumentCount + (trailing ? 1 : 0) != procedure.params.size())
         raise(vb::WrongArgumentCount, procedure.name);
     CallDepth depth(*this);
     vb::Variant result;
@@ -1109,77 +1095,63 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
         QVarLengthArray<vb::Variant *, 16> locals(count);
         for (int i = 0; i < count; ++i)
             locals[i] = &values[i];
-        ElementWriteBack elements;
+        bind(values, locals);
+        if (trailing)
+            values[qsizetype(argumentCount)] = *trailing;
+        const Position position = m_position;
+        const QString *code = m_code;
+        Frame frame;
+        frame.procedure = &procedure;
+        frame.module = procedure.module;
+        frame.code = procedure.code;
+        frame.locals = locals.data();
+        frame.instance = me;
+        result = runBody(procedure, frame);
+        m_position = position;
+        m_code = code;
+    }
+    if (!m_pendingTerminate.empty())
+        drainTerminates();
+    return result;
+}
+
+vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr> &args, Frame &caller,
+                                       ClassInstance *me, const vb::Variant *trailing)
+{
+    ElementWriteBack elements;
+    return invoke(procedure, args.size(), me, trailing, [&](auto &values, auto &locals) {
         for (std::size_t i = 0; i < args.size(); ++i) {
             Expr *arg = args[i].get();
             if (!arg)
                 raise(vb::WrongArgumentCount, procedure.name);
             if (procedure.params[i].byRef) {
                 if (vb::Variant *ref = reference(arg, caller)) {
-                    locals[i] = ref;
+                    locals[qsizetype(i)] = ref;
                     continue;
                 }
-                if (elements.take(*this, arg, values[i], caller))
+                if (elements.take(*this, arg, values[qsizetype(i)], caller))
                     continue;
             }
-            values[i] = eval(arg, caller);
+            values[qsizetype(i)] = eval(arg, caller);
         }
-        if (trailing)
-            values[qsizetype(args.size())] = *trailing;
-        result = enterProcedure(procedure, locals.data(), me);
-    }
-    // The procedure's own objects went with its locals.
-    if (!m_pendingTerminate.empty())
-        drainTerminates();
-    return result;
+    });
 }
 
 // Calls from the host side: by-reference parameters work on the arguments themselves.
 vb::Variant Interpreter::callWithValues(Procedure &procedure, com::Arguments args, ClassInstance *me,
                                         const vb::Variant *trailing)
 {
-    if (args.size() + (trailing ? 1 : 0) != procedure.params.size())
-        raise(vb::WrongArgumentCount, procedure.name);
     Entry entry(*this);
-    CallDepth depth(*this);
-    vb::Variant result;
-    {
-        const int count = procedure.slotCount;
-        QVarLengthArray<vb::Variant, 16> values(count);
-        QVarLengthArray<vb::Variant *, 16> locals(count);
-        for (int i = 0; i < count; ++i)
-            locals[i] = &values[i];
+    return invoke(procedure, args.size(), me, trailing, [&](auto &values, auto &locals) {
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (args[i].isMissing())
                 raise(vb::WrongArgumentCount, procedure.name);
             if (procedure.params[i].byRef)
-                locals[i] = &args[i];
+                locals[qsizetype(i)] = &args[i];
             else
                 values[qsizetype(i)] = args[i];
         }
-        if (trailing)
-            values[qsizetype(args.size())] = *trailing;
-        result = enterProcedure(procedure, locals.data(), me);
-    }
-    if (!m_pendingTerminate.empty())
-        drainTerminates();
-    return result;
-}
-
-vb::Variant Interpreter::enterProcedure(Procedure &procedure, vb::Variant **locals, ClassInstance *me)
-{
-    const Position position = m_position;
-    const QString *code = m_code;
-    Frame frame;
-    frame.procedure = &procedure;
-    frame.module = procedure.module;
-    frame.code = procedure.code;
-    frame.locals = locals;
-    frame.instance = me;
-    vb::Variant result = runBody(procedure, frame);
-    m_position = position;
-    m_code = code;
-    return result;
+    });
 }
 
 vb::Variant Interpreter::runBody(Procedure &procedure, Frame &frame)

@@ -111,7 +111,9 @@ private:
                               ClassInstance *me = nullptr, const vb::Variant *trailing = nullptr);
     vb::Variant callWithValues(Procedure &procedure, com::Arguments args, ClassInstance *me,
                                const vb::Variant *trailing = nullptr);
-    vb::Variant enterProcedure(Procedure &procedure, vb::Variant **locals, ClassInstance *me);
+    template<typename Bind>
+    vb::Variant invoke(Procedure &procedure, std::size_t argumentCount, ClassInstance *me, const vb::Variant *trailing,
+                       Bind &&bind);
 
     // Classes (ClassCalls.cpp)
     vb::Variant newInstance(NewExpr &expression);

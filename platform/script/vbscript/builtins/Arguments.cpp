@@ -18,6 +18,14 @@ Qt::CaseSensitivity compareArg(Args &args, qsizetype i)
     }
 }
 
+qint32 countArg(Args &args, qsizetype i)
+{
+    const qint32 count = longArg(args, i);
+    if (count < 0)
+        raise(vb::InvalidProcedureCall);
+    return count;
+}
+
 qint32 rangedArg(Args &args, qsizetype i, qint32 low, qint32 high)
 {
     const qint32 value = longArg(args, i);

@@ -51,6 +51,9 @@ inline bool boolArg(Args &args, qsizetype i, bool absent)
 // vbBinaryCompare (0) or vbTextCompare (1); anything else is error 5.
 Qt::CaseSensitivity compareArg(Args &args, qsizetype i);
 
+// A count of characters or bytes: negative is error 5.
+qint32 countArg(Args &args, qsizetype i);
+
 // A numeric argument that must lie within [low, high], else error 5.
 qint32 rangedArg(Args &args, qsizetype i, qint32 low, qint32 high);
 

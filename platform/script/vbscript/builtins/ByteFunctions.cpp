@@ -24,14 +24,6 @@ bool bytesOrNull(Args &args, qsizetype i, QByteArray &bytes)
     return true;
 }
 
-qint32 countArg(Args &args, qsizetype i)
-{
-    const qint32 count = longArg(args, i);
-    if (count < 0)
-        raise(vb::InvalidProcedureCall);
-    return count;
-}
-
 } // namespace
 
 Variant LenB(BuiltinContext &, Args &args)

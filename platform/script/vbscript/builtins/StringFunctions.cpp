@@ -21,14 +21,6 @@ bool textOrNull(Args &args, qsizetype i, QString &text)
     return true;
 }
 
-qint32 countArg(Args &args, qsizetype i)
-{
-    const qint32 count = longArg(args, i);
-    if (count < 0)
-        raise(vb::InvalidProcedureCall);
-    return count;
-}
-
 // Replaces up to count matches (all for -1), left to right, without rescanning replaced text.
 QString replaceAll(QStringView text, const QString &find, const QString &replacement, qint32 count,
                    Qt::CaseSensitivity cs)

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, Conformance, ::testing::ValuesIn(statementR
 
 // Classes: members, properties, the default member, the object's life.
 const char *const Counter =
-    "Dim Log\r\n"
+    "Option Explicit\r\nDim Log\r\n"
     "Class Counter\r\n"
     " Private m_count\r\n"
     " Public Name\r\n"
@@ -124,6 +124,11 @@ const char *const Counter =
     " Public Property Get Self()\r\n  Set Self = Me\r\n End Property\r\n"
     " Public Function Add(n)\r\n  m_count = m_count + n: Add = Me.Count\r\n End Function\r\n"
     " Sub Twice()\r\n  Add m_count\r\n End Sub\r\n"
+    " Function Peek(other)\r\n  Peek = other.m_count + Me.m_count\r\n End Function\r\n"
+    " Property Get List()\r\n  List = Array(\"a\", \"b\")\r\n End Property\r\n"
+    " Sub Grow()\r\n  ReDim m_grown(2)\r\n  m_grown(2) = \"g\"\r\n End Sub\r\n"
+    " Function Grown()\r\n  Grown = m_grown(2)\r\n End Function\r\n"
+    " Private m_grown\r\n"
     " Property Get Item(i)\r\n  If i > 2 Then Exit Property\r\n  Item = Items(i)\r\n End Property\r\n"
     " Property Let Item(i, v)\r\n  Items(i) = v\r\n End Property\r\n"
     "End Class\r\n";
@@ -151,6 +156,8 @@ const Row classRows[] = {
     {"Dim c, d\r\nSet c = New Counter\r\nSet d = c\r\nSet c = Nothing\r\nT = Log & \"|\"\r\nSet d = New Counter\r\nT = T & Log", vb::vbString, "i|iit10"},
     {"Dim a\r\na = Array(New Counter, New Counter)\r\na(0).Count = 1\r\nErase a\r\nT = Log", vb::vbString, "iit1t10"},
     {"Dim c\r\nSet c = New Counter\r\nT = c.m_count", -1, nullptr, 438},
+    {"Dim c\r\nSet c = New Counter\r\nc.Grow\r\nT = c.List(1) & c.Grown", vb::vbString, "bg"},
+    {"Dim c, d\r\nSet c = New Counter\r\nSet d = New Counter\r\nd.Count = 1\r\nT = c.Peek(d)", vb::vbInteger, "11"},
     {"Dim c\r\nSet c = New Counter\r\nc.Self = 1", -1, nullptr, 438},
     {"Dim c\r\nSet c = New Missing", -1, nullptr, 506},
     {"Dim c\r\nSet c = New Counter\r\nT = c.Add(1, 2)", -1, nullptr, 450},
