@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <optional>
+
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Enumerator.h"
@@ -1141,7 +1143,11 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
 vb::Variant Interpreter::callWithValues(Procedure &procedure, com::Arguments args, ClassInstance *me,
                                         const vb::Variant *trailing)
 {
-    Entry entry(*this);
+    // Only a call from outside any running script starts the clock and the stack count;
+    // inside one, an error keeps the position where it happened.
+    std::optional<Entry> entry;
+    if (m_entryDepth == 0)
+        entry.emplace(*this);
     return invoke(procedure, args.size(), me, trailing, [&](auto &values, auto &locals) {
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (args[i].isMissing())
