@@ -14,6 +14,9 @@
 #include "platform/ui/PromptService.h"
 #include "platform/vb/Error.h"
 
+#include <QMetaProperty>
+#include <utility>
+
 
 CConverter::CConverter(QObject *parent) : QObject(parent)
 {
@@ -125,6 +128,43 @@ void CConverter::adoptDocument(const XmlDocumentPtr &document)
     auto *xml = new CXMLADO(this);
     xml->setXMLDoc(document);
     converter::replaceChild(this, m_xml, xml, converter::TakeOver::Always);
+}
+
+void CConverter::takeProject(CConverter &other)
+{
+    ProjectName = other.ProjectName;
+    FileName = other.FileName;
+    WorkingDirectory = other.WorkingDirectory;
+    m_projectDirectory = other.m_projectDirectory;
+    m_errorDirectory = other.m_errorDirectory;
+    ErrorFileName = other.ErrorFileName;
+    LogfileName = other.LogfileName;
+    MaxRecords = other.MaxRecords;
+    m_maxDemoData = other.m_maxDemoData;
+    ScriptOnStart = other.ScriptOnStart;
+    ScriptOnEnd = other.ScriptOnEnd;
+    ScriptLanguage = other.ScriptLanguage;
+    m_document = other.m_document;
+
+    auto take = [&](auto &mine, auto &theirs) {
+        auto *object = std::exchange(theirs, nullptr);
+        converter::replaceChild(this, mine, object, converter::TakeOver::Always);
+        // Stores, jobs, items, columns and schema objects each keep their converter.
+        QList<QObject *> objects = object->template findChildren<QObject *>();
+        objects.prepend(object);
+        for (QObject *each : std::as_const(objects)) {
+            const QMetaObject *meta = each->metaObject();
+            const int index = meta->indexOfProperty("Converter");
+            if (index >= 0 && meta->property(index).isWritable())
+                meta->property(index).write(each, QVariant::fromValue(this));
+        }
+    };
+    take(m_source, other.m_source);
+    take(m_dest, other.m_dest);
+    take(m_jobs, other.m_jobs);
+    take(m_logs, other.m_logs);
+    take(m_modules, other.m_modules);
+    take(m_xml, other.m_xml);
 }
 
 QString CConverter::LoadProject(const QString &szFileName)

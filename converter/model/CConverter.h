@@ -121,6 +121,9 @@ private:
     static void storeFolder(QString &slot, const QString &folder);
     // Takes a parsed project document as the converter's own.
     void adoptDocument(const XmlDocumentPtr &document);
+    // Takes over other's whole project (settings, stores, jobs, event log, modules and
+    // document); every object of it then answers this converter as its own.
+    void takeProject(CConverter &other);
 
     QString m_projectDirectory;
     QString m_errorDirectory;

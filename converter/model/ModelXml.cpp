@@ -14,15 +14,30 @@ namespace converter {
 
 namespace {
 
-void warnBadNumber(CConverter *converter, const pugi::xml_node &node, const QString &name, const QString &text,
-                   int defaultValue)
+// One damaged value must not cost the user the whole project: it takes its default, and
+// the event log names where it stood.
+void warnBadValue(CConverter *converter, const QString &kind, const QString &text, const QString &where,
+                  const QString &defaultText)
 {
     if (!converter || !converter->Logs())
         return;
-    converter->Logs()->AddLog(QStringLiteral("Ungültiger Zahlenwert \"%1\" im Attribut %2 des Elements %3; "
-                                             "der Vorgabewert %4 wird verwendet.")
-                                  .arg(text, CXMLADO::nameForm(name), QString::fromUtf8(node.name()))
-                                  .arg(defaultValue));
+    // Joined rather than arg()-substituted: the text comes from the file and may hold "%1".
+    converter->Logs()->AddLog(QStringLiteral("Ungültiger ") + kind + QStringLiteral(" \"") + text + QStringLiteral("\" ")
+                              + where + QStringLiteral("; der Vorgabewert ") + defaultText
+                              + QStringLiteral(" wird verwendet."));
+}
+
+QString attributePlace(const pugi::xml_node &node, const QString &name)
+{
+    return QStringLiteral("im Attribut ") + CXMLADO::nameForm(name) + QStringLiteral(" des Elements ")
+        + QString::fromUtf8(node.name());
+}
+
+void warnBadNumber(CConverter *converter, const pugi::xml_node &node, const QString &name, const QString &text,
+                   int defaultValue)
+{
+    warnBadValue(converter, QStringLiteral("Zahlenwert"), text, attributePlace(node, name),
+                 QString::number(defaultValue));
 }
 
 } // namespace
@@ -75,10 +90,27 @@ int readLeadingNumberAttribute(CConverter *converter, const pugi::xml_node &node
 
 bool readFlagAttribute(CConverter *converter, const pugi::xml_node &node, const QString &name, bool defaultValue)
 {
-    const QString text = xmlOf(converter)->ReadAttribute(node, name,
-                                                         vb::Variant(defaultValue ? QStringLiteral("TRUE")
-                                                                                  : QStringLiteral("FALSE")));
-    return vb::CBool(vb::Variant(text));
+    const QString defaultText = defaultValue ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    const QString text = xmlOf(converter)->ReadAttribute(node, name, vb::Variant(defaultText));
+    try {
+        return vb::CBool(vb::Variant(text));
+    } catch (const vb::Error &) {
+        warnBadValue(converter, QStringLiteral("Wahrheitswert"), text, attributePlace(node, name), defaultText);
+        return defaultValue;
+    }
+}
+
+int readNumberElement(CConverter *converter, const QString &path, int defaultValue)
+{
+    const QString text = xmlOf(converter)->ReadNode(path, pugi::xml_node(), vb::Variant(QString::number(defaultValue)));
+    try {
+        return vb::CLng(vb::Variant(text));
+    } catch (const vb::Error &) {
+        warnBadValue(converter, QStringLiteral("Zahlenwert"), text,
+                     QStringLiteral("im Element ") + CXMLADO::nameForm(path.section(u'/', -1)),
+                     QString::number(defaultValue));
+        return defaultValue;
+    }
 }
 
 void writeAttributes(CConverter *converter, pugi::xml_node node,

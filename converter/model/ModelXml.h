@@ -35,9 +35,14 @@ int readNumberAttribute(CConverter *converter, const pugi::xml_node &node, const
 int readLeadingNumberAttribute(CConverter *converter, const pugi::xml_node &node, const QString &name,
                                int defaultValue);
 
-// "TRUE" / "FALSE" in any letter case, or a number (0 is false); anything else raises
-// type mismatch.
+// "TRUE" / "FALSE" in any letter case, or a number (0 is false); anything else gives
+// defaultValue and a warning in the event log, as a bad number does.
 bool readFlagAttribute(CConverter *converter, const pugi::xml_node &node, const QString &name, bool defaultValue);
+
+// The number in the text of the element at path (below the document element); a missing
+// or empty element gives defaultValue, a text that is no number in the range of a Long
+// gives it too, with a warning in the event log.
+int readNumberElement(CConverter *converter, const QString &path, int defaultValue);
 
 // The element children of node in document order; comments and text between them are
 // no items.

@@ -4,6 +4,7 @@
 #include "common/FileHelpers.h"
 #include "converter/data/CDatabase.h"
 #include "converter/data/CDatabaseObjects.h"
+#include "converter/data/PasswordProtection.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
@@ -21,6 +22,7 @@
 
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace converter {
 
@@ -69,12 +71,6 @@ QString busyText()
                           "Bitte warten Sie, bis der Vorgang beendet ist.");
 }
 
-QString readNumberElementText(CXMLADO *xml, const char *name, const char *defaultValue)
-{
-    return xml->ReadNode(QStringLiteral("/Project/") + QLatin1String(name), pugi::xml_node(),
-                         vb::Variant(QString::fromLatin1(defaultValue)));
-}
-
 } // namespace
 
 XmlDocumentPtr ProjectFile::parse(const QByteArray &bytes, QString &errorText)
@@ -113,10 +109,14 @@ void ProjectFile::writeFile(const QString &fileName)
     m_converter.document()->save(out, "\t", pugi::format_default, pugi::encoding_utf8);
     const std::string bytes = out.str();
 
-    // The old file stays untouched until the new one is completely on disk.
+    // The old file stays untouched until the new one is completely on disk. A file that
+    // holds a protected password is the owner's alone, as the key is.
     QSaveFile file(common::LocalPath(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())
-        || !file.commit()) {
+    const bool holdsPassword =
+        std::string_view(bytes).find(PasswordProtection::marker().toStdString()) != std::string_view::npos;
+    if (!file.open(QIODevice::WriteOnly)
+        || (holdsPassword && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit()) {
         throw vb::Error(75, QStringLiteral("Die Projektdatei \"%1\" konnte nicht geschrieben werden: %2")
                                 .arg(fileName, file.errorString()),
                         QStringLiteral("drConverter"));
@@ -186,11 +186,10 @@ QString ProjectFile::save(const QString &fileName)
     return result;
 }
 
-void ProjectFile::openStore(CDatabase *store, const QString &openStep, const QString &schemaStep)
+void ProjectFile::openStore(CConverter &c, CDatabase *store, const QString &openStep, const QString &schemaStep)
 {
     // A store that cannot be opened, or whose schema cannot be read, is only logged: the
     // project loads all the same.
-    CConverter &c = m_converter;
     setStep(openStep);
     store->setActive(true);
     if (store->ErrorNumber() != 0)
@@ -224,7 +223,11 @@ QString ProjectFile::load(const QString &fileName)
             return finish(result, false);
         }
 
-        CConverter &c = m_converter;
+        // The file is read into a model of its own, which takes the open project's place
+        // only once the whole file was read: a file that fails on its way leaves the open
+        // project as it was.
+        CConverter fresh;
+        CConverter &c = fresh;
         c.Clear();
         c.adoptDocument(document);
         CXMLADO *xml = c.XMLLib();
@@ -240,11 +243,11 @@ QString ProjectFile::load(const QString &fileName)
         c.m_errorDirectory = text("DirErrors");
         c.ErrorFileName = text("ErrorFileName");
         c.LogfileName = text("LogFileName");
-        c.MaxRecords = vb::CLng(vb::Variant(readNumberElementText(xml, "MaxRecords", "0")));
-        c.m_maxDemoData = vb::CLng(vb::Variant(readNumberElementText(xml, "MaxDemoData", "20")));
+        c.MaxRecords = readNumberElement(&c, QStringLiteral("/Project/MaxRecords"), 0);
+        c.m_maxDemoData = readNumberElement(&c, QStringLiteral("/Project/MaxDemoData"), 20);
         // The language first, so that a missing start or end function comes in the
         // project's own language.
-        c.ScriptLanguage = vb::CLng(vb::Variant(readNumberElementText(xml, "ScriptLanguage", "1")));
+        c.ScriptLanguage = readNumberElement(&c, QStringLiteral("/Project/ScriptLanguage"), sclVBScript);
         // Decoded once, as every other script of the file: a second decoding would turn a
         // token that the script holds literally ("@ue@") into the character it stands for.
         auto script = [&](const char *name) {
@@ -260,13 +263,13 @@ QString ProjectFile::load(const QString &fileName)
         setStep(QStringLiteral("Quelldatenbank wird geöffnet"));
         result = c.SourceDataBase()->Load(QStringLiteral("/Project/DatabaseSource"), project);
         if (result.isEmpty())
-            openStore(c.SourceDataBase(), QStringLiteral("Quelldatenbank öffnen"),
+            openStore(c, c.SourceDataBase(), QStringLiteral("Quelldatenbank öffnen"),
                       QStringLiteral("Quell-Objekte werden geladen"));
         if (result.isEmpty()) {
             setStep(QStringLiteral("Zieldatenbank wird geöffnet"));
             result = c.DestDataBase()->Load(QStringLiteral("/Project/DatabaseDest"), project);
             if (result.isEmpty())
-                openStore(c.DestDataBase(), QStringLiteral("Zieldatenbank öffnen"),
+                openStore(c, c.DestDataBase(), QStringLiteral("Zieldatenbank öffnen"),
                           QStringLiteral("Ziel-Objekte werden geladen"));
         }
         if (result.isEmpty()) {
@@ -278,10 +281,11 @@ QString ProjectFile::load(const QString &fileName)
             SetWorkProgress(0, 1, 0);
             result = c.ScriptModules()->Load(QStringLiteral("/Project/ScriptModules"));
         }
-        c.setProjectDirectory(common::ParentFolder(fileName));
-        c.EditMode = edEdit;
         if (!result.isEmpty())
-            result = finish(result, false);
+            return finish(result, false);
+        m_converter.takeProject(fresh);
+        m_converter.setProjectDirectory(common::ParentFolder(fileName));
+        m_converter.EditMode = edEdit;
     } catch (const std::exception &error) {
         vb::PendingError::set(error);
         result = finish(result, true);

@@ -11,7 +11,7 @@ namespace converter {
 
 // Writes a converter's project into its ".CPF" file and reads it back. A save replaces
 // the file only when the whole project was written; a load replaces the open project
-// only once the file has been read and parsed.
+// only once the whole file has been read into a model of its own.
 class ProjectFile
 {
 public:
@@ -27,7 +27,7 @@ public:
 private:
     void setStep(const QString &step);
     void setLowerStep(const QString &step);
-    void openStore(CDatabase *store, const QString &openStep, const QString &schemaStep);
+    void openStore(CConverter &c, CDatabase *store, const QString &openStep, const QString &schemaStep);
     void writeFile(const QString &fileName);
     QString finish(QString result, bool runtimeError);
 

@@ -144,15 +144,62 @@ QString ConnectionText::odbcValue(const QString &value)
     return u'{' + braced + u'}';
 }
 
+namespace {
+
+bool isPasswordKey(const QString &key)
+{
+    return key.endsWith(QLatin1String("PWD"), Qt::CaseInsensitive)
+           || key.endsWith(QLatin1String("PASSWORD"), Qt::CaseInsensitive);
+}
+
+// A quoted or braced value again in the quotes or braces it came in.
+QString requoted(const QString &inner, QChar open)
+{
+    const QChar close = open == u'{' ? QChar(u'}') : open;
+    QString doubled = inner;
+    doubled.replace(close, QString(2, close));
+    return open + doubled + close;
+}
+
+} // namespace
+
 QString ConnectionText::masked(const QString &text)
 {
-    // Key, "=", then the value up to the next ";" or double quote; a braced value as a whole.
-    static const QRegularExpression password(
-        QStringLiteral("((?:^|[;\"'])\\s*[^;=\"']*(?:PWD|PASSWORD)\\s*=)(?:\\s*\\{(?:[^}]|\\}\\})*\\}|[^;\"]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    result.replace(password, QStringLiteral("\\1"));
-    return result;
+    // Parsed as Open parses it, so that every form of value it accepts (quoted, braced,
+    // blanks around "=", a text of parts inside a quoted value) loses its password; the
+    // other parts stay exactly as written.
+    QStringList out;
+    bool afterPassword = false;
+    for (const QString &part : splitParts(text)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0) {
+            // A piece without "=" right behind a password is the rest of a password that
+            // held a ";" unescaped (older files wrote such texts).
+            if (!(afterPassword && !part.trimmed().isEmpty()))
+                out.append(part);
+            continue;
+        }
+        const QString key = part.left(eq).trimmed();
+        afterPassword = isPasswordKey(key);
+        if (afterPassword) {
+            out.append(part.left(eq + 1));
+            continue;
+        }
+        const QString raw = part.mid(eq + 1);
+        const QString value = raw.trimmed();
+        const QString inner = unescaped(value);
+        if (inner != value && inner.contains(u'=')) {
+            const QString maskedInner = masked(inner);
+            if (maskedInner != inner) {
+                const qsizetype lead = raw.indexOf(value);
+                out.append(part.left(eq + 1) + raw.left(lead) + requoted(maskedInner, value.front())
+                           + raw.mid(lead + value.size()));
+                continue;
+            }
+        }
+        out.append(part);
+    }
+    return out.join(u';');
 }
 
 } // namespace ado

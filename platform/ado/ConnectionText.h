@@ -35,7 +35,9 @@ public:
     static QString odbcValue(const QString &value);
 
     // The text with every password value left out: parts whose key ends in "PWD" or
-    // "PASSWORD" keep their key and "=" only, also inside quoted values.
+    // "PASSWORD" keep their key and "=" only, whatever form their value has, also inside
+    // a quoted or braced value that holds parts of its own. Found by parsing the text as
+    // parse() does, so no form that opens a connection keeps its password in the mask.
     static QString masked(const QString &text);
 
 private:

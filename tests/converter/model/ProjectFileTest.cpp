@@ -458,16 +458,96 @@ TEST_F(ProjectFileTest, DeclaredOrGuessedEncodingIsHonoured)
     }
 }
 
-TEST_F(ProjectFileTest, NonNumericProjectElementEndsTheLoadWithTheReport)
+// A damaged number or flag costs only that value: it takes its default, and the event log
+// names where it stood.
+TEST_F(ProjectFileTest, BadNumbersAndFlagsTakeTheirDefaultsWithAWarning)
 {
     const QString file = path(QStringLiteral("Zahl.CPF"));
-    writeFile(file, "<?xml version=\"1.0\"?>\n<PROJECT><PROJECTNAME>Vorher</PROJECTNAME>"
-                    "<MAXRECORDS>abc</MAXRECORDS></PROJECT>\n");
+    writeFile(file, "<?xml version=\"1.0\"?>\n<PROJECT><PROJECTNAME>Neu</PROJECTNAME>"
+                    "<MAXRECORDS>1e400</MAXRECORDS><MAXDEMODATA>99999999999999999999</MAXDEMODATA>"
+                    "<SCRIPTLANGUAGE>NaN</SCRIPTLANGUAGE>"
+                    "<JOBS COUNT=\"1\"><JOB ENABLED=\"maybe\" CANCELONERROR=\"%1\" MAXRECORDS=\"7\"/></JOBS>"
+                    "</PROJECT>\n");
     CConverter c;
+    ASSERT_EQ(c.LoadProject(file), QString());
+    EXPECT_EQ(c.ProjectName, QStringLiteral("Neu"));
+    EXPECT_EQ(c.MaxRecords, 0);
+    EXPECT_EQ(c.MaxDemoData(), 20);
+    EXPECT_EQ(c.ScriptLanguage, sclVBScript);
+    ASSERT_EQ(c.Jobs()->Count(), 1);
+    EXPECT_TRUE(c.Jobs()->Item(1)->Enabled);
+    EXPECT_FALSE(c.Jobs()->Item(1)->CancelOnError);
+    EXPECT_EQ(c.Jobs()->Item(1)->MaxRecords, 7);
+    QStringList warnings;
+    for (int i = 1; i <= c.Logs()->Count(); ++i) {
+        if (c.Logs()->Item(i)->Message.startsWith(QStringLiteral("Ungültiger")))
+            warnings << c.Logs()->Item(i)->Message;
+    }
+    EXPECT_EQ(warnings,
+              (QStringList{
+                  QStringLiteral("Ungültiger Zahlenwert \"1e400\" im Element MAXRECORDS; der Vorgabewert 0 wird verwendet."),
+                  QStringLiteral("Ungültiger Zahlenwert \"99999999999999999999\" im Element MAXDEMODATA; der Vorgabewert "
+                                 "20 wird verwendet."),
+                  QStringLiteral("Ungültiger Zahlenwert \"NaN\" im Element SCRIPTLANGUAGE; der Vorgabewert 1 wird "
+                                 "verwendet."),
+                  QStringLiteral("Ungültiger Wahrheitswert \"maybe\" im Attribut ENABLED des Elements JOB; der "
+                                 "Vorgabewert TRUE wird verwendet."),
+                  QStringLiteral("Ungültiger Wahrheitswert \"%1\" im Attribut CANCELONERROR des Elements JOB; der "
+                                 "Vorgabewert FALSE wird verwendet.")}));
+}
+
+// A file that fails on its way in is no half-loaded project: the open one stays whole.
+TEST_F(ProjectFileTest, LoadThatFailsHalfwayLeavesTheOpenProjectWhole)
+{
+    CConverter c;
+    buildSampleProject(c, m_dir.path());
+    const QString good = path(QStringLiteral("Gut.CPF"));
+    ASSERT_EQ(c.SaveProject(good), QString());
+    c.Logs()->AddLog(QStringLiteral("vorher"));
+    const QStringList before = dumpProject(c);
+    const int logs = c.Logs()->Count();
+
+    const QString file = path(QStringLiteral("Halb.CPF"));
+    // A job item without its statement element cannot be read.
+    writeFile(file, "<PROJECT><PROJECTNAME>Halb</PROJECTNAME><JOBS COUNT=\"1\"><JOB CAPTION=\"a\">"
+                    "<ITEMSOURCE/></JOB></JOBS></PROJECT>");
     const QString result = c.LoadProject(file);
-    EXPECT_TRUE(result.contains(QStringLiteral("Fehler Nr.: 13")));
-    EXPECT_EQ(c.ProjectName, QStringLiteral("Vorher"));
-    EXPECT_EQ(c.EditMode, edNew);
+    EXPECT_TRUE(result.contains(QStringLiteral("SQL-Element"))) << qPrintable(result);
+    EXPECT_EQ(dumpProject(c), before);
+    EXPECT_EQ(c.FileName, good);
+    EXPECT_EQ(c.Logs()->Count(), logs);
+
+    // The project that loads afterwards answers its own converter everywhere.
+    ASSERT_EQ(c.LoadProject(good), QString());
+    ASSERT_EQ(c.SaveProject(QString()), QString());
+    EXPECT_EQ(c.Jobs()->Item(1)->Converter(), &c);
+    EXPECT_EQ(c.SourceDataBase()->Converter(), &c);
+}
+
+// Whatever form a password has in a store's connection text, the file holds none of it,
+// and a file with a protected password is readable by its owner only.
+TEST_F(ProjectFileTest, NoPasswordFormReachesTheFileInClear)
+{
+    const char *const texts[] = {
+        "Provider=MSDASQL.1;Data Source=x;User ID=u;PWD=\"dq;Secret\"",
+        "Provider=MSDASQL.1;Data Source=x;User ID=u;PWD='sq;Secret'",
+        "Provider=MSDASQL.1;Data Source=x;User ID=u;Password = \"sp;Secret\"",
+        "Provider=MSDASQL;Extended Properties=\"DRIVER={X};PWD=\"\"in;Secret\"\";OPTION=3\"",
+        "Provider=SQLOLEDB.1;Data Source=x;User ID=u;PWD=;Secret{h}eim;Database=d",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        CConverter c;
+        c.SourceDataBase()->setConnectionString(QString::fromUtf8(text));
+        const QString file = path(QStringLiteral("Kennwort.CPF"));
+        ASSERT_EQ(c.SaveProject(file), QString());
+        EXPECT_FALSE(readFile(file).contains("Secret"));
+        if (!c.SourceDataBase()->Password().isEmpty()) {
+            EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        QFile::remove(file);
+    }
 }
 
 TEST_F(ProjectFileTest, UndecryptablePasswordIsWrittenBackUnchanged)

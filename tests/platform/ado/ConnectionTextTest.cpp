@@ -96,7 +96,22 @@ TEST(ConnectionText, PasswordsAreMasked)
         {"User ID=u;Password=geheim", "User ID=u;Password="},
         {"Jet OLEDB:Database Password=geheim;Data Source=a.mdb", "Jet OLEDB:Database Password=;Data Source=a.mdb"},
         {"Data Source=a.mdb", "Data Source=a.mdb"},
+        // Every form that opens a connection loses its password.
+        {"UID=u;PWD=\"dq;Secret\";Server=s", "UID=u;PWD=;Server=s"},
+        {"UID=u;PWD='sq;Secret';Server=s", "UID=u;PWD=;Server=s"},
+        {"UID=u;Password = \"sp;Secret\";Server=s", "UID=u;Password =;Server=s"},
+        {"Provider=MSDASQL;Extended Properties=\"DRIVER={X};PWD=\"\"in;Secret\"\";OPTION=3\";User ID=u",
+         "Provider=MSDASQL;Extended Properties=\"DRIVER={X};PWD=;OPTION=3\";User ID=u"},
+        {"Extended Properties={DRIVER={X}}};PASSWORD={b;race}}}}};PORT=1}", "Extended Properties={DRIVER={X}}};PASSWORD=;PORT=1}"},
+        // The rest of a clear password holding ";" that an older file wrote unescaped.
+        {"Provider=SQLOLEDB.1;User ID=u;PWD=;ge{h}eim;Database=d", "Provider=SQLOLEDB.1;User ID=u;PWD=;Database=d"},
+        {"ODBC;Driver={A};Exchange 4.0;PWD=x;y z;Server=s", "ODBC;Driver={A};Exchange 4.0;PWD=;Server=s"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(ConnectionText::masked(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.text;
+    for (const auto &c : cases) {
+        const QString masked = ConnectionText::masked(QString::fromUtf8(c.text));
+        EXPECT_EQ(masked, QString::fromUtf8(c.masked)) << c.text;
+        EXPECT_FALSE(masked.contains(QLatin1String("Secret")) || masked.contains(QLatin1String("geheim"))
+                     || masked.contains(QLatin1String("race")) || masked.contains(QLatin1String("eim")))
+            << c.text;
+    }
 }
