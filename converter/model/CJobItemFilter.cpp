@@ -62,7 +62,7 @@ QString unquotedValue(const QString &typed, const converter::StoreSyntax &syntax
         return value;
     double number = 0;
     if (vb::parseNumber(value, number))
-        return SQLNumberText(vb::Variant(number));
+        return common::SQLNumberText(vb::Variant(number));
     return syntax.textLiteral(value);
 }
 

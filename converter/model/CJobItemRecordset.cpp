@@ -88,7 +88,7 @@ bool CJobItem::OpenRecordSet(int maxRecords, bool forInsert, const vb::Variant &
         }
         return true;
     } catch (...) {
-        const QString report = CaughtErrorText(QString());
+        const QString report = common::CaughtErrorText(QString());
         LastErrorNumber = vb::PendingError::current().number;
         vb::PendingError::clear();
         LastErrorMessage = report + CrLf + QStringLiteral("SQL:") + CrLf + shown;
@@ -135,7 +135,7 @@ bool CJobItem::ReloadColumns(bool reload, int maxRecords, QObject *progressBar)
             } else {
                 column->SourceColumn = name;
             }
-            const QString target = store ? vb::CStr(store->ValidColumnName(SafeName(name))) : SafeName(name);
+            const QString target = store ? vb::CStr(store->ValidColumnName(common::SafeName(name))) : common::SafeName(name);
             column->TargetColumn = target;
             column->Name = name;
             column->DisplayName = target;

@@ -86,7 +86,7 @@ QString CJobItem::GetListFields()
         for (const CJobItemColumn *column : m_columns->Columns()) {
             if (!isIncluded(column))
                 continue;
-            QString alias = UmlautPlaceholders(column->DisplayName, false).trimmed();
+            QString alias = common::UmlautPlaceholders(column->DisplayName, false).trimmed();
             if (alias.isEmpty())
                 alias = source ? column->Name : column->DisplayName;
             list += GetSelectColumn(source ? column->Name : column->DisplayName, alias);

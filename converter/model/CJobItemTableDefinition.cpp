@@ -123,7 +123,7 @@ QString CJobItem::GetCreateTableSQL(QString &error, CDatabase *database, const Q
             throw vb::Error(vb::ObjectVariableNotSet);
         CDatabaseObject *sourceObject = sourceStore->ObjectByName(sourceObjectName, error, false);
         if (!error.isEmpty())
-            return error = GetErrorText(1, error, step);
+            return error = common::GetErrorText(1, error, step);
 
         if (syntax.nativeType == dbtOutlook || syntax.nativeType == dbtXML)
             return QString();
@@ -134,13 +134,13 @@ QString CJobItem::GetCreateTableSQL(QString &error, CDatabase *database, const Q
                 if (isIncluded(column))
                     header.append(column->TargetColumn);
             }
-            const QString file = AddBackslash(syntax.folder) + converter::plainFileName(m_itemObjectName);
-            DeleteFileWait(file);
-            WriteTextFile(file, header.join(u';'));
+            const QString file = common::AddBackslash(syntax.folder) + converter::plainFileName(m_itemObjectName);
+            common::DeleteFileWait(file);
+            common::WriteTextFile(file, header.join(u';'));
             return QString();
         }
 
-        QString statement = QStringLiteral("CREATE TABLE ") + syntax.name(RemoveText(m_itemObjectName, QStringLiteral("$")))
+        QString statement = QStringLiteral("CREATE TABLE ") + syntax.name(common::RemoveText(m_itemObjectName, QStringLiteral("$")))
                             + u'(' + CrLf;
         bool first = true;
         for (const CJobItemColumn *column : m_columns->Columns()) {
@@ -165,7 +165,7 @@ QString CJobItem::GetCreateTableSQL(QString &error, CDatabase *database, const Q
         }
         return statement + u')' + CrLf;
     } catch (...) {
-        error = CaughtErrorText(step);
+        error = common::CaughtErrorText(step);
         vb::PendingError::clear();
         return error;
     }

@@ -86,7 +86,7 @@ converter::BoundStatement CJobItem::targetSearch(QString &error)
                                   + syntax.name(m_itemObjectName) + NoRow);
         }
     } catch (...) {
-        error = CaughtErrorText(QString());
+        error = common::CaughtErrorText(QString());
         vb::PendingError::clear();
         return {};
     }

@@ -92,7 +92,7 @@ QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
     case vb::vbBoolean:
         return value.boolValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case vb::vbByte: case vb::vbInteger: case vb::vbLong: case vb::vbSingle: case vb::vbDouble: case vb::vbCurrency: {
-        QString number = SQLNumberText(value);
+        QString number = common::SQLNumberText(value);
         const bool twoDecimals = adoType == ado::adDouble || adoType == ado::adCurrency || adoType == ado::adDecimal
                                  || adoType == ado::adNumeric;
         if (twoDecimals && !number.contains(u'e', Qt::CaseInsensitive)) {
@@ -141,7 +141,7 @@ QString textTableFileName(const QString &tableName, bool cut)
             if (at >= 0)
                 name.truncate(at);
         }
-    } else if (!StrEqual(name.right(4), QStringLiteral(".TXT"))) {
+    } else if (!common::StrEqual(name.right(4), QStringLiteral(".TXT"))) {
         name += QStringLiteral(".TXT");
     }
     return name;

@@ -8,7 +8,7 @@
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/RegionalSettings.h"
-#include "tests/platform/script/vbscript/NavigableRecordset.h"
+#include "platform/script/vbscript/NavigableRecordset.h"
 
 using script::ScriptError;
 using script::ScriptException;
