@@ -13,7 +13,7 @@ namespace converter {
 
 QString supportAddress()
 {
-    const vb::Variant value = CRegistry().GetRegSetting(QStringLiteral("SupportAddress"), 0, CRegistry::HKEY_CURRENT_USER,
+    const vb::Variant value = common::CRegistry().GetRegSetting(QStringLiteral("SupportAddress"), 0, common::CRegistry::HKEY_CURRENT_USER,
                                                          QStringLiteral("Software\\Tarvel-Software\\drConvert"),
                                                          vb::Variant(QString()));
     return vb::CStr(value).trimmed();
@@ -24,7 +24,7 @@ void mailRunLog(CConverter &converter, QWidget *parent)
     outlook::MailItem mail;
     mail.to = supportAddress();
     mail.subject = QStringLiteral("Logfileanalyse");
-    mail.body = ReadTextFile(converter.LogfileName);
+    mail.body = common::ReadTextFile(converter.LogfileName);
     mail.bodyFile = converter.LogfileName;
     const QString failure = outlook::mailLauncher().compose(mail);
     const QString text = failure.isEmpty()

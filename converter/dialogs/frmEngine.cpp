@@ -205,7 +205,7 @@ void frmEngine::cmdStart_Click()
         EditInfo->setPlainText(QStringLiteral("Konvertierung beendet !"));
         EditInfo->repaint();
     } else {
-        EditInfo->setPlainText(ReadTextFile(engine.LogfileName()));
+        EditInfo->setPlainText(common::ReadTextFile(engine.LogfileName()));
     }
     LabelSendLogFile->setVisible(errorCount > 0);
     m_engine = nullptr;

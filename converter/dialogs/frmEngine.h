@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "converter/ConverterGlobal.h"
+
 class CConverter;
 class CEngine;
 class QLabel;
@@ -17,7 +19,7 @@ class vkButton;
 // the outcome, with the offer to mail the run log after failed records. One dialog runs
 // its project at most once. The dialog never closes under a running engine: closing it
 // then asks to cancel, as the cancel button does.
-class frmEngine : public QDialog
+class DRC_CONVERTER_EXPORT frmEngine : public QDialog
 {
     Q_OBJECT
 

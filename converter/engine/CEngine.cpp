@@ -219,7 +219,7 @@ QString CEngine::runProject()
     } catch (...) {
         if (result.isEmpty()) {
             ++m_errorCount;
-            result = CaughtErrorText(m_step);
+            result = common::CaughtErrorText(m_step);
             vb::PendingError::clear();
             if (m_log.isOpen()) {
                 try {
@@ -241,7 +241,7 @@ QString CEngine::runProject()
 bool CEngine::openStore(bool source, QString &result)
 {
     CDatabase &store = source ? *m_converter->SourceDataBase() : *m_converter->DestDataBase();
-    m_step = PadRight(source ? QStringLiteral("Öffne Quelldatenbank -> ") : QStringLiteral("Öffne Zieldatenbank -> "),
+    m_step = common::PadRight(source ? QStringLiteral("Öffne Quelldatenbank -> ") : QStringLiteral("Öffne Zieldatenbank -> "),
                       50, QStringLiteral(" "));
     ShowInfo(m_step);
     WriteLog(m_step);

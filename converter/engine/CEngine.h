@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "converter/ConverterGlobal.h"
 #include "converter/engine/RunLog.h"
 
 class CConverter;
@@ -26,7 +27,7 @@ Q_MOC_INCLUDE("platform/ado/Recordset.h")
 // One engine serves one run. Cancel may be set while Execute runs (from the message loop
 // that the run lets through once per record, or from a script that loops); the run asks
 // the user to confirm and stops after the current job.
-class CEngine : public QObject
+class DRC_CONVERTER_EXPORT CEngine : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *ProgressBar READ ProgressBar WRITE setProgressBar)

@@ -67,14 +67,14 @@ QString fieldLines(ado::Recordset *rows, ado::Recordset *other, const QString &m
             const QString name = field->name();
             const int width = 40 - int(name.size());
             if (width > 0)
-                tolerant([&] { text += Tab + PadRight(QStringLiteral(" Name : ") + name, width, QStringLiteral(" ")); });
+                tolerant([&] { text += Tab + common::PadRight(QStringLiteral(" Name : ") + name, width, QStringLiteral(" ")); });
             tolerant([&] {
                 const vb::Variant value = field->value();
                 QString shown;
                 if (value.isNull()) {
                     shown = QStringLiteral("<NULL>");
                 } else {
-                    shown = vb::CStr(NzTrimSafe(value, vb::Variant(QString())));
+                    shown = vb::CStr(common::NzTrimSafe(value, vb::Variant(QString())));
                     if (shown.size() > 30)
                         shown = shown.left(30) + QStringLiteral(" ...");
                 }
@@ -111,9 +111,9 @@ void CEngine::PrintDebugInfo(CJob *objJob, ado::Recordset *rsSource, ado::Record
             const int targetWidth = 50 - int(column->TargetColumn.size());
             const int sourceWidth = 50 - int(column->SourceColumn.size());
             if (targetWidth > 0 && sourceWidth > 0)
-                assignments += Tab + PadRight(QStringLiteral(" Ziel.") + column->TargetColumn, targetWidth, QStringLiteral(" "))
+                assignments += Tab + common::PadRight(QStringLiteral(" Ziel.") + column->TargetColumn, targetWidth, QStringLiteral(" "))
                                + QStringLiteral(" = ")
-                               + PadRight(QStringLiteral(" Quelle.") + column->SourceColumn, sourceWidth, QStringLiteral(" "));
+                               + common::PadRight(QStringLiteral(" Quelle.") + column->SourceColumn, sourceWidth, QStringLiteral(" "));
             assignments += CrLf;
         }
     }

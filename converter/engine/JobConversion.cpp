@@ -166,7 +166,7 @@ void JobConversion::countSource()
                                                          m_sourceIsOutlook ? 1 : 0, ado::adOpenKeyset,
                                                          ado::adLockPessimistic);
     if (!failure.isEmpty()) {
-        m_error = GetErrorText(1, failure, m_step);
+        m_error = common::GetErrorText(1, failure, m_step);
         log(m_error);
         throw EndJob{};
     }
@@ -392,7 +392,7 @@ void JobConversion::convertRecord(qint64 n)
         vb::PendingError::clear();
     }
     try {
-        QList<vb::Variant> key{vb::Variant(TrimControlChars(CreateGUIDString()))};
+        QList<vb::Variant> key{vb::Variant(common::TrimControlChars(common::CreateGUIDString()))};
         e.m_scriptControl->Run(QStringLiteral("SetIdentKey"), key);
         QList<vb::Variant> number{recordNumberValue(n)};
         e.m_scriptControl->Run(QStringLiteral("SetRecordCount"), number);
@@ -435,7 +435,7 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
             vb::Variant affected;
             delete m_targetStore->Connection()->Execute(statement.sql, statement.parameters, affected);
         } catch (...) {
-            const QString report = CaughtErrorText(m_step);
+            const QString report = common::CaughtErrorText(m_step);
             vb::PendingError::clear();
             recordFailed(report);
         }
@@ -454,7 +454,7 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     if (!failure.isEmpty()) {
         // A row that cannot be saved is a failed record like any other, never lost unseen.
         QString report = QStringLiteral("Datensatz %1 konnte nicht gesichert werden: ").arg(n) + failure + CrLf;
-        recordFailed(GetErrorText(1, report, m_step));
+        recordFailed(common::GetErrorText(1, report, m_step));
     }
 }
 
@@ -527,7 +527,7 @@ QString JobConversion::finish(bool trapped)
 {
     ui::setBusyPointer(false);
     if (trapped && m_error.isEmpty()) {
-        m_error = CaughtErrorText(m_step);
+        m_error = common::CaughtErrorText(m_step);
         vb::PendingError::clear();
         log(line(u'*', 100));
         log(m_error);

@@ -11,7 +11,7 @@ namespace converter::engine {
 bool RunLog::open(const QString &path)
 {
     close();
-    m_file.setFileName(LocalPath(path));
+    m_file.setFileName(common::LocalPath(path));
     return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
@@ -35,10 +35,10 @@ void RunLog::write(const QString &text)
 QString runLogPath(const QString &projectFile, const QString &workingFolder)
 {
     if (!projectFile.trimmed().isEmpty()) {
-        const QString changed = ChangeExtension(projectFile, QStringLiteral(".LOG"));
+        const QString changed = common::ChangeExtension(projectFile, QStringLiteral(".LOG"));
         return changed.isEmpty() ? projectFile + QStringLiteral(".LOG") : changed;
     }
-    const QString folder = workingFolder.trimmed().isEmpty() ? QDir::currentPath() : LocalPath(workingFolder);
+    const QString folder = workingFolder.trimmed().isEmpty() ? QDir::currentPath() : common::LocalPath(workingFolder);
     return QDir(folder).filePath(QStringLiteral("Unbenannt.LOG"));
 }
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include "converter/ConverterGlobal.h"
+
 namespace converter::engine {
 
 // The run log of a project: a plain UTF-8 text file, created anew by every run, one
@@ -25,6 +27,6 @@ private:
 // The run log's path for a project file: beside it, its name up to the last dot of the
 // file name and ".LOG"; for a project that was never saved, "Unbenannt.LOG" in
 // workingFolder (the current folder when that is empty).
-QString runLogPath(const QString &projectFile, const QString &workingFolder);
+DRC_CONVERTER_EXPORT QString runLogPath(const QString &projectFile, const QString &workingFolder);
 
 } // namespace converter::engine

@@ -40,7 +40,7 @@ QString keptReport(QString text)
 void CEngine::InitScripting(const QString &caption)
 {
     WriteLog(QString());
-    WriteLog(StringRepeat(QStringLiteral("-"), 100));
+    WriteLog(common::StringRepeat(QStringLiteral("-"), 100));
     WriteLog(QStringLiteral("Initialisierung Scriptmodul Main für Aufgabe :") + caption);
 
     script::ScriptControl &control = *m_scriptControl;
@@ -74,7 +74,7 @@ void CEngine::InitScripting(const QString &caption)
         WriteLog(QStringLiteral("Scripting Objekte übergeben"));
         WriteLog(QStringLiteral("Objekt übergeben : Converter"));
         control.AddObject(QStringLiteral("Converter"), m_runtime.get(), true);
-        WriteLog(StringRepeat(QStringLiteral("-"), 100));
+        WriteLog(common::StringRepeat(QStringLiteral("-"), 100));
     } catch (const vb::Error &) {
         // The loading ends here; the procedure that is missing then fails when it is called.
         vb::PendingError::clear();

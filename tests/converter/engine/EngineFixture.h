@@ -47,7 +47,7 @@ struct RunOutcome
 // The run log with what changes from run to run masked: the times and the folder.
 inline QString maskedLog(const QString &path, const QString &folder)
 {
-    QString text = ReadTextFile(path);
+    QString text = common::ReadTextFile(path);
     static const QRegularExpression times(QStringLiteral("(Start|End) ->\\d\\d:\\d\\d:\\d\\d"));
     text.replace(times, QStringLiteral("\\1 ->hh:mm:ss"));
     text.replace(folder, QStringLiteral("<Ordner>"));

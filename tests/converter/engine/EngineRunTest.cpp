@@ -299,7 +299,7 @@ TEST_P(CancelRunTest, CancelIsAskedAndAnswered)
     m_prompts.expectMessage(c.answer, QStringLiteral("wirklich die Verarbeitung abbrechen"));
     m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
     const QString result = engine.Execute();
-    const QString log = ReadTextFile(engine.LogfileName());
+    const QString log = common::ReadTextFile(engine.LogfileName());
     EXPECT_EQ(m_prompts.pendingCount(), 0);
     EXPECT_EQ(result, c.answer == ui::vbYes ? QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.") : QString())
         << qPrintable(log);

@@ -140,7 +140,7 @@ TEST_F(RunDialogTest, FailedRecordsOfferTheMailOfTheLog)
     m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
     m_dialog.cmdStart_Click();
     EXPECT_TRUE(controls().sendLog);
-    const QString log = ReadTextFile(m_loaded->LogfileName);
+    const QString log = common::ReadTextFile(m_loaded->LogfileName);
     // The whole run log, the failed record in it.
     EXPECT_TRUE(statusText().startsWith(QStringLiteral("Projekt-Datei wird eingelesen ...")));
     EXPECT_TRUE(statusText().contains(QStringLiteral("Übergabe von Datensatz 2")));
