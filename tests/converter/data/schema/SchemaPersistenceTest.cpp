@@ -176,11 +176,12 @@ TEST_F(SchemaPersistenceTest, LoadingTakesDefaultsAppendsAndReportsABadElement)
     EXPECT_EQ(broken->ObjectType, dboView);
     EXPECT_FALSE(list->Item(vb::Variant(3))->Visible);
 
-    // A bad element's own report names the step.
+    // A bad flag takes its default and costs the element nothing else.
     CDatabaseObject *again = list->Add();
     const QString report = again->Load(converter.XMLLib()->FindNode(QStringLiteral("/Project/Objects/Object[2]")));
-    EXPECT_TRUE(report.contains(QStringLiteral("Fehler Nr.: 13"))) << text(report);
-    EXPECT_TRUE(report.contains(QStringLiteral("Ausgeführte Aktion: Lese : OBJECT"))) << text(report);
+    EXPECT_EQ(text(report), "");
+    EXPECT_EQ(text(again->Name), "Kaputt");
+    EXPECT_TRUE(again->Visible);
 
     // Loading again appends, numbering on.
     list->Load(QStringLiteral("/Project/Objects"));
