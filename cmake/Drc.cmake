@@ -30,7 +30,8 @@ endfunction()
 # Publishes source folders to the users of a target, and to nothing else: a target sees
 # the folders of the targets it links (and their public links), so a folder that includes
 # a layer it does not link fails to compile. Includes are written from the tree's root
-# ("platform/vb/Variant.h"), so the include root holds a link per published folder.
+# ("platform/vb/Variant.h"), so the include root holds a link per published folder (or
+# per single header, such as the export header of a library made of several folders).
 function(drc_publish_folders target)
   set(root ${DRC_INCLUDE_DIR}/${target})
   foreach(folder IN LISTS ARGN)

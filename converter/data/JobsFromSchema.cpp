@@ -1,22 +1,20 @@
-// Jobs, target columns and list entries made from a store's schema.
+// Jobs and target columns made from a store's schema.
 
-#include "converter/data/CDatabase.h"
-
-#include <QComboBox>
-#include <QListWidget>
+#include "converter/data/AdoLiveStore.h"
 
 #include "common/TokenCoding.h"
-#include "converter/data/CDatabaseObject.h"
-#include "converter/data/CDatabaseObjectField.h"
-#include "converter/data/CDatabaseObjects.h"
-#include "converter/data/ControlProperties.h"
-#include "converter/data/FieldTypes.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjectField.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobs.h"
+#include "converter/model/ControlProperties.h"
+#include "converter/model/FieldTypes.h"
 #include "converter/model/WorkForm.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -52,25 +50,30 @@ void finishJob(CJob *job)
 
 } // namespace
 
-vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
+namespace converter {
+
+void AdoLiveStore::copyDataBaseObjectsToJobs()
 {
     int noMaximum = 0;
     ShowWorkForm(JobsCaption, QString(), QString(), 0, noMaximum, 0);
     try {
-        if (!m_converter || !m_converter->DestDataBase() || !m_converter->SourceDataBase())
+        CConverter *owner = m_store.Converter();
+        if (!owner || !owner->DestDataBase() || !owner->SourceDataBase())
             throw vb::Error(vb::ObjectVariableNotSet);
-        CJobs *jobs = m_converter->Jobs();
-        CDatabase *target = m_converter->DestDataBase();
+        CJobs *jobs = owner->Jobs();
+        CDatabase *target = owner->DestDataBase();
+        CDatabaseObjects *objects = m_store.Objects();
+        const int direction = m_store.DatabaseDirection();
         jobs->Clear();
-        const int count = m_objects->Count();
+        const int count = objects->Count();
         for (int i = 1; i <= count; ++i) {
-            CDatabaseObject *object = m_objects->Item(vb::Variant(i));
+            CDatabaseObject *object = objects->Item(vb::Variant(i));
             CJob *job = jobs->Add();
             SetWorkLabels(QString(), QStringLiteral("Bearbeite ") + object->Name);
             SetWorkProgress(1, count, i);
 
             const QString jobName =
-                m_direction == dbdTarget && !IsFileBased() ? common::SafeName(object->Name) : object->Name;
+                direction == dbdTarget && !m_store.IsFileBased() ? common::SafeName(object->Name) : object->Name;
             job->ObjectName = jobName;
             job->CancelOnError = true;
             CJobItem *source = job->JobSource();
@@ -80,26 +83,26 @@ vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
             job->Caption = (object->ObjectType == dboTable ? QStringLiteral("Konvertierung der Tabelle ")
                                                            : QStringLiteral("Konvertierung der View "))
                 + jobName;
-            source->setJobType(itemTypeOfStore(m_converter->SourceDataBase()->DatabaseType()));
+            source->setJobType(itemTypeOfStore(owner->SourceDataBase()->DatabaseType()));
             QString error;
             const bool targetHasIt = target->ObjectByName(jobName, error, false) != nullptr;
-            if (m_direction == dbdSource)
+            if (direction == dbdSource)
                 dest->CreateTable = !targetHasIt;
             dest->Name = jobName;
             dest->setJobType(source->JobType());
             dest->setItemObjectName(target->IsFileBased() ? jobName : common::SafeName(jobName));
 
-            if (m_direction != dbdSource)
+            if (direction != dbdSource)
                 continue;
             // An object known only from the project file has not had its columns read yet;
             // a job without them would copy nothing.
             if (object->Fields()->Count() == 0)
-                object->LoadColumns(Connection());
+                loadColumns(*object, connection());
             CDatabaseObjectFields *fields = object->Fields();
             for (int f = 1; f <= fields->Count(); ++f) {
                 const CDatabaseObjectField *field = fields->Item(vb::Variant(f));
                 const QString quote = quoteOf(field->FieldType);
-                QString columnName = vb::CStr(ValidColumnName(field->Name));
+                QString columnName = vb::CStr(m_store.ValidColumnName(field->Name));
 
                 CJobItemColumn *sourceColumn = source->Columns()->Add();
                 sourceColumn->Name = field->Name;
@@ -116,7 +119,7 @@ vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
                 targetColumn->Quote = quote;
                 targetColumn->SourceColumn = sourceColumn->DisplayName;
                 targetColumn->TargetColumn = columnName;
-                targetColumn->DisplayName = vb::CStr(ValidColumnName(columnName));
+                targetColumn->DisplayName = vb::CStr(m_store.ValidColumnName(columnName));
             }
             finishJob(job);
         }
@@ -125,76 +128,54 @@ vb::Variant CDatabase::CopyDataBaseObjectsToJobs()
         vb::PendingError::clear();
     }
     CloseWorkForm();
-    return {};
 }
 
-vb::Variant CDatabase::CopyOutlookObjectsToTargetJobs(CJob *objJob, bool bShowWorkForm, QObject *ProgressBar)
+void AdoLiveStore::copyOutlookObjectsToTargetJobs(CJob *job, bool showWorkForm, QObject *progressBar)
 {
-    if (m_objects->Count() == 0)
-        return {};
+    CDatabaseObjects *objects = m_store.Objects();
+    if (objects->Count() == 0)
+        return;
     try {
-        if (!objJob)
+        if (!job)
             throw vb::Error(vb::ObjectVariableNotSet);
-        if (bShowWorkForm) {
+        if (showWorkForm) {
             int noMaximum = 0;
             ShowWorkForm(JobsCaption, QString(), QString(), 0, noMaximum, 0);
         }
-        converter::setControlProperty(ProgressBar, u"Visible", vb::Variant(true));
-        CDatabaseObject *folder = m_objects->Item(vb::Variant(1));
-        CJobItem *dest = objJob->JobDest();
+        setControlProperty(progressBar, u"Visible", vb::Variant(true));
+        CDatabaseObject *folder = objects->Item(vb::Variant(1));
+        CJobItem *dest = job->JobDest();
         dest->Columns()->Clear();
         if (folder->Fields()->Count() == 0)
-            folder->LoadColumns(Connection());
+            loadColumns(*folder, connection());
         const int count = folder->Fields()->Count();
-        converter::setControlProperty(ProgressBar, u"Max", vb::Variant(count));
+        setControlProperty(progressBar, u"Max", vb::Variant(count));
         for (int j = 1; j <= count; ++j) {
-            if (bShowWorkForm) {
-                SetWorkLabels(QString(), QStringLiteral("Bearbeite ") + objJob->Caption);
+            if (showWorkForm) {
+                SetWorkLabels(QString(), QStringLiteral("Bearbeite ") + job->Caption);
                 SetWorkProgress(1, count, j);
             }
-            converter::setControlProperty(ProgressBar, u"Value", vb::Variant(j));
+            setControlProperty(progressBar, u"Value", vb::Variant(j));
             const CDatabaseObjectField *field = folder->Fields()->Item(vb::Variant(j));
-            const QString columnName = common::SafeName(vb::CStr(ValidColumnName(field->Name)));
+            const QString columnName = common::SafeName(vb::CStr(m_store.ValidColumnName(field->Name)));
             CJobItemColumn *column = dest->Columns()->Add();
             column->Name = field->Name;
             column->FieldType = field->FieldType;
             column->Quote = quoteOf(field->FieldType);
             column->SourceColumn = common::SafeName(columnName);
             column->TargetColumn = columnName;
-            column->DisplayName = vb::CStr(ValidColumnName(columnName));
+            column->DisplayName = vb::CStr(m_store.ValidColumnName(columnName));
         }
-        finishJob(objJob);
+        finishJob(job);
     } catch (...) {
         vb::PendingError::clear();
     }
     try {
-        converter::setControlProperty(ProgressBar, u"Visible", vb::Variant(false));
+        setControlProperty(progressBar, u"Visible", vb::Variant(false));
     } catch (...) {
         vb::PendingError::clear();
     }
     CloseWorkForm();
-    return {};
 }
 
-vb::Variant CDatabase::DatabaseObjectsToList(QObject *objList, int inType)
-{
-    auto *combo = qobject_cast<QComboBox *>(objList);
-    auto *list = qobject_cast<QListWidget *>(objList);
-    if (!combo && !list)
-        throw vb::Error(vb::MemberNotSupported, vb::standardErrorText(vb::MemberNotSupported), QStringLiteral("CDatabase"));
-    combo ? combo->clear() : list->clear();
-    if (m_objects->Count() == 0)
-        Reload(true, true, nullptr, nullptr);
-    for (const CDatabaseObject *object : m_objects->Objects()) {
-        if (inType != jitUndefined && object->ObjectType != inType)
-            continue;
-        // Each entry carries the object's Index, which is not always its position.
-        if (combo) {
-            combo->addItem(object->Name, object->Index);
-        } else {
-            auto *item = new QListWidgetItem(object->Name, list);
-            item->setData(Qt::UserRole, object->Index);
-        }
-    }
-    return {};
-}
+} // namespace converter

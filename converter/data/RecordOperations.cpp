@@ -1,11 +1,12 @@
 // The row and table operations of a store: each reports through its result and never
 // raises to its caller.
 
-#include "converter/data/CDatabase.h"
+#include "converter/data/AdoLiveStore.h"
 
 #include "common/ErrorText.h"
-#include "converter/data/QuietAdoCalls.h"
-#include "converter/data/StoreMessages.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/QuietAdoCalls.h"
+#include "converter/model/StoreMessages.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -24,48 +25,42 @@ QString trappedError(int *number = nullptr)
     return text;
 }
 
-// A transaction step on the store's connection: "" or the report, which also becomes the
-// store's error state.
-template<typename Step>
-QString transactionStep(CDatabase &store, Step step)
+// The kinds whose store has a cursor of its own.
+bool hasCursor(int type)
 {
-    try {
-        step(*store.Connection());
-        return QString();
-    } catch (...) {
-        int number = 0;
-        const QString text = trappedError(&number);
-        store.setError(number, text);
-        return text;
-    }
+    return type != dbtOutlook && type != dbtText && type != dbtXML;
 }
 
 } // namespace
 
-QString CDatabase::CreateObject(const QString &szObjectName, const QString &szSQL)
+namespace converter {
+
+QString AdoLiveStore::createObject(const QString &objectName, const QString &sql)
 {
-    Q_UNUSED(szObjectName);
+    Q_UNUSED(objectName);
+    const int type = m_store.DatabaseType();
     try {
-        if (m_type == dbtOutlook)
-            converter::raiseOutlookNotAvailable();
-        if (m_type == dbtText || m_type == dbtXML || szSQL.isEmpty())
+        if (type == dbtOutlook)
+            raiseOutlookNotAvailable();
+        if (type == dbtText || type == dbtXML || sql.isEmpty())
             return QString();
-        delete Connection()->Execute(szSQL);
+        delete connection()->Execute(sql);
         return QString();
     } catch (...) {
         return trappedError();
     }
 }
 
-QString CDatabase::DeleteRecords(const QString &szObjectName, const QString &szSQL)
+QString AdoLiveStore::deleteRecords(const QString &objectName, const QString &sql)
 {
-    Q_UNUSED(szObjectName);
+    Q_UNUSED(objectName);
+    const int type = m_store.DatabaseType();
     try {
-        if (m_type == dbtOutlook)
-            converter::raiseOutlookNotAvailable();
-        if (m_type == dbtXML)
+        if (type == dbtOutlook)
+            raiseOutlookNotAvailable();
+        if (type == dbtXML)
             return QString();
-        QString text = vb::CStr(ExecuteQuiet(Connection(), szSQL));
+        QString text = vb::CStr(ExecuteQuiet(connection(), sql));
         text.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
         return text;
     } catch (...) {
@@ -73,62 +68,56 @@ QString CDatabase::DeleteRecords(const QString &szObjectName, const QString &szS
     }
 }
 
-vb::Variant CDatabase::UpdateRecordset(ado::Recordset *objRS, const QString &szFilter, QString &szError)
+void AdoLiveStore::updateRecordset(ado::Recordset *recordset, const QString &filter, QString &error)
 {
-    Q_UNUSED(szFilter);
-    szError.clear();
+    Q_UNUSED(filter);
+    error.clear();
     try {
-        if (m_type == dbtOutlook)
-            converter::raiseOutlookNotAvailable();
-        if (!objRS)
+        if (m_store.DatabaseType() == dbtOutlook)
+            raiseOutlookNotAvailable();
+        if (!recordset)
             throw vb::Error(vb::ObjectVariableNotSet);
-        objRS->Update();
-        objRS->UpdateBatch(ado::adAffectAll);
-    } catch (const vb::Error &error) {
-        szError = error.description();
-    } catch (const std::exception &error) {
-        szError = QString::fromUtf8(error.what());
+        recordset->Update();
+        recordset->UpdateBatch(ado::adAffectAll);
+    } catch (const vb::Error &caught) {
+        error = caught.description();
+    } catch (const std::exception &caught) {
+        error = QString::fromUtf8(caught.what());
     }
-    return {};
 }
 
-QString CDatabase::RecordSetClose(ado::Recordset *objRS)
+QString AdoLiveStore::recordSetClose(ado::Recordset *recordset)
 {
+    const int type = m_store.DatabaseType();
     try {
-        if (m_type == dbtOutlook)
-            converter::raiseOutlookNotAvailable();
-        if (m_type != dbtXML)
-            CloseRecordsetQuiet(objRS);
+        if (type == dbtOutlook)
+            raiseOutlookNotAvailable();
+        if (type != dbtXML)
+            CloseRecordsetQuiet(recordset);
         return QString();
     } catch (...) {
         return trappedError();
     }
 }
 
-QString CDatabase::RecordSetOpen(ado::Recordset *objRS, const QString &szSQL, const QString &szObjectName,
-                                 int inRecordCount, int inCursorType, int inLockType)
+QString AdoLiveStore::recordSetOpen(ado::Recordset *recordset, const BoundStatement &statement,
+                                    const QString &objectName, int recordCount, int cursorType, int lockType)
 {
-    return RecordSetOpen(objRS, converter::BoundStatement{szSQL, {}, szSQL}, szObjectName, inRecordCount,
-                         inCursorType, inLockType);
-}
-
-QString CDatabase::RecordSetOpen(ado::Recordset *objRS, const converter::BoundStatement &statement,
-                                 const QString &szObjectName, int inRecordCount, int inCursorType, int inLockType)
-{
-    Q_UNUSED(szObjectName);
-    Q_UNUSED(inRecordCount);
+    Q_UNUSED(objectName);
+    Q_UNUSED(recordCount);
+    const int type = m_store.DatabaseType();
     try {
-        if (m_type == dbtOutlook)
-            converter::raiseOutlookNotAvailable();
-        if (m_type == dbtXML)
+        if (type == dbtOutlook)
+            raiseOutlookNotAvailable();
+        if (type == dbtXML)
             return QString();
-        if (!objRS)
+        if (!recordset)
             throw vb::Error(vb::ObjectVariableNotSet);
         if (statement.parameters.isEmpty()) {
-            objRS->Open(vb::Variant(statement.sql), vb::Variant(static_cast<QObject *>(Connection())), inCursorType,
-                        inLockType, -1);
+            recordset->Open(vb::Variant(statement.sql), vb::Variant(static_cast<QObject *>(connection())), cursorType,
+                            lockType, -1);
         } else {
-            objRS->Open(statement.sql, statement.parameters, Connection(), inCursorType, inLockType);
+            recordset->Open(statement.sql, statement.parameters, connection(), cursorType, lockType);
         }
         return QString();
     } catch (...) {
@@ -136,59 +125,75 @@ QString CDatabase::RecordSetOpen(ado::Recordset *objRS, const converter::BoundSt
     }
 }
 
-bool CDatabase::RecordsetEOF()
+bool AdoLiveStore::recordsetEof()
 {
-    if (m_type == dbtOutlook || m_type == dbtText || m_type == dbtXML)
+    if (!hasCursor(m_store.DatabaseType()))
         return false;
     try {
-        return Recordset()->isEof();
+        return recordset()->isEof();
     } catch (...) {
         vb::PendingError::clear();
         return false;
     }
 }
 
-bool CDatabase::RecordsetMoveNext()
+bool AdoLiveStore::recordsetMoveNext()
 {
-    if (m_type == dbtOutlook || m_type == dbtText || m_type == dbtXML)
+    if (!hasCursor(m_store.DatabaseType()))
         return false;
     try {
-        Recordset()->MoveNext();
+        recordset()->MoveNext();
     } catch (...) {
         vb::PendingError::clear();
     }
     return false;
 }
 
-int CDatabase::RecordsetRecordCount()
+int AdoLiveStore::recordsetRecordCount()
 {
-    if (m_type == dbtOutlook || m_type == dbtText || m_type == dbtXML)
+    if (!hasCursor(m_store.DatabaseType()))
         return 0;
     try {
-        return Recordset()->recordCount();
+        return recordset()->recordCount();
     } catch (...) {
         vb::PendingError::clear();
         return 0;
     }
 }
 
-vb::Variant CDatabase::BeginTrans()
+template<typename Step>
+QString AdoLiveStore::transactionStep(Step step)
 {
-    const QString text = transactionStep(*this, [](ado::Connection &c) { c.BeginTrans(); });
+    try {
+        step(*connection());
+        return QString();
+    } catch (...) {
+        int number = 0;
+        const QString text = trappedError(&number);
+        m_store.setError(number, text);
+        return text;
+    }
+}
+
+QString AdoLiveStore::beginTrans()
+{
+    const QString text = transactionStep([](ado::Connection &c) { c.BeginTrans(); });
     m_onTransaction = text.isEmpty();
-    return vb::Variant(text);
+    return text;
 }
 
-vb::Variant CDatabase::RollbackTrans()
+QString AdoLiveStore::rollbackTrans()
 {
-    const QString text = transactionStep(*this, [](ado::Connection &c) { c.RollbackTrans(); });
+    const QString text = transactionStep([](ado::Connection &c) { c.RollbackTrans(); });
     m_onTransaction = false;
-    return vb::Variant(text);
+    return text;
 }
 
-vb::Variant CDatabase::CommitTrans()
+QString AdoLiveStore::commitTrans()
 {
-    const QString text = transactionStep(*this, [](ado::Connection &c) { c.CommitTrans(); });
+    const QString text = transactionStep([](ado::Connection &c) { c.CommitTrans(); });
     m_onTransaction = false;
-    return vb::Variant(text);
+    return text;
 }
+
+} // namespace converter

@@ -1,6 +1,6 @@
 // Reading the tables, views and columns of an open store into its schema model.
 
-#include "converter/data/CDatabase.h"
+#include "converter/data/AdoLiveStore.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -10,15 +10,16 @@
 #include "common/NullHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/TokenCoding.h"
-#include "converter/data/CDatabaseObject.h"
-#include "converter/data/CDatabaseObjectField.h"
-#include "converter/data/CDatabaseObjects.h"
-#include "converter/data/QuietAdoCalls.h"
-#include "converter/data/SchemaXml.h"
-#include "converter/data/StoreMessages.h"
 #include "converter/data/StoreProgress.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjectField.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CLogs.h"
+#include "converter/model/QuietAdoCalls.h"
+#include "converter/model/SchemaXml.h"
+#include "converter/model/StoreMessages.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -37,27 +38,15 @@ QString textOf(const vb::Variant &value)
     return vb::CStr(common::NzTrimSafe(value, vb::Variant(QString())));
 }
 
-// The one-line report of a column reading that failed, with the step that was running.
-QString columnReadingFailure(const QString &step)
-{
-    // Only the number and the description go into this form of the report.
-    common::CaughtErrorText(QString());
-    const vb::ErrorInfo error = vb::PendingError::current();
-    vb::PendingError::clear();
-    const QString text = QStringLiteral("Aktion: ") + step + QStringLiteral("\\n") + QStringLiteral("\\n")
-        + QStringLiteral("Fehler Nr.: ") + QString::number(error.number) + QStringLiteral("\\n")
-        + QStringLiteral("Beschreibung: ") + common::DoubleBackslashes(error.description) + QStringLiteral("\\n");
-    return common::LineBreaksToCrLf(common::MarkLineBreaks(text)).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-}
-
 // MySQL's own type texts of a table's columns ("decimal(10,2)", "varchar(50)"), by
 // column name; empty when the store does not answer. One statement per table.
-QHash<QString, QString> mySqlColumnTypes(CDatabase *store, ado::Connection *connection, const QString &table)
+QHash<QString, QString> mySqlColumnTypes(const converter::LiveStore &store, ado::Connection *connection,
+                                         const QString &table)
 {
     QHash<QString, QString> types;
     try {
         std::unique_ptr<ado::Recordset> rows(
-            connection->Execute(QStringLiteral("SHOW FULL FIELDS FROM ") + store->QuoteName(table)));
+            connection->Execute(QStringLiteral("SHOW FULL FIELDS FROM ") + store.quoteName(table)));
         if (!rows)
             return types;
         ado::Fields *fields = rows->fields();
@@ -74,74 +63,77 @@ QHash<QString, QString> mySqlColumnTypes(CDatabase *store, ado::Connection *conn
 
 } // namespace
 
-QString CDatabaseObject::LoadColumns(ado::Connection *objConnection)
+namespace converter {
+
+QString AdoLiveStore::loadColumns(CDatabaseObject &object, ado::Connection *connection)
 {
-    QString step = QStringLiteral("Open Recordset") + Name;
+    const QString &name = object.Name;
+    QString step = QStringLiteral("Open Recordset") + name;
     try {
-        CDatabase *store = m_database;
-        if (!store)
-            throw vb::Error(vb::ObjectVariableNotSet);
         auto recordset = std::make_unique<ado::Recordset>();
-        const int native = store->DatabaseTypeNative(QString());
+        const int native = m_store.DatabaseTypeNative(QString());
         if (native == dbtOutlook) {
-            store->RecordSetOpen(recordset.get(), QString(), Name, 1, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            recordSetOpen(recordset.get(), BoundStatement(), name, 1, ado::adOpenForwardOnly, ado::adLockReadOnly);
         } else {
-            if (!store->Active())
-                store->setActive(true);
-            QString sql = QStringLiteral("SELECT * FROM ") + store->QuoteName(Name);
-            if (store->DatabaseType() == dbtMySQL)
+            if (!isActive())
+                setActive(true);
+            QString sql = QStringLiteral("SELECT * FROM ") + quoteName(name);
+            if (m_store.DatabaseType() == dbtMySQL)
                 sql += QStringLiteral(" WHERE 1");
             // One row tells the columns; MySQL included, where a whole table would be read.
             recordset->setMaxRecords(1);
-            recordset->Open(vb::Variant(sql), vb::Variant(static_cast<QObject *>(objConnection)),
+            recordset->Open(vb::Variant(sql), vb::Variant(static_cast<QObject *>(connection)),
                             ado::adOpenForwardOnly, -1, -1);
         }
-        fieldList().Clear();
+        object.Fields()->Clear();
         if (recordset->state() != ado::adStateOpen)
             return QString();
         const QHash<QString, QString> mySqlTypes =
-            native == dbtMySQL ? mySqlColumnTypes(store, objConnection, Name) : QHash<QString, QString>();
+            native == dbtMySQL ? mySqlColumnTypes(*this, connection, name) : QHash<QString, QString>();
         ado::Fields *fields = recordset->fields();
         for (int i = 0; i < fields->count(); ++i) {
             const ado::Field *field = fields->at(i);
-            StoreColumn column;
+            CDatabaseObject::StoreColumn column;
             column.name = field->name();
             column.definedSize = field->definedSize();
             column.type = field->type();
             column.numericScale = field->numericScale();
             column.precision = field->precision();
             step = QStringLiteral("Read Field :") + column.name;
-            CDatabaseObjectField *added = addStoreColumn(column);
+            CDatabaseObjectField *added = object.addStoreColumn(column);
             if (added && native == dbtMySQL && mySqlTypes.contains(column.name))
-                applyMySqlColumnType(added, mySqlTypes.value(column.name));
+                CDatabaseObject::applyMySqlColumnType(added, mySqlTypes.value(column.name));
         }
         return QString();
     } catch (...) {
-        return columnReadingFailure(step);
+        return schema::columnReadingFailure(step);
     }
 }
 
-QString CDatabase::Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProgressBar, QObject *objLabel)
+QString AdoLiveStore::reload(bool showWorkForm, bool showErrors, QObject *progressBar, QObject *label)
 {
-    if (m_type == dbtUndefined || m_type == 0)
+    const int type = m_store.DatabaseType();
+    if (type == dbtUndefined || type == 0)
         return QString();
     setActive(true);
     // Failed openings carry negative provider numbers as well.
-    if (ErrorNumber() != 0)
-        return LastErrorMessage();
+    if (m_store.ErrorNumber() != 0)
+        return m_store.LastErrorMessage();
 
     ui::BusyCursor busy;
     QString step = QStringLiteral("Öffne Datenbankschema");
-    converter::StoreProgress progress(bShowWorkForm, objProgressBar, objLabel);
+    StoreProgress progress(showWorkForm, progressBar, label);
+    CDatabaseObjects *objects = m_store.Objects();
+    CConverter *converter = m_store.Converter();
     int failures = 0;
     QString result;
     try {
-        if (m_type == dbtOutlook)
-            converter::raiseOutlookNotAvailable();
-        ado::Recordset *rows = Connection()->OpenSchema(ado::adSchemaTables);
+        if (type == dbtOutlook)
+            raiseOutlookNotAvailable();
+        ado::Recordset *rows = connection()->OpenSchema(ado::adSchemaTables);
         // The schema cursor becomes the store's own recordset, as the cursor operations
         // of the store read it; the one before stays with the store for whoever holds it.
-        rows->setParent(this);
+        rows->setParent(&m_store);
         m_recordset = rows;
         int rowCount = rows->recordCount();
         if (rowCount == -1)
@@ -162,53 +154,54 @@ QString CDatabase::Reload(bool bShowWorkForm, bool bShowErrors, QObject *objProg
             const bool isTable = common::StrEqual(type, QStringLiteral("TABLE"));
             if (!isTable && !common::StrEqual(type, QStringLiteral("VIEW")))
                 continue;
-            CDatabaseObject *object = m_objects->Add();
+            CDatabaseObject *object = objects->Add();
             if (!object)
                 continue;
             object->Name = name;
             object->Visible = true;
             object->ObjectType = isTable ? dboTable : dboView;
-            const QString failure = object->LoadColumns(Connection());
+            const QString failure = loadColumns(*object, connection());
             if (!failure.isEmpty()) {
                 ++failures;
-                if (m_converter)
-                    m_converter->Logs()->AddLog(QStringLiteral("Objekt [") + name + QStringLiteral("] öffnen ") + failure);
-                m_objects->Remove(vb::Variant(object->Key));
+                if (converter)
+                    converter->Logs()->AddLog(QStringLiteral("Objekt [") + name + QStringLiteral("] öffnen ") + failure);
+                objects->Remove(vb::Variant(object->Key));
             }
         }
         CloseRecordsetQuiet(rows);
         progress.finish();
-        if (bShowErrors && failures > 0) {
+        if (showErrors && failures > 0) {
             ui::prompts().msgBox(QStringLiteral("Insgesammt konnten ") + QString::number(failures)
                                      + QStringLiteral(" Tabellen oder Views nicht analysiert werden. Überprüfen Sie "
                                                       "das Ereignisprotokoll !"),
                                  ui::vbOKOnly, QStringLiteral("drConvert"));
         }
     } catch (...) {
-        result = converter::schema::failedStepText(step);
+        result = schema::failedStepText(step);
         CloseRecordsetQuiet(m_recordset);
         progress.closeWindow();
     }
     return result;
 }
 
-CDatabaseObject *CDatabase::ObjectByName(const QString &szObjectName, QString &szError, bool bSearchInSource)
+CDatabaseObject *AdoLiveStore::objectByName(const QString &objectName, QString &error, bool searchInSource)
 {
-    szError.clear();
+    error.clear();
     CDatabaseObject *found = nullptr;
     try {
-        const QString wanted = common::SafeName(szObjectName);
-        for (CDatabaseObject *object : m_objects->Objects()) {
+        const QString wanted = common::SafeName(objectName);
+        for (CDatabaseObject *object : m_store.Objects()->Objects()) {
             if (!common::StrEqual(common::SafeName(object->Name), wanted))
                 continue;
             if (object->Fields()->Count() == 0)
-                szError = object->LoadColumns(Connection());
+                error = loadColumns(*object, connection());
             return object;
         }
-        if (m_direction == dbdTarget && bSearchInSource && m_converter && m_converter->SourceDataBase()) {
+        CConverter *converter = m_store.Converter();
+        if (m_store.DatabaseDirection() == dbdTarget && searchInSource && converter && converter->SourceDataBase()) {
             QString sourceError;
-            CDatabaseObject *source = m_converter->SourceDataBase()->ObjectByName(szObjectName, sourceError, false);
-            szError = sourceError;
+            CDatabaseObject *source = converter->SourceDataBase()->ObjectByName(objectName, sourceError, false);
+            error = sourceError;
             if (sourceError.isEmpty() && source)
                 found = source->Clone();
         }
@@ -218,24 +211,19 @@ CDatabaseObject *CDatabase::ObjectByName(const QString &szObjectName, QString &s
     return found;
 }
 
-bool CDatabase::ObjectExists(const QString &szObjectName)
+bool AdoLiveStore::objectExists(const QString &objectName)
 {
-    if (m_type == dbtOutlook)
-        converter::raiseOutlookNotAvailable();
-    if (m_type == dbtXML)
+    if (m_store.DatabaseType() == dbtOutlook)
+        raiseOutlookNotAvailable();
+    if (m_store.DatabaseType() == dbtXML)
         return false;
-    std::unique_ptr<ado::Recordset> rows(Connection()->OpenSchema(ado::adSchemaTables));
+    std::unique_ptr<ado::Recordset> rows(connection()->OpenSchema(ado::adSchemaTables));
     ado::Fields *fields = rows->fields();
     for (; !rows->isEof(); rows->MoveNext()) {
-        if (common::StrEqual(textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value()), szObjectName))
+        if (common::StrEqual(textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value()), objectName))
             return true;
     }
     return false;
 }
 
-vb::Variant CDatabase::ValidColumnName(const QString &szColumnName) const
-{
-    if (szColumnName.toUpper() == u"TYP")
-        return vb::Variant(QStringLiteral("TYP_Field"));
-    return vb::Variant(szColumnName);
-}
+} // namespace converter

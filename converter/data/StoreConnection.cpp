@@ -1,15 +1,16 @@
 // Opening and closing a store, and the identifier quotes of its SQL.
 
-#include "converter/data/CDatabase.h"
+#include "converter/data/AdoLiveStore.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>
 
 #include "common/ErrorText.h"
 #include "common/FileHelpers.h"
-#include "converter/data/ConnectionText.h"
-#include "converter/data/QuietAdoCalls.h"
-#include "converter/data/StoreMessages.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/ConnectionText.h"
+#include "converter/model/QuietAdoCalls.h"
+#include "converter/model/StoreMessages.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
@@ -95,107 +96,126 @@ QString openingText(CDatabase &store)
     }
 }
 
+// Every store gets its live side from the data-access layer as soon as the library is loaded.
+const bool installed = [] {
+    converter::setLiveStoreFactory([](CDatabase &store) -> std::unique_ptr<converter::LiveStore> {
+        return std::make_unique<converter::AdoLiveStore>(store);
+    });
+    return true;
+}();
+
 } // namespace
 
-ado::Connection *CDatabase::Connection()
+namespace converter {
+
+AdoLiveStore::AdoLiveStore(CDatabase &store) : m_store(store) {}
+
+AdoLiveStore::~AdoLiveStore() = default;
+
+ado::Connection *AdoLiveStore::connection()
 {
-    if (!m_adoConnection)
-        m_adoConnection = new ado::Connection(this);
-    return m_adoConnection;
+    if (!m_connection)
+        m_connection = new ado::Connection(&m_store);
+    return m_connection;
 }
 
-void CDatabase::setConnection(ado::Connection *connection)
+void AdoLiveStore::setConnection(ado::Connection *connection)
 {
-    m_adoConnection = connection;
+    m_connection = connection;
 }
 
-ado::Recordset *CDatabase::Recordset()
+ado::Recordset *AdoLiveStore::recordset()
 {
     if (!m_recordset)
-        m_recordset = new ado::Recordset(this);
+        m_recordset = new ado::Recordset(&m_store);
     return m_recordset;
 }
 
-void CDatabase::setRecordset(ado::Recordset *recordset)
+void AdoLiveStore::setRecordset(ado::Recordset *recordset)
 {
     m_recordset = recordset;
 }
 
-bool CDatabase::Active() const
+bool AdoLiveStore::isActive() const
 {
     // An Outlook store is open while it holds its adapter, which this build does not have.
-    if (m_type == dbtOutlook)
+    if (m_store.DatabaseType() == dbtOutlook)
         return false;
     return m_active;
 }
 
-void CDatabase::setActive(bool value)
+void AdoLiveStore::setActive(bool active)
 {
     ui::BusyCursor busy;
-    m_nativeTypeText.clear();
-    if (!value) {
-        if (m_type != dbtOutlook)
-            CloseConnectionQuiet(Connection());
+    const int type = m_store.DatabaseType();
+    if (!active) {
+        if (type != dbtOutlook)
+            CloseConnectionQuiet(connection());
         m_active = false;
         return;
     }
-    if (Active())
+    if (isActive())
         return;
 
     QString step = QStringLiteral("Open Database");
     QString text;
     try {
-        CloseConnectionQuiet(Connection());
+        CloseConnectionQuiet(connection());
         m_active = false;
-        text = openingText(*this);
-        if (m_type == dbtOutlook)
-            converter::raiseOutlookNotAvailable();
+        text = openingText(m_store);
+        if (type == dbtOutlook)
+            raiseOutlookNotAvailable();
         if (text.isEmpty())
             throw vb::Error(1000, QStringLiteral("Keine Verbindungsparameter vorhanden !"), QStringLiteral("Database"));
-        ado::Connection *connection = Connection();
+        ado::Connection *opened = connection();
         // A target is written to: an existing Jet file, which can only be read here, is
         // refused when it is opened rather than at its first row.
-        connection->setMode(m_direction == dbdTarget ? ado::adModeReadWrite : ado::adModeUnknown);
-        if (m_direction == dbdTarget && m_type == dbtAccess && !common::FileExists(DatabaseFileName)) {
-            step = QStringLiteral("Create Database -> ") + DatabaseFileName;
+        const bool target = m_store.DatabaseDirection() == dbdTarget;
+        opened->setMode(target ? ado::adModeReadWrite : ado::adModeUnknown);
+        if (target && type == dbtAccess && !common::FileExists(m_store.DatabaseFileName)) {
+            step = QStringLiteral("Create Database -> ") + m_store.DatabaseFileName;
             ado::Catalog::create(text);
         }
-        connection->Open(text, QString(), QString(), -1);
-        SetBrackets();
+        opened->Open(text, QString(), QString(), -1);
+        takeQuotesOfStore();
         m_active = true;
     } catch (...) {
         const QString report = common::CaughtErrorText(step);
         const int number = vb::PendingError::current().number;
         vb::PendingError::clear();
-        setError(number, report + QStringLiteral("\r\n") + converter::ConnectionText::maskPasswords(text));
+        m_store.setError(number, report + QStringLiteral("\r\n") + ConnectionText::maskPasswords(text));
     }
 }
 
-void CDatabase::SetBrackets()
+void AdoLiveStore::takeQuotesOfStore()
 {
-    Quotes quotes = quotesOfKind(DatabaseTypeNative(QString()));
+    Quotes quotes = quotesOfKind(m_store.DatabaseTypeNative(QString()));
     // The SQL that the system writes must run on the database really behind the store:
     // an ODBC driver of no kind of its own, Firebird or SQLite do not read "[...]".
     // The open driver knows its quotes and has the last word.
-    ado::Connection *connection = Connection();
-    if (connection->state() == ado::adStateOpen)
-        quotes = {connection->openQuote(), connection->closeQuote()};
-    setBrackets(quotes.left, quotes.right);
+    ado::Connection *open = connection();
+    if (open->state() == ado::adStateOpen)
+        quotes = {open->openQuote(), open->closeQuote()};
+    m_store.setBrackets(quotes.left, quotes.right);
 }
 
-QString CDatabase::QuoteName(const QString &name) const
+QString AdoLiveStore::quoteName(const QString &name) const
 {
-    if (m_adoConnection && m_adoConnection->state() == ado::adStateOpen)
-        return m_adoConnection->quoteIdentifier(name);
+    if (m_connection && m_connection->state() == ado::adStateOpen)
+        return m_connection->quoteIdentifier(name);
     if (name.isEmpty())
-        converter::raiseNameNotUsable(name);
-    if (m_bracketLeft.isEmpty()) {
+        raiseNameNotUsable(name);
+    const QString left = m_store.ColBracketLeft();
+    const QString right = m_store.ColBracketRight();
+    if (left.isEmpty()) {
         static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         if (!plain.match(name).hasMatch())
-            converter::raiseNameNotUsable(name);
+            raiseNameNotUsable(name);
         return name;
     }
     QString inner = name;
-    inner.replace(m_bracketRight, m_bracketRight + m_bracketRight);
-    return m_bracketLeft + inner + m_bracketRight;
+    inner.replace(right, right + right);
+    return left + inner + right;
 }
+
+} // namespace converter

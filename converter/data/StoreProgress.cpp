@@ -1,6 +1,6 @@
 #include "converter/data/StoreProgress.h"
 
-#include "converter/data/ControlProperties.h"
+#include "converter/model/ControlProperties.h"
 #include "converter/model/WorkForm.h"
 
 namespace converter {

@@ -1,16 +1,17 @@
 // Target tables made from the tables of the project's source store.
 
-#include "converter/data/CDatabase.h"
+#include "converter/data/AdoLiveStore.h"
 
 #include <optional>
 
 #include "common/ErrorText.h"
 #include "common/StringHelpers.h"
 #include "common/TokenCoding.h"
-#include "converter/data/CDatabaseObject.h"
-#include "converter/data/CDatabaseObjects.h"
 #include "converter/data/StoreProgress.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "platform/ado/Catalog.h"
@@ -103,37 +104,45 @@ QList<ado::IndexDefinition> indexesToCopy(const CDatabase &store, const ado::Tab
     return result;
 }
 
-} // namespace
-
-vb::Variant CDatabase::CreateTableFromSource(QString &szTableName)
+// The project's source store, whose tables the target store copies.
+CDatabase *sourceStoreOf(const CDatabase &store)
 {
-    CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
-    const ado::Catalog sourceCatalog(sourceStore ? sourceStore->Connection() : nullptr);
-    ado::Catalog targetCatalog(Connection());
-    return createTableFromSource(szTableName, sourceCatalog, targetCatalog);
+    return store.Converter() ? store.Converter()->SourceDataBase() : nullptr;
 }
 
-vb::Variant CDatabase::createTableFromSource(QString &szTableName, const ado::Catalog &sourceCatalog,
-                                             ado::Catalog &targetCatalog)
+} // namespace
+
+namespace converter {
+
+QString AdoLiveStore::createTableFromSource(QString &tableName)
+{
+    CDatabase *sourceStore = sourceStoreOf(m_store);
+    const ado::Catalog sourceCatalog(sourceStore ? sourceStore->Connection() : nullptr);
+    ado::Catalog targetCatalog(connection());
+    return createTableFromCatalogs(tableName, sourceCatalog, targetCatalog);
+}
+
+QString AdoLiveStore::createTableFromCatalogs(QString &tableName, const ado::Catalog &sourceCatalog,
+                                              ado::Catalog &targetCatalog)
 {
     try {
-        CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
+        CDatabase *sourceStore = sourceStoreOf(m_store);
         if (!sourceStore)
             throw vb::Error(vb::ObjectVariableNotSet);
 
-        const ado::TableDefinition source = tableIfThere(sourceCatalog, szTableName).value_or(ado::TableDefinition{});
-        const QString targetName = IsFileBased() ? szTableName : common::SafeName(szTableName);
+        const ado::TableDefinition source = tableIfThere(sourceCatalog, tableName).value_or(ado::TableDefinition{});
+        const QString targetName = m_store.IsFileBased() ? tableName : common::SafeName(tableName);
         const std::optional<ado::TableDefinition> existing = tableIfThere(targetCatalog, targetName);
         ado::TableDefinition target = existing.value_or(ado::TableDefinition{targetName, {}, {}});
 
         ado::Recordset rows;
         rows.setMaxRecords(1);
-        rows.Open(vb::Variant(QStringLiteral("SELECT * FROM ") + sourceStore->QuoteName(szTableName)),
+        rows.Open(vb::Variant(QStringLiteral("SELECT * FROM ") + sourceStore->QuoteName(tableName)),
                   vb::Variant(static_cast<QObject *>(sourceStore->Connection())), -1, -1, -1);
         const ado::Fields *fields = rows.fields();
         for (int i = 0; i < fields->count(); ++i) {
             const ado::Field &field = *fields->at(i);
-            const QString name = targetColumnName(*this, field.name());
+            const QString name = targetColumnName(m_store, field.name());
             if (target.column(name))
                 continue;
             const ado::ColumnDefinition column = columnFor(name, field, source.column(field.name()));
@@ -143,8 +152,8 @@ vb::Variant CDatabase::createTableFromSource(QString &szTableName, const ado::Ca
         }
         rows.Close();
 
-        if (IsSqlDatabase()) {
-            for (const ado::IndexDefinition &index : indexesToCopy(*this, source)) {
+        if (m_store.IsSqlDatabase()) {
+            for (const ado::IndexDefinition &index : indexesToCopy(m_store, source)) {
                 if (target.index(index.name))
                     continue;
                 if (!existing) {
@@ -161,29 +170,31 @@ vb::Variant CDatabase::createTableFromSource(QString &szTableName, const ado::Ca
         }
         if (!existing)
             targetCatalog.appendTable(target);
-        szTableName = targetName;
-        return vb::Variant(QString());
+        tableName = targetName;
+        return QString();
     } catch (...) {
         const QString text = common::CaughtErrorText(QString());
         vb::PendingError::clear();
-        return vb::Variant(text);
+        return text;
     }
 }
 
-QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *objProgressBar, QObject *objLabel)
+QString AdoLiveStore::verifyTables(bool showWorkForm, bool showErrors, QObject *progressBar, QObject *label)
 {
-    Q_UNUSED(bShowErrors);
+    Q_UNUSED(showErrors);
     QString error;
     QString step;
-    converter::StoreProgress progress(bShowWorkForm, objProgressBar, objLabel);
-    if (m_direction == dbdTarget) {
+    StoreProgress progress(showWorkForm, progressBar, label);
+    if (m_store.DatabaseDirection() == dbdTarget) {
         bool failed = false;
         try {
-            if (!m_converter || !m_converter->SourceDataBase())
+            CConverter *owner = m_store.Converter();
+            CDatabase *sourceStore = sourceStoreOf(m_store);
+            if (!sourceStore)
                 throw vb::Error(vb::ObjectVariableNotSet);
-            CDatabaseObjects *sources = m_converter->SourceDataBase()->Objects();
-            const ado::Catalog sourceCatalog(m_converter->SourceDataBase()->Connection());
-            ado::Catalog targetCatalog(Connection());
+            CDatabaseObjects *sources = sourceStore->Objects();
+            const ado::Catalog sourceCatalog(sourceStore->Connection());
+            ado::Catalog targetCatalog(connection());
             const int count = sources->Count();
             progress.start(QStringLiteral("Tabellen werden verifiziert"), count);
             auto showStep = [&](const QString &text) {
@@ -194,26 +205,26 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
             for (int i = 1; i <= count; ++i) {
                 progress.step(i);
                 QString name = sources->Item(vb::Variant(i))->Name;
-                if (ObjectByName(name, error, false))
+                if (objectByName(name, error, false))
                     continue;
                 created = true;
                 const QString oldName = name;
                 showStep(QStringLiteral("Erzeuge Tabelle ") + name);
-                error = vb::CStr(createTableFromSource(name, sourceCatalog, targetCatalog));
+                error = createTableFromCatalogs(name, sourceCatalog, targetCatalog);
                 if (!error.isEmpty()) {
-                    m_converter->Logs()->AddLog(QStringLiteral("Fehler bei Tabelle [") + name
+                    owner->Logs()->AddLog(QStringLiteral("Fehler bei Tabelle [") + name
                                                 + QStringLiteral("] erzeugen : \r\n") + error);
                 }
                 if (!common::StrEqual(oldName, name)) {
                     showStep(QStringLiteral("Ändere Objektnamen ") + name);
-                    m_converter->Jobs()->RenameTargetObject(oldName, name);
+                    owner->Jobs()->RenameTargetObject(oldName, name);
                 }
             }
             progress.closeWindow();
             // Read afresh rather than on top of the list, which would name every table twice.
             if (created) {
-                m_objects->Clear();
-                error = Reload(bShowWorkForm, true, nullptr, nullptr);
+                m_store.Objects()->Clear();
+                error = reload(showWorkForm, true, nullptr, nullptr);
             }
         } catch (const std::exception &e) {
             // The report of the error takes the place of the text built so far.
@@ -236,3 +247,5 @@ QString CDatabase::VerifyTables(bool bShowWorkForm, bool bShowErrors, QObject *o
     }
     return error;
 }
+
+} // namespace converter

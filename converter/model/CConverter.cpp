@@ -1,7 +1,7 @@
 #include "converter/model/CConverter.h"
 
 #include "common/FileHelpers.h"
-#include "converter/data/CDatabase.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"

@@ -13,7 +13,7 @@ class CJobs;
 class CLogs;
 class CScriptModules;
 class CSession;
-Q_MOC_INCLUDE("converter/data/CDatabase.h")
+Q_MOC_INCLUDE("converter/model/CDatabase.h")
 Q_MOC_INCLUDE("converter/model/CJobs.h")
 Q_MOC_INCLUDE("converter/model/CLogs.h")
 Q_MOC_INCLUDE("converter/model/CScriptModules.h")

@@ -22,7 +22,7 @@ Q_MOC_INCLUDE("converter/model/CConverter.h")
 Q_MOC_INCLUDE("converter/model/CJob.h")
 Q_MOC_INCLUDE("converter/model/CJobItemColumns.h")
 Q_MOC_INCLUDE("converter/model/CJobItemFilters.h")
-Q_MOC_INCLUDE("converter/data/CDatabase.h")
+Q_MOC_INCLUDE("converter/model/CDatabase.h")
 Q_MOC_INCLUDE("platform/ado/Recordset.h")
 Q_MOC_INCLUDE("platform/script/ScriptControl.h")
 

@@ -2,9 +2,9 @@
 
 #include "common/SystemHelpers.h"
 #include "common/TokenCoding.h"
-#include "converter/data/FieldTypes.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
+#include "converter/model/FieldTypes.h"
 #include "converter/model/ModelXml.h"
 
 CJobItemColumn::CJobItemColumn(QObject *parent) : QObject(parent)

@@ -1,12 +1,12 @@
 #include "converter/model/CJobItemFilter.h"
 
-#include "common/StringHelpers.h"
-#include "converter/data/FieldTypes.h"
-#include "converter/model/CConverter.h"
-#include "converter/model/ConverterTypes.h"
-#include "converter/model/CXMLADO.h"
-#include "converter/model/ModelXml.h"
 #include "common/SqlValueText.h"
+#include "common/StringHelpers.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CXMLADO.h"
+#include "converter/model/ConverterTypes.h"
+#include "converter/model/FieldTypes.h"
+#include "converter/model/ModelXml.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/vb/Conversions.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/StringHelpers.h"
 #include "common/TokenCoding.h"
-#include "converter/data/CDatabase.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"

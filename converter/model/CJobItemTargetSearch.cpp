@@ -5,10 +5,10 @@
 #include "converter/model/CJobItem.h"
 
 #include "common/ErrorText.h"
-#include "converter/data/CDatabase.h"
-#include "converter/data/FieldTypes.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItemColumns.h"
+#include "converter/model/FieldTypes.h"
 #include "converter/model/KeyValue.h"
 #include "converter/model/OutlookItemForms.h"
 #include "platform/ado/Field.h"

@@ -3,10 +3,10 @@
 
 #include "converter/model/CJob.h"
 
-#include "converter/data/FieldTypes.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
+#include "converter/model/FieldTypes.h"
 #include "converter/model/KeyValue.h"
 #include "converter/model/StoreSyntax.h"
 #include "platform/ado/AdoEnums.h"

@@ -4,14 +4,14 @@
 
 #include "converter/model/CJob.h"
 
-#include "converter/data/CDatabase.h"
-#include "converter/data/CDatabaseObject.h"
-#include "converter/data/CDatabaseObjectField.h"
-#include "converter/data/FieldTypes.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjectField.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
+#include "converter/model/FieldTypes.h"
 #include "converter/model/ScriptLiteral.h"
 #include "platform/vb/Error.h"
 

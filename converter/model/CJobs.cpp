@@ -1,8 +1,8 @@
 #include "converter/model/CJobs.h"
 
 #include "common/StringHelpers.h"
-#include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"

@@ -1,5 +1,6 @@
-#include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumns.h"
@@ -31,6 +32,10 @@ const bool registered = [] {
     com::registerClass<CLog>(QStringLiteral("drConverter.CLog"));
     com::registerClass<CXMLADO>(QStringLiteral("drConverter.CXMLADO"));
     com::registerClass<CDatabase>(QStringLiteral("drConverter.CDatabase"));
+    com::registerClass<CDatabaseObjects>(QStringLiteral("drConverter.CDatabaseObjects"));
+    com::registerClass<CDatabaseObject>(QStringLiteral("drConverter.CDatabaseObject"));
+    com::registerClass<CDatabaseObjectFields>(QStringLiteral("drConverter.CDatabaseObjectFields"));
+    com::registerClass<CDatabaseObjectField>(QStringLiteral("drConverter.CDatabaseObjectField"));
     com::registerClass<CSession>(QStringLiteral("drConverter.CSession"));
     return true;
 }();

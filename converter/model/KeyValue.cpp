@@ -1,6 +1,6 @@
 #include "converter/model/KeyValue.h"
 
-#include "converter/data/FieldTypes.h"
+#include "converter/model/FieldTypes.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"

@@ -1,6 +1,6 @@
 #include "converter/model/OutlookItemForms.h"
 
-#include "converter/data/StoreMessages.h"
+#include "converter/model/StoreMessages.h"
 
 namespace converter {
 

@@ -5,7 +5,7 @@
 
 #include "common/SqlValueText.h"
 #include "common/StringHelpers.h"
-#include "converter/data/CDatabase.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Connection.h"

@@ -5,9 +5,9 @@
 //
 // Usage: store_benchmark [TABLES]   (default 500)
 
-#include "converter/data/CDatabase.h"
-#include "converter/data/CDatabaseObjects.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CJobs.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"

@@ -4,8 +4,8 @@
 //
 // Usage: project_file_benchmark [JOBS]   (default 1000)
 
-#include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"

@@ -6,8 +6,8 @@
 //
 // Usage: target_search_benchmark [ROWS]   (default 100000; as many lookups as rows)
 
-#include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobs.h"

@@ -1,5 +1,5 @@
-#include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobs.h"

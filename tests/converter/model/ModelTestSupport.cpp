@@ -1,7 +1,7 @@
 #include "ModelTestSupport.h"
 
-#include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"

@@ -1,8 +1,8 @@
 #include "ModelTestSupport.h"
 
-#include "converter/data/CDatabase.h"
-#include "converter/data/PasswordProtection.h"
+#include "common/FileHelpers.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"
@@ -11,8 +11,8 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/DefaultScripts.h"
+#include "converter/model/PasswordProtection.h"
 #include "converter/model/WorkForm.h"
-#include "common/FileHelpers.h"
 
 #include <QDir>
 #include <QStringDecoder>

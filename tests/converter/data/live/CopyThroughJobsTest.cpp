@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "LiveStores.h"
-#include "converter/data/CDatabaseObjects.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"

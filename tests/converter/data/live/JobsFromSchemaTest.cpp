@@ -5,9 +5,9 @@
 #include <QListWidget>
 
 #include "LiveStores.h"
-#include "converter/data/CDatabaseObject.h"
-#include "converter/data/CDatabaseObjectField.h"
-#include "converter/data/CDatabaseObjects.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjectField.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"

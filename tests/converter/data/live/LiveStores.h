@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "converter/data/CDatabase.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TestStores.h"
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
-#include "platform/ado/TestStores.h"
 #include "support/ServerSkip.h"
 
 // Stores of the converter as the data-store dialog fills them, on the servers that

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "LiveStores.h"
-#include "converter/data/CDatabaseObject.h"
-#include "converter/data/CDatabaseObjectField.h"
-#include "converter/data/CDatabaseObjects.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjectField.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CLog.h"
 #include "converter/model/CLogs.h"
 

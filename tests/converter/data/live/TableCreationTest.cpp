@@ -1,8 +1,8 @@
 // Target tables made from the source's tables.
 
 #include "LiveStores.h"
-#include "converter/data/CDatabaseObject.h"
-#include "converter/data/CDatabaseObjects.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobs.h"

@@ -1,0 +1,24 @@
+#include "converter/model/StoreMessages.h"
+
+#include "platform/ado/AdoErrors.h"
+#include "platform/vb/Error.h"
+
+namespace converter {
+
+void raiseOutlookNotAvailable()
+{
+    throw vb::Error(ado::errors::FeatureNotAvailable,
+                    QStringLiteral("Microsoft Outlook-Kontaktordner stehen in dieser Version nicht zur Verfügung."),
+                    QStringLiteral("Database"));
+}
+
+void raiseNameNotUsable(const QString &name)
+{
+    throw vb::Error(vb::InvalidProcedureCall,
+                    QStringLiteral("Der Name „%1“ kann in dieser Datenbank nicht als Tabellen- oder Spaltenname "
+                                   "verwendet werden.")
+                        .arg(name),
+                    QStringLiteral("Database"));
+}
+
+} // namespace converter

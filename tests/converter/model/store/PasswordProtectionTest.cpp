@@ -1,0 +1,93 @@
+#include "converter/model/PasswordProtection.h"
+#include "platform/vb/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include "converter/QtTestPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace converter;
+
+class PasswordProtectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { useHome(m_home.path()); }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+    static void useHome(const QString &path) { qputenv("XDG_CONFIG_HOME", QFile::encodeName(path)); }
+
+    QTemporaryDir m_home;
+};
+
+TEST_F(PasswordProtectionTest, KeyFileIsCreatedForItsOwnerOnly)
+{
+    EXPECT_FALSE(QFile::exists(PasswordProtection::keyFilePath()));
+    EXPECT_TRUE(PasswordProtection::keyFilePath().startsWith(m_home.path()));
+    const QString stored = PasswordProtection::protect(QStringLiteral("Geheim"));
+    const QFileInfo key(PasswordProtection::keyFilePath());
+    ASSERT_TRUE(key.exists());
+    EXPECT_EQ(key.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_TRUE(PasswordProtection::isProtected(stored));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Geheim")));
+}
+
+TEST_F(PasswordProtectionTest, ProtectedValuesTurnBackAndClearOnesPassThrough)
+{
+    const QString password = QStringLiteral("Pässwort ;{}\"' €");
+    const QString a = PasswordProtection::protect(password);
+    const QString b = PasswordProtection::protect(password);
+    EXPECT_NE(a, b); // a fresh nonce each time
+    EXPECT_EQ(PasswordProtection::unprotect(a).password, password);
+    EXPECT_FALSE(PasswordProtection::unprotect(a).undecryptable);
+
+    EXPECT_EQ(PasswordProtection::protect(QString()), QString());
+    const auto clear = PasswordProtection::unprotect(QStringLiteral("AltesKennwort"));
+    EXPECT_EQ(clear.password, QStringLiteral("AltesKennwort"));
+    EXPECT_FALSE(clear.undecryptable);
+}
+
+TEST_F(PasswordProtectionTest, AnotherKeyOrDamagedValueIsReportedUndecryptable)
+{
+    const QString stored = PasswordProtection::protect(QStringLiteral("Geheim"));
+    QTemporaryDir otherUser;
+    useHome(otherUser.path());
+    auto result = PasswordProtection::unprotect(stored);
+    EXPECT_TRUE(result.undecryptable);
+    EXPECT_EQ(result.password, QString());
+    // Reading never creates a key.
+    EXPECT_FALSE(QFile::exists(PasswordProtection::keyFilePath()));
+
+    useHome(m_home.path());
+    QString damaged = stored;
+    const qsizetype inside = PasswordProtection::marker().size() + 30;
+    damaged[inside] = damaged.at(inside) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    EXPECT_TRUE(PasswordProtection::unprotect(damaged).undecryptable);
+    EXPECT_TRUE(PasswordProtection::unprotect(PasswordProtection::marker() + QStringLiteral("kurz")).undecryptable);
+}
+
+TEST_F(PasswordProtectionTest, NoKeyMeansNoProtectedValue)
+{
+    const QString blocker = m_home.filePath(QStringLiteral("datei"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    useHome(blocker);
+    EXPECT_THROW(PasswordProtection::protect(QStringLiteral("x")), vb::Error);
+
+    // A damaged key file is reported, never replaced.
+    useHome(m_home.path());
+    PasswordProtection::protect(QStringLiteral("x"));
+    QFile key(PasswordProtection::keyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("kurz");
+    key.close();
+    EXPECT_THROW(PasswordProtection::protect(QStringLiteral("x")), vb::Error);
+    EXPECT_EQ(QFileInfo(PasswordProtection::keyFilePath()).size(), 4);
+}
+
+} // namespace
