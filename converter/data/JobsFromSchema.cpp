@@ -15,7 +15,7 @@
 #include "converter/model/CJobs.h"
 #include "converter/model/ControlProperties.h"
 #include "converter/model/FieldTypes.h"
-#include "converter/model/WorkForm.h"
+#include "converter/model/WorkProgress.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 

@@ -1,7 +1,7 @@
 #include "converter/data/StoreProgress.h"
 
 #include "converter/model/ControlProperties.h"
-#include "converter/model/WorkForm.h"
+#include "converter/model/WorkProgress.h"
 
 namespace converter {
 

@@ -7,7 +7,7 @@
 #include "converter/model/CScriptModules.h"
 #include "converter/model/CSession.h"
 #include "converter/model/DefaultScripts.h"
-#include "converter/model/LateBound.h"
+#include "converter/model/ConverterWindows.h"
 #include "converter/model/OwnedItems.h"
 #include "converter/model/ProjectFile.h"
 #include "platform/ui/BusyCursor.h"
@@ -208,9 +208,19 @@ bool CConverter::HasProject()
                            "oder ein bestehendes öffnen. \r\n\r\nMöchten Sie jetzt ein neues Projekt anlegen ?"),
             ui::vbYesNo | ui::vbExclamation, ProductName());
         if (answer == ui::vbYes)
-            converter::callIfPresent(this, u"EditNew", {});
+            EditNew();
     }
     return hasProject;
+}
+
+vb::Variant CConverter::EditNew()
+{
+    converter::ConverterWindows *windows = converter::converterWindows();
+    if (!windows) {
+        throw vb::Error(vb::MemberNotSupported, QStringLiteral("Die Fenster des Konverters sind nicht geladen."),
+                        QStringLiteral("CConverter"));
+    }
+    return windows->editNew(*this);
 }
 
 QString CConverter::CheckMainScriptOnStart()

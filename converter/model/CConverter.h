@@ -103,6 +103,8 @@ public:
     Q_INVOKABLE QString SaveProject(const QString &szFileName);
     Q_INVOKABLE vb::Variant Clear();
     Q_INVOKABLE bool HasProject();
+    // The new-project flow: its dialogs belong to converter/dialogs (converter::ConverterWindows).
+    Q_INVOKABLE vb::Variant EditNew();
     Q_INVOKABLE QString CheckMainScriptOnStart();
     Q_INVOKABLE QString CheckMainScriptOnEnd();
 

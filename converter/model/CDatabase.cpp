@@ -3,12 +3,10 @@
 #include "converter/model/CDatabaseObject.h"
 #include "converter/model/CDatabaseObjects.h"
 
-#include <QComboBox>
-#include <QListWidget>
-
 #include "common/StringHelpers.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
+#include "converter/model/ConverterWindows.h"
 #include "converter/model/ConnectionText.h"
 #include "converter/model/LiveStore.h"
 #include "converter/model/ModelXml.h"
@@ -350,24 +348,21 @@ vb::Variant CDatabase::ValidColumnName(const QString &columnName) const
 
 vb::Variant CDatabase::DatabaseObjectsToList(QObject *list, int type)
 {
-    auto *combo = qobject_cast<QComboBox *>(list);
-    auto *listWidget = qobject_cast<QListWidget *>(list);
-    if (!combo && !listWidget)
+    converter::ConverterWindows *windows = converter::converterWindows();
+    if (!windows || !windows->fillList(list, {}, {}))
         throw vb::Error(vb::MemberNotSupported, vb::standardErrorText(vb::MemberNotSupported), QStringLiteral("CDatabase"));
-    combo ? combo->clear() : listWidget->clear();
     if (m_objects->Count() == 0)
         Reload(true, true, nullptr, nullptr);
+    QStringList names;
+    QList<int> indexes;
     for (const CDatabaseObject *object : m_objects->Objects()) {
         if (type != jitUndefined && object->ObjectType != type)
             continue;
         // Each entry carries the object's Index, which is not always its position.
-        if (combo) {
-            combo->addItem(object->Name, object->Index);
-        } else {
-            auto *item = new QListWidgetItem(object->Name, listWidget);
-            item->setData(Qt::UserRole, object->Index);
-        }
+        names.append(object->Name);
+        indexes.append(object->Index);
     }
+    windows->fillList(list, names, indexes);
     return {};
 }
 

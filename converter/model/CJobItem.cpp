@@ -8,6 +8,7 @@
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/CXMLADO.h"
+#include "converter/model/ConverterWindows.h"
 #include "converter/model/FieldTypes.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/OwnedItems.h"
@@ -17,8 +18,6 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
-#include <QComboBox>
-#include <QListWidget>
 
 CJobItem::CJobItem(QObject *parent)
     : QObject(parent), m_columns(new CJobItemColumns(this)), m_filters(new CJobItemFilters(this)),
@@ -273,13 +272,8 @@ vb::Variant CJobItem::ColumnsToList(QObject *objList, bool bInsertFirstBlank) co
         names.append(QString());
     for (const CJobItemColumn *column : m_columns->Columns())
         names.append(column->Name);
-    if (auto *combo = qobject_cast<QComboBox *>(objList)) {
-        combo->clear();
-        combo->addItems(names);
-    } else if (auto *list = qobject_cast<QListWidget *>(objList)) {
-        list->clear();
-        list->addItems(names);
-    } else {
+    converter::ConverterWindows *windows = converter::converterWindows();
+    if (!windows || !windows->fillList(objList, names, {})) {
         throw vb::Error(vb::MemberNotSupported, vb::standardErrorText(vb::MemberNotSupported),
                         QStringLiteral("CJobItem"));
     }

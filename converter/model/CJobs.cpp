@@ -7,7 +7,7 @@
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/UiYield.h"
-#include "converter/model/WorkForm.h"
+#include "converter/model/WorkProgress.h"
 #include "platform/ui/Beep.h"
 
 CJobs::CJobs(QObject *parent) : QObject(parent) {}

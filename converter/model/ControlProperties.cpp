@@ -1,33 +1,65 @@
 #include "converter/model/ControlProperties.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QProgressBar>
+#include <QObject>
 
 #include "platform/com/Dispatch.h"
 #include "platform/vb/Conversions.h"
 
 namespace converter {
 
+namespace {
+
+// A Qt property that takes a control property on a bar, a text box or a label.
+struct QtProperty
+{
+    enum Kind { Number, Text, Flag };
+    const char *name = nullptr;
+    Kind kind = Number;
+};
+
+// The Qt property for the control property of the given name; none for any other. The
+// model shows no windows and does not link Qt Widgets, so it knows the controls by their
+// class names.
+QtProperty qtPropertyOf(const QObject &control, QStringView name)
+{
+    auto is = [&](const char *wanted) { return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0; };
+    if (control.inherits("QProgressBar")) {
+        if (is("Min"))
+            return {"minimum", QtProperty::Number};
+        if (is("Max"))
+            return {"maximum", QtProperty::Number};
+        if (is("Value"))
+            return {"value", QtProperty::Number};
+    }
+    if (control.inherits("QPlainTextEdit") && is("Text"))
+        return {"plainText", QtProperty::Text};
+    if (control.inherits("QLabel") && is("Caption"))
+        return {"text", QtProperty::Text};
+    if (control.isWidgetType() && is("Visible"))
+        return {"visible", QtProperty::Flag};
+    return {};
+}
+
+} // namespace
+
 void setControlProperty(QObject *control, QStringView name, const vb::Variant &value)
 {
     if (!control)
         return;
-    auto is = [&](const char *wanted) { return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0; };
-    if (auto *bar = qobject_cast<QProgressBar *>(control)) {
-        if (is("Min"))
-            return bar->setMinimum(vb::CLng(value));
-        if (is("Max"))
-            return bar->setMaximum(vb::CLng(value));
-        if (is("Value"))
-            return bar->setValue(vb::CLng(value));
+    const QtProperty property = qtPropertyOf(*control, name);
+    switch (property.name ? property.kind : -1) {
+    case QtProperty::Number:
+        control->setProperty(property.name, vb::CLng(value));
+        return;
+    case QtProperty::Text:
+        control->setProperty(property.name, vb::CStr(value));
+        return;
+    case QtProperty::Flag:
+        control->setProperty(property.name, vb::CBool(value));
+        return;
+    default:
+        break;
     }
-    if (auto *box = qobject_cast<QPlainTextEdit *>(control); box && is("Text"))
-        return box->setPlainText(vb::CStr(value));
-    if (auto *label = qobject_cast<QLabel *>(control); label && is("Caption"))
-        return label->setText(vb::CStr(value));
-    if (auto *widget = qobject_cast<QWidget *>(control); widget && is("Visible"))
-        return widget->setVisible(vb::CBool(value));
     com::put(control, name, value);
 }
 

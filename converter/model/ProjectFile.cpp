@@ -12,7 +12,7 @@
 #include "converter/model/PasswordProtection.h"
 #include "converter/model/ProjectDocument.h"
 #include "converter/model/UiYield.h"
-#include "converter/model/WorkForm.h"
+#include "converter/model/WorkProgress.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"

@@ -12,7 +12,7 @@
 #include "converter/model/CScriptModules.h"
 #include "converter/model/DefaultScripts.h"
 #include "converter/model/PasswordProtection.h"
-#include "converter/model/WorkForm.h"
+#include "converter/dialogs/frmWork.h"
 
 #include <QDir>
 #include <QStringDecoder>

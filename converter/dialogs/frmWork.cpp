@@ -1,4 +1,4 @@
-#include "converter/model/WorkForm.h"
+#include "converter/dialogs/frmWork.h"
 
 #include "common/SystemHelpers.h"
 
@@ -61,13 +61,15 @@ frmWork *currentWorkForm()
     return current;
 }
 
-void ShowWorkForm(const QString &caption, const QString &upperText, const QString &lowerText, int minimum,
+namespace converter::workForm {
+
+void show(const QString &caption, const QString &upperText, const QString &lowerText, int minimum,
                   int &maximum, int value)
 {
     if (!canShowWindows())
         return;
     if (current)
-        CloseWorkForm();
+        close();
     auto *form = new frmWork;
     current = form;
     form->setWindowTitle(caption);
@@ -88,7 +90,7 @@ void ShowWorkForm(const QString &caption, const QString &upperText, const QStrin
     common::SetTopMost(form, true);
 }
 
-void CloseWorkForm()
+void close()
 {
     if (!current)
         return;
@@ -99,13 +101,13 @@ void CloseWorkForm()
     delete form;
 }
 
-void SetWorkProgress(int minimum, int maximum, int value)
+void setProgress(int minimum, int maximum, int value)
 {
     if (!canShowWindows())
         return;
     if (!current) {
         int max = maximum;
-        ShowWorkForm(QString(), QString(), QString(), minimum, max, value);
+        show(QString(), QString(), QString(), minimum, max, value);
     }
     frmWork *form = current;
     if (!form)
@@ -125,13 +127,13 @@ void SetWorkProgress(int minimum, int maximum, int value)
     repaint(form);
 }
 
-void SetWorkText(const QString &caption, const QString &upperText, const QString &lowerText)
+void setText(const QString &caption, const QString &upperText, const QString &lowerText)
 {
     if (!canShowWindows())
         return;
     if (!current) {
         int max = 0;
-        ShowWorkForm(caption, upperText, lowerText, 0, max, 0);
+        show(caption, upperText, lowerText, 0, max, 0);
     }
     frmWork *form = current;
     if (!form)
@@ -143,7 +145,7 @@ void SetWorkText(const QString &caption, const QString &upperText, const QString
     repaint(form);
 }
 
-void SetWorkLabels(const QString &upperText, const QString &lowerText)
+void setLabels(const QString &upperText, const QString &lowerText)
 {
     frmWork *form = current;
     if (!form)
@@ -154,3 +156,5 @@ void SetWorkLabels(const QString &upperText, const QString &lowerText)
         form->Label2->setText(lowerText);
     repaint(form);
 }
+
+} // namespace converter::workForm

@@ -1,30 +1,18 @@
 #pragma once
 
-#include <QLabel>
-#include <QProgressBar>
 #include <QString>
-#include <QWidget>
 
 #include "converter/ConverterGlobal.h"
 
-// The small modeless progress window of long operations that have no dialog of their
-// own: a caption, two lines of text and a bar. At most one exists at a time.
-class DRC_CONVERTER_EXPORT frmWork : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit frmWork(QWidget *parent = nullptr);
-
-    QLabel *Label1;             // upper line
-    QLabel *Label2;             // lower line
-    QProgressBar *ProgressBar1;
-};
+// The small modeless progress window of long operations that have no dialog of their own:
+// a caption, two lines of text and a bar. At most one exists at a time. The model drives it
+// through these functions; the window itself belongs to the converter's dialogs
+// (converter::ConverterWindows), and without them nothing is shown.
 
 // Replaces the current window by a new one. A maximum equal to the minimum means no bar;
 // the caller's maximum then becomes minimum + 1, as it does for a negative maximum.
-DRC_CONVERTER_EXPORT void ShowWorkForm(const QString &caption, const QString &upperText, const QString &lowerText, int minimum,
-                  int &maximum, int value);
+DRC_CONVERTER_EXPORT void ShowWorkForm(const QString &caption, const QString &upperText, const QString &lowerText,
+                                       int minimum, int &maximum, int value);
 DRC_CONVERTER_EXPORT void CloseWorkForm();
 // 0, 1, 0 hides the bar; opens a window with empty texts when none is open.
 DRC_CONVERTER_EXPORT void SetWorkProgress(int minimum, int maximum, int value);
@@ -32,6 +20,3 @@ DRC_CONVERTER_EXPORT void SetWorkProgress(int minimum, int maximum, int value);
 DRC_CONVERTER_EXPORT void SetWorkText(const QString &caption, const QString &upperText, const QString &lowerText);
 // Sets the given (non-empty) lines of an open window; never opens one.
 DRC_CONVERTER_EXPORT void SetWorkLabels(const QString &upperText, const QString &lowerText);
-
-// The open window, or nothing.
-DRC_CONVERTER_EXPORT frmWork *currentWorkForm();

@@ -1,4 +1,5 @@
-#include "converter/model/WorkForm.h"
+#include "converter/dialogs/frmWork.h"
+#include "converter/model/WorkProgress.h"
 
 #include <QPointer>
 #include "converter/QtTestPrinters.h"

@@ -1,0 +1,81 @@
+// The converter's windows on Qt Widgets, as the model reaches them.
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include "converter/dialogs/frmWork.h"
+#include "converter/model/ConverterWindows.h"
+#include "platform/vb/Error.h"
+
+namespace converter {
+
+namespace {
+
+class WidgetWindows final : public ConverterWindows
+{
+public:
+    void showWorkForm(const QString &caption, const QString &upperText, const QString &lowerText, int minimum,
+                      int &maximum, int value) override
+    {
+        workForm::show(caption, upperText, lowerText, minimum, maximum, value);
+    }
+    void closeWorkForm() override { workForm::close(); }
+    void setWorkProgress(int minimum, int maximum, int value) override
+    {
+        workForm::setProgress(minimum, maximum, value);
+    }
+    void setWorkText(const QString &caption, const QString &upperText, const QString &lowerText) override
+    {
+        workForm::setText(caption, upperText, lowerText);
+    }
+    void setWorkLabels(const QString &upperText, const QString &lowerText) override
+    {
+        workForm::setLabels(upperText, lowerText);
+    }
+
+    bool fillList(QObject *list, const QStringList &texts, const QList<int> &itemData) override
+    {
+        Q_ASSERT(itemData.isEmpty() || itemData.size() == texts.size());
+        if (auto *combo = qobject_cast<QComboBox *>(list)) {
+            combo->clear();
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                combo->addItem(texts.at(i), itemData.isEmpty() ? QVariant() : QVariant(itemData.at(i)));
+            return true;
+        }
+        if (auto *listWidget = qobject_cast<QListWidget *>(list)) {
+            listWidget->clear();
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                auto *item = new QListWidgetItem(texts.at(i), listWidget);
+                if (!itemData.isEmpty())
+                    item->setData(Qt::UserRole, itemData.at(i));
+            }
+            return true;
+        }
+        return false;
+    }
+
+    vb::Variant editNew(CConverter &converter) override
+    {
+        Q_UNUSED(converter);
+        throw notBuiltYet(QStringLiteral("EditNew"));
+    }
+
+private:
+    // A dialog flow that this build does not have yet fails loudly instead of doing nothing.
+    static vb::Error notBuiltYet(const QString &member)
+    {
+        return vb::Error(vb::MemberNotSupported,
+                         QStringLiteral("„%1“ ist in dieser Version noch nicht vorhanden.").arg(member),
+                         QStringLiteral("CConverter"));
+    }
+};
+
+const bool installed = [] {
+    static WidgetWindows windows;
+    setConverterWindows(&windows);
+    return true;
+}();
+
+} // namespace
+
+} // namespace converter

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/vb/Variant.h"
+
+class CConverter;
+class QObject;
+
+namespace converter {
+
+// The converter's windows as the model sees them: the progress window of long operations,
+// the list controls that a dialog lends to the model, and the dialog flows of the project.
+// The model shows nothing itself, so that it and the engine run without a window;
+// converter/dialogs implements this interface and installs it when the library loads. A new
+// dialog flow of the model is declared here, implemented in converter/dialogs and called
+// through converterWindows().
+class ConverterWindows
+{
+public:
+    virtual ~ConverterWindows();
+
+    // The progress window; see WorkProgress.h.
+    virtual void showWorkForm(const QString &caption, const QString &upperText, const QString &lowerText,
+                              int minimum, int &maximum, int value) = 0;
+    virtual void closeWorkForm() = 0;
+    virtual void setWorkProgress(int minimum, int maximum, int value) = 0;
+    virtual void setWorkText(const QString &caption, const QString &upperText, const QString &lowerText) = 0;
+    virtual void setWorkLabels(const QString &upperText, const QString &lowerText) = 0;
+
+    // Empties the list control (a combo or list box) and adds the texts in order, each with
+    // the number of the same position as its item data when numbers are given. False, and
+    // the control untouched, for an object that is no list control.
+    virtual bool fillList(QObject *list, const QStringList &texts, const QList<int> &itemData) = 0;
+
+    // The new-project flow of CConverter::EditNew.
+    virtual vb::Variant editNew(CConverter &converter) = 0;
+};
+
+// Installs the windows; converter/dialogs calls it once when the library loads.
+void setConverterWindows(ConverterWindows *windows);
+
+// The installed windows, or nullptr in a process that shows none.
+ConverterWindows *converterWindows();
+
+} // namespace converter
