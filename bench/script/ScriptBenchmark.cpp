@@ -13,7 +13,7 @@
 #include "platform/script/ScriptControl.h"
 #include "platform/vb/Conversions.h"
 #include "platform/script/GeneratedScripts.h"
-#include "platform/script/MemoryRecordset.h"
+#include "support/MemoryRecordset.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "common/ErrorText.h"
 #include "common/FileHelpers.h"
 #include "converter/model/CDatabase.h"
-#include "converter/model/ConnectionText.h"
 #include "converter/model/QuietAdoCalls.h"
 #include "converter/model/StoreMessages.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/vb/Error.h"
@@ -52,11 +52,11 @@ QString interbaseText(const CDatabase &store, const QString &text)
 {
     const QString server = store.DataSourceName.trimmed();
     const bool local = server.isEmpty() || server.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
-    const QString databasePart = QStringLiteral(";Database=") + converter::ConnectionText::escapeValue(store.DatabaseName);
+    const QString databasePart = QStringLiteral(";Database=") + ado::ConnectionText::odbcValue(store.DatabaseName);
     if (local || store.DatabaseName.isEmpty() || !text.endsWith(databasePart))
         return text;
     return text.chopped(databasePart.size()) + QStringLiteral(";Database=")
-        + converter::ConnectionText::escapeValue(server + u':' + store.DatabaseName);
+        + ado::ConnectionText::odbcValue(server + u':' + store.DatabaseName);
 }
 
 // An ODBC store named by driver and server has no port of its own; "host:port" or
@@ -66,12 +66,12 @@ QString serverWithPortText(const CDatabase &store, const QString &text)
 {
     static const QRegularExpression hostAndPort(QStringLiteral("^\\s*([^:,\\s]+)\\s*[:,]\\s*(\\d{1,5})\\s*$"));
     const QRegularExpressionMatch match = hostAndPort.match(store.ServerName);
-    const QString serverPart = QStringLiteral(";Server=") + converter::ConnectionText::escapeValue(store.ServerName);
+    const QString serverPart = QStringLiteral(";Server=") + ado::ConnectionText::odbcValue(store.ServerName);
     if (!match.hasMatch() || !text.contains(serverPart))
         return text;
     QString result = text;
     return result.replace(serverPart, QStringLiteral(";Server=")
-                                          + converter::ConnectionText::escapeValue(match.captured(1))
+                                          + ado::ConnectionText::odbcValue(match.captured(1))
                                           + QStringLiteral(";Port=") + match.captured(2));
 }
 
@@ -89,7 +89,7 @@ QString openingText(CDatabase &store)
     case dbtOracle:
         if (text.contains(QLatin1String("Provider="), Qt::CaseInsensitive))
             return text;
-        return QStringLiteral("Provider=MSDAORA;Data Source=") + converter::ConnectionText::escapeValue(store.ServerName)
+        return QStringLiteral("Provider=MSDAORA;Data Source=") + ado::ConnectionText::odbcValue(store.ServerName)
             + text;
     default:
         return text;
@@ -183,7 +183,7 @@ void AdoLiveStore::setActive(bool active)
         const QString report = common::CaughtErrorText(step);
         const int number = vb::PendingError::current().number;
         vb::PendingError::clear();
-        m_store.setError(number, report + QStringLiteral("\r\n") + ConnectionText::maskPasswords(text));
+        m_store.setError(number, report + QStringLiteral("\r\n") + ado::ConnectionText::masked(text));
     }
 }
 

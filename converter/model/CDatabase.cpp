@@ -6,18 +6,20 @@
 #include "common/StringHelpers.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
-#include "converter/model/ConverterWindows.h"
 #include "converter/model/ConnectionText.h"
+#include "converter/model/ConverterWindows.h"
 #include "converter/model/LiveStore.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/Odbc.h"
 #include "converter/model/PasswordProtection.h"
 #include "converter/model/StoreSyntax.h"
+#include "platform/ado/ConnectionText.h"
 
 namespace {
 
 using converter::ConnectionText::bracedValue;
-using converter::ConnectionText::escapeValue;
+// ODBC escaping of a value, as every part of a connection text needs it.
+const auto escapeValue = &ado::ConnectionText::odbcValue;
 
 // The kind codes of a connection text, as store types.
 int typeOfKindCode(int code)
@@ -295,7 +297,7 @@ QString CDatabase::Save(pugi::xml_node rootNode)
     const QString storedPassword = storedPasswordForm();
     attribute("DatabaseType", QString::number(m_type));
     attribute("DatabaseDirection", QString::number(m_direction));
-    attribute("ConnectionString", converter::ConnectionText::maskPasswords(m_connectionText));
+    attribute("ConnectionString", ado::ConnectionText::masked(m_connectionText));
     attribute("DataSourceName", DataSourceName);
     attribute("UserName", UserName);
     attribute("Password", storedPassword);
@@ -351,6 +353,7 @@ vb::Variant CDatabase::DatabaseObjectsToList(QObject *list, int type)
     converter::ConverterWindows *windows = converter::converterWindows();
     if (!windows || !windows->fillList(list, {}, {}))
         throw vb::Error(vb::MemberNotSupported, vb::standardErrorText(vb::MemberNotSupported), QStringLiteral("CDatabase"));
+    Q_ASSERT(m_objects);
     if (m_objects->Count() == 0)
         Reload(true, true, nullptr, nullptr);
     QStringList names;

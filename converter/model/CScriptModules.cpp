@@ -5,7 +5,6 @@
 #include "converter/model/ModelXml.h"
 #include "converter/model/UiYield.h"
 
-
 CScriptModules::CScriptModules(QObject *parent) : QObject(parent) {}
 
 CScriptModules::~CScriptModules() = default;
@@ -62,19 +61,14 @@ QString CScriptModules::Save(pugi::xml_node objRootNode)
 
 QString CScriptModules::Load(const QString &szTreeNode)
 {
-    const pugi::xml_node list = converter::xmlOf(m_converter)->FindNode(szTreeNode);
-    QString result;
-    if (list) {
-        for (const pugi::xml_node &child : converter::elementChildren(list)) {
-            CScriptModule *module = Add();
-            if (!module)
-                continue;
-            result = module->Load(child);
+    // A module without a name gets one from its position; a project always has a module.
+    const QString result = converter::loadItems(
+        m_converter, szTreeNode, {}, [this] { return Add(); },
+        [this](CScriptModule *module) {
             if (module->Name.isEmpty())
                 module->Name = QStringLiteral("Module") + QString::number(Count());
             converter::yieldToUi();
-        }
-    }
+        });
     if (Count() == 0) {
         if (CScriptModule *module = Add())
             module->Name = QStringLiteral("Module") + QString::number(Count());

@@ -4,11 +4,6 @@
 
 namespace converter::ConnectionText {
 
-QString escapeValue(const QString &value)
-{
-    return ado::ConnectionText::odbcValue(value);
-}
-
 QString bracedValue(const QString &value)
 {
     QString doubled = value;
@@ -41,11 +36,6 @@ QString find(const QList<Part> &parts, const QStringList &keys)
         }
     }
     return found;
-}
-
-QString maskPasswords(const QString &text)
-{
-    return ado::ConnectionText::masked(text);
 }
 
 } // namespace converter::ConnectionText

@@ -9,14 +9,10 @@
 namespace converter {
 
 // The store's side of the key=value texts with which it opens its connection, on the
-// connection-text rules of the data-access layer. Values are written in ODBC's escaped
-// form and read back with their letter case kept, since passwords and Linux paths are
-// case-sensitive.
+// connection-text rules of the data-access layer (ado::ConnectionText, which also escapes
+// values and masks passwords). Values are written in ODBC's escaped form and read back
+// with their letter case kept, since passwords and Linux paths are case-sensitive.
 namespace ConnectionText {
-
-// The value as it may stand after "key=": a value holding a character that would end or
-// quote it is put in braces with every "}" doubled; any other value stays as it is.
-DRC_CONVERTER_EXPORT QString escapeValue(const QString &value);
 
 // The value always in braces, "}" doubled: for driver names, which ODBC writes braced.
 DRC_CONVERTER_EXPORT QString bracedValue(const QString &value);
@@ -35,10 +31,6 @@ DRC_CONVERTER_EXPORT QList<Part> parse(const QString &text);
 // The value of the last part whose key (compared case-insensitively) is one of keys;
 // "" when there is none.
 DRC_CONVERTER_EXPORT QString find(const QList<Part> &parts, const QStringList &keys);
-
-// The text with the value of every password part taken out (key and "=" stay), for
-// texts that reach a message, a log or a file.
-DRC_CONVERTER_EXPORT QString maskPasswords(const QString &text);
 
 } // namespace ConnectionText
 

@@ -85,16 +85,25 @@ QString saveItems(CConverter *converter, const Items &items, pugi::xml_node root
 
 // One new item (from add, which may give nullptr) per child element of the element at
 // path below node (the document element when node is null), each loading itself from
-// its child; the list is not emptied first. The last child's text is the result.
-template<typename Add>
-QString loadItems(CConverter *converter, const QString &path, const pugi::xml_node &node, Add add)
+// its child and then handed to loaded; the list is not emptied first. The last child's
+// text is the result.
+template<typename Add, typename Loaded>
+QString loadItems(CConverter *converter, const QString &path, const pugi::xml_node &node, Add add, Loaded loaded)
 {
     QString result;
     for (const pugi::xml_node &child : elementChildren(xmlOf(converter)->FindNode(path, node))) {
         auto *item = add();
         result = item ? item->Load(child) : QString();
+        if (item)
+            loaded(item);
     }
     return result;
+}
+
+template<typename Add>
+QString loadItems(CConverter *converter, const QString &path, const pugi::xml_node &node, Add add)
+{
+    return loadItems(converter, path, node, add, [](auto *) {});
 }
 
 } // namespace converter

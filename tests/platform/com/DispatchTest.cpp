@@ -10,28 +10,13 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/VariantTestPrinter.h"
+#include "support/MemoryRecordset.h"
 
 using vb::Variant;
 
 namespace {
 
-class Field : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("DefaultMember", "Value")
-    Q_PROPERTY(QString Name READ name)
-    Q_PROPERTY(vb::Variant Value READ value WRITE setValue)
-
-public:
-    explicit Field(const QString &name, QObject *parent = nullptr) : QObject(parent), m_name(name) {}
-    QString name() const { return m_name; }
-    vb::Variant value() const { return m_value; }
-    void setValue(const vb::Variant &value) { m_value = value; }
-
-private:
-    QString m_name;
-    vb::Variant m_value;
-};
+using Field = MemoryField;
 
 class Fields : public QObject
 {
@@ -47,7 +32,8 @@ public:
     }
     int count() const { return int(m_fields.size()); }
 
-    // By position (1-based) or by name.
+    // By position (1-based, as VB's own collections count, where a recordset's fields
+    // count from 0) or by name; enumerated through Count and Item alone.
     Q_INVOKABLE Field *Item(const vb::Variant &index) const
     {
         if (index.isString()) {

@@ -6,7 +6,7 @@
 #include "platform/script/ScriptControl.h"
 #include "platform/vb/Conversions.h"
 #include "platform/script/GeneratedScripts.h"
-#include "platform/script/MemoryRecordset.h"
+#include "support/MemoryRecordset.h"
 
 using generated::Language;
 

@@ -5,7 +5,7 @@
 
 #include "platform/script/ScriptControl.h"
 #include "platform/vb/Conversions.h"
-#include "platform/script/MemoryRecordset.h"
+#include "support/MemoryRecordset.h"
 
 using script::ScriptControl;
 

@@ -1,5 +1,6 @@
 #include "converter/model/CDatabase.h"
 #include "converter/model/ConnectionText.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/vb/Conversions.h"
 
 #include <functional>
@@ -125,7 +126,7 @@ TEST(ConnectionTextTest, LetTakesTheParametersWithTheirCase)
 
 TEST(ConnectionTextTest, PasswordsAreMaskedInCopiesForMessages)
 {
-    using converter::ConnectionText::maskPasswords;
+    const auto maskPasswords = &ado::ConnectionText::masked;
     EXPECT_EQ(maskPasswords(QStringLiteral("a=1;PWD={x;y}}z};b=2")), QStringLiteral("a=1;PWD=;b=2"));
     EXPECT_EQ(maskPasswords(QStringLiteral("pwd=abc")), QStringLiteral("pwd="));
     EXPECT_EQ(maskPasswords(QStringLiteral("X=\"UID=u;PASSWORD=geheim;OPTION=3\";PWD=zwei")),

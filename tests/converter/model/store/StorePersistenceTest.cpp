@@ -1,8 +1,8 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/CXMLADO.h"
-#include "converter/model/ConnectionText.h"
 #include "converter/model/PasswordProtection.h"
+#include "platform/ado/ConnectionText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,7 +72,7 @@ TEST_F(StorePersistenceTest, StoreSavesAndLoadsEveryValue)
     EXPECT_EQ(loaded.DataSourceName, store->DataSourceName);
     EXPECT_EQ(loaded.DriverName, store->DriverName);
     EXPECT_EQ(loaded.DatabaseFileName, store->DatabaseFileName);
-    EXPECT_EQ(loaded.storedConnectionText(), converter::ConnectionText::maskPasswords(store->storedConnectionText()));
+    EXPECT_EQ(loaded.storedConnectionText(), ado::ConnectionText::masked(store->storedConnectionText()));
     // The next read rebuilds the text, password included.
     EXPECT_EQ(loaded.ConnectionString(), store->ConnectionString());
 }

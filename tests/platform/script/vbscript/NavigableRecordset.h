@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/script/MemoryRecordset.h"
+#include "support/MemoryRecordset.h"
 
 // A record set that can be walked (EOF, MoveNext) and a collection that For Each can
 // enumerate, for the statements that work on them.

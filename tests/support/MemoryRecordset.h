@@ -18,7 +18,7 @@ class MemoryField : public QObject
     Q_PROPERTY(vb::Variant Value READ value WRITE setValue)
 
 public:
-    MemoryField(const QString &name, QObject *parent) : QObject(parent), m_name(name) {}
+    explicit MemoryField(const QString &name, QObject *parent = nullptr) : QObject(parent), m_name(name) {}
 
     QString name() const { return m_name; }
     vb::Variant value() const { return m_value; }
