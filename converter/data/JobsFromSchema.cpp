@@ -123,7 +123,7 @@ void AdoLiveStore::copyDataBaseObjectsToJobs()
             }
             finishJob(job);
         }
-    } catch (...) {
+    } catch (const vb::Error &) {
         // The jobs made so far stay; the one being made may be incomplete.
         vb::PendingError::clear();
     }
@@ -133,6 +133,7 @@ void AdoLiveStore::copyDataBaseObjectsToJobs()
 void AdoLiveStore::copyOutlookObjectsToTargetJobs(CJob *job, bool showWorkForm, QObject *progressBar)
 {
     CDatabaseObjects *objects = m_store.Objects();
+    Q_ASSERT(objects);
     if (objects->Count() == 0)
         return;
     try {
@@ -167,12 +168,12 @@ void AdoLiveStore::copyOutlookObjectsToTargetJobs(CJob *job, bool showWorkForm, 
             column->DisplayName = vb::CStr(m_store.ValidColumnName(columnName));
         }
         finishJob(job);
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
     try {
         setControlProperty(progressBar, u"Visible", vb::Variant(false));
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
     CloseWorkForm();

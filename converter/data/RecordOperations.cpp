@@ -131,7 +131,7 @@ bool AdoLiveStore::recordsetEof()
         return false;
     try {
         return recordset()->isEof();
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
         return false;
     }
@@ -143,7 +143,7 @@ bool AdoLiveStore::recordsetMoveNext()
         return false;
     try {
         recordset()->MoveNext();
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
     return false;
@@ -155,7 +155,7 @@ int AdoLiveStore::recordsetRecordCount()
         return 0;
     try {
         return recordset()->recordCount();
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
         return 0;
     }

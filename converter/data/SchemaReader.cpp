@@ -55,7 +55,7 @@ QHash<QString, QString> mySqlColumnTypes(const converter::LiveStore &store, ado:
                          textOf(fields->Item(vb::Variant(QStringLiteral("Type")))->value()));
             rows->MoveNext();
         }
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
     return types;
@@ -124,6 +124,8 @@ QString AdoLiveStore::reload(bool showWorkForm, bool showErrors, QObject *progre
     QString step = QStringLiteral("Öffne Datenbankschema");
     StoreProgress progress(showWorkForm, progressBar, label);
     CDatabaseObjects *objects = m_store.Objects();
+    // A store always keeps a schema list; only a script could take it away.
+    Q_ASSERT(objects);
     CConverter *converter = m_store.Converter();
     int failures = 0;
     QString result;
@@ -205,7 +207,7 @@ CDatabaseObject *AdoLiveStore::objectByName(const QString &objectName, QString &
             if (sourceError.isEmpty() && source)
                 found = source->Clone();
         }
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
     return found;

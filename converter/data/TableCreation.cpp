@@ -60,7 +60,7 @@ std::optional<ado::TableDefinition> tableIfThere(const ado::Catalog &catalog, co
 {
     try {
         return catalog.table(name);
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
         return std::nullopt;
     }
@@ -163,7 +163,7 @@ QString AdoLiveStore::createTableFromCatalogs(QString &tableName, const ado::Cat
                 // An index the target cannot make is left out.
                 try {
                     targetCatalog.appendIndex(targetName, index);
-                } catch (...) {
+                } catch (const vb::Error &) {
                     vb::PendingError::clear();
                 }
             }
@@ -242,7 +242,7 @@ QString AdoLiveStore::verifyTables(bool showWorkForm, bool showErrors, QObject *
     }
     try {
         progress.finish();
-    } catch (...) {
+    } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
     return error;

@@ -168,7 +168,8 @@ CDatabaseObjectField *CDatabaseObject::ColumnByName(const QString &szColumnName)
             if (common::StrEqual(field->Name, szColumnName))
                 return field;
         }
-    } catch (...) {
+    } catch (const vb::Error &) {
+        // An object without a field list has no such column.
     }
     return nullptr;
 }

@@ -35,7 +35,7 @@ CDatabaseObject *CDatabaseObjects::Add()
         object->setConverter(m_converter);
         object->setDatabase(m_database);
         return object;
-    } catch (...) {
+    } catch (const vb::Error &) {
         return nullptr;
     }
 }

@@ -15,7 +15,8 @@ vb::Variant closeQuietly(T *object)
     try {
         if (object)
             object->Close();
-    } catch (...) {
+    } catch (const vb::Error &) {
+        // Closing what may be closed already has nothing to report.
     }
     return {};
 }

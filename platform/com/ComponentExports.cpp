@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <exception>
 
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ClassRegistry.h"
@@ -10,6 +11,19 @@
 namespace com {
 
 namespace {
+
+// Inside a catch block of an entry: nothing may cross the library's boundary, and a failed
+// entry has no one to report to, so what it swallows is logged.
+void warnCaughtException(const char *entry) noexcept
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        qWarning("%s: %s", entry, error.what());
+    } catch (...) {
+        qWarning("%s: unknown error", entry);
+    }
+}
 
 QStringList libraryClasses(const QString &prefix)
 {
@@ -32,6 +46,7 @@ qint32 registerLibraryClasses(const QString &prefix, const void *anchor) noexcep
             return RegistrationFailed;
         return ResultOk;
     } catch (...) {
+        warnCaughtException("DllRegisterServer");
         return RegistrationFailed;
     }
 }
@@ -44,6 +59,7 @@ qint32 unregisterLibraryClasses(const QString &prefix, const void *anchor) noexc
             return RegistrationFailed;
         return ResultOk;
     } catch (...) {
+        warnCaughtException("DllUnregisterServer");
         return RegistrationFailed;
     }
 }
@@ -61,6 +77,7 @@ qint32 createLibraryObject(const QString &prefix, const QString &progId, QObject
         *object = createObject(progId);
         return ResultOk;
     } catch (...) {
+        warnCaughtException("DllGetClassObject");
         return ClassNotAvailable;
     }
 }
