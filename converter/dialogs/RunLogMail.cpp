@@ -13,9 +13,9 @@ namespace converter {
 
 QString supportAddress()
 {
-    const vb::Variant value = common::CRegistry().GetRegSetting(QStringLiteral("SupportAddress"), 0, common::CRegistry::HKEY_CURRENT_USER,
-                                                         QStringLiteral("Software\\Tarvel-Software\\drConvert"),
-                                                         vb::Variant(QString()));
+    const vb::Variant value = common::CRegistry().GetRegSetting(
+        QStringLiteral("SupportAddress"), 0, common::CRegistry::HKEY_CURRENT_USER,
+        QStringLiteral("Software\\Tarvel-Software\\drConvert"), vb::Variant(QString()));
     return vb::CStr(value).trimmed();
 }
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 
 #include "converter/ConverterGlobal.h"
+#include "converter/model/CConverter.h"
 
-class CConverter;
 class CEngine;
 class QLabel;
 class QLineEdit;

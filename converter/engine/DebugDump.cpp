@@ -5,7 +5,7 @@
 
 #include "common/NullHelpers.h"
 #include "common/StringHelpers.h"
-#include "converter/data/CDatabase.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"

@@ -1,6 +1,6 @@
 #include "converter/engine/TargetRows.h"
 
-#include "converter/data/CDatabase.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/ado/Recordset.h"
 

@@ -1,6 +1,6 @@
 #include "converter/engine/WriteBatch.h"
 
-#include "converter/data/CDatabase.h"
+#include "converter/model/CDatabase.h"
 #include "platform/vb/Conversions.h"
 
 namespace converter::engine {

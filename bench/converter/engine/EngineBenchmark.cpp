@@ -22,9 +22,9 @@
 #include <functional>
 #include <memory>
 
-#include "converter/data/CDatabase.h"
 #include "converter/engine/CEngine.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobs.h"
