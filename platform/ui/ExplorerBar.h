@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/ui/ImageList.h"
 #include "platform/ui/UiGlobal.h"
 
 class QListWidget;
@@ -19,7 +20,6 @@ namespace ui {
 
 class ExplorerBar;
 class ExplorerBarGroup;
-class ImageList;
 
 // One entry of a bar: a key, a text, a picture of the explorer bar's image list, a tool
 // tip, a tag and a number for the caller's own use. Owned by its bar.
