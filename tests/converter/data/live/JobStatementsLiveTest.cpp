@@ -554,6 +554,44 @@ TEST_P(GeneratedScriptRunTest, CopiesTheRowsOfOddlyNamedColumns)
     EXPECT_TRUE(read.fields()->Item(vb::Variant(odd))->value().isNull());
 }
 
+// The template of the user's search runs as generated, and once the user has filled it in,
+// the target search opens what it returns.
+TEST_P(GeneratedScriptRunTest, SearchTemplateRunsAndItsCompletionIsOpened)
+{
+    target().setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(openStore(target(), Kind::Access, QStringLiteral("ziel.mdb")), QString());
+    exec(target(), QStringLiteral("CREATE TABLE ziel (nr INTEGER, name VARCHAR(20))"));
+    exec(target(), QStringLiteral("INSERT INTO ziel VALUES (1, 'eins'), (2, 'zwei')"));
+    CJob *job = m_converter.Jobs()->Add();
+    job->ScriptLanguage = GetParam();
+    job->DestinationUpdate = true;
+    CJobItem *dest = job->JobDest();
+    dest->setItemObjectName(QStringLiteral("ziel"));
+    dest->DestinationFilterUserDefined = true;
+    const QString language = GetParam() == sclVBScript ? QStringLiteral("VBScript") : QStringLiteral("JScript");
+    const QString generated = job->GenerateScriptFilterUserDefined();
+
+    script::ScriptControl asGenerated;
+    asGenerated.setLanguage(language);
+    asGenerated.AddCode(generated);
+    EXPECT_EQ(vb::CStr(asGenerated.Run(QStringLiteral("drSQLSearchResult"))), QString());
+
+    QString completed = generated;
+    completed.replace(QStringLiteral("szSQL = \"\""), QStringLiteral("szSQL = \"SELECT * FROM ziel WHERE nr = 2\""));
+    script::ScriptControl control;
+    control.setLanguage(language);
+    control.AddCode(completed);
+    dest->setScriptControl(&control);
+    ASSERT_TRUE(dest->OpenRecordSet(0, true, vb::Variant())) << qPrintable(dest->LastErrorMessage);
+    dest->Recordset()->CancelUpdate();
+    dest->Recordset()->MoveFirst();
+    ASSERT_FALSE(dest->Recordset()->isEof());
+    EXPECT_EQ(vb::CStr(dest->Recordset()->fields()->Item(vb::Variant(QStringLiteral("name")))->value()),
+              QStringLiteral("zwei"));
+    dest->Recordset()->Close();
+    dest->setScriptControl(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, GeneratedScriptRunTest, ::testing::Values(int(sclVBScript), int(sclJavaScript)),
                          [](const auto &info) { return info.param == sclVBScript ? "VBScript" : "JScript"; });
 
