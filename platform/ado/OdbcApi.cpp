@@ -68,9 +68,11 @@ Handle statementHandle(const QSqlQuery &query)
 
 QString infoText(Handle dbc, unsigned short infoType)
 {
-    SQLWCHAR buffer[512] = {};
+    // Twice the room announced: for a driver without wide calls (MDBTools), unixODBC takes
+    // the announced byte count as characters when it widens the answer into our buffer.
+    SQLWCHAR buffer[1024] = {};
     SQLSMALLINT length = 0;
-    if (!dbc || !SQL_SUCCEEDED(SQLGetInfoW(dbc, infoType, buffer, sizeof buffer, &length)))
+    if (!dbc || !SQL_SUCCEEDED(SQLGetInfoW(dbc, infoType, buffer, SQLSMALLINT(512 * sizeof(SQLWCHAR)), &length)))
         return QString();
     return fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
 }
@@ -97,10 +99,11 @@ ColumnAttributes columnAttributes(Handle stmt, int column)
         return value;
     };
     auto text = [&](SQLUSMALLINT field) {
-        SQLWCHAR buffer[256] = {};
+        // Twice the room announced, as for the connection's texts above.
+        SQLWCHAR buffer[512] = {};
         SQLSMALLINT length = 0;
-        if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, SQLUSMALLINT(column + 1), field, buffer, sizeof buffer, &length,
-                                            nullptr)))
+        if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, SQLUSMALLINT(column + 1), field, buffer,
+                                            SQLSMALLINT(256 * sizeof(SQLWCHAR)), &length, nullptr)))
             return QString();
         QString s = fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 255));
         // Some drivers count the terminating zero.

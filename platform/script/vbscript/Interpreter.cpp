@@ -45,6 +45,13 @@ const char *stackLimit()
     return limit;
 }
 
+// Where the caller's frame stands on the thread's stack. The frame address, not the address
+// of a local: a sanitizer that checks use after return keeps locals on a stack of its own.
+inline const char *stackPosition()
+{
+    return static_cast<const char *>(__builtin_frame_address(0));
+}
+
 // How much of the running thread's stack the scripts may use below `position`.
 std::size_t stackBudget(const char *position)
 {
@@ -96,9 +103,8 @@ public:
           m_withSize(interpreter.m_withStack.size())
     {
         if (m_i.m_entryDepth++ == 0) {
-            const char marker = 0;
-            m_i.m_stackBase = &marker;
-            m_i.m_stackBudget = stackBudget(&marker);
+            m_i.m_stackBase = stackPosition();
+            m_i.m_stackBudget = stackBudget(m_i.m_stackBase);
             m_i.m_clock.start();
             m_i.m_ticks = TickInterval;
             m_i.m_stopped = false;
@@ -128,8 +134,7 @@ public:
     explicit CallDepth(Interpreter &interpreter) : m_i(interpreter)
     {
         m_i.tick();
-        const char marker = 0;
-        if (m_i.m_callDepth >= MaxCallDepth || std::size_t(m_i.m_stackBase - &marker) > m_i.m_stackBudget)
+        if (m_i.m_callDepth >= MaxCallDepth || std::size_t(m_i.m_stackBase - stackPosition()) > m_i.m_stackBudget)
             m_i.raise(vb::OutOfStackSpace);
         ++m_i.m_callDepth;
     }

@@ -5,9 +5,13 @@
 
 namespace adotest {
 
-// The memory the process holds now (resident set), in bytes; 0 where /proc is missing.
+// The memory the process holds now (resident set), in bytes; 0 where /proc is missing, and
+// under AddressSanitizer, whose quarantine keeps every freed block resident for a while.
 inline qint64 residentBytes()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return 0;
+#endif
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
