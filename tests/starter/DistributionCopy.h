@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A copy of the built distribution tree in a temporary folder whose path holds a blank:
+// <root>/<starterFolder>/ with the starter and its snap-ins, <root>/Lib/ with the host and
+// the shared libraries. Libraries are hard links where the file system allows it; other files are copies.
+class DistributionCopy
+{
+public:
+    explicit DistributionCopy(const QString &starterFolder = QStringLiteral("drConvert"));
+
+    bool isValid() const { return m_valid; }
+    QString root() const;
+    QString libFolder() const;
+    QString starterFolder() const;
+    QString starterProgram() const;
+    QString hostProgram() const;
+
+    // Replaces the host by a script that writes its argument count and arguments, one a
+    // line, to Lib/args.txt.
+    void replaceHostByRecorder();
+    // What the recorder wrote; empty until the host was started.
+    QString recordedArguments(int waitMs) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_starterFolder;
+    bool m_valid = false;
+};
