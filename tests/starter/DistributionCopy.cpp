@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <unistd.h>
 
@@ -44,6 +45,25 @@ DistributionCopy::DistributionCopy(const QString &starterFolder)
 {
     m_valid = m_dir.isValid() && copyTree(QStringLiteral(DRC_DIST_DIR "/Lib"), libFolder())
               && copyTree(QStringLiteral(DRC_DIST_DIR "/drConvert"), this->starterFolder());
+}
+
+DistributionCopy::DistributionCopy(Installed, QString &installLog)
+    : m_starterFolder(QStringLiteral("drConvert"))
+{
+    if (!m_dir.isValid())
+        return;
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(DRC_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(DRC_BUILD_DIR), QStringLiteral("--prefix"), root()});
+    m_valid = install.waitForFinished(120000) && install.exitStatus() == QProcess::NormalExit
+              && install.exitCode() == 0;
+    installLog = QString::fromUtf8(install.readAll());
+}
+
+DistributionCopy DistributionCopy::installed(QString &installLog)
+{
+    return DistributionCopy(Installed{}, installLog);
 }
 
 QString DistributionCopy::root() const

@@ -11,6 +11,9 @@ class DistributionCopy
 public:
     explicit DistributionCopy(const QString &starterFolder = QStringLiteral("drConvert"));
 
+    // The tree as "cmake --install" lays it under the root; installLog receives its output.
+    static DistributionCopy installed(QString &installLog);
+
     bool isValid() const { return m_valid; }
     QString root() const;
     QString libFolder() const;
@@ -25,6 +28,9 @@ public:
     QString recordedArguments(int waitMs) const;
 
 private:
+    struct Installed {};
+    DistributionCopy(Installed, QString &installLog);
+
     QTemporaryDir m_dir;
     QString m_starterFolder;
     bool m_valid = false;

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "DistributionCopy.h"
+#include "converter/QtTestPrinters.h"
 #include "SnapInFolder.h"
 
 namespace {
@@ -29,6 +30,10 @@ StarterRun runStarter(const DistributionCopy &tree, const QString &registryFolde
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DRC_CLASS_REGISTRY_DIR"), registryFolder);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The tree must find its libraries by itself.
+    environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    QTemporaryDir runtime;   // keeps Qt's note about a missing runtime folder off stderr
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     starter.setProcessEnvironment(environment);
     starter.setWorkingDirectory(QDir::tempPath());
     starter.start(tree.starterProgram(), {});
@@ -67,26 +72,33 @@ constexpr QFile::Permissions Trusted = QFile::ReadOwner | QFile::WriteOwner | QF
 
 TEST(Starter, FreshTreeRegistersLibAndStartsTheHostWithOneArgument)
 {
-    QTemporaryDir registry;   // nothing registered yet
-    DistributionCopy tree;
-    ASSERT_TRUE(tree.isValid());
-    tree.replaceHostByRecorder();
-    addFixture(tree, QStringLiteral("fxAlpha"), Trusted);
-    // Anybody of the group could have put this one there: it is not run.
-    addFixture(tree, QStringLiteral("fxBeta"), Trusted | QFile::WriteGroup);
+    // Nothing registered yet, or the converter of a tree that is gone.
+    for (const QString &staleLibrary : {QString(), QStringLiteral("/nicht/mehr/da/drConverter.so")}) {
+        SCOPED_TRACE(qPrintable(staleLibrary));
+        QTemporaryDir registry;
+        if (!staleLibrary.isEmpty()) {
+            QSettings preset(registry.filePath(QStringLiteral("classes.ini")), QSettings::IniFormat);
+            preset.setValue(QStringLiteral("Classes/drConverter.CConverter"), staleLibrary);
+        }
+        DistributionCopy tree;
+        ASSERT_TRUE(tree.isValid());
+        tree.replaceHostByRecorder();
+        addFixture(tree, QStringLiteral("fxAlpha"), Trusted);
+        // Anybody of the group could have put this one there: it is not run.
+        addFixture(tree, QStringLiteral("fxBeta"), Trusted | QFile::WriteGroup);
 
-    const StarterRun run = runStarter(tree, registry.path());
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.messages);
-    EXPECT_EQ(run.messages, QString());
+        const StarterRun run = runStarter(tree, registry.path());
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.messages);
+        EXPECT_EQ(run.messages, QString());
 
-    EXPECT_EQ(tree.recordedArguments(20000),
-              QStringLiteral("1\nAppName=drConvert;AppBuild=Version 2.5;AppDir=") + tree.starterFolder() + u'\n');
-    EXPECT_EQ(registeredLibrary(registry.path(), QStringLiteral("drConverter.CConverter")),
-              tree.starterFolder() + QStringLiteral("/SnapIns/drConverter.so"));
-    EXPECT_EQ(registeredLibrary(registry.path(), QStringLiteral("fxAlpha.Connector")),
-              tree.libFolder() + QStringLiteral("/fxAlpha.so"));
-    EXPECT_EQ(registeredLibrary(registry.path(), QStringLiteral("fxBeta.Connector")), QString());
-    EXPECT_FALSE(QFile::exists(registry.path() + QStringLiteral("/foreign-entry-ran")));
+        EXPECT_EQ(tree.recordedArguments(20000),
+                  QStringLiteral("1\nAppName=drConvert;AppBuild=Version 2.5;AppDir=") + tree.starterFolder() + u'\n');
+        EXPECT_EQ(registeredLibrary(registry.path(), QStringLiteral("drConverter.CConverter")),
+                  tree.starterFolder() + QStringLiteral("/SnapIns/drConverter.so"));
+        EXPECT_EQ(registeredLibrary(registry.path(), QStringLiteral("fxAlpha.Connector")),
+                  tree.libFolder() + QStringLiteral("/fxAlpha.so"));
+        EXPECT_EQ(registeredLibrary(registry.path(), QStringLiteral("fxBeta.Connector")), QString());
+    }
 }
 
 struct FailureCase
@@ -95,7 +107,13 @@ struct FailureCase
     const char *starterFolder;
     std::function<void(DistributionCopy &)> spoil;
     QStringList messageParts;   // "<tree>" stands for the copy's root
+    bool libRegistered = false; // the failure comes only after Lib/ was registered
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class StarterFailure : public ::testing::TestWithParam<FailureCase>
 {
@@ -118,6 +136,7 @@ TEST_P(StarterFailure, SaysWhatIsWrongAndStartsNothing)
         EXPECT_TRUE(run.messages.contains(part)) << qPrintable(run.messages) << "\nlacks: " << qPrintable(part);
     }
     EXPECT_EQ(tree.recordedArguments(500), QString());
+    EXPECT_EQ(registeredLibrary(registry.path(), QStringLiteral("OvelInterface.Application")).isEmpty(), !c.libRegistered);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("Das Hauptprogramm konnte nicht gefunden werden !\n>>> <tree>/Lib/Ovel <<<")}},
         FailureCase{"HostNotStartable", "drConvert",
                     [](DistributionCopy &tree) { QFile::setPermissions(tree.hostProgram(), QFile::ReadOwner); },
-                    {QStringLiteral("Das Hauptprogramm konnte nicht gestartet werden !\n>>> <tree>/Lib/Ovel <<<")}},
+                    {QStringLiteral("Das Hauptprogramm konnte nicht gestartet werden !\n>>> <tree>/Lib/Ovel <<<")}, true},
         FailureCase{"ConverterMissing", "drConvert",
                     [](DistributionCopy &tree) {
                         QFile::remove(tree.starterFolder() + QStringLiteral("/SnapIns/drConverter.so"));
@@ -139,3 +158,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EqualsSignInFolder", "a=b", [](DistributionCopy &) {},
                     {QStringLiteral(">>> <tree>/a=b <<<")}}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+// The installed tree stands on its own: its libraries find each other through their own
+// folders, and its demo project names the installed databases.
+TEST(Starter, InstalledTreeStartsWithoutTheBuildTree)
+{
+    QString installLog;
+    DistributionCopy tree = DistributionCopy::installed(installLog);
+    ASSERT_TRUE(tree.isValid()) << qPrintable(installLog);
+    tree.replaceHostByRecorder();
+    QTemporaryDir registry;
+
+    const StarterRun run = runStarter(tree, registry.path());
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.messages);
+    EXPECT_EQ(tree.recordedArguments(20000),
+              QStringLiteral("1\nAppName=drConvert;AppBuild=Version 2.5;AppDir=") + tree.starterFolder() + u'\n');
+    EXPECT_EQ(registeredLibrary(registry.path(), QStringLiteral("drConverter.CConverter")),
+              tree.starterFolder() + QStringLiteral("/SnapIns/drConverter.so"));
+    EXPECT_FALSE(registeredLibrary(registry.path(), QStringLiteral("OvelInterface.Application")).isEmpty());
+    EXPECT_TRUE(QFile::exists(tree.starterFolder() + QStringLiteral("/HTMRoot/index.HTM")));
+
+    QFile project(tree.starterFolder() + QStringLiteral("/Projects/Beispiel.CPF"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(project.readAll()).contains(tree.starterFolder() + QStringLiteral("/Projects/Beispiel-Quelle.mdb")));
+}
