@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "DistributionCopy.h"
+#include "support/DistributionCopy.h"
 #include "converter/QtTestPrinters.h"
 #include "SnapInFolder.h"
 

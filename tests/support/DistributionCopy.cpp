@@ -1,4 +1,4 @@
-#include "DistributionCopy.h"
+#include "support/DistributionCopy.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
