@@ -29,7 +29,7 @@ struct SchemaTable
 // of store. A provider owns one QSqlDatabase connection and answers what QtSql does not:
 // the ADO description of result columns, table lists, keys and indexes, and the
 // German errors of its backend. Every failing call throws vb::Error.
-class Provider
+class DRC_ADO_EXPORT Provider
 {
 public:
     virtual ~Provider();

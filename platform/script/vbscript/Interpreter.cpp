@@ -146,7 +146,9 @@ private:
 
 // An array element passed by reference: the callee works on a copy, which goes back into
 // the array when the call ends, the way an element would have changed in place. The
-// element is not pointed at directly, since the callee may resize the array.
+// element is not pointed at directly, since the callee may resize the array. The copy is
+// held here rather than in the callee's slots, because those are gone when the write-back
+// runs.
 class Interpreter::ElementWriteBack
 {
 public:
@@ -161,42 +163,50 @@ public:
                 continue;
             try {
                 element.array->arrayRef().at(std::span<const int>(element.indices.data(), element.indices.size()))
-                    = *element.value;
+                    = element.value;
             } catch (const vb::Error &) {
                 // The callee shrank the array past the element: nothing to write back to.
             }
         }
     }
 
-    // True when `argument` is an element of an array variable; `value` then holds it.
-    bool take(Interpreter &interpreter, Expr *argument, vb::Variant &value, Frame &frame)
+    // Room for the elements of a call with `count` arguments, so that the copies handed to
+    // the callee never move.
+    void reserve(std::size_t count) { m_elements.reserve(qsizetype(count)); }
+
+    // The copy the callee works on when `argument` is an element of an array variable,
+    // otherwise nullptr.
+    vb::Variant *take(Interpreter &interpreter, Expr *argument, Frame &frame)
     {
         if (argument->kind != ExprKind::Call)
-            return false;
+            return nullptr;
         auto &call = static_cast<CallExpr &>(*argument);
         if (call.callee->kind != ExprKind::Name || call.args.empty())
-            return false;
+            return nullptr;
         vb::Variant *array = interpreter.reference(call.callee.get(), frame);
         if (!array || !array->isArray())
-            return false;
-        Element element;
-        element.array = array;
-        element.value = &value;
+            return nullptr;
+        QVarLengthArray<int, 4> indices;
         for (auto &index : call.args) {
             if (!index)
                 interpreter.raise(vb::SubscriptOutOfRange);
-            element.indices.append(vb::CLng(vb::valueOf(interpreter.eval(index.get(), frame))));
+            indices.append(vb::CLng(vb::valueOf(interpreter.eval(index.get(), frame))));
         }
-        value = array->arrayValue().at(std::span<const int>(element.indices.data(), element.indices.size()));
-        m_elements.append(std::move(element));
-        return true;
+        vb::Variant value = array->arrayValue().at(std::span<const int>(indices.data(), indices.size()));
+        // Only an element that was read completely is written back.
+        Q_ASSERT(m_elements.size() < m_elements.capacity());
+        Element &element = m_elements.emplace_back();
+        element.array = array;
+        element.indices = std::move(indices);
+        element.value = std::move(value);
+        return &element.value;
     }
 
 private:
     struct Element
     {
         vb::Variant *array = nullptr;
-        vb::Variant *value = nullptr;
+        vb::Variant value;
         QVarLengthArray<int, 4> indices;
     };
     QVarLengthArray<Element, 2> m_elements;
@@ -1126,6 +1136,7 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
                                        ClassInstance *me, const vb::Variant *trailing)
 {
     ElementWriteBack elements;
+    elements.reserve(args.size());
     return invoke(procedure, args.size(), me, trailing, [&](auto &values, auto &locals) {
         for (std::size_t i = 0; i < args.size(); ++i) {
             Expr *arg = args[i].get();
@@ -1136,8 +1147,10 @@ vb::Variant Interpreter::callProcedure(Procedure &procedure, std::vector<ExprPtr
                     locals[qsizetype(i)] = ref;
                     continue;
                 }
-                if (elements.take(*this, arg, values[qsizetype(i)], caller))
+                if (vb::Variant *element = elements.take(*this, arg, caller)) {
+                    locals[qsizetype(i)] = element;
                     continue;
+                }
             }
             values[qsizetype(i)] = eval(arg, caller);
         }

@@ -400,11 +400,13 @@ TEST_F(VBScriptTest, ArrayElementsPassByReference)
     const vb::Variant result = call(QStringLiteral(
         "Sub Swap(x, y)\r\n Dim t\r\n t = x: x = y: y = t\r\nEnd Sub\r\n"
         "Sub Shrink(x)\r\n ReDim a(0)\r\n x = 9\r\nEnd Sub\r\n"
+        "Sub Fill(x)\r\n x = String(40, \"z\") & x\r\nEnd Sub\r\n"
         "Dim a\r\n"
         "Function T()\r\n Dim b(2)\r\n b(0) = 1: b(2) = 3\r\n Swap b(0), b(2)\r\n"
+        " Dim c(1, 1)\r\n c(1, 0) = \"y\"\r\n Fill c(1, 0)\r\n"
         " a = Array(1, 2, 3)\r\n Shrink a(2)\r\n"
-        " T = b(0) & b(2) & \"|\" & UBound(a)\r\nEnd Function\r\n"));
-    EXPECT_EQ(vb::CStr(result), QStringLiteral("31|0"));
+        " T = b(0) & b(2) & \"|\" & UBound(a) & \"|\" & Len(c(1, 0)) & Right(c(1, 0), 2)\r\nEnd Function\r\n"));
+    EXPECT_EQ(vb::CStr(result), QStringLiteral("31|0|41zy"));
 }
 
 TEST_F(VBScriptTest, RunWritesByRefArgumentsBackAndReturnsEmptyForSubs)
