@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QStringView>
+#include <initializer_list>
 
 #include "platform/com/ComGlobal.h"
 #include "platform/com/Member.h"
@@ -21,6 +23,13 @@ inline void put(QObject *object, QStringView name, const vb::Variant &value, Put
 inline vb::Variant get(QObject *object, QStringView name, QList<vb::Variant> &arguments)
 {
     return get(object, name, Arguments(arguments.data(), size_t(arguments.size())));
+}
+
+// A call by name with arguments passed by value: `com::call(window, u"SetInfo", {text})`.
+inline vb::Variant call(QObject *object, QStringView name, std::initializer_list<vb::Variant> arguments)
+{
+    QList<vb::Variant> copies(arguments);
+    return get(object, name, copies);
 }
 
 // Calling an object with arguments: its default member (error 438 without one).

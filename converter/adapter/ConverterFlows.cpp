@@ -1,0 +1,59 @@
+#include "converter/adapter/ConverterFlows.h"
+
+#include <QList>
+
+#include "converter/model/CConverter.h"
+#include "platform/com/Dispatch.h"
+#include "platform/vb/Conversions.h"
+
+namespace converter {
+
+namespace {
+
+// A flow's Variant answer as the console reads it: Empty and Null are "not done".
+bool answeredTrue(const vb::Variant &answer)
+{
+    if (answer.isEmpty() || answer.isNull())
+        return false;
+    return vb::CBool(answer);
+}
+
+vb::Variant callFlow(CConverter &converter, QStringView member)
+{
+    return com::get(&converter, member);
+}
+
+} // namespace
+
+bool ConverterFlows::editNew(CConverter &converter)
+{
+    return answeredTrue(converter.EditNew());
+}
+
+void ConverterFlows::editProjekt(CConverter &converter)
+{
+    callFlow(converter, u"EditProjekt");
+}
+
+bool ConverterFlows::selectDatabaseSource(CConverter &converter)
+{
+    return answeredTrue(callFlow(converter, u"SelectDatabaseSource"));
+}
+
+bool ConverterFlows::selectDatabaseDest(CConverter &converter)
+{
+    return answeredTrue(callFlow(converter, u"SelectDatabaseDest"));
+}
+
+QString ConverterFlows::execute(CConverter &converter)
+{
+    return vb::CStr(callFlow(converter, u"Execute"));
+}
+
+QString ConverterFlows::jobEdit(CConverter &converter, int index, int indexAfter)
+{
+    QList<vb::Variant> arguments {vb::Variant(qint32(index)), vb::Variant(qint32(indexAfter))};
+    return vb::CStr(com::get(&converter, u"JobEdit", arguments));
+}
+
+} // namespace converter

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "converter/ConverterGlobal.h"
+
+class CConverter;
+
+namespace converter {
+
+// The converter's dialog flows as the console starts them. The flows belong to the
+// converter's dialogs and are reached by their member names on CConverter, so that the
+// console works with whichever of them this build offers: a flow that is missing, or that
+// fails, raises vb::Error like any failing call, and the callers count it as not done.
+class DRC_CONVERTER_EXPORT ConverterFlows
+{
+public:
+    // The new-project flow; true only when a new project was created and saved.
+    static bool editNew(CConverter &converter);
+    // The project dialog for the open project.
+    static void editProjekt(CConverter &converter);
+    // The data-store dialog for the source or the target store; true when confirmed.
+    static bool selectDatabaseSource(CConverter &converter);
+    static bool selectDatabaseDest(CConverter &converter);
+    // The run dialog; "" or the converter's failure text.
+    static QString execute(CConverter &converter);
+    // The job editor: "OK", "CANCEL" or the converter's message (see CConverter::JobEdit).
+    static QString jobEdit(CConverter &converter, int index, int indexAfter);
+};
+
+} // namespace converter

@@ -1,0 +1,73 @@
+#include "panels/PanelControl.h"
+
+#include <QColor>
+
+#include "common/ColorText.h"
+#include "common/SystemHelpers.h"
+#include "common/WindowControls.h"
+#include "converter/adapter/WindowEvents.h"
+#include "converter/model/CConverter.h"
+#include "framework/Application.h"
+#include "framework/EventSource.h"
+#include "framework/ExtendableForm.h"
+#include "framework/IPlugin.h"
+#include "framework/OvelSession.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+namespace panels {
+
+using namespace OvelInterface;
+
+QColor colorFromOle(qint32 color)
+{
+    return QColor(common::OleRed(color), common::OleGreen(color), common::OleBlue(color));
+}
+
+PanelControl::PanelControl(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void PanelControl::Init(QObject *plugin, ExtendableForm *extendableForm)
+{
+    auto *snapIn = qobject_cast<IPlugin *>(plugin);
+    if (!snapIn || !extendableForm)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    m_plugin = plugin;
+    m_extendableForm = extendableForm;
+    connectEvent(extendableForm->EventSource(), &EventSource::ControlEvent, this, &PanelControl::onControlEvent);
+    connectEvent(extendableForm->EventSource(), &EventSource::WindowEvent, this, &PanelControl::onWindowEvent);
+    m_application = snapIn->Application();
+    if (!m_application)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    m_converter = qobject_cast<CConverter *>(m_application->GetGlobalObject(QStringLiteral("Converter")));
+    initPanel();
+}
+
+void PanelControl::onControlEvent(ControlEventArgs &)
+{
+    fillContainer();
+}
+
+void PanelControl::fillContainer()
+{
+    // The host's container lays its control out itself; one placed without a layout is
+    // sized to the container's inner area here.
+    QWidget *container = m_extendableForm ? m_extendableForm->ControlContainer() : nullptr;
+    if (container && !container->layout() && container->width() > 0 && container->height() > 0)
+        resize(container->size());
+}
+
+qint32 PanelControl::sessionColor(const QString &key) const
+{
+    return common::OleColorFromText(vb::CStr(m_application->Session()->GetVariable(key)));
+}
+
+bool PanelControl::isOwnFocusEvent(const WindowEventArgs &args, const QString &windowName)
+{
+    return args.EventCode == weOnFocus && args.WindowType == wiMDIchild
+        && converter::adapter::windowNameOf(args.OvelActiveForm) == windowName;
+}
+
+} // namespace panels
