@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include "converter/model/CConverter.h"
+#include "framework/Application.h"
 #include "framework/EventArgs.h"
 #include "framework/IPlugin.h"
 #include "panels/PanelsGlobal.h"
-
-class CConverter;
 
 namespace panels {
 

@@ -3,17 +3,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "converter/model/CConverter.h"
+#include "framework/Application.h"
+#include "framework/EventArgs.h"
+#include "framework/ExtendableForm.h"
 #include "framework/IFormExtension.h"
 #include "panels/PanelsGlobal.h"
-
-class CConverter;
-
-namespace OvelInterface {
-class Application;
-class ExtendableForm;
-struct ControlEventArgs;
-struct WindowEventArgs;
-}
 
 namespace panels {
 

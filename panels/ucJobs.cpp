@@ -65,6 +65,21 @@ const QIcon &errorIcon()
     return icon;
 }
 
+// The job editor's answer; a failure of the editor is answered with its report, as the
+// converter answers its own failures.
+QString askJobEditor(CConverter &converter, int index, int indexAfter)
+{
+    try {
+        return converter::ConverterFlows::jobEdit(converter, index, indexAfter);
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (...) {
+        const QString report = common::CaughtErrorText(QStringLiteral("JobEdit"));
+        vb::PendingError::clear();
+        return report;
+    }
+}
+
 QTableWidgetItem *cell(const QString &text = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *item = new QTableWidgetItem(text);
@@ -186,7 +201,13 @@ void ucJobs::buildColumns()
 
 void ucJobs::RefreshGrid()
 {
-    m_currentRow = m_grid->currentRow() + 1;
+    refreshAt(m_grid->currentRow() + 1);
+}
+
+void ucJobs::refreshAt(int row)
+{
+    // The row stays the current one across the rebuild, clamped to the new length.
+    m_currentRow = row;
     if (m_currentRow <= 0)
         m_currentRow = 1;
     QPalette strip = m_toolStrip->palette();
@@ -287,13 +308,11 @@ void ucJobs::JobNew()
     if (!converter())
         throw vb::Error(vb::ObjectVariableNotSet);
     const int after = currentJobNumber();
-    const QString answer = converter::ConverterFlows::jobEdit(*converter(), -1, after);
+    const QString answer = askJobEditor(*converter(), -1, after);
     if (answer == QLatin1String("OK")) {
         // The converter has put the new job right after the current one (first in an empty
         // list or without a current row); the list shows it selected.
-        selectRow(after + 1);
-        m_currentRow = after + 1;
-        RefreshGrid();
+        refreshAt(after + 1);
     } else if (answer != QLatin1String("CANCEL")) {
         ui::prompts().msgBox(answer, ui::vbOKOnly, QString(), this);
     }
@@ -303,7 +322,7 @@ void ucJobs::JobEdit()
 {
     if (m_currentRow == 0 || !converter())
         return;
-    const QString answer = converter::ConverterFlows::jobEdit(*converter(), currentJobNumber(), -1);
+    const QString answer = askJobEditor(*converter(), currentJobNumber(), -1);
     if (answer == QLatin1String("OK"))
         RefreshGrid();
     else if (answer != QLatin1String("CANCEL"))
@@ -317,8 +336,7 @@ void ucJobs::JobMoveDown()
     if (!converter() || job < 1 || m_currentRow >= m_grid->rowCount())
         return;
     converter()->Jobs()->MoveJob(job, job + 1);
-    selectRow(m_currentRow + 1);
-    RefreshGrid();
+    refreshAt(m_currentRow + 1);
 }
 
 void ucJobs::JobMoveUp()
@@ -327,8 +345,7 @@ void ucJobs::JobMoveUp()
     if (!converter() || job < 2 || m_currentRow <= 1)
         return;
     converter()->Jobs()->MoveJob(job, job - 1);
-    selectRow(m_currentRow - 1);
-    RefreshGrid();
+    refreshAt(m_currentRow - 1);
 }
 
 void ucJobs::JobDelete()
@@ -366,6 +383,7 @@ void ucJobs::relay(const QString &buttonName)
             form->ToolbarClicked(QStringLiteral("drConverter"), button(buttonName));
         } catch (...) {
             qWarning().noquote() << common::CaughtErrorText(QStringLiteral("Relay ") + buttonName);
+            vb::PendingError::clear();
         }
     }
 }
@@ -377,7 +395,9 @@ void ucJobs::guarded(const std::function<void()> &work)
     } catch (const std::bad_alloc &) {
         throw;
     } catch (...) {
-        ui::prompts().msgBox(common::CaughtErrorText(QString()), ui::vbOKOnly | ui::vbCritical, QString(), this);
+        const QString report = common::CaughtErrorText(QString());
+        vb::PendingError::clear();
+        ui::prompts().msgBox(report, ui::vbOKOnly | ui::vbCritical, QString(), this);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "panels/PanelControl.h"
 
+class CJob;
 class QTableWidget;
 class vkButton;
 
@@ -53,8 +54,9 @@ protected:
 
 private:
     vkButton *addButton(const QString &name, int left, const QString &picture, const QString &toolTip);
+    void refreshAt(int row);
     void buildColumns();
-    void fillRow(int row, class CJob &job);
+    void fillRow(int row, CJob &job);
     // The current job's position in the list, read from the grid's key column; 0 for none.
     int currentJobNumber() const;
     void selectRow(int row);

@@ -153,6 +153,7 @@ void ucScriptEditor::SaveScript()
     } catch (...) {
         // Shown once per failure, not at every keystroke; the text stays in the editor.
         const QString report = common::CaughtErrorText(QStringLiteral("Script speichern"));
+        vb::PendingError::clear();
         if (report != m_lastFailure) {
             m_lastFailure = report;
             ui::prompts().msgBox(report, ui::vbOKOnly | ui::vbCritical, QString(), this);

@@ -13,6 +13,7 @@
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "framework/Application.h"
+#include "framework/EventSource.h"
 #include "framework/IHostingApplication.h"
 #include "platform/com/Dispatch.h"
 #include "platform/ui/PromptService.h"

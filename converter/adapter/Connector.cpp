@@ -9,6 +9,7 @@
 #include "converter/model/CConverter.h"
 #include "framework/IHostingApplication.h"
 #include "framework/OvelSession.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/com/Dispatch.h"
 #include "platform/ui/ImageList.h"
 #include "platform/vb/Conversions.h"
@@ -19,6 +20,16 @@ namespace converter::adapter {
 using namespace OvelInterface;
 
 namespace {
+
+// The converter's messages may quote a connection text; the host's log file never gets
+// its password.
+QString withoutPasswords(const QString &message)
+{
+    if (!message.contains(QStringLiteral("PWD"), Qt::CaseInsensitive)
+        && !message.contains(QStringLiteral("PASSWORD"), Qt::CaseInsensitive))
+        return message;
+    return ado::ConnectionText::masked(message);
+}
 
 QString sessionText(Application &application, const QString &key)
 {
@@ -102,13 +113,13 @@ QString Connector::PlugInVersion()
 void Connector::relayDebug(const QString &message)
 {
     if (m_state.application && m_state.application->hostingApplication())
-        m_state.application->hostingApplication()->DebugMessage(message, snapInName());
+        m_state.application->hostingApplication()->DebugMessage(withoutPasswords(message), snapInName());
 }
 
 void Connector::relayError(const QString &message)
 {
     if (m_state.application && m_state.application->hostingApplication())
-        m_state.application->hostingApplication()->ErrorMessage(message, snapInName());
+        m_state.application->hostingApplication()->ErrorMessage(withoutPasswords(message), snapInName());
 }
 
 } // namespace converter::adapter
