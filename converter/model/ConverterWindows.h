@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 class CConverter;
@@ -17,7 +18,7 @@ namespace converter {
 // converter/dialogs implements this interface and installs it when the library loads. A new
 // dialog flow of the model is declared here, implemented in converter/dialogs and called
 // through converterWindows().
-class ConverterWindows
+class DRC_CONVERTER_EXPORT ConverterWindows
 {
 public:
     virtual ~ConverterWindows();
@@ -40,9 +41,9 @@ public:
 };
 
 // Installs the windows; converter/dialogs calls it once when the library loads.
-void setConverterWindows(ConverterWindows *windows);
+DRC_CONVERTER_EXPORT void setConverterWindows(ConverterWindows *windows);
 
 // The installed windows, or nullptr in a process that shows none.
-ConverterWindows *converterWindows();
+DRC_CONVERTER_EXPORT ConverterWindows *converterWindows();
 
 } // namespace converter

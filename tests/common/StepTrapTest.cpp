@@ -3,6 +3,7 @@
 
 #include "platform/vb/Error.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <stdexcept>
 

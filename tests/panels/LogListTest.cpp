@@ -7,8 +7,9 @@
 #include "panels/ucLogs.h"
 
 using panels::ucLogs;
+using LogListTest = PanelFixture;
 
-TEST_F(PanelFixture, LogListShowsEntriesWithTheirOwnNumbersOnAlternatingColours)
+TEST_F(LogListTest, LogListShowsEntriesWithTheirOwnNumbersOnAlternatingColours)
 {
     auto *logs = place<ucLogs>(QStringLiteral("frmLogs"));
     QTableWidget *grid = logs->grid();
@@ -40,7 +41,7 @@ TEST_F(PanelFixture, LogListShowsEntriesWithTheirOwnNumbersOnAlternatingColours)
     screenshot(&window, QStringLiteral("loglist"));
 }
 
-TEST_F(PanelFixture, LogListBeforeInitAndWithoutConverterShowsNothing)
+TEST_F(LogListTest, LogListBeforeInitAndWithoutConverterShowsNothing)
 {
     ucLogs before;
     EXPECT_EQ(before.BackColorStart, 0);

@@ -6,12 +6,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 
+#include "button/vkButton.h"
 #include "converter/adapter/ClickDispatch.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobs.h"
+#include "converter/model/CLog.h"
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModule.h"
 #include "converter/model/CScriptModules.h"
@@ -37,6 +42,9 @@ namespace {
 const QStringList ProjectButtons {QStringLiteral("drConverter.ProjectNew"), QStringLiteral("drConverter.ProjectOpen"),
                                   QStringLiteral("drConverter.ProjectEdit"), QStringLiteral("drConverter.ProjectSave"),
                                   QStringLiteral("drConverter.ProjectRun")};
+
+const QString StartScript = QStringLiteral("Err.Raise 513, \"Start\", \"lief beim Öffnen\"\r\n"
+                                          "Function drOnStart()\r\n    drOnStart = True\r\nEnd Function");
 
 // The new-project flow answered by the test; every other window of the converter as built.
 class ScriptedNewProject : public converter::ConverterWindows
@@ -99,17 +107,35 @@ protected:
     {
         CConverter project;
         project.ProjectName = QStringLiteral("Demo");
+        // Two stores that open: an SQLite file, and a new Access file, which becomes one.
+        createSqliteFile(work.filePath(QStringLiteral("Quelle.mdb")));
+        project.SourceDataBase()->setDatabaseType(dbtAccess);
+        project.SourceDataBase()->DatabaseFileName = work.filePath(QStringLiteral("Quelle.mdb"));
+        project.DestDataBase()->setDatabaseType(dbtAccess);
+        project.DestDataBase()->DatabaseFileName = work.filePath(QStringLiteral("Ziel.mdb"));
         for (int i = 1; i <= 3; ++i) {
             CJob *job = project.Jobs()->Add();
             job->Caption = QStringLiteral("Aufgabe %1").arg(i);
             job->Enabled = i != 2;
         }
         project.Jobs()->RenumberJobs();
-        project.ScriptOnStart = QStringLiteral("Err.Raise 513, \"Start\", \"lief beim Öffnen\"");
+        project.ScriptOnStart = StartScript;
         project.ScriptModules()->Add()->ScriptText = QStringLiteral("Err.Raise 514, \"Modul\", \"lief beim Öffnen\"");
         const QString file = work.filePath(name);
         EXPECT_EQ(project.SaveProject(file), QString());
         return file;
+    }
+
+    static void createSqliteFile(const QString &file)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Kunden (Nr INTEGER PRIMARY KEY, Name TEXT)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
     }
 
     void clickToolButton(const QString &key)
@@ -240,7 +266,8 @@ TEST_F(AdapterTest, OpeningAProjectShowsItsJobsLogAndScripts)
     EXPECT_EQ(jobs->grid()->rowCount(), 3);
     EXPECT_EQ(jobs->grid()->item(1, panels::ucJobs::ColCaption - 1)->text(), QStringLiteral("Aufgabe 2"));
     // Opening runs none of the project's scripts.
-    EXPECT_EQ(converter()->Logs()->Count(), 0);
+    for (int i = 1; i <= converter()->Logs()->Count(); ++i)
+        ADD_FAILURE() << qPrintable(converter()->Logs()->Item(vb::Variant(i))->Message);
     screenshot(main.get(), QStringLiteral("host-project-jobs"));
 
     // The job list's relayed buttons bring the status line up to date.
@@ -259,7 +286,7 @@ TEST_F(AdapterTest, OpeningAProjectShowsItsJobsLogAndScripts)
     QCoreApplication::processEvents();
     auto *editor = control<panels::ucScriptEditor>(QStringLiteral("frmOnStartProjekt"));
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("Err.Raise 513, \"Start\", \"lief beim Öffnen\""));
+    EXPECT_EQ(editor->editor()->toPlainText(), QString(StartScript).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     editor->editor()->setPlainText(QStringLiteral("Function drOnStart()\nEnd Function"));
     EXPECT_EQ(converter()->ScriptOnStart, QStringLiteral("Function drOnStart()\r\nEnd Function"));
     screenshot(main.get(), QStringLiteral("host-project-script"));
