@@ -47,27 +47,35 @@ void PanelControl::Init(QObject *plugin, ExtendableForm *extendableForm)
 
 void PanelControl::onControlEvent(ControlEventArgs &)
 {
-    fillContainer();
-}
-
-void PanelControl::fillContainer()
-{
     // The host's container lays its control out itself; one placed without a layout is
     // sized to the container's inner area here.
     QWidget *container = m_extendableForm ? m_extendableForm->ControlContainer() : nullptr;
     if (container && !container->layout() && container->width() > 0 && container->height() > 0)
         resize(container->size());
+    refreshPanel();
+}
+
+void PanelControl::onWindowEvent(WindowEventArgs &args)
+{
+    const QString windowName = focusWindowName();
+    if (windowName.isEmpty() || !common::IsOwnSnapIn(args.strSnapInName, QStringLiteral("drConverterCTL")))
+        return;
+    common::SetHourglass(true);
+    if (args.EventCode == weOnFocus && args.WindowType == wiMDIchild
+        && converter::adapter::windowNameOf(args.OvelActiveForm) == windowName)
+        refreshPanel();
+    common::SetHourglass(false);
+}
+
+void PanelControl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshPanel();
 }
 
 qint32 PanelControl::sessionColor(const QString &key) const
 {
     return common::OleColorFromText(vb::CStr(m_application->Session()->GetVariable(key)));
-}
-
-bool PanelControl::isOwnFocusEvent(const WindowEventArgs &args, const QString &windowName)
-{
-    return args.EventCode == weOnFocus && args.WindowType == wiMDIchild
-        && converter::adapter::windowNameOf(args.OvelActiveForm) == windowName;
 }
 
 } // namespace panels

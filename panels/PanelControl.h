@@ -33,17 +33,22 @@ public:
 protected:
     // After the references are kept and the window's events connected.
     virtual void initPanel() {}
-    // The window's resize (and any other control event): the panel fills the window.
-    virtual void onControlEvent(OvelInterface::ControlEventArgs &args);
-    virtual void onWindowEvent(OvelInterface::WindowEventArgs &) {}
+    // Rebuilds what the panel shows from the model: when it is shown, when its window is
+    // resized, and when its own window gets the focus.
+    virtual void refreshPanel() {}
+    // The upper-cased name of the window whose focus refreshes the panel; "" for none.
+    virtual QString focusWindowName() const { return {}; }
+
+    void showEvent(QShowEvent *event) override;
 
     // The session colour under key as a Windows colour number; a bad text raises error 13.
     qint32 sessionColor(const QString &key) const;
-    // Whether a window event is a focus event of this panel's own window ("FRMJOBS", ...).
-    static bool isOwnFocusEvent(const OvelInterface::WindowEventArgs &args, const QString &windowName);
-    void fillContainer();
 
 private:
+    // The window's resize (and any other control event): the panel fills the window.
+    void onControlEvent(OvelInterface::ControlEventArgs &args);
+    void onWindowEvent(OvelInterface::WindowEventArgs &args);
+
     QPointer<QObject> m_plugin;
     QPointer<OvelInterface::ExtendableForm> m_extendableForm;
     QPointer<OvelInterface::Application> m_application;

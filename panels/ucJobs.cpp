@@ -401,27 +401,6 @@ void ucJobs::guarded(const std::function<void()> &work)
     }
 }
 
-void ucJobs::onControlEvent(ControlEventArgs &args)
-{
-    PanelControl::onControlEvent(args);
-    RefreshGrid();
-}
-
-void ucJobs::onWindowEvent(WindowEventArgs &args)
-{
-    if (!common::IsOwnSnapIn(args.strSnapInName, QStringLiteral("drConverterCTL")))
-        return;
-    common::SetHourglass(true);
-    if (isOwnFocusEvent(args, QStringLiteral("FRMJOBS")))
-        RefreshGrid();
-    common::SetHourglass(false);
-}
-
-void ucJobs::showEvent(QShowEvent *event)
-{
-    PanelControl::showEvent(event);
-    RefreshGrid();
-}
 
 void ucJobs::resizeEvent(QResizeEvent *event)
 {

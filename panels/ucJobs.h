@@ -47,9 +47,8 @@ public:
 
 protected:
     void initPanel() override;
-    void onControlEvent(OvelInterface::ControlEventArgs &args) override;
-    void onWindowEvent(OvelInterface::WindowEventArgs &args) override;
-    void showEvent(QShowEvent *event) override;
+    void refreshPanel() override { RefreshGrid(); }
+    QString focusWindowName() const override { return QStringLiteral("FRMJOBS"); }
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -89,27 +89,6 @@ void ucLogs::RefreshGrid()
     m_grid->setUpdatesEnabled(true);
 }
 
-void ucLogs::onControlEvent(ControlEventArgs &args)
-{
-    PanelControl::onControlEvent(args);
-    RefreshGrid();
-}
-
-void ucLogs::onWindowEvent(WindowEventArgs &args)
-{
-    if (!common::IsOwnSnapIn(args.strSnapInName, QStringLiteral("drConverterCTL")))
-        return;
-    common::SetHourglass(true);
-    if (isOwnFocusEvent(args, QStringLiteral("FRMLOGS")))
-        RefreshGrid();
-    common::SetHourglass(false);
-}
-
-void ucLogs::showEvent(QShowEvent *event)
-{
-    PanelControl::showEvent(event);
-    RefreshGrid();
-}
 
 void ucLogs::resizeEvent(QResizeEvent *event)
 {

@@ -198,7 +198,6 @@ void ClickDispatch::showProject(common::StepTrap &trap, const QString &key)
 {
     trap.step(withKey(QStringLiteral("Ovel Reload"), key), [&] { m_state.application->Reload(); });
     enableProjectButtons(trap);
-    trap.step(withKey(QStringLiteral("Open Jobs"), key), [&] {});
     openJobList(trap, key);
     writeStatusLine(trap);
 }

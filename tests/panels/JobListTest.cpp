@@ -234,3 +234,68 @@ TEST_F(JobListTest, EditorAnswersThatAreNoOkOrCancelAreShown)
     EXPECT_EQ(relayed, (QStringList {QStringLiteral("drConverter.vkButtonEdit"), QStringLiteral("drConverter.vkButtonNew")}));
     EXPECT_EQ(prompts.pendingCount(), 0);
 }
+
+namespace {
+
+// A converter whose job editor confirms at once: a new job is inserted after IndexAfter,
+// as the converter's editor does, and named after the call.
+class ConfirmingConverter : public CConverter
+{
+    Q_OBJECT
+
+public:
+    QStringList calls;
+
+    Q_INVOKABLE QString JobEdit(qint32 index, qint32 indexAfter)
+    {
+        calls.append(QStringLiteral("%1/%2").arg(index).arg(indexAfter));
+        if (indexAfter >= 0) {
+            CJob *job = Jobs()->NewJob();
+            job->Caption = QStringLiteral("Neu nach %1").arg(indexAfter);
+            Jobs()->Insert(job, vb::Variant(indexAfter));
+        }
+        return QStringLiteral("OK");
+    }
+};
+
+class NewJobTest : public JobListTest
+{
+protected:
+    NewJobTest()
+    {
+        application.RemoveGlobalObject(QStringLiteral("Converter"));
+        application.AddGlobalObject(QStringLiteral("Converter"), &editing);
+    }
+
+    void addEditingJobs(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            editing.Jobs()->Add()->Caption = QStringLiteral("Job %1").arg(i);
+        editing.Jobs()->RenumberJobs();
+    }
+
+    ConfirmingConverter editing;
+};
+
+} // namespace
+
+TEST_F(NewJobTest, ANewJobFollowsTheCurrentRowOrComesFirst)
+{
+    jobs = place<ucJobs>(QStringLiteral("frmJobs"));
+    click("vkButtonNew");
+    EXPECT_EQ(captions(editing), QStringList {QStringLiteral("Neu nach 0")});
+    EXPECT_EQ(jobs->currentRow(), 1);
+
+    addEditingJobs(2);
+    jobs->RefreshGrid();
+    select(2);
+    click("vkButtonNew");
+    EXPECT_EQ(captions(editing), (QStringList {QStringLiteral("Neu nach 0"), QStringLiteral("Job 1"),
+                                               QStringLiteral("Neu nach 2"), QStringLiteral("Job 2")}));
+    EXPECT_EQ(jobs->currentRow(), 3);
+    EXPECT_EQ(text(3, ucJobs::ColCaption), QStringLiteral("Neu nach 2"));
+    EXPECT_EQ(editing.calls, (QStringList {QStringLiteral("-1/0"), QStringLiteral("-1/2")}));
+    EXPECT_EQ(relayed, (QStringList {QStringLiteral("drConverter.vkButtonNew"), QStringLiteral("drConverter.vkButtonNew")}));
+}
+
+#include "JobListTest.moc"

@@ -90,13 +90,14 @@ protected:
         converter.Jobs()->RenumberJobs();
     }
 
-    QStringList captions() const
+    static QStringList captions(const CConverter &of)
     {
         QStringList result;
-        for (int i = 1; i <= converter.Jobs()->Count(); ++i)
-            result.append(converter.Jobs()->Item(vb::Variant(qint32(i)))->Caption);
+        for (int i = 1; i <= of.Jobs()->Count(); ++i)
+            result.append(of.Jobs()->Item(vb::Variant(qint32(i)))->Caption);
         return result;
     }
+    QStringList captions() const { return captions(converter); }
 
     static void screenshot(QWidget *widget, const QString &name)
     {
