@@ -134,12 +134,14 @@ endfunction()
 # Sanitizer builds run the tests several times slower; their timeouts grow with them.
 set(DRC_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's timeout (scripts/sanitize sets it)")
 
-# drc_add_test(name SOURCES ... LIBS ... [TIMEOUT s] [WIDGETS] [ENV k=v ...])
+# drc_add_test(name SOURCES ... LIBS ... [TIMEOUT s] [WIDGETS] [XVFB] [ENV k=v ...])
 # One CTest test per test program. Every test has a timeout and runs offscreen. A test
 # sees the folders of the libraries it links, and tests/ for the shared test support.
 # WIDGETS: the test's main creates a QApplication instead of a QCoreApplication.
+# XVFB: the test runs on a virtual X display of its own (scripts/with-xvfb), for the
+# whole system as a user starts it; it is still seen by nobody.
 function(drc_add_test name)
-  cmake_parse_arguments(T "WIDGETS" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS;XVFB" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -152,12 +154,18 @@ function(drc_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS})
   target_compile_definitions(${name} PRIVATE DRC_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  set(platform offscreen)
+  if(T_XVFB)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb $<TARGET_FILE:${name}>)
+    set(platform xcb)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   # Classes unknown to a test process are looked up in a class registry of the build tree,
   # never in the user's own.
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;DRC_CLASS_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-class-registry;${T_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};LC_ALL=C.UTF-8;DRC_CLASS_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-class-registry;${T_ENV}"
     LABELS "${T_LABELS}")
 endfunction()
 

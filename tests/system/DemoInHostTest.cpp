@@ -1,0 +1,224 @@
+// The converter in the real host console on a virtual display, as a user meets it: the
+// host starts on a copy of the distribution tree with both snap-ins, a project is opened
+// through the tool bar and run in the run dialog, the rows arrive in the target, and
+// closing the host ends every snap-in. The demo project runs into its new SQLite target;
+// the same project runs into every server kind of store that the test script starts.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+
+#include "SnapInFolder.h"
+#include "converter/QtTestPrinters.h"
+#include "converter/data/live/LiveStores.h"
+#include "converter/dialogs/frmEngine.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobs.h"
+#include "framework/Application.h"
+#include "host/HostToolBar.h"
+#include "host/MainWindow.h"
+#include "host/SnapInHandler.h"
+#include "host/Startup.h"
+#include "platform/ui/ScriptedPromptService.h"
+#include "support/DistributionCopy.h"
+#include "support/ServerSkip.h"
+
+namespace {
+
+using livetest::Kind;
+
+const QStringList DemoTables{QStringLiteral("Kunden"), QStringLiteral("Artikel"), QStringLiteral("Bestellungen")};
+const QList<int> DemoRowCounts{8, 8, 12};
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The host of a copy of the distribution tree, started as the starter starts it, with the
+// demo project in its projects folder.
+class HostSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tree.isValid());
+        QProcess demo;
+        demo.start(QStringLiteral(DRC_DEMO_PROGRAM), {projects()});
+        ASSERT_TRUE(demo.waitForFinished(60000));
+        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
+        m_prompts.setFailureHandler([](const QString &failure) { ADD_FAILURE() << qPrintable(failure); });
+    }
+
+    QString projects() const { return m_tree.starterFolder() + QStringLiteral("/Projects"); }
+    QString hostLog() const { return readFile(m_tree.starterFolder() + QStringLiteral("/DRCONVERT.TXT")); }
+
+    void startHost()
+    {
+        m_startup = std::make_unique<host::Startup>();
+        ASSERT_TRUE(m_startup->run({QStringLiteral("Ovel"), QStringLiteral("AppName=drConvert;AppBuild=Version 2.5;AppDir=")
+                                                                + m_tree.starterFolder()}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main()));
+        ASSERT_TRUE(hostLog().contains(QStringLiteral("Es wurden 2 SnapIn erfolgreich geladen"))) << qPrintable(hostLog());
+        m_converter = qobject_cast<CConverter *>(application()->GetGlobalObject(QStringLiteral("Converter")));
+        ASSERT_NE(m_converter, nullptr);
+    }
+
+    host::MainWindow *main() const { return m_startup->mainWindow(); }
+    OvelInterface::Application *application() const { return main()->snapInHandler()->application(); }
+
+    // Clicks a tool-bar button as the user does, by the key the snap-in gave it.
+    void clickToolButton(const QString &key)
+    {
+        host::HostToolBar *bar = main()->toolBar();
+        const qint32 index = bar->ButtonIndex(key);
+        ASSERT_GE(index, 0) << qPrintable(key);
+        QWidget *button = bar->widgetForAction(bar->button(index));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << qPrintable(key);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    void openThroughToolBar(const QString &projectFile)
+    {
+        m_prompts.expectOpenFile(projectFile, QStringLiteral("Projektdatei öffnen"));
+        clickToolButton(QStringLiteral("drConverter.ProjectOpen"));
+        EXPECT_EQ(m_prompts.pendingCount(), 0);
+        EXPECT_EQ(m_converter->FileName, projectFile);
+    }
+
+    // The run dialog as the run button shows it, started with its start button.
+    void runInRunDialog(const QString &projectFile)
+    {
+        frmEngine dialog(main());
+        dialog.setConverter(m_converter);
+        dialog.prepare(projectFile);
+        dialog.show();
+        m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+        dialog.cmdStart_Click();
+        EXPECT_FALSE(dialog.running());
+        EXPECT_EQ(m_prompts.pendingCount(), 0);
+        dialog.close();
+    }
+
+    void expectRunLogCounts(const QString &logFile)
+    {
+        const QString runLog = readFile(logFile);
+        for (int i = 0; i < DemoTables.size(); ++i) {
+            EXPECT_TRUE(runLog.contains(QStringLiteral("Es werden %1 Daten bei Aufgabe : Konvertierung der Tabelle %2 konvertiert.")
+                                            .arg(DemoRowCounts.at(i))
+                                            .arg(DemoTables.at(i))))
+                << qPrintable(DemoTables.at(i)) << "\n" << qPrintable(runLog);
+        }
+    }
+
+    fixtures::TemporaryClassRegistry m_registry;
+    DistributionCopy m_tree;
+    ui::ScriptedPromptService m_prompts;
+    ui::PromptServiceScope m_scope{&m_prompts};
+    std::unique_ptr<host::Startup> m_startup;
+    CConverter *m_converter = nullptr;
+};
+
+} // namespace
+
+TEST_F(HostSession, DemoProjectOpensRunsAndTheHostEndsItsSnapIns)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QDir().mkpath(QStringLiteral(DRC_SCREENSHOT_DIR));
+    main()->grab().save(QStringLiteral(DRC_SCREENSHOT_DIR "/host-start-page.png"));
+    QPointer<QObject> converterSnapIn = application()->SnapInsFind(QStringLiteral("drConverter"));
+    QPointer<QObject> panelSnapIn = application()->SnapInsFind(QStringLiteral("drConverterCTL"));
+    ASSERT_TRUE(converterSnapIn && panelSnapIn);
+
+    const QString projectFile = projects() + QStringLiteral("/Beispiel.CPF");
+    openThroughToolBar(projectFile);
+    EXPECT_EQ(m_converter->Jobs()->Count(), 3);
+    runInRunDialog(projectFile);
+
+    CDatabase &target = *m_converter->DestDataBase();
+    EXPECT_EQ(target.DatabaseFileName, projects() + QStringLiteral("/Beispiel-Ziel.mdb"));
+    target.setActive(true);
+    ASSERT_EQ(target.ErrorNumber(), 0) << qPrintable(target.LastErrorMessage());
+    for (int i = 0; i < DemoTables.size(); ++i)
+        EXPECT_EQ(livetest::countRows(target, DemoTables.at(i)), DemoRowCounts.at(i)) << qPrintable(DemoTables.at(i));
+    target.setActive(false);
+    expectRunLogCounts(projects() + QStringLiteral("/Beispiel.LOG"));
+    main()->grab().save(QStringLiteral(DRC_SCREENSHOT_DIR "/host-after-demo-run.png"));
+
+    main()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hostLog().contains(QStringLiteral("SnapIn-entladen ...")));
+    EXPECT_TRUE(converterSnapIn.isNull());
+    EXPECT_TRUE(panelSnapIn.isNull());
+}
+
+// The demo's source into a target of each kind, saved as a project file of its own.
+class TargetKindInHost : public HostSession, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_targetConfigured)
+            return;
+        CConverter cleanup;
+        CDatabase &target = *cleanup.DestDataBase();
+        livetest::configure(target, GetParam(), m_storeDir);
+        target.setActive(true);
+        for (const QString &table : DemoTables)
+            livetest::dropTable(target, tableName(table));
+        target.setActive(false);
+    }
+
+    // Server databases are shared by the tests of one run: the tables take a name of their own.
+    static QString tableName(const QString &table) { return QStringLiteral("System_") + table; }
+
+    QTemporaryDir m_storeDir;
+    bool m_targetConfigured = false;
+};
+
+TEST_P(TargetKindInHost, DemoSourceRunsIntoTheTarget)
+{
+    const QString projectFile = projects() + QStringLiteral("/Ziel-%1.CPF").arg(QLatin1String(livetest::kindName(GetParam())));
+    {
+        CConverter project;
+        ASSERT_EQ(project.LoadProject(projects() + QStringLiteral("/Beispiel.CPF")), QString());
+        CDatabase &target = *project.DestDataBase();
+        if (const QString reason = livetest::configure(target, GetParam(), m_storeDir); !reason.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(reason);
+        m_targetConfigured = true;
+        TearDown();
+        for (int i = 1; i <= project.Jobs()->Count(); ++i) {
+            CJobItem *dest = project.Jobs()->Item(vb::Variant(i))->JobDest();
+            dest->setItemObjectName(tableName(dest->ItemObjectName()));
+            dest->CreateTable = true;
+        }
+        ASSERT_EQ(project.SaveProject(projectFile), QString());
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    openThroughToolBar(projectFile);
+    runInRunDialog(projectFile);
+
+    CDatabase &target = *m_converter->DestDataBase();
+    target.setActive(true);
+    ASSERT_EQ(target.ErrorNumber(), 0) << qPrintable(target.LastErrorMessage());
+    for (int i = 0; i < DemoTables.size(); ++i)
+        EXPECT_EQ(livetest::countRows(target, tableName(DemoTables.at(i))), DemoRowCounts.at(i)) << qPrintable(DemoTables.at(i));
+    target.setActive(false);
+    main()->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TargetKindInHost,
+                         ::testing::Values(Kind::MySql, Kind::PostgresDsn, Kind::Interbase),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
