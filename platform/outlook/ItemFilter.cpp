@@ -1,0 +1,373 @@
+#include "platform/outlook/ItemFilter.h"
+
+#include <QRegularExpression>
+#include <variant>
+#include <vector>
+
+#include "platform/outlook/ContactItem.h"
+#include "platform/outlook/ContactProperties.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+namespace outlook {
+
+namespace {
+
+constexpr int FilterError = vb::InvalidProcedureCall;
+
+enum class TokenType { Column, Text, Number, Date, Operator, And, Or, Not, Like, Open, Close, End };
+
+struct Token
+{
+    TokenType type;
+    QString text;
+    qsizetype position;
+};
+
+enum class Op { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Like, NotLike };
+
+struct Literal
+{
+    TokenType type;   // Text, Number or Date
+    QString text;
+};
+
+} // namespace
+
+struct ItemFilter::Node
+{
+    enum class Kind { And, Or, Not, Compare } kind;
+    std::unique_ptr<const Node> left, right;
+    QString property;
+    Op op = Op::Equal;
+    Literal value{TokenType::Text, {}};
+    QRegularExpression pattern;   // LIKE
+};
+
+namespace {
+
+using Node = ItemFilter::Node;
+
+[[noreturn]] void reject(const QString &filter, const QString &why)
+{
+    throw vb::Error(FilterError, QStringLiteral("Der Filter „%1“ ist ungültig: %2").arg(filter.simplified(), why));
+}
+
+class Lexer
+{
+public:
+    explicit Lexer(const QString &text) : m_text(text) {}
+
+    std::vector<Token> tokens()
+    {
+        std::vector<Token> result;
+        while (true) {
+            skipBlanks();
+            const qsizetype start = m_pos;
+            if (m_pos >= m_text.size()) {
+                result.push_back({TokenType::End, {}, start});
+                return result;
+            }
+            const QChar c = m_text.at(m_pos);
+            if (c == QLatin1Char('[')) {
+                const qsizetype close = m_text.indexOf(QLatin1Char(']'), m_pos + 1);
+                if (close < 0)
+                    reject(m_text, QStringLiteral("die eckige Klammer nach Zeichen %1 wird nicht geschlossen.").arg(start + 1));
+                const QString name = m_text.mid(m_pos + 1, close - m_pos - 1).trimmed();
+                if (name.isEmpty())
+                    reject(m_text, QStringLiteral("in den eckigen Klammern steht kein Eigenschaftsname."));
+                result.push_back({TokenType::Column, name, start});
+                m_pos = close + 1;
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                result.push_back({TokenType::Text, quoted(c), start});
+            } else if (c == QLatin1Char('#')) {
+                const qsizetype close = m_text.indexOf(QLatin1Char('#'), m_pos + 1);
+                if (close < 0)
+                    reject(m_text, QStringLiteral("das Datum nach Zeichen %1 wird nicht mit # geschlossen.").arg(start + 1));
+                result.push_back({TokenType::Date, m_text.mid(m_pos + 1, close - m_pos - 1).trimmed(), start});
+                m_pos = close + 1;
+            } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.'))
+                                       && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit())) {
+                qsizetype end = m_pos + 1;
+                while (end < m_text.size() && (m_text.at(end).isDigit() || m_text.at(end) == QLatin1Char('.') || m_text.at(end) == QLatin1Char(',')))
+                    ++end;
+                result.push_back({TokenType::Number, m_text.mid(m_pos, end - m_pos), start});
+                m_pos = end;
+            } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>')) {
+                QString op(c);
+                if (m_pos + 1 < m_text.size() && c != QLatin1Char('=')
+                    && (m_text.at(m_pos + 1) == QLatin1Char('=') || (c == QLatin1Char('<') && m_text.at(m_pos + 1) == QLatin1Char('>'))))
+                    op += m_text.at(m_pos + 1);
+                result.push_back({TokenType::Operator, op, start});
+                m_pos += op.size();
+            } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
+                result.push_back({c == QLatin1Char('(') ? TokenType::Open : TokenType::Close, QString(c), start});
+                ++m_pos;
+            } else if (c.isLetter()) {
+                qsizetype end = m_pos;
+                while (end < m_text.size() && (m_text.at(end).isLetterOrNumber() || m_text.at(end) == QLatin1Char('_')))
+                    ++end;
+                const QString word = m_text.mid(m_pos, end - m_pos);
+                const QString upper = word.toUpper();
+                TokenType type;
+                if (upper == QLatin1String("AND"))
+                    type = TokenType::And;
+                else if (upper == QLatin1String("OR"))
+                    type = TokenType::Or;
+                else if (upper == QLatin1String("NOT"))
+                    type = TokenType::Not;
+                else if (upper == QLatin1String("LIKE"))
+                    type = TokenType::Like;
+                else
+                    reject(m_text, QStringLiteral("„%1“ ist hier nicht erlaubt; Eigenschaften stehen in eckigen Klammern, Texte in Apostrophen.").arg(word));
+                result.push_back({type, word, start});
+                m_pos = end;
+            } else {
+                reject(m_text, QStringLiteral("das Zeichen „%1“ ist hier nicht erlaubt.").arg(c));
+            }
+        }
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
+            ++m_pos;
+    }
+
+    QString quoted(QChar quote)
+    {
+        const qsizetype start = m_pos++;
+        QString value;
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos++);
+            if (c != quote) {
+                value += c;
+            } else if (m_pos < m_text.size() && m_text.at(m_pos) == quote) {
+                value += quote;
+                ++m_pos;
+            } else {
+                return value;
+            }
+        }
+        reject(m_text, QStringLiteral("der Text nach Zeichen %1 wird nicht geschlossen.").arg(start + 1));
+    }
+
+    const QString &m_text;
+    qsizetype m_pos = 0;
+};
+
+QRegularExpression likePattern(const QString &pattern)
+{
+    QString regex;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('%'))
+            regex += QLatin1String(".*");
+        else if (c == QLatin1Char('_'))
+            regex += QLatin1Char('.');
+        else
+            regex += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(regex),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
+class Parser
+{
+public:
+    Parser(const QString &text, std::vector<Token> tokens) : m_text(text), m_tokens(std::move(tokens)) {}
+
+    std::unique_ptr<const Node> parse()
+    {
+        if (peek().type == TokenType::End)
+            reject(m_text, QStringLiteral("er enthält keine Bedingung."));
+        auto root = orExpression();
+        if (peek().type != TokenType::End)
+            unexpected(QStringLiteral("das Ende des Filters"));
+        return root;
+    }
+
+private:
+    const Token &peek() const { return m_tokens.at(m_index); }
+    Token take() { return m_tokens.at(m_index++); }
+
+    [[noreturn]] void unexpected(const QString &expected) const
+    {
+        const Token &t = peek();
+        const QString found = t.type == TokenType::End ? QStringLiteral("das Ende") : QStringLiteral("„%1“").arg(t.text);
+        reject(m_text, QStringLiteral("bei Zeichen %1 steht %2, erwartet wird %3.").arg(t.position + 1).arg(found, expected));
+    }
+
+    static std::unique_ptr<const Node> join(Node::Kind kind, std::unique_ptr<const Node> left, std::unique_ptr<const Node> right)
+    {
+        auto node = std::make_unique<Node>();
+        node->kind = kind;
+        node->left = std::move(left);
+        node->right = std::move(right);
+        return node;
+    }
+
+    std::unique_ptr<const Node> orExpression()
+    {
+        auto left = andExpression();
+        while (peek().type == TokenType::Or) {
+            take();
+            left = join(Node::Kind::Or, std::move(left), andExpression());
+        }
+        return left;
+    }
+
+    std::unique_ptr<const Node> andExpression()
+    {
+        auto left = unary();
+        while (peek().type == TokenType::And) {
+            take();
+            left = join(Node::Kind::And, std::move(left), unary());
+        }
+        return left;
+    }
+
+    std::unique_ptr<const Node> unary()
+    {
+        if (peek().type == TokenType::Not) {
+            take();
+            return join(Node::Kind::Not, unary(), nullptr);
+        }
+        if (peek().type == TokenType::Open) {
+            take();
+            auto inner = orExpression();
+            if (peek().type != TokenType::Close)
+                unexpected(QStringLiteral("„)“"));
+            take();
+            return inner;
+        }
+        return comparison();
+    }
+
+    std::unique_ptr<const Node> comparison()
+    {
+        if (peek().type != TokenType::Column)
+            unexpected(QStringLiteral("eine Eigenschaft in eckigen Klammern"));
+        auto node = std::make_unique<Node>();
+        node->kind = Node::Kind::Compare;
+        node->property = take().text;
+        bool negated = false;
+        if (peek().type == TokenType::Not) {
+            take();
+            negated = true;
+            if (peek().type != TokenType::Like)
+                unexpected(QStringLiteral("LIKE"));
+        }
+        if (peek().type == TokenType::Like) {
+            take();
+            node->op = negated ? Op::NotLike : Op::Like;
+            if (peek().type != TokenType::Text)
+                unexpected(QStringLiteral("ein Text in Apostrophen"));
+            node->value = {TokenType::Text, take().text};
+            node->pattern = likePattern(node->value.text);
+            return node;
+        }
+        if (peek().type != TokenType::Operator)
+            unexpected(QStringLiteral("ein Vergleichsoperator"));
+        static const QHash<QString, Op> ops{{QStringLiteral("="), Op::Equal},      {QStringLiteral("<>"), Op::NotEqual},
+                                            {QStringLiteral("<"), Op::Less},       {QStringLiteral("<="), Op::LessEqual},
+                                            {QStringLiteral(">"), Op::Greater},    {QStringLiteral(">="), Op::GreaterEqual}};
+        node->op = ops.value(take().text);
+        const TokenType type = peek().type;
+        if (type != TokenType::Text && type != TokenType::Number && type != TokenType::Date)
+            unexpected(QStringLiteral("ein Wert"));
+        node->value = {type, take().text};
+        return node;
+    }
+
+    const QString &m_text;
+    std::vector<Token> m_tokens;
+    size_t m_index = 0;
+};
+
+bool holds(Op op, int order)
+{
+    switch (op) {
+    case Op::Equal: return order == 0;
+    case Op::NotEqual: return order != 0;
+    case Op::Less: return order < 0;
+    case Op::LessEqual: return order <= 0;
+    case Op::Greater: return order > 0;
+    case Op::GreaterEqual: return order >= 0;
+    default: return false;
+    }
+}
+
+template<typename T>
+int orderOf(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool compare(const Node &node, const vb::Variant &value)
+{
+    if (value.isNull() || value.isEmpty())
+        return false;
+    if (node.op == Op::Like || node.op == Op::NotLike) {
+        const bool match = node.pattern.match(vb::CStr(value)).hasMatch();
+        return node.op == Op::Like ? match : !match;
+    }
+    const Literal &literal = node.value;
+    if (value.type() == vb::vbDate) {
+        double date = 0;
+        if (literal.type == TokenType::Number || !vb::parseDate(literal.text, date))
+            throw vb::Error(vb::TypeMismatch, QStringLiteral("„%1“ ist kein Datum für [%2].").arg(literal.text, node.property));
+        return holds(node.op, orderOf(value.dateValue(), date));
+    }
+    if (value.isNumber()) {
+        double number = 0;
+        if (literal.type == TokenType::Date || !vb::parseNumber(literal.text, number))
+            throw vb::Error(vb::TypeMismatch, QStringLiteral("„%1“ ist keine Zahl für [%2].").arg(literal.text, node.property));
+        return holds(node.op, orderOf(vb::CDbl(value), number));
+    }
+    const QString text = vb::CStr(value);
+    double number = 0, literalNumber = 0;
+    if (literal.type == TokenType::Number && vb::parseNumber(text, number) && vb::parseNumber(literal.text, literalNumber))
+        return holds(node.op, orderOf(number, literalNumber));
+    return holds(node.op, text.compare(literal.text, Qt::CaseInsensitive));
+}
+
+vb::Variant propertyValue(const ContactItem &item, const QString &name)
+{
+    const QString standard = standardContactProperty(name);
+    return standard.isEmpty() ? item.userProperty(name) : item.property(standard);
+}
+
+bool evaluate(const Node &node, const ContactItem &item)
+{
+    switch (node.kind) {
+    case Node::Kind::And: return evaluate(*node.left, item) && evaluate(*node.right, item);
+    case Node::Kind::Or: return evaluate(*node.left, item) || evaluate(*node.right, item);
+    case Node::Kind::Not: return !evaluate(*node.left, item);
+    case Node::Kind::Compare: break;
+    }
+    if (item.typeName() != QLatin1String(ContactItemTypeName))
+        return false;   // other items have no contact properties to compare
+    return compare(node, propertyValue(item, node.property));
+}
+
+} // namespace
+
+ItemFilter::ItemFilter(const QString &text)
+{
+    m_root = Parser(text, Lexer(text).tokens()).parse();
+}
+
+ItemFilter::~ItemFilter() = default;
+
+bool ItemFilter::matches(const ContactItem &item) const
+{
+    return evaluate(*m_root, item);
+}
+
+QString ItemFilter::quoteText(const QString &value)
+{
+    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+} // namespace outlook

@@ -1,0 +1,55 @@
+#include "platform/outlook/VCardFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/outlook/VCardItems.h"
+#include "platform/vb/Error.h"
+
+namespace outlook {
+
+QString VCardFolder::name() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+QList<std::shared_ptr<ContactFolder>> VCardFolder::subfolders(const QString &path,
+                                                              const std::shared_ptr<ContactStore::ProblemHandler> &problems)
+{
+    QList<std::shared_ptr<ContactFolder>> result;
+    const QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names)
+        result.append(std::make_shared<VCardFolder>(QDir(path).filePath(name), problems));
+    return result;
+}
+
+QList<std::shared_ptr<ContactFolder>> VCardFolder::folders()
+{
+    return subfolders(m_path, m_problems);
+}
+
+std::shared_ptr<ContactFolder> VCardFolder::addFolder(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..") || trimmed.startsWith(QLatin1Char('.'))
+        || trimmed.contains(QLatin1Char('/')) || trimmed.contains(QChar(0)))
+        throw vb::Error(vb::InvalidProcedureCall, QStringLiteral("„%1“ ist kein gültiger Ordnername.").arg(name));
+    QDir dir(m_path);
+    if (dir.exists(trimmed))
+        throw vb::Error(vb::InvalidProcedureCall, QStringLiteral("Der Ordner „%1“ besteht in „%2“ bereits.").arg(trimmed, this->name()));
+    if (!dir.mkdir(trimmed))
+        throw vb::Error(vb::PathNotFound, QStringLiteral("Der Ordner „%1“ kann in „%2“ nicht angelegt werden.").arg(trimmed, m_path));
+    return std::make_shared<VCardFolder>(dir.filePath(trimmed), m_problems);
+}
+
+std::unique_ptr<ContactItems> VCardFolder::items()
+{
+    QDir dir(m_path);
+    dir.setNameFilters({QStringLiteral("*.vcf"), QStringLiteral("*.VCF"), QStringLiteral("*.Vcf")});
+    QStringList files;
+    for (const QString &file : dir.entryList(QDir::Files, QDir::Name))
+        files.append(dir.filePath(file));
+    return std::make_unique<VCardItems>(m_path, files, m_problems);
+}
+
+} // namespace outlook

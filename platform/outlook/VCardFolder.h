@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/outlook/ContactFolder.h"
+#include "platform/outlook/ContactStore.h"
+
+namespace outlook {
+
+// A folder of vCard files; its subfolders are folders of the file system. Hidden entries
+// (a leading dot) belong to sync tools and are passed over.
+class VCardFolder : public ContactFolder
+{
+public:
+    VCardFolder(const QString &path, std::shared_ptr<ContactStore::ProblemHandler> problems)
+        : m_path(path), m_problems(std::move(problems)) {}
+
+    QString name() const override;
+    int defaultItemType() const override { return ContactItemType; }
+    QList<std::shared_ptr<ContactFolder>> folders() override;
+    std::shared_ptr<ContactFolder> addFolder(const QString &name) override;
+    std::unique_ptr<ContactItems> items() override;
+
+    QString path() const { return m_path; }
+
+    // The subfolders of a folder of the file system.
+    static QList<std::shared_ptr<ContactFolder>> subfolders(const QString &path,
+                                                            const std::shared_ptr<ContactStore::ProblemHandler> &problems);
+
+private:
+    QString m_path;
+    std::shared_ptr<ContactStore::ProblemHandler> m_problems;
+};
+
+} // namespace outlook
