@@ -6,6 +6,7 @@
 
 #include "platform/outlook/ContactItem.h"
 #include "platform/outlook/ContactProperties.h"
+#include "platform/outlook/TextOrder_p.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -329,7 +330,9 @@ bool compare(const Node &node, const vb::Variant &value)
     double number = 0, literalNumber = 0;
     if (literal.type == TokenType::Number && vb::parseNumber(text, number) && vb::parseNumber(literal.text, literalNumber))
         return holds(node.op, orderOf(number, literalNumber));
-    return holds(node.op, text.compare(literal.text, Qt::CaseInsensitive));
+    if (node.op == Op::Equal || node.op == Op::NotEqual)
+        return holds(node.op, text.compare(literal.text, Qt::CaseInsensitive));
+    return holds(node.op, compareTexts(text, literal.text));
 }
 
 vb::Variant propertyValue(const ContactItem &item, const QString &name)

@@ -658,6 +658,7 @@ void VCardContact::save()
     else
         m_card.properties()[rev].setRawValue(now);
 
+    tagShiftedSlots();
     const VCard written = card();
     QList<VCard> cards{written};
     cards += m_otherCards;
@@ -669,6 +670,29 @@ void VCardContact::save()
     m_touched.clear();
     m_fileTime = QFileInfo(m_filePath).lastModified();
     assignSlots();
+}
+
+bool VCardContact::slotHeld(const QString &slot) const
+{
+    const int i = slotIndex(slot);
+    return i >= 0 && !(m_touched.contains(i) && isEmptyValue(m_card.properties().at(i)));
+}
+
+void VCardContact::tagShiftedSlots()
+{
+    // A second number or address whose first is empty would be read as the first.
+    static const QList<std::pair<QString, QStringList>> seconds{
+        {QStringLiteral("Business2TelephoneNumber"), {QStringLiteral("BusinessTelephoneNumber")}},
+        {QStringLiteral("Home2TelephoneNumber"), {QStringLiteral("HomeTelephoneNumber")}},
+        {QStringLiteral("Email2Address"), {QStringLiteral("Email1Address")}},
+        {QStringLiteral("Email3Address"), {QStringLiteral("Email1Address"), QStringLiteral("Email2Address")}},
+    };
+    for (const auto &[slot, earlier] : seconds) {
+        if (!slotHeld(slot))
+            continue;
+        if (std::any_of(earlier.begin(), earlier.end(), [&](const QString &e) { return !slotHeld(e); }))
+            m_card.properties()[slotIndex(slot)].setParameter(FieldParameter, {slot});
+    }
 }
 
 void VCardContact::remove()

@@ -50,6 +50,8 @@ private:
     VCardProperty &propertyFor(const QString &vcardName);
     VCardProperty &slotProperty(const QString &slot, const QString &vcardName, const QStringList &types, bool tagged);
     void touch(int index) { m_touched.insert(index); }
+    bool slotHeld(const QString &slot) const;
+    void tagShiftedSlots();
 
     vb::Variant derived(const QString &name) const;
 

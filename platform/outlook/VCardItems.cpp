@@ -1,12 +1,12 @@
 #include "platform/outlook/VCardItems.h"
 
-#include <QCollator>
 #include <QFile>
 #include <algorithm>
 #include <vector>
 
 #include "platform/outlook/ContactProperties.h"
 #include "platform/outlook/ItemFilter.h"
+#include "platform/outlook/TextOrder_p.h"
 #include "platform/outlook/VCardContact.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -52,8 +52,6 @@ void VCardItems::sort(const QString &property, bool descending)
         if (auto contact = load(file))
             entries.push_back({file, sortKey(*contact, name)});
     }
-    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     auto order = [&](const vb::Variant &a, const vb::Variant &b) {
         const bool aNull = a.isNull() || a.isEmpty(), bNull = b.isNull() || b.isEmpty();
         if (aNull || bNull)
@@ -63,7 +61,7 @@ void VCardItems::sort(const QString &property, bool descending)
             const double y = b.type() == vb::vbDate ? b.dateValue() : vb::CDbl(b);
             return x < y ? -1 : (y < x ? 1 : 0);
         }
-        return collator.compare(vb::CStr(a), vb::CStr(b));
+        return compareTexts(vb::CStr(a), vb::CStr(b));
     };
     std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
         const int o = order(a.key, b.key);
