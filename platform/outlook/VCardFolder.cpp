@@ -42,14 +42,20 @@ std::shared_ptr<ContactFolder> VCardFolder::addFolder(const QString &name)
     return std::make_shared<VCardFolder>(dir.filePath(trimmed), m_problems);
 }
 
+QStringList VCardFolder::contactFiles(const QString &path)
+{
+    const QDir dir(path);
+    QStringList files;
+    for (const QString &file : dir.entryList(QDir::Files, QDir::Name)) {
+        if (file.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive) && !file.startsWith(QLatin1Char('.')))
+            files.append(dir.filePath(file));
+    }
+    return files;
+}
+
 std::unique_ptr<ContactItems> VCardFolder::items()
 {
-    QDir dir(m_path);
-    dir.setNameFilters({QStringLiteral("*.vcf"), QStringLiteral("*.VCF"), QStringLiteral("*.Vcf")});
-    QStringList files;
-    for (const QString &file : dir.entryList(QDir::Files, QDir::Name))
-        files.append(dir.filePath(file));
-    return std::make_unique<VCardItems>(m_path, files, m_problems);
+    return std::make_unique<VCardItems>(m_path, contactFiles(m_path), m_problems);
 }
 
 } // namespace outlook
