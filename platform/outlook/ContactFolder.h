@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "platform/outlook/OutlookGlobal.h"
@@ -26,6 +27,9 @@ public:
     // Creates a subfolder of the same item type; vb::Error when it cannot be made.
     virtual std::shared_ptr<ContactFolder> addFolder(const QString &name) = 0;
     virtual std::unique_ptr<ContactItems> items() = 0;
+    // The folder's user-defined fields: the user-defined properties of its items, in the
+    // order in which they first appear.
+    virtual QStringList userPropertyNames() = 0;
 };
 
 } // namespace outlook

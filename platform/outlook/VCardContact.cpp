@@ -303,10 +303,9 @@ std::unique_ptr<VCardContact> VCardContact::load(const QString &filePath, QStrin
     return contact;
 }
 
-std::unique_ptr<VCardContact> VCardContact::create(const QString &folderPath, const QStringList &folderUserProperties)
+std::unique_ptr<VCardContact> VCardContact::create(const QString &folderPath)
 {
     std::unique_ptr<VCardContact> contact(new VCardContact);
-    contact->m_folderUserProperties = folderUserProperties;
     contact->m_card.setVersion(QStringLiteral("4.0"));
     contact->m_folderPath = folderPath;
     contact->m_fileTime = QDateTime::currentDateTime();
@@ -604,7 +603,7 @@ void VCardContact::setProperty(const QString &name, const vb::Variant &value)
 
 QStringList VCardContact::userPropertyNames() const
 {
-    QStringList names = m_folderUserProperties;
+    QStringList names;
     for (const VCardProperty &p : m_card.properties()) {
         if (p.name() == UserPropertyName) {
             const QString name = p.parameter(UserNameParameter).value(0);

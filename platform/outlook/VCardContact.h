@@ -25,9 +25,8 @@ public:
     // The contact of a file; nullptr when the file cannot be read or is no vCard, with
     // the reason in error.
     static std::unique_ptr<VCardContact> load(const QString &filePath, QString &error);
-    // A new contact of a folder, written there by save(). It has the folder's
-    // user-defined properties, without values.
-    static std::unique_ptr<VCardContact> create(const QString &folderPath, const QStringList &folderUserProperties = {});
+    // A new contact of a folder, written there by save().
+    static std::unique_ptr<VCardContact> create(const QString &folderPath);
 
     QString typeName() const override;
     vb::Variant property(const QString &name) const override;
@@ -61,7 +60,6 @@ private:
     QString m_filePath;          // empty until a new contact is saved
     QString m_folderPath;
     QDateTime m_fileTime;
-    QStringList m_folderUserProperties;
     QHash<QString, int> m_slots; // slot (the property name) -> index of its vCard property
     QSet<int> m_touched;         // properties set since reading; dropped on saving when empty
 };

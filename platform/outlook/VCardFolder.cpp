@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/outlook/VCardContact.h"
 #include "platform/outlook/VCardItems.h"
 #include "platform/vb/Error.h"
 
@@ -56,6 +57,25 @@ QStringList VCardFolder::contactFiles(const QString &path)
 std::unique_ptr<ContactItems> VCardFolder::items()
 {
     return std::make_unique<VCardItems>(m_path, contactFiles(m_path), m_problems);
+}
+
+} // namespace outlook
+
+namespace outlook {
+
+QStringList VCardFolder::userPropertyNames()
+{
+    QStringList names;
+    for (const QString &file : contactFiles(m_path)) {
+        QString ignored;   // an unreadable file is reported where a walk reaches it
+        if (auto contact = VCardContact::load(file, ignored)) {
+            for (const QString &name : contact->userPropertyNames()) {
+                if (!names.contains(name, Qt::CaseInsensitive))
+                    names.append(name);
+            }
+        }
+    }
+    return names;
 }
 
 } // namespace outlook

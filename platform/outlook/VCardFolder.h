@@ -21,6 +21,7 @@ public:
     QList<std::shared_ptr<ContactFolder>> folders() override;
     std::shared_ptr<ContactFolder> addFolder(const QString &name) override;
     std::unique_ptr<ContactItems> items() override;
+    QStringList userPropertyNames() override;
 
     QString path() const { return m_path; }
 

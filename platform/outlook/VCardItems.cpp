@@ -8,7 +8,6 @@
 #include "platform/outlook/ItemFilter.h"
 #include "platform/outlook/TextOrder_p.h"
 #include "platform/outlook/VCardContact.h"
-#include "platform/outlook/VCardFolder.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -107,18 +106,7 @@ std::unique_ptr<ContactItem> VCardItems::next()
 
 std::unique_ptr<ContactItem> VCardItems::add()
 {
-    // As a folder's own fields: the user-defined properties that its contacts have.
-    QStringList names;
-    for (const QString &file : VCardFolder::contactFiles(m_folderPath)) {
-        QString ignored;   // an unreadable file is reported where the walk reaches it
-        if (auto contact = VCardContact::load(file, ignored)) {
-            for (const QString &name : contact->userPropertyNames()) {
-                if (!names.contains(name, Qt::CaseInsensitive))
-                    names.append(name);
-            }
-        }
-    }
-    return VCardContact::create(m_folderPath, names);
+    return VCardContact::create(m_folderPath);
 }
 
 void VCardItems::remove(int index)

@@ -136,12 +136,10 @@ TEST_F(ContactStoreTest, NewContactsGetAFileOfTheirOwnAndRemovalDeletesIt)
     EXPECT_THROW(all->remove(2), vb::Error);
 }
 
-TEST_F(ContactStoreTest, ANewContactHasTheUserPropertiesOfItsFolder)
+TEST_F(ContactStoreTest, AFolderHasTheUserPropertiesOfItsContacts)
 {
     const QString path = root() + "/Privat/Kunden/";
     writeFile(path + "a.vcf", contact("A", "a", "X-DRCONVERT-USER;X-NAME=Kunden-Nr.:1\r\n"));
     writeFile(path + "b.vcf", contact("B", "b", "X-DRCONVERT-USER;X-NAME=Rabatt:5\r\nX-DRCONVERT-USER;X-NAME=kunden-nr.:2\r\n"));
-    auto item = folder("Privat", "Kunden")->items()->add();
-    EXPECT_EQ(item->userPropertyNames(), (QStringList{"Kunden-Nr.", "Rabatt"}));
-    EXPECT_TRUE(item->userProperty("Rabatt").isNull());
+    EXPECT_EQ(folder("Privat", "Kunden")->userPropertyNames(), (QStringList{"Kunden-Nr.", "Rabatt"}));
 }
