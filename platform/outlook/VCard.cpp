@@ -58,6 +58,16 @@ QStringList VCardProperty::types() const
     return result;
 }
 
+QString VCardProperty::location() const
+{
+    const QStringList all = types();
+    if (all.contains(QLatin1String("work")))
+        return QStringLiteral("work");
+    if (all.contains(QLatin1String("home")))
+        return QStringLiteral("home");
+    return QString();
+}
+
 QString VCardProperty::text() const
 {
     return unescapeVCardText(m_value);

@@ -38,6 +38,8 @@ public:
     void removeParameter(const QString &name);
     // The TYPE values in lower case.
     QStringList types() const;
+    // "work" or "home" as the types say (work first), "" for neither.
+    QString location() const;
 
     QString rawValue() const { return m_value; }
     void setRawValue(const QString &value) { m_value = value; }

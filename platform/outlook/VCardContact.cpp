@@ -79,15 +79,6 @@ const QList<TelSlot> &telSlots()
     return table;
 }
 
-QString locationOf(const QStringList &types)
-{
-    if (types.contains(QLatin1String("work")))
-        return QStringLiteral("work");
-    if (types.contains(QLatin1String("home")))
-        return QStringLiteral("home");
-    return QString();
-}
-
 // voice, fax, cell or textphone; "" for numbers that no slot takes (pagers, video).
 QString telKind(const QStringList &types)
 {
@@ -329,7 +320,7 @@ void VCardContact::assignSlots()
         if (p.hasParameter(FieldParameter))
             continue;
         const QStringList types = p.types();
-        const QString location = locationOf(types);
+        const QString location = p.location();
         auto take = [&](const QString &slot) {
             if (m_slots.contains(slot))
                 return false;

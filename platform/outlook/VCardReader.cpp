@@ -199,15 +199,6 @@ QString mediaType(const QString &propertyName, const QString &type)
     return QStringLiteral("image/") + lower;
 }
 
-QString location(const QStringList &types)
-{
-    if (types.contains(QLatin1String("work")))
-        return QStringLiteral("work");
-    if (types.contains(QLatin1String("home")))
-        return QStringLiteral("home");
-    return QString();
-}
-
 // Brings a card of version 2.1 or 3.0 into the form of version 4.0.
 void upgrade(VCard &card)
 {
@@ -254,10 +245,10 @@ void upgrade(VCard &card)
             ++i;
             continue;
         }
-        const QString where = location(properties.at(i).types());
+        const QString where = properties.at(i).location();
         bool moved = false;
         for (VCardProperty &adr : properties) {
-            if (adr.name() == QLatin1String("ADR") && !adr.hasParameter(QStringLiteral("LABEL")) && location(adr.types()) == where) {
+            if (adr.name() == QLatin1String("ADR") && !adr.hasParameter(QStringLiteral("LABEL")) && adr.location() == where) {
                 adr.setParameter(QStringLiteral("LABEL"), {properties.at(i).text()});
                 moved = true;
                 break;
