@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/outlook/VCardContact.h"
 #include "platform/outlook/VCardItems.h"
 #include "platform/vb/Error.h"
 
@@ -14,19 +13,18 @@ QString VCardFolder::name() const
     return QFileInfo(m_path).fileName();
 }
 
-QList<std::shared_ptr<ContactFolder>> VCardFolder::subfolders(const QString &path,
-                                                              const std::shared_ptr<ContactStore::ProblemHandler> &problems)
+QList<std::shared_ptr<ContactFolder>> VCardFolder::subfolders(const QString &path, const std::shared_ptr<ContactCache> &cache)
 {
     QList<std::shared_ptr<ContactFolder>> result;
     const QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names)
-        result.append(std::make_shared<VCardFolder>(QDir(path).filePath(name), problems));
+        result.append(std::make_shared<VCardFolder>(QDir(path).filePath(name), cache));
     return result;
 }
 
 QList<std::shared_ptr<ContactFolder>> VCardFolder::folders()
 {
-    return subfolders(m_path, m_problems);
+    return subfolders(m_path, m_cache);
 }
 
 std::shared_ptr<ContactFolder> VCardFolder::addFolder(const QString &name)
@@ -40,7 +38,7 @@ std::shared_ptr<ContactFolder> VCardFolder::addFolder(const QString &name)
         throw vb::Error(vb::InvalidProcedureCall, QStringLiteral("Der Ordner „%1“ besteht in „%2“ bereits.").arg(trimmed, this->name()));
     if (!dir.mkdir(trimmed))
         throw vb::Error(vb::PathNotFound, QStringLiteral("Der Ordner „%1“ kann in „%2“ nicht angelegt werden.").arg(trimmed, m_path));
-    return std::make_shared<VCardFolder>(dir.filePath(trimmed), m_problems);
+    return std::make_shared<VCardFolder>(dir.filePath(trimmed), m_cache);
 }
 
 QStringList VCardFolder::contactFiles(const QString &path)
@@ -56,7 +54,7 @@ QStringList VCardFolder::contactFiles(const QString &path)
 
 std::unique_ptr<ContactItems> VCardFolder::items()
 {
-    return std::make_unique<VCardItems>(m_path, contactFiles(m_path), m_problems);
+    return std::make_unique<VCardItems>(m_path, contactFiles(m_path), m_cache);
 }
 
 } // namespace outlook
@@ -67,8 +65,7 @@ QStringList VCardFolder::userPropertyNames()
 {
     QStringList names;
     for (const QString &file : contactFiles(m_path)) {
-        QString ignored;   // an unreadable file is reported where a walk reaches it
-        if (auto contact = VCardContact::load(file, ignored)) {
+        if (auto contact = m_cache->view(file)) {
             for (const QString &name : contact->userPropertyNames()) {
                 if (!names.contains(name, Qt::CaseInsensitive))
                     names.append(name);

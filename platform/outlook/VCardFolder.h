@@ -3,8 +3,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/outlook/ContactCache_p.h"
 #include "platform/outlook/ContactFolder.h"
-#include "platform/outlook/ContactStore.h"
 
 namespace outlook {
 
@@ -13,8 +13,7 @@ namespace outlook {
 class VCardFolder : public ContactFolder
 {
 public:
-    VCardFolder(const QString &path, std::shared_ptr<ContactStore::ProblemHandler> problems)
-        : m_path(path), m_problems(std::move(problems)) {}
+    VCardFolder(const QString &path, std::shared_ptr<ContactCache> cache) : m_path(path), m_cache(std::move(cache)) {}
 
     QString name() const override;
     int defaultItemType() const override { return ContactItemType; }
@@ -28,12 +27,11 @@ public:
     // The contact files of a folder of the file system, in name order.
     static QStringList contactFiles(const QString &path);
     // The subfolders of a folder of the file system.
-    static QList<std::shared_ptr<ContactFolder>> subfolders(const QString &path,
-                                                            const std::shared_ptr<ContactStore::ProblemHandler> &problems);
+    static QList<std::shared_ptr<ContactFolder>> subfolders(const QString &path, const std::shared_ptr<ContactCache> &cache);
 
 private:
     QString m_path;
-    std::shared_ptr<ContactStore::ProblemHandler> m_problems;
+    std::shared_ptr<ContactCache> m_cache;
 };
 
 } // namespace outlook

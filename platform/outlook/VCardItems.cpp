@@ -31,15 +31,6 @@ vb::Variant sortKey(const ContactItem &item, const QString &property)
 
 } // namespace
 
-std::unique_ptr<VCardContact> VCardItems::load(const QString &file) const
-{
-    QString error;
-    auto contact = VCardContact::load(file, error);
-    if (!contact && m_problems && *m_problems)
-        (*m_problems)(error + QStringLiteral(" Sie wird übersprungen."));
-    return contact;
-}
-
 void VCardItems::sort(const QString &property, bool descending)
 {
     QString name = property.trimmed();
@@ -49,7 +40,7 @@ void VCardItems::sort(const QString &property, bool descending)
     std::vector<SortEntry> entries;
     entries.reserve(m_files.size());
     for (const QString &file : std::as_const(m_files)) {
-        if (auto contact = load(file))
+        if (auto contact = m_cache->view(file))
             entries.push_back({file, sortKey(*contact, name)});
     }
     auto order = [&](const vb::Variant &a, const vb::Variant &b) {
@@ -78,17 +69,20 @@ std::unique_ptr<ContactItems> VCardItems::restrict(const QString &filter)
     const ItemFilter itemFilter(filter);
     QStringList selected;
     for (const QString &file : std::as_const(m_files)) {
-        auto contact = load(file);
+        auto contact = m_cache->view(file);
         if (contact && itemFilter.matches(*contact))
             selected.append(file);
     }
-    return std::make_unique<VCardItems>(m_folderPath, selected, m_problems);
+    return std::make_unique<VCardItems>(m_folderPath, selected, m_cache);
 }
 
 std::unique_ptr<ContactItem> VCardItems::readFrom(qsizetype index)
 {
     for (m_cursor = index; m_cursor < m_files.size(); ++m_cursor) {
-        if (auto contact = load(m_files.at(m_cursor)))
+        // Passed over without a second report when the cache knows the file is broken.
+        if (!m_cache->view(m_files.at(m_cursor)))
+            continue;
+        if (auto contact = m_cache->load(m_files.at(m_cursor)))
             return contact;
     }
     return nullptr;

@@ -13,6 +13,13 @@ namespace {
 const QString DefaultContactsFolderName = QStringLiteral("Kontakte");
 }
 
+VCardStore::VCardStore(const QString &rootPath)
+    : m_root(rootPath), m_cache(std::make_shared<ContactCache>(problemHandler()))
+{
+}
+
+VCardStore::~VCardStore() = default;
+
 QString VCardStore::defaultRoot()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("contacts"));
@@ -31,7 +38,7 @@ std::unique_ptr<VCardStore> VCardStore::open(const QString &rootPath)
 
 QList<std::shared_ptr<ContactFolder>> VCardStore::folders()
 {
-    return VCardFolder::subfolders(m_root, problemHandler());
+    return VCardFolder::subfolders(m_root, m_cache);
 }
 
 std::shared_ptr<ContactFolder> VCardStore::defaultContactsFolder()
@@ -39,7 +46,7 @@ std::shared_ptr<ContactFolder> VCardStore::defaultContactsFolder()
     const QString path = QDir(m_root).filePath(DefaultContactsFolderName);
     if (!QDir().mkpath(path))
         throw vb::Error(vb::PathNotFound, QStringLiteral("Der Kontaktordner „%1“ kann nicht angelegt werden.").arg(path));
-    return std::make_shared<VCardFolder>(path, problemHandler());
+    return std::make_shared<VCardFolder>(path, m_cache);
 }
 
 } // namespace outlook

@@ -8,6 +8,8 @@
 
 namespace outlook {
 
+class ContactCache;
+
 // Contacts kept as folders of vCard files, one contact per ".vcf" file, as address-book
 // sync tools lay them out. The folders directly below the root stand for message stores;
 // the default contacts folder is the one named "Kontakte" there.
@@ -20,15 +22,18 @@ public:
     // description when it cannot be created or read.
     static std::unique_ptr<VCardStore> open(const QString &rootPath);
 
+    ~VCardStore() override;
+
     QList<std::shared_ptr<ContactFolder>> folders() override;
     std::shared_ptr<ContactFolder> defaultContactsFolder() override;
 
     QString rootPath() const { return m_root; }
 
 private:
-    explicit VCardStore(const QString &rootPath) : m_root(rootPath) {}
+    explicit VCardStore(const QString &rootPath);
 
     QString m_root;
+    std::shared_ptr<ContactCache> m_cache;
 };
 
 } // namespace outlook

@@ -143,3 +143,24 @@ TEST_F(ContactStoreTest, AFolderHasTheUserPropertiesOfItsContacts)
     writeFile(path + "b.vcf", contact("B", "b", "X-DRCONVERT-USER;X-NAME=Rabatt:5\r\nX-DRCONVERT-USER;X-NAME=kunden-nr.:2\r\n"));
     EXPECT_EQ(folder("Privat", "Kunden")->userPropertyNames(), (QStringList{"Kunden-Nr.", "Rabatt"}));
 }
+
+TEST_F(ContactStoreTest, FilesAreReadAgainOnlyWhenTheyChanged)
+{
+    const QString path = root() + "/Privat/Kunden/";
+    writeFile(path + "a.vcf", contact("Alt", "a"));
+    writeFile(path + "kaputt.vcf", "kein vCard");
+    auto friends = folder("Privat", "Kunden");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(walk(*friends->items()->restrict("[LastName] = 'Alt'")), QStringList{"Alt, a"});
+    EXPECT_EQ(problems.size(), 1) << "a broken file is reported once while it stays as it is";
+
+    auto items = friends->items();
+    auto item = items->first();
+    item->setProperty("LastName", QStringLiteral("Neu"));   // same size as before
+    item->save();
+    EXPECT_TRUE(friends->items()->restrict("[LastName] = 'Alt'")->first() == nullptr);
+    EXPECT_EQ(walk(*friends->items()->restrict("[LastName] = 'Neu'")), QStringList{"Neu, a"});
+    writeFile(path + "kaputt.vcf", "immer noch kein vCard");
+    friends->items()->restrict("[LastName] = 'Neu'");
+    EXPECT_EQ(problems.size(), 2) << "a changed file is read again";
+}
