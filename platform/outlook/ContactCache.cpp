@@ -1,6 +1,9 @@
 #include "platform/outlook/ContactCache_p.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "platform/outlook/ContactProperties.h"
@@ -55,15 +58,69 @@ private:
 
 } // namespace
 
-std::shared_ptr<ContactCache::Entry> ContactCache::current(const QString &file)
+bool ContactCache::stampOf(const QString &path, Stamp &stamp)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0) {
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    stamp = {quint64(info.st_ino), qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+    return true;
+}
+
+QStringList ContactCache::files(const QString &folder)
+{
+    Stamp stamp;
+    if (!stampOf(folder, stamp)) {
+        m_listings.remove(folder);
+        return {};
+    }
+    Listing &listing = m_listings[folder];
+    if (!listing.valid || !(listing.stamp == stamp)) {
+        listing.stamp = stamp;
+        listing.valid = true;
+        listing.files.clear();
+        const QDir dir(folder);
+        for (const QString &file : dir.entryList(QDir::Files, QDir::Name)) {
+            if (file.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive) && !file.startsWith(QLatin1Char('.')))
+                listing.files.append(dir.filePath(file));
+        }
+    }
+    return listing.files;
+}
+
+void ContactCache::written(const QString &file)
+{
+    m_entries.remove(file);
+    const QString folder = QFileInfo(file).absolutePath();
+    auto it = m_listings.find(folder);
+    if (it == m_listings.end())
+        return;
+    // The listing takes the folder's new stamp as this write's own.
+    Stamp now;
+    if (!stampOf(folder, now)) {
+        m_listings.erase(it);
+        return;
+    }
+    const bool exists = QFileInfo::exists(file);
+    const qsizetype at = std::lower_bound(it->files.begin(), it->files.end(), file,
+                                          [](const QString &a, const QString &b) { return QFileInfo(a).fileName() < QFileInfo(b).fileName(); })
+                         - it->files.begin();
+    const bool listed = at < it->files.size() && it->files.at(at) == file;
+    if (exists && !listed)
+        it->files.insert(at, file);
+    else if (!exists && listed)
+        it->files.removeAt(at);
+    it->stamp = now;
+}
+
+std::shared_ptr<ContactCache::Entry> ContactCache::current(const QString &file)
+{
+    std::shared_ptr<Entry> &entry = m_entries[file];
+    Stamp stamp;
+    if (!stampOf(file, stamp)) {
         m_entries.remove(file);
         return nullptr;
     }
-    const Stamp stamp{quint64(info.st_ino), qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
-    std::shared_ptr<Entry> &entry = m_entries[file];
     if (!entry || !(entry->stamp == stamp)) {
         entry = std::make_shared<Entry>();
         entry->stamp = stamp;
@@ -89,6 +146,8 @@ std::unique_ptr<VCardContact> ContactCache::load(const QString &file)
     auto contact = VCardContact::load(file, error);
     if (!contact && m_problems && *m_problems)
         (*m_problems)(error + QStringLiteral(" Sie wird übersprungen."));
+    if (contact)
+        contact->setWrittenHandler([this](const QString &path) { written(path); });
     return contact;
 }
 

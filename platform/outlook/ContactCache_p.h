@@ -20,7 +20,15 @@ class ContactCache
 public:
     explicit ContactCache(std::shared_ptr<ContactStore::ProblemHandler> problems) : m_problems(std::move(problems)) {}
 
-    // The contact of a file; nullptr (reported) when it cannot be read.
+    // The contact files of a folder in name order. While the folder is unchanged, or
+    // changed only by this store's own writes, the list is taken as it is, without
+    // listing the folder again; each file is still compared with what is known of it.
+    QStringList files(const QString &folder);
+    // This store wrote or deleted a file.
+    void written(const QString &file);
+
+    // The contact of a file; nullptr (reported) when it cannot be read. It tells the cache
+    // when it is saved.
     std::unique_ptr<VCardContact> load(const QString &file);
     // A view of a file whose properties come from the cache; nullptr for a file that
     // cannot be read.
@@ -48,11 +56,20 @@ public:
     };
 
 private:
+    struct Listing
+    {
+        Stamp stamp;
+        QStringList files;
+        bool valid = false;
+    };
+
+    static bool stampOf(const QString &path, Stamp &stamp);
     std::shared_ptr<Entry> current(const QString &file);
     void fill(Entry &entry, const VCardContact &contact);
 
     std::shared_ptr<ContactStore::ProblemHandler> m_problems;
     QHash<QString, std::shared_ptr<Entry>> m_entries;   // shared: a view keeps its entry
+    QHash<QString, Listing> m_listings;                 // by folder
 };
 
 } // namespace outlook

@@ -661,6 +661,8 @@ void VCardContact::save()
     m_touched.clear();
     m_fileTime = QFileInfo(m_filePath).lastModified();
     assignSlots();
+    if (m_written)
+        m_written(m_filePath);
 }
 
 bool VCardContact::slotHeld(const QString &slot) const
@@ -694,6 +696,8 @@ void VCardContact::remove()
     if (!file.remove())
         throw vb::Error(vb::PermissionDenied,
                         QStringLiteral("Der Kontakt „%1“ kann nicht gelöscht werden: %2").arg(m_filePath, file.errorString()));
+    if (m_written)
+        m_written(m_filePath);
     m_filePath.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/outlook/ContactItem.h"
@@ -37,6 +38,8 @@ public:
     void remove() override;
 
     QString filePath() const { return m_filePath; }
+    // Told the file's path after each save or removal.
+    void setWrittenHandler(std::function<void(const QString &)> handler) { m_written = std::move(handler); }
     // The card as it would be written now.
     VCard card() const;
 
@@ -61,6 +64,7 @@ private:
     QString m_folderPath;
     QDateTime m_fileTime;
     QHash<QString, int> m_slots; // slot (the property name) -> index of its vCard property
+    std::function<void(const QString &)> m_written;
     QSet<int> m_touched;         // properties set since reading; dropped on saving when empty
 };
 

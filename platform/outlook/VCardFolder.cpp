@@ -41,20 +41,9 @@ std::shared_ptr<ContactFolder> VCardFolder::addFolder(const QString &name)
     return std::make_shared<VCardFolder>(dir.filePath(trimmed), m_cache);
 }
 
-QStringList VCardFolder::contactFiles(const QString &path)
-{
-    const QDir dir(path);
-    QStringList files;
-    for (const QString &file : dir.entryList(QDir::Files, QDir::Name)) {
-        if (file.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive) && !file.startsWith(QLatin1Char('.')))
-            files.append(dir.filePath(file));
-    }
-    return files;
-}
-
 std::unique_ptr<ContactItems> VCardFolder::items()
 {
-    return std::make_unique<VCardItems>(m_path, contactFiles(m_path), m_cache);
+    return std::make_unique<VCardItems>(m_path, m_cache->files(m_path), m_cache);
 }
 
 } // namespace outlook
@@ -64,7 +53,7 @@ namespace outlook {
 QStringList VCardFolder::userPropertyNames()
 {
     QStringList names;
-    for (const QString &file : contactFiles(m_path)) {
+    for (const QString &file : m_cache->files(m_path)) {
         if (auto contact = m_cache->view(file)) {
             for (const QString &name : contact->userPropertyNames()) {
                 if (!names.contains(name, Qt::CaseInsensitive))

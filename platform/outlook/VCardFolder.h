@@ -24,8 +24,6 @@ public:
 
     QString path() const { return m_path; }
 
-    // The contact files of a folder of the file system, in name order.
-    static QStringList contactFiles(const QString &path);
     // The subfolders of a folder of the file system.
     static QList<std::shared_ptr<ContactFolder>> subfolders(const QString &path, const std::shared_ptr<ContactCache> &cache);
 

@@ -100,7 +100,9 @@ std::unique_ptr<ContactItem> VCardItems::next()
 
 std::unique_ptr<ContactItem> VCardItems::add()
 {
-    return VCardContact::create(m_folderPath);
+    auto contact = VCardContact::create(m_folderPath);
+    contact->setWrittenHandler([cache = m_cache](const QString &path) { cache->written(path); });
+    return contact;
 }
 
 void VCardItems::remove(int index)
@@ -111,6 +113,7 @@ void VCardItems::remove(int index)
     if (file.exists() && !file.remove())
         throw vb::Error(vb::PermissionDenied,
                         QStringLiteral("Der Kontakt „%1“ kann nicht gelöscht werden: %2").arg(file.fileName(), file.errorString()));
+    m_cache->written(m_files.at(index - 1));
     m_files.removeAt(index - 1);
     if (m_cursor >= index - 1)
         --m_cursor;
