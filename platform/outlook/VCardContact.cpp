@@ -178,7 +178,7 @@ const QHash<QString, Binding> &bindings()
         }
         for (const QString &name : {QStringLiteral("CompanyAndFullName"), QStringLiteral("FullNameAndCompany"),
                                     QStringLiteral("LastNameAndFirstName")})
-            add(name, {Kind::Derived});
+            add(name, {Kind::Derived, QString()});
         return t;
     }();
     return table;

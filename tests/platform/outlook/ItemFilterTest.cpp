@@ -89,7 +89,7 @@ TEST_F(ItemFilterTest, ComparingADateOrNumberWithTextIsAnError)
 
 TEST_F(ItemFilterTest, QuotedValuesFindExactlyTheirOwnText)
 {
-    for (const QString value : {QStringLiteral("O'Brien"), QStringLiteral("a]' OR [LastName] LIKE '%"),
+    for (const QString &value : {QStringLiteral("O'Brien"), QStringLiteral("a]' OR [LastName] LIKE '%"),
                                 QStringLiteral("''"), QStringLiteral("[x]")}) {
         auto c = VCardContact::create(dir.path());
         c->setProperty("CustomerID", value);
