@@ -4,6 +4,7 @@
 
 #include "converter/model/LiveStore.h"
 
+class COutLook;
 namespace ado {
 class Catalog;
 }
@@ -64,7 +65,12 @@ private:
     QString createTableFromCatalogs(QString &tableName, const ado::Catalog &sourceCatalog,
                                     ado::Catalog &targetCatalog);
 
+    // The contact folders of an Outlook store, while it is open.
+    COutLook &outlookAdapter();
+    void openOutlook();
+
     CDatabase &m_store;
+    QPointer<COutLook> m_outlook;
     QPointer<ado::Connection> m_connection;
     QPointer<ado::Recordset> m_recordset;
     bool m_active = false;

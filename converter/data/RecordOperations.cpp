@@ -4,11 +4,13 @@
 #include "converter/data/AdoLiveStore.h"
 
 #include "common/ErrorText.h"
+#include "converter/data/COutLook.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/QuietAdoCalls.h"
 #include "converter/model/StoreMessages.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/outlook/ContactFolder.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -28,7 +30,7 @@ QString trappedError(int *number = nullptr)
 // The kinds whose store has a cursor of its own.
 bool hasCursor(int type)
 {
-    return type != dbtOutlook && type != dbtText && type != dbtXML;
+    return type != dbtText && type != dbtXML;
 }
 
 } // namespace
@@ -37,11 +39,10 @@ namespace converter {
 
 QString AdoLiveStore::createObject(const QString &objectName, const QString &sql)
 {
-    Q_UNUSED(objectName);
     const int type = m_store.DatabaseType();
     try {
         if (type == dbtOutlook)
-            raiseOutlookNotAvailable();
+            return outlookAdapter().CreateFolder(objectName);
         if (type == dbtText || type == dbtXML || sql.isEmpty())
             return QString();
         delete connection()->Execute(sql);
@@ -53,11 +54,10 @@ QString AdoLiveStore::createObject(const QString &objectName, const QString &sql
 
 QString AdoLiveStore::deleteRecords(const QString &objectName, const QString &sql)
 {
-    Q_UNUSED(objectName);
     const int type = m_store.DatabaseType();
     try {
         if (type == dbtOutlook)
-            raiseOutlookNotAvailable();
+            return outlookAdapter().DeleteItems(objectName, sql, outlook::ContactItemType);
         if (type == dbtXML)
             return QString();
         QString text = vb::CStr(ExecuteQuiet(connection(), sql));
@@ -70,11 +70,12 @@ QString AdoLiveStore::deleteRecords(const QString &objectName, const QString &sq
 
 void AdoLiveStore::updateRecordset(ado::Recordset *recordset, const QString &filter, QString &error)
 {
-    Q_UNUSED(filter);
     error.clear();
     try {
-        if (m_store.DatabaseType() == dbtOutlook)
-            raiseOutlookNotAvailable();
+        if (m_store.DatabaseType() == dbtOutlook) {
+            outlookAdapter().RecordSetUpdate(recordset, error, filter);
+            return;
+        }
         if (!recordset)
             throw vb::Error(vb::ObjectVariableNotSet);
         recordset->Update();
@@ -90,8 +91,10 @@ QString AdoLiveStore::recordSetClose(ado::Recordset *recordset)
 {
     const int type = m_store.DatabaseType();
     try {
-        if (type == dbtOutlook)
-            raiseOutlookNotAvailable();
+        if (type == dbtOutlook) {
+            outlookAdapter().RecordSetClose();
+            return QString();
+        }
         if (type != dbtXML)
             CloseRecordsetQuiet(recordset);
         return QString();
@@ -103,12 +106,14 @@ QString AdoLiveStore::recordSetClose(ado::Recordset *recordset)
 QString AdoLiveStore::recordSetOpen(ado::Recordset *recordset, const BoundStatement &statement,
                                     const QString &objectName, int recordCount, int cursorType, int lockType)
 {
-    Q_UNUSED(objectName);
-    Q_UNUSED(recordCount);
     const int type = m_store.DatabaseType();
     try {
-        if (type == dbtOutlook)
-            raiseOutlookNotAvailable();
+        if (type == dbtOutlook) {
+            // Without a recordset of the caller's the records land in the adapter's own.
+            COutLook &adapter = outlookAdapter();
+            return adapter.RecordSetOpen(objectName, recordCount, recordset ? recordset : adapter.Recordset(),
+                                         outlook::ContactItemType, statement.sql, QString(), true);
+        }
         if (type == dbtXML)
             return QString();
         if (!recordset)
@@ -130,6 +135,8 @@ bool AdoLiveStore::recordsetEof()
     if (!hasCursor(m_store.DatabaseType()))
         return false;
     try {
+        if (m_store.DatabaseType() == dbtOutlook)
+            return vb::CBool(outlookAdapter().eof());
         return recordset()->isEof();
     } catch (const vb::Error &) {
         vb::PendingError::clear();
@@ -142,7 +149,10 @@ bool AdoLiveStore::recordsetMoveNext()
     if (!hasCursor(m_store.DatabaseType()))
         return false;
     try {
-        recordset()->MoveNext();
+        if (m_store.DatabaseType() == dbtOutlook)
+            outlookAdapter().OutlookRSMoveNext();
+        else
+            recordset()->MoveNext();
     } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
@@ -154,6 +164,8 @@ int AdoLiveStore::recordsetRecordCount()
     if (!hasCursor(m_store.DatabaseType()))
         return 0;
     try {
+        if (m_store.DatabaseType() == dbtOutlook)
+            return outlookAdapter().RecordCount();
         return recordset()->recordCount();
     } catch (const vb::Error &) {
         vb::PendingError::clear();

@@ -10,6 +10,7 @@
 #include "common/NullHelpers.h"
 #include "common/StringHelpers.h"
 #include "common/TokenCoding.h"
+#include "converter/data/COutLook.h"
 #include "converter/data/StoreProgress.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
@@ -24,6 +25,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/outlook/ContactFolder.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/PromptService.h"
 #include "platform/vb/Conversions.h"
@@ -130,9 +132,15 @@ QString AdoLiveStore::reload(bool showWorkForm, bool showErrors, QObject *progre
     int failures = 0;
     QString result;
     try {
-        if (type == dbtOutlook)
-            raiseOutlookNotAvailable();
-        ado::Recordset *rows = connection()->OpenSchema(ado::adSchemaTables);
+        ado::Recordset *rows = nullptr;
+        if (type == dbtOutlook) {
+            QString failure;
+            rows = outlookAdapter().OpenSchema(outlook::ContactItemType, failure);
+            if (!failure.isEmpty() || !rows)
+                throw vb::Error(vb::PathNotFound, failure);
+        } else {
+            rows = connection()->OpenSchema(ado::adSchemaTables);
+        }
         // The schema cursor becomes the store's own recordset, as the cursor operations
         // of the store read it; the one before stays with the store for whoever holds it.
         rows->setParent(&m_store);
@@ -215,8 +223,10 @@ CDatabaseObject *AdoLiveStore::objectByName(const QString &objectName, QString &
 
 bool AdoLiveStore::objectExists(const QString &objectName)
 {
-    if (m_store.DatabaseType() == dbtOutlook)
-        raiseOutlookNotAvailable();
+    if (m_store.DatabaseType() == dbtOutlook) {
+        bool found = false;
+        return outlookAdapter().FindObject(nullptr, objectName, outlook::ContactItemType, found) != nullptr;
+    }
     if (m_store.DatabaseType() == dbtXML)
         return false;
     std::unique_ptr<ado::Recordset> rows(connection()->OpenSchema(ado::adSchemaTables));

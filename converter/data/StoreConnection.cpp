@@ -7,6 +7,7 @@
 
 #include "common/ErrorText.h"
 #include "common/FileHelpers.h"
+#include "converter/data/COutLook.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/QuietAdoCalls.h"
 #include "converter/model/StoreMessages.h"
@@ -126,6 +127,8 @@ void AdoLiveStore::setConnection(ado::Connection *connection)
 
 ado::Recordset *AdoLiveStore::recordset()
 {
+    if (m_store.DatabaseType() == dbtOutlook && m_outlook)
+        return m_outlook->Recordset();
     if (!m_recordset)
         m_recordset = new ado::Recordset(&m_store);
     return m_recordset;
@@ -138,9 +141,8 @@ void AdoLiveStore::setRecordset(ado::Recordset *recordset)
 
 bool AdoLiveStore::isActive() const
 {
-    // An Outlook store is open while it holds its adapter, which this build does not have.
     if (m_store.DatabaseType() == dbtOutlook)
-        return false;
+        return m_outlook;
     return m_active;
 }
 
@@ -149,13 +151,19 @@ void AdoLiveStore::setActive(bool active)
     ui::BusyCursor busy;
     const int type = m_store.DatabaseType();
     if (!active) {
-        if (type != dbtOutlook)
+        if (type == dbtOutlook)
+            delete m_outlook;
+        else
             CloseConnectionQuiet(connection());
         m_active = false;
         return;
     }
     if (isActive())
         return;
+    if (type == dbtOutlook) {
+        openOutlook();
+        return;
+    }
 
     QString step = QStringLiteral("Open Database");
     QString text;
@@ -163,8 +171,6 @@ void AdoLiveStore::setActive(bool active)
         CloseConnectionQuiet(connection());
         m_active = false;
         text = openingText(m_store);
-        if (type == dbtOutlook)
-            raiseOutlookNotAvailable();
         if (text.isEmpty())
             throw vb::Error(1000, QStringLiteral("Keine Verbindungsparameter vorhanden !"), QStringLiteral("Database"));
         ado::Connection *opened = connection();
@@ -185,6 +191,29 @@ void AdoLiveStore::setActive(bool active)
         vb::PendingError::clear();
         m_store.setError(number, report + QStringLiteral("\r\n") + ado::ConnectionText::masked(text));
     }
+}
+
+void AdoLiveStore::openOutlook()
+{
+    auto *adapter = new COutLook(&m_store);
+    adapter->setConverter(m_store.Converter());
+    adapter->setCreatesMissingFolders(m_store.DatabaseDirection() == dbdTarget);
+    const QString failure = adapter->OpenConnection();
+    if (!failure.isEmpty()) {
+        // A contacts root that cannot be read or made leaves the store closed.
+        delete adapter;
+        m_store.setError(vb::PathNotFound, failure);
+        return;
+    }
+    m_outlook = adapter;
+    takeQuotesOfStore();
+}
+
+COutLook &AdoLiveStore::outlookAdapter()
+{
+    if (!m_outlook)
+        throw vb::Error(vb::ObjectVariableNotSet, QStringLiteral("Der Kontaktspeicher ist nicht geöffnet."));
+    return *m_outlook;
 }
 
 void AdoLiveStore::takeQuotesOfStore()

@@ -18,6 +18,7 @@ class CJobItemColumns;
 class CJobItemFilters;
 namespace ado { class Recordset; }
 namespace script { class ScriptControl; }
+namespace converter { struct StoreSyntax; }
 Q_MOC_INCLUDE("converter/model/CConverter.h")
 Q_MOC_INCLUDE("converter/model/CJob.h")
 Q_MOC_INCLUDE("converter/model/CJobItemColumns.h")
@@ -174,6 +175,9 @@ private:
     enum class ColumnField { Name, Target, Source };
     CJobItemColumn *findColumn(ColumnField field, const QString &name) const;
     void setOwnDatabase(CDatabase *database);
+    // The item filter that finds the contact of the current source record in a contact
+    // folder target: by the key when the job updates, otherwise one that finds none.
+    QString outlookItemSearch(const converter::StoreSyntax &targetSyntax) const;
     // Whether the column takes part in the select list and in created tables.
     bool isIncluded(const CJobItemColumn *column) const;
     // The item's object name as a plain file name of its text store.

@@ -13,7 +13,6 @@
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilter.h"
 #include "converter/model/CJobItemFilters.h"
-#include "converter/model/OutlookItemForms.h"
 #include "converter/model/StoreSyntax.h"
 
 namespace {
@@ -144,9 +143,6 @@ QString CJobItem::GetFilter(const QString &baseSql)
     if (m_jobType != jitTableView && m_jobType != jitText && m_jobType != jitExcel && m_jobType != jitOutlook)
         return QString();
     const converter::StoreSyntax syntax = syntaxOf(*this);
-    if (syntax.nativeType == dbtOutlook)
-        return converter::outlookFolderFilter(*this);
-
     QString clause;
     for (const CJobItemFilter *filter : m_filters->Filters()) {
         // A condition without a comparison would leave a column standing alone.
@@ -160,6 +156,9 @@ QString CJobItem::GetFilter(const QString &baseSql)
     }
     if (clause.isEmpty())
         return QString();
+    // A contact folder takes the conditions themselves as its item filter.
+    if (syntax.nativeType == dbtOutlook)
+        return clause;
     if (baseSql.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
         return QStringLiteral(" AND (") + clause + u')';
     return QStringLiteral(" WHERE (") + clause + u')';

@@ -5,12 +5,12 @@
 #include "converter/model/CJobItem.h"
 
 #include "common/ErrorText.h"
+#include "common/NullHelpers.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/FieldTypes.h"
 #include "converter/model/KeyValue.h"
-#include "converter/model/OutlookItemForms.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
@@ -50,7 +50,7 @@ converter::BoundStatement CJobItem::targetSearch(QString &error)
         const CJobItem *target = m_job->JobDest();
         const converter::StoreSyntax targetSyntax = converter::StoreSyntax::of(target->Database());
         if (targetSyntax.nativeType == dbtOutlook)
-            return plainStatement(converter::outlookItemSearch(*this));
+            return plainStatement(outlookItemSearch(targetSyntax));
 
         if (m_job->DestinationUpdate) {
             if (DestinationFilterUserDefined) {
@@ -90,6 +90,21 @@ converter::BoundStatement CJobItem::targetSearch(QString &error)
         vb::PendingError::clear();
         return {};
     }
+}
+
+QString CJobItem::outlookItemSearch(const converter::StoreSyntax &targetSyntax) const
+{
+    const CJobItem *target = m_job->JobDest();
+    // An inserting job looks for no contact, so that every record makes a new one.
+    if (!m_job->DestinationUpdate)
+        return QStringLiteral(" [User1] = 'xxxxxxxx'");
+    const CJobItem *source = m_job->JobSource();
+    const vb::Variant value = source->Recordset()->fields()->Item(vb::Variant(source->KeyField))->value();
+    // The key goes in as a text of the filter syntax, so that an apostrophe or a bracket in
+    // it finds the contact that holds exactly that value and changes no other condition.
+    const QString key = vb::CStr(common::NzTrimSafe(value, vb::Variant(QString())));
+    return converter::quotedName(target->KeyField, QStringLiteral("["), QStringLiteral("]")) + QStringLiteral(" = ")
+           + targetSyntax.textLiteral(key);
 }
 
 QString CJobItem::GenerateSQLInsertRecord(QString &error)

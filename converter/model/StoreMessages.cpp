@@ -1,16 +1,8 @@
 #include "converter/model/StoreMessages.h"
 
-#include "platform/ado/AdoErrors.h"
 #include "platform/vb/Error.h"
 
 namespace converter {
-
-void raiseOutlookNotAvailable()
-{
-    throw vb::Error(ado::errors::FeatureNotAvailable,
-                    QStringLiteral("Microsoft Outlook-Kontaktordner stehen in dieser Version nicht zur Verfügung."),
-                    QStringLiteral("Database"));
-}
 
 void raiseNameNotUsable(const QString &name)
 {

@@ -71,14 +71,10 @@ public:
             }
             const QChar c = m_text.at(m_pos);
             if (c == QLatin1Char('[')) {
-                const qsizetype close = m_text.indexOf(QLatin1Char(']'), m_pos + 1);
-                if (close < 0)
-                    reject(m_text, QStringLiteral("die eckige Klammer nach Zeichen %1 wird nicht geschlossen.").arg(start + 1));
-                const QString name = m_text.mid(m_pos + 1, close - m_pos - 1).trimmed();
+                const QString name = bracketedName(start).trimmed();
                 if (name.isEmpty())
                     reject(m_text, QStringLiteral("in den eckigen Klammern steht kein Eigenschaftsname."));
                 result.push_back({TokenType::Column, name, start});
-                m_pos = close + 1;
             } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
                 result.push_back({TokenType::Text, quoted(c), start});
             } else if (c == QLatin1Char('#')) {
@@ -134,6 +130,25 @@ private:
     {
         while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
             ++m_pos;
+    }
+
+    // A name in brackets, a closing bracket doubled inside it, as the converter quotes names.
+    QString bracketedName(qsizetype start)
+    {
+        QString name;
+        for (++m_pos; m_pos < m_text.size(); ++m_pos) {
+            const QChar c = m_text.at(m_pos);
+            if (c != QLatin1Char(']')) {
+                name += c;
+            } else if (m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == QLatin1Char(']')) {
+                name += c;
+                ++m_pos;
+            } else {
+                ++m_pos;
+                return name;
+            }
+        }
+        reject(m_text, QStringLiteral("die eckige Klammer nach Zeichen %1 wird nicht geschlossen.").arg(start + 1));
     }
 
     QString quoted(QChar quote)

@@ -180,10 +180,25 @@ TEST_F(GeneratedTextTest, UserDefinedAndContactFolderSearches)
     EXPECT_EQ(target()->GenerateSQLInsertRecord(error), QStringLiteral("SELECT 1"));
     EXPECT_EQ(error, QString());
 
-    // Contact folders are searched with the filter syntax of the contact store.
+    // A contact folder is searched with its item filter: by the key, written as a text of
+    // the filter syntax whatever it holds, or, when the job inserts, for no contact at all.
     useTarget(dbtOutlook, QString(), QString());
-    EXPECT_EQ(target()->GenerateSQLInsertRecord(error), QString());
-    EXPECT_TRUE(error.contains(QStringLiteral("Outlook"))) << qPrintable(error);
+    target()->DestinationFilterUserDefined = false;
+    const struct
+    {
+        QString key;
+        QString filter;
+    } keys[] = {
+        {QStringLiteral(" O'Neil "), QStringLiteral("[Nr] = 'O''Neil'")},
+        {QStringLiteral("a]' OR [Nr] LIKE '%"), QStringLiteral("[Nr] = 'a]'' OR [Nr] LIKE ''%'")},
+    };
+    for (const auto &k : keys) {
+        standOnRow(sourceRows, {{QStringLiteral("Nr"), 202, vb::Variant(k.key)}});
+        EXPECT_EQ(target()->GenerateSQLInsertRecord(error), k.filter);
+        EXPECT_EQ(error, QString());
+    }
+    job->DestinationUpdate = false;
+    EXPECT_EQ(target()->GenerateSQLInsertRecord(error), QStringLiteral(" [User1] = 'xxxxxxxx'"));
 }
 
 TEST_F(GeneratedTextTest, MySqlRowStatementsNameTargetColumnsAndBindValues)

@@ -223,10 +223,12 @@ TEST_F(StatementTextTest, FiltersApplyOnlyWhereTheyMayAndGiveWayToOutlook)
     source()->SQL = QStringLiteral("SELECT 1");
     EXPECT_EQ(source()->GetSourceSQL(), QStringLiteral("SELECT 1")) << "no filter on an own statement";
 
-    // The contact folders' filter syntax belongs to the contact store.
+    // A contact folder takes the bare conditions as its item filter, names in brackets.
     useSource(Outlook);
     source()->setJobType(jitOutlook);
-    EXPECT_THROW(source()->GetFilter(QString()), vb::Error);
+    addFilter(source(), QStringLiteral("OR"), QStringLiteral("Last]Name"), 202, jftLike, QStringLiteral("O'Br"));
+    EXPECT_EQ(source()->GetFilter(QStringLiteral("SELECT x WHERE y")),
+              QStringLiteral("[A]  = 1\r\n OR [Last]]Name]  LIKE '%O''Br%'\r\n"));
 }
 
 TEST_F(StatementTextTest, CountSelectAndDeleteNameTheSameTable)

@@ -93,8 +93,6 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
              s.UserName = QStringLiteral("scott");
          },
          dbdSource, {"Für Oracle ist kein ODBC-Treiber registriert", "odbcinst.ini"}},
-        {"Outlook", [](CDatabase &s) { s.setDatabaseType(dbtOutlook); }, dbdSource,
-         {"Outlook-Kontaktordner stehen in dieser Version nicht zur Verfügung"}},
         {"ODBC driver named by its library",
          [](CDatabase &s) {
              s.setDatabaseType(dbtODBC);

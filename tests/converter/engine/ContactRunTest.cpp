@@ -1,0 +1,204 @@
+// Projects between a SQLite table and a contact folder, run from start to end: a table into
+// contacts and back, an update that finds its contacts by key, and a filtered, limited
+// reading of a folder.
+
+#include <QDir>
+
+#include "EngineFixture.h"
+#include "common/Registry.h"
+#include "converter/JobFixture.h"
+#include "converter/model/CJobItemFilter.h"
+#include "converter/model/CJobItemFilters.h"
+#include "platform/outlook/ContactProperties.h"
+#include "platform/vb/RegionalSettings.h"
+
+using namespace enginetest;
+
+namespace {
+
+const QString SettingsKey = QStringLiteral("Software\\Tarvel-Software\\drConvert");
+
+// The contact columns that a row written into a contact sets.
+QStringList writtenColumns()
+{
+    static const QStringList readOnly{"CompanyAndFullName", "Email1DisplayName", "Email2DisplayName", "Email3DisplayName",
+                                      "FullNameAndCompany", "LastModificationTime", "LastNameAndFirstName"};
+    QStringList names;
+    for (const QString &name : outlook::standardContactProperties()) {
+        if (!readOnly.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+// A value of the table as the comparison reads it: dates by their day, Null as "-".
+QString comparable(const vb::Variant &value)
+{
+    if (value.isNull() || value.isEmpty())
+        return QStringLiteral("-");
+    if (value.type() == vb::vbDate)
+        return vb::CDate(value).toString(QStringLiteral("yyyy-MM-dd"));
+    return vb::CStr(value).trimmed();
+}
+
+class ContactRunTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        common::CRegistry::setStorageFolder(m_dir.filePath(QStringLiteral("registry")));
+        common::CRegistry().WriteRegistry(common::CRegistry::HKEY_CURRENT_USER, SettingsKey,
+                                          QStringLiteral("ContactsFolder"), common::CRegistry::REG_SZ,
+                                          vb::Variant(contactsRoot()));
+        sqliteProject(tableStatements());
+        m_project.DestDataBase()->setDatabaseType(dbtOutlook);
+    }
+    void TearDown() override { common::CRegistry::setStorageFolder(QString()); }
+
+    QString contactsRoot() const { return m_dir.filePath(QStringLiteral("contacts")); }
+    QStringList contactFiles() const
+    {
+        return QDir(contactsRoot() + QStringLiteral("/Kontakte/Kunden")).entryList(QDir::Files);
+    }
+
+    // A value of row r for a column: texts with what vCard and the filter syntax escape.
+    static QString value(const QString &name, int r, int n)
+    {
+        if (name == QLatin1String("Birthday"))
+            return QStringLiteral("19%1-%2-0%3").arg(60 + r).arg(10 + n % 3).arg(1 + r);
+        if (name == QLatin1String("Gender") || name == QLatin1String("Importance"))
+            return QString::number((r + n) % 3);
+        if (name == QLatin1String("FileAs"))
+            return QStringLiteral("Kunde %1").arg(r);
+        return QStringLiteral("%1 %2; Müller, \"O'Neil\" \\ [%3]").arg(name).arg(r).arg(n);
+    }
+
+    QStringList tableStatements() const
+    {
+        QStringList definitions;
+        for (const QString &name : writtenColumns())
+            definitions << u'[' + name + (name == QLatin1String("Birthday") ? QStringLiteral("] DATE")
+                                                                            : QStringLiteral("] VARCHAR(250)"));
+        QStringList statements{QStringLiteral("CREATE TABLE Kunden (") + definitions.join(u',') + u')'};
+        for (int r = 0; r < 3; ++r) {
+            QStringList values;
+            int n = 0;
+            for (const QString &name : writtenColumns())
+                values << u'\'' + value(name, r, ++n).replace(u'\'', QStringLiteral("''")) + u'\'';
+            statements << QStringLiteral("INSERT INTO Kunden VALUES (") + values.join(u',') + u')';
+        }
+        return statements;
+    }
+
+    // The written columns of a table, one line per row ordered by the customer number.
+    static QStringList tableRows(CDatabase &store, const QString &table)
+    {
+        return whileOpen(store, [&] {
+            QStringList lines;
+            std::unique_ptr<ado::Recordset> found(store.Connection()->Execute(
+                QStringLiteral("SELECT * FROM ") + store.QuoteName(table) + QStringLiteral(" ORDER BY CustomerID")));
+            for (; !found->isEof(); found->MoveNext()) {
+                QStringList values;
+                for (const QString &name : writtenColumns())
+                    values << name + u'=' + comparable(found->fields()->Item(vb::Variant(name))->value());
+                lines << values.join(u'|');
+            }
+            return lines;
+        });
+    }
+
+    // Turns the project around: the contact folder becomes the source of a new table.
+    void readBackInto(const QString &fileName)
+    {
+        m_project.Jobs()->Clear();
+        m_project.SourceDataBase()->setDatabaseType(dbtOutlook);
+        m_project.SourceDataBase()->Objects()->Clear();
+        CDatabase &target = *m_project.DestDataBase();
+        ASSERT_EQ(configure(target, Kind::Access, m_dir, fileName), QString());
+        makeJobs(QStringLiteral("Kunden"));
+    }
+
+    void keyedByCustomer()
+    {
+        job()->DestinationUpdate = true;
+        job()->JobSource()->KeyField = QStringLiteral("CustomerID");
+        job()->JobDest()->KeyField = QStringLiteral("CustomerID");
+    }
+
+    vb::ScopedRegionalSettings m_german{vb::RegionalSettings::german()};
+};
+
+} // namespace
+
+TEST_F(ContactRunTest, ATableGoesIntoContactsAndBackWithEveryWrittenColumn)
+{
+    makeJobs();
+    const RunOutcome in = run();
+    ASSERT_EQ(in.result, QString()) << qPrintable(in.log);
+    EXPECT_EQ(in.errorCount, 0) << qPrintable(in.log);
+    EXPECT_EQ(contactFiles().size(), 3);
+
+    const QStringList original = tableRows(*m_project.SourceDataBase(), QStringLiteral("Kunden"));
+    readBackInto(QStringLiteral("zurueck.mdb"));
+    const RunOutcome back = run();
+    ASSERT_EQ(back.result, QString()) << qPrintable(back.log);
+    EXPECT_EQ(back.errorCount, 0) << qPrintable(back.log);
+    const QStringList readBack = tableRows(*m_project.DestDataBase(), QStringLiteral("Kunden"));
+    ASSERT_EQ(readBack.size(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(readBack.at(r), original.at(r)) << "row " << r;
+}
+
+TEST_F(ContactRunTest, AnUpdateFindsEachContactByItsKey)
+{
+    makeJobs();
+    ASSERT_EQ(run().result, QString());
+    const QStringList before = contactFiles();
+    ASSERT_EQ(before.size(), 3);
+
+    // Every key holds an apostrophe and brackets: each must find its own contact only.
+    execAll(*m_project.SourceDataBase(), {QStringLiteral("UPDATE Kunden SET LastName = 'Neu ' || FileAs")});
+    keyedByCustomer();
+    const RunOutcome r = run();
+    ASSERT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(contactFiles(), before) << "no contact added, none replaced by a new file";
+
+    readBackInto(QStringLiteral("zurueck.mdb"));
+    ASSERT_EQ(run().result, QString());
+    const QStringList lastNames = whileOpen(*m_project.DestDataBase(), [&] {
+        QStringList found;
+        std::unique_ptr<ado::Recordset> rows(m_project.DestDataBase()->Connection()->Execute(
+            QStringLiteral("SELECT LastName FROM Kunden ORDER BY FileAs")));
+        for (; !rows->isEof(); rows->MoveNext())
+            found << vb::CStr(rows->value(0));
+        return found;
+    });
+    EXPECT_EQ(lastNames, (QStringList{"Neu Kunde 0", "Neu Kunde 1", "Neu Kunde 2"}));
+}
+
+TEST_F(ContactRunTest, AFolderIsReadFilteredSortedAndLimited)
+{
+    makeJobs();
+    ASSERT_EQ(run().result, QString());
+
+    readBackInto(QStringLiteral("auswahl.mdb"));
+    // Sorted by FileAs, without the first customer, at most one record: the second one.
+    CJobItem *source = job()->JobSource();
+    source->Filtered = true;
+    addFilter(source, QString(), QStringLiteral("CustomerID"), ado::adWChar, jftNotEqual,
+              value(QStringLiteral("CustomerID"), 0, writtenColumns().indexOf(QStringLiteral("CustomerID")) + 1));
+    job()->MaxRecords = 1;
+    const RunOutcome r = run();
+    ASSERT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Datensätze -> 1 / 2\r\n"))) << qPrintable(r.log);
+    const QStringList written = whileOpen(*m_project.DestDataBase(), [&] {
+        QStringList found;
+        std::unique_ptr<ado::Recordset> rows(
+            m_project.DestDataBase()->Connection()->Execute(QStringLiteral("SELECT FileAs FROM Kunden")));
+        for (; !rows->isEof(); rows->MoveNext())
+            found << vb::CStr(rows->value(0));
+        return found;
+    });
+    EXPECT_EQ(written, QStringList{QStringLiteral("Kunde 1")});
+}
