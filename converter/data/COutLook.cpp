@@ -227,6 +227,26 @@ vb::Variant COutLook::RecordSetClose()
     return {};
 }
 
+QString COutLook::ReadColumns(const QString &folderName, ado::Recordset &rows)
+{
+    bool found = false;
+    const auto folder = FindObject(nullptr, folderName, outlook::ContactItemType, found);
+    if (!folder) {
+        const QString text = QStringLiteral("Der Kontaktordner „%1“ wurde nicht gefunden.").arg(folderName.trimmed());
+        fireError(text);
+        return text;
+    }
+    // The column list is built on the folder and recordset given, the run's own come back.
+    const QPointer<ado::Recordset> runRecords = m_recordset;
+    const std::shared_ptr<outlook::ContactFolder> runFolder = m_folder;
+    m_recordset = &rows;
+    m_folder = folder;
+    CreateRecordFields();
+    m_recordset = runRecords;
+    m_folder = runFolder;
+    return QString();
+}
+
 QString COutLook::RecordSetOpen(const QString &szFolderName, int liMaxRows, ado::Recordset *objRS, int inItemType,
                                 const QString &szFilter, const QString &szSort, bool bSortAsc)
 {

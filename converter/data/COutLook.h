@@ -67,6 +67,10 @@ public:
     // Inside the library: only a target store makes a folder that it is asked to open
     // and does not find; a source reports it missing.
     void setCreatesMissingFolders(bool creates) { m_createsMissingFolders = creates; }
+    // Inside the library: the column list of a folder, built into an empty recordset that is
+    // then open and holds no record, while the item cursor of a run stays where it is. ""
+    // or the report of a folder that is not there (also sent as the error event).
+    QString ReadColumns(const QString &folderName, ado::Recordset &rows);
     // The contacts root that OpenConnection opens.
     static QString contactsRoot();
 

@@ -74,11 +74,13 @@ QString AdoLiveStore::loadColumns(CDatabaseObject &object, ado::Connection *conn
     try {
         auto recordset = std::make_unique<ado::Recordset>();
         const int native = m_store.DatabaseTypeNative(QString());
+        if (!isActive())
+            setActive(true);
         if (native == dbtOutlook) {
-            recordSetOpen(recordset.get(), BoundStatement(), name, 1, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            // Reading a folder's columns must not move the item cursor of a run that reads
+            // the same store, nor make a folder that is missing.
+            outlookAdapter().ReadColumns(name, *recordset);
         } else {
-            if (!isActive())
-                setActive(true);
             QString sql = QStringLiteral("SELECT * FROM ") + quoteName(name);
             if (m_store.DatabaseType() == dbtMySQL)
                 sql += QStringLiteral(" WHERE 1");

@@ -9,6 +9,7 @@
 #include "converter/JobFixture.h"
 #include "converter/model/CJobItemFilter.h"
 #include "converter/model/CJobItemFilters.h"
+#include "platform/ado/Field.h"
 #include "platform/outlook/ContactProperties.h"
 #include "platform/vb/RegionalSettings.h"
 
@@ -36,8 +37,12 @@ QString comparable(const vb::Variant &value)
 {
     if (value.isNull() || value.isEmpty())
         return QStringLiteral("-");
-    if (value.type() == vb::vbDate)
-        return vb::CDate(value).toString(QStringLiteral("yyyy-MM-dd"));
+    if (value.type() == vb::vbDate) {
+        QDate day;
+        int second = 0;
+        vb::splitOleDate(value.dateValue(), day, second);
+        return day.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     return vb::CStr(value).trimmed();
 }
 
