@@ -133,7 +133,7 @@ int COutLook::RecordCount()
     return m_items->count();
 }
 
-ado::Recordset *COutLook::OpenSchema(int inItemType, QString &szError)
+ado::Recordset *COutLook::OpenSchema(int itemType, QString &error)
 {
     const QString step = QStringLiteral("Start OpenSchema");
     auto rows = std::make_unique<ado::Recordset>();
@@ -144,14 +144,14 @@ ado::Recordset *COutLook::OpenSchema(int inItemType, QString &szError)
         rows->Open();
         for (const auto &messageStore : store().folders()) {
             for (const auto &folder : messageStore->folders())
-                addFolderRows(*rows, *folder, inItemType);
+                addFolderRows(*rows, *folder, itemType);
         }
         if (rows->recordCount() > 0)
             rows->MoveFirst();
         fireDebug(QStringLiteral("Finished OpenSchema"));
         return rows.release();
     } catch (...) {
-        szError = reportCaught(step);
+        error = reportCaught(step);
         return nullptr;
     }
 }
@@ -174,14 +174,14 @@ void COutLook::addFolderRows(ado::Recordset &rows, outlook::ContactFolder &folde
         addFolderRows(rows, *child, itemType);
 }
 
-std::shared_ptr<outlook::ContactFolder> COutLook::FindObject(const std::shared_ptr<outlook::ContactFolder> &objParentFolder,
-                                                             const QString &szFolderName, int inItemType, bool &bFound)
+std::shared_ptr<outlook::ContactFolder> COutLook::FindObject(const std::shared_ptr<outlook::ContactFolder> &parentFolder,
+                                                             const QString &folderName, int itemType, bool &found)
 {
-    if (bFound)
+    if (found)
         return nullptr;
     try {
-        const auto roots = objParentFolder ? objParentFolder->folders() : store().folders();
-        return findIn(roots, szFolderName, inItemType, bFound);
+        const auto roots = parentFolder ? parentFolder->folders() : store().folders();
+        return findIn(roots, folderName, itemType, found);
     } catch (...) {
         reportCaught(QString());
         return nullptr;
@@ -247,34 +247,34 @@ QString COutLook::ReadColumns(const QString &folderName, ado::Recordset &rows)
     return QString();
 }
 
-QString COutLook::RecordSetOpen(const QString &szFolderName, int liMaxRows, ado::Recordset *objRS, int inItemType,
-                                const QString &szFilter, const QString &szSort, bool bSortAsc)
+QString COutLook::RecordSetOpen(const QString &folderName, int maxRows, ado::Recordset *records, int itemType,
+                                const QString &filter, const QString &sortProperty, bool ascending)
 {
-    Q_UNUSED(inItemType);   // only contact folders are searched
-    m_recordset = objRS;
+    Q_UNUSED(itemType);   // only contact folders are searched
+    m_recordset = records;
     QString result;
-    QString step = QStringLiteral("RecordsetOpen.Search Folder -> ") + szFolderName;
+    QString step = QStringLiteral("RecordsetOpen.Search Folder -> ") + folderName;
     fireDebug(QStringLiteral("RecordsetOpen.Start RecordsetOpen"));
     fireDebug(step);
     m_emptyFolder = false;
 
-    if (!common::StrEqual(szFolderName, m_folderName) || !m_folder) {
+    if (!common::StrEqual(folderName, m_folderName) || !m_folder) {
         try {
-            m_folderName = szFolderName;
+            m_folderName = folderName;
             m_items.reset();
             m_item.reset();
             bool found = false;
-            m_folder = FindObject(nullptr, szFolderName, outlook::ContactItemType, found);
+            m_folder = FindObject(nullptr, folderName, outlook::ContactItemType, found);
             if (!m_folder) {
                 if (!m_createsMissingFolders) {
                     // A source folder that is missing is made by nobody: reading it finds nothing.
                     m_folderName.clear();
                     m_eof = true;
-                    const QString text = QStringLiteral("Der Kontaktordner „%1“ wurde nicht gefunden.").arg(szFolderName.trimmed());
+                    const QString text = QStringLiteral("Der Kontaktordner „%1“ wurde nicht gefunden.").arg(folderName.trimmed());
                     fireError(text);
                     return text;
                 }
-                result = CreateFolder(szFolderName);
+                result = CreateFolder(folderName);
                 if (!result.isEmpty()) {
                     m_folderName.clear();
                     m_eof = true;
@@ -295,17 +295,17 @@ QString COutLook::RecordSetOpen(const QString &szFolderName, int liMaxRows, ado:
         }
     }
 
-    QString sort = szSort.trimmed().isEmpty() ? DefaultSortProperty : szSort;
+    QString sort = sortProperty.trimmed().isEmpty() ? DefaultSortProperty : sortProperty;
     sort = common::EnsureTrailing(common::EnsureLeading(sort, QStringLiteral("[")), QStringLiteral("]"));
     step = QStringLiteral("Sort Folder -> ") + sort;
     try {
         if (!m_folder)
             throw vb::Error(vb::ObjectVariableNotSet, QStringLiteral("Es ist kein Kontaktordner geöffnet."));
         m_items = m_folder->items();
-        if (!szFilter.isEmpty()) {
-            step = QStringLiteral("Filter Folder -> ") + szFilter;
+        if (!filter.isEmpty()) {
+            step = QStringLiteral("Filter Folder -> ") + filter;
             try {
-                m_items = m_items->restrict(szFilter);
+                m_items = m_items->restrict(filter);
             } catch (...) {
                 const QString text = common::CaughtErrorText(step);
                 vb::PendingError::clear();
@@ -315,7 +315,7 @@ QString COutLook::RecordSetOpen(const QString &szFolderName, int liMaxRows, ado:
                 return text;
             }
         }
-        m_items->sort(sort, !bSortAsc);
+        m_items->sort(sort, !ascending);
     } catch (...) {
         reportCaught(step);
     }
@@ -336,7 +336,7 @@ QString COutLook::RecordSetOpen(const QString &szFolderName, int liMaxRows, ado:
         while (!m_eof) {
             if (RecordsetGetRecord())
                 ++appended;
-            if (liMaxRows > 0 && appended >= liMaxRows)
+            if (maxRows > 0 && appended >= maxRows)
                 break;
             m_item = m_items->next();
             m_eof = !m_item;
@@ -392,12 +392,12 @@ bool COutLook::RecordsetGetRecord()
     }
 }
 
-QString COutLook::CreateFolder(const QString &szFolderName)
+QString COutLook::CreateFolder(const QString &folderName)
 {
     try {
         if (!m_folder)
             m_folder = store().defaultContactsFolder();
-        m_folder = m_folder->addFolder(szFolderName);
+        m_folder = m_folder->addFolder(folderName);
         return QString();
     } catch (...) {
         const QString text = common::CaughtErrorText(QString());
@@ -406,21 +406,21 @@ QString COutLook::CreateFolder(const QString &szFolderName)
     }
 }
 
-QString COutLook::DeleteItems(const QString &szFolderName, const QString &szFilter, int inItemType)
+QString COutLook::DeleteItems(const QString &folderName, const QString &filter, int itemType)
 {
     QString step;
     std::unique_ptr<outlook::ContactItems> items;
     try {
         bool found = false;
-        const auto folder = FindObject(nullptr, szFolderName, inItemType, found);
+        const auto folder = FindObject(nullptr, folderName, itemType, found);
         if (!folder)
-            throw vb::Error(vb::ObjectVariableNotSet, QStringLiteral("Der Kontaktordner „%1“ wurde nicht gefunden.").arg(szFolderName.trimmed()));
+            throw vb::Error(vb::ObjectVariableNotSet, QStringLiteral("Der Kontaktordner „%1“ wurde nicht gefunden.").arg(folderName.trimmed()));
         items = folder->items();
         if (items->count() > 0) {
             items->sort(QStringLiteral("[FileAs]"), false);
-            if (!szFilter.isEmpty() && szFilter != QLatin1String("ALL")) {
-                step = QStringLiteral("Filter Folder -> ") + szFilter;
-                items = items->restrict(szFilter);
+            if (!filter.isEmpty() && filter != QLatin1String("ALL")) {
+                step = QStringLiteral("Filter Folder -> ") + filter;
+                items = items->restrict(filter);
             }
         }
     } catch (...) {
@@ -440,11 +440,11 @@ QString COutLook::DeleteItems(const QString &szFolderName, const QString &szFilt
     return QString();
 }
 
-QString COutLook::RecordSetUpdate(ado::Recordset *objRecordSet, QString &szError, const QString &szFilter)
+QString COutLook::RecordSetUpdate(ado::Recordset *records, QString &error, const QString &filter)
 {
-    Q_UNUSED(szFilter);
-    szError.clear();
-    m_recordset = objRecordSet;
+    Q_UNUSED(filter);
+    error.clear();
+    m_recordset = records;
     try {
         if (m_eof || !m_item) {
             if (!m_folder)
@@ -454,8 +454,8 @@ QString COutLook::RecordSetUpdate(ado::Recordset *objRecordSet, QString &szError
         RecordToItem(m_item.get());
         return QString();
     } catch (...) {
-        szError = common::CaughtErrorText(QString());
+        error = common::CaughtErrorText(QString());
         vb::PendingError::clear();
-        return szError;
+        return error;
     }
 }

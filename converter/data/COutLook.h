@@ -48,21 +48,21 @@ public:
     vb::Variant eof() const { return vb::Variant(m_eof); }
     Q_INVOKABLE int RecordCount();
     // The folders of an item type as rows of TABLE_NAME and TABLE_TYPE; the caller owns
-    // the recordset. nullptr on failure, with the report in szError.
-    Q_INVOKABLE ado::Recordset *OpenSchema(int inItemType, QString &szError);
+    // the recordset. nullptr on failure, with the report in error.
+    Q_INVOKABLE ado::Recordset *OpenSchema(int itemType, QString &error);
     // Depth first below parent (the top folders when it is null); folders named
     // "gelöschte objekte" and everything in them are never found.
-    std::shared_ptr<outlook::ContactFolder> FindObject(const std::shared_ptr<outlook::ContactFolder> &objParentFolder,
-                                                       const QString &szFolderName, int inItemType, bool &bFound);
+    std::shared_ptr<outlook::ContactFolder> FindObject(const std::shared_ptr<outlook::ContactFolder> &parentFolder,
+                                                       const QString &folderName, int itemType, bool &found);
     Q_INVOKABLE vb::Variant RecordSetClose();
-    Q_INVOKABLE QString RecordSetOpen(const QString &szFolderName, int liMaxRows, ado::Recordset *objRS, int inItemType,
-                                      const QString &szFilter, const QString &szSort, bool bSortAsc);
+    Q_INVOKABLE QString RecordSetOpen(const QString &folderName, int maxRows, ado::Recordset *records, int itemType,
+                                      const QString &filter, const QString &sortProperty, bool ascending);
     Q_INVOKABLE void OutlookRSMoveFirst();
     Q_INVOKABLE void OutlookRSMoveNext();
     Q_INVOKABLE bool RecordsetGetRecord();
-    Q_INVOKABLE QString CreateFolder(const QString &szFolderName);
-    Q_INVOKABLE QString DeleteItems(const QString &szFolderName, const QString &szFilter, int inItemType);
-    Q_INVOKABLE QString RecordSetUpdate(ado::Recordset *objRecordSet, QString &szError, const QString &szFilter);
+    Q_INVOKABLE QString CreateFolder(const QString &folderName);
+    Q_INVOKABLE QString DeleteItems(const QString &folderName, const QString &filter, int itemType);
+    Q_INVOKABLE QString RecordSetUpdate(ado::Recordset *records, QString &error, const QString &filter);
 
     // Inside the library: only a target store makes a folder that it is asked to open
     // and does not find; a source reports it missing.

@@ -5,32 +5,17 @@
 #include <QDir>
 
 #include "EngineFixture.h"
-#include "common/Registry.h"
+#include "converter/ContactFolders.h"
 #include "converter/JobFixture.h"
 #include "converter/model/CJobItemFilter.h"
 #include "converter/model/CJobItemFilters.h"
 #include "platform/ado/Field.h"
-#include "platform/outlook/ContactProperties.h"
 #include "platform/vb/RegionalSettings.h"
 
 using namespace enginetest;
+using contacttest::writtenColumns;
 
 namespace {
-
-const QString SettingsKey = QStringLiteral("Software\\Tarvel-Software\\drConvert");
-
-// The contact columns that a row written into a contact sets.
-QStringList writtenColumns()
-{
-    static const QStringList readOnly{"CompanyAndFullName", "Email1DisplayName", "Email2DisplayName", "Email3DisplayName",
-                                      "FullNameAndCompany", "LastModificationTime", "LastNameAndFirstName"};
-    QStringList names;
-    for (const QString &name : outlook::standardContactProperties()) {
-        if (!readOnly.contains(name))
-            names.append(name);
-    }
-    return names;
-}
 
 // A value of the table as the comparison reads it: dates by their day, Null as "-".
 QString comparable(const vb::Variant &value)
@@ -51,10 +36,7 @@ class ContactRunTest : public EngineTest
 protected:
     void SetUp() override
     {
-        common::CRegistry::setStorageFolder(m_dir.filePath(QStringLiteral("registry")));
-        common::CRegistry().WriteRegistry(common::CRegistry::HKEY_CURRENT_USER, SettingsKey,
-                                          QStringLiteral("ContactsFolder"), common::CRegistry::REG_SZ,
-                                          vb::Variant(contactsRoot()));
+        contacttest::useContactsRoot(m_dir.filePath(QStringLiteral("registry")), contactsRoot());
         sqliteProject(tableStatements());
         m_project.DestDataBase()->setDatabaseType(dbtOutlook);
     }

@@ -5,7 +5,7 @@
 #include <QDirIterator>
 
 #include "LiveStores.h"
-#include "common/Registry.h"
+#include "converter/ContactFolders.h"
 #include "converter/model/CDatabaseObject.h"
 #include "converter/model/CDatabaseObjectField.h"
 #include "converter/model/CDatabaseObjectFields.h"
@@ -25,10 +25,10 @@
 #include "platform/vb/RegionalSettings.h"
 
 using namespace livetest;
+using contacttest::writtenColumns;
 
 namespace {
 
-const QString SettingsKey = QStringLiteral("Software\\Tarvel-Software\\drConvert");
 const QString NoContact = QStringLiteral(" [User1] = 'xxxxxxxx'");
 
 QByteArray card(const QString &last, const QString &first, const QByteArray &extra = {})
@@ -37,26 +37,12 @@ QByteArray card(const QString &last, const QString &first, const QByteArray &ext
            + last.toUtf8() + "\r\n" + extra + "END:VCARD\r\n";
 }
 
-QStringList writtenColumns()
-{
-    static const QStringList readOnly{"CompanyAndFullName", "Email1DisplayName", "Email2DisplayName", "Email3DisplayName",
-                                      "FullNameAndCompany", "LastModificationTime", "LastNameAndFirstName"};
-    QStringList names;
-    for (const QString &name : outlook::standardContactProperties()) {
-        if (!readOnly.contains(name))
-            names.append(name);
-    }
-    return names;
-}
-
 class ContactFoldersTest : public ConverterTest
 {
 protected:
     void SetUp() override
     {
-        common::CRegistry::setStorageFolder(m_dir.filePath(QStringLiteral("registry")));
-        common::CRegistry().WriteRegistry(common::CRegistry::HKEY_CURRENT_USER, SettingsKey, QStringLiteral("ContactsFolder"),
-                                  common::CRegistry::REG_SZ, vb::Variant(root()));
+        contacttest::useContactsRoot(m_dir.filePath(QStringLiteral("registry")), root());
         QObject::connect(&m_converter, &CConverter::ErrorEvent, [this](const QString &m) { m_errors.append(m); });
     }
     void TearDown() override { common::CRegistry::setStorageFolder(QString()); }
