@@ -25,34 +25,52 @@ private:
     UWORD m_previous = ODBC_BOTH_DSN;
 };
 
+// SQLDataSources and SQLDrivers: each call fetches the next name and its second text
+// (a data source's driver, a driver's attributes).
+using ListFunction = SQLRETURN (*)(SQLHENV, SQLUSMALLINT, SQLCHAR *, SQLSMALLINT, SQLSMALLINT *, SQLCHAR *,
+                                   SQLSMALLINT, SQLSMALLINT *);
+
+// Every entry that the driver manager lists through function, without blank names.
+QList<std::pair<QString, QString>> listNames(ListFunction function)
+{
+    QList<std::pair<QString, QString>> entries;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return entries;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLCHAR name[BufferSize];
+    SQLCHAR second[BufferSize];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT secondLength = 0;
+    while (SQL_SUCCEEDED(function(env, SQL_FETCH_NEXT, name, BufferSize, &nameLength, second, BufferSize,
+                                  &secondLength))) {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(name),
+                                               qBound(0, int(nameLength), BufferSize - 1));
+        if (!text.trimmed().isEmpty()) {
+            entries.append({text, QString::fromUtf8(reinterpret_cast<const char *>(second),
+                                                    qBound(0, int(secondLength), BufferSize - 1))});
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return entries;
+}
+
 } // namespace
 
 QList<OdbcDataSource> ListOdbcDataSources()
 {
     QList<OdbcDataSource> sources;
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return sources;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-
-    SQLCHAR name[BufferSize];
-    SQLCHAR description[BufferSize];
-    SQLSMALLINT nameLength = 0;
-    SQLSMALLINT descriptionLength = 0;
-    for (;;) {
-        const SQLRETURN rc = SQLDataSources(env, SQL_FETCH_NEXT, name, BufferSize, &nameLength,
-                                            description, BufferSize, &descriptionLength);
-        if (!SQL_SUCCEEDED(rc))
-            break;
-        const QString dsn = QString::fromUtf8(reinterpret_cast<const char *>(name),
-                                              qBound(0, int(nameLength), BufferSize - 1));
-        if (!dsn.trimmed().isEmpty()) {
-            sources.append(OdbcDataSource{dsn, QString::fromUtf8(reinterpret_cast<const char *>(description),
-                                                   qBound(0, int(descriptionLength), BufferSize - 1))});
-        }
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    for (const auto &[name, description] : listNames(SQLDataSources))
+        sources.append(OdbcDataSource{name, description});
     return sources;
+}
+
+QStringList ListOdbcDrivers()
+{
+    QStringList drivers;
+    for (const auto &entry : listNames(SQLDrivers))
+        drivers.append(entry.first);
+    return drivers;
 }
 
 QString ReadOdbcIniValue(const QString &section, const QString &key, bool systemScope)

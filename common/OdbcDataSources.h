@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "common/CommonGlobal.h"
 
@@ -16,6 +17,10 @@ struct DRC_COMMON_EXPORT OdbcDataSource
 };
 
 DRC_COMMON_EXPORT QList<OdbcDataSource> ListOdbcDataSources();
+
+// The names of the ODBC drivers registered in odbcinst.ini, as the driver manager
+// reports them.
+DRC_COMMON_EXPORT QStringList ListOdbcDrivers();
 
 // A value of an odbc.ini section, read from the user's file (systemScope false) or the
 // system's; "" when it is missing.

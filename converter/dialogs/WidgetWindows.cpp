@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QListWidget>
 
+#include "converter/dialogs/frmDataSource.h"
+#include "converter/dialogs/frmProjekt.h"
 #include "converter/dialogs/frmWork.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/ConverterWindows.h"
-#include "platform/vb/Error.h"
 
 namespace converter {
 
@@ -54,19 +57,20 @@ public:
         return false;
     }
 
-    vb::Variant editNew(CConverter &converter) override
+    bool editProjekt(CConverter &converter) override
     {
-        Q_UNUSED(converter);
-        throw notBuiltYet(QStringLiteral("EditNew"));
+        frmProjekt dialog;
+        dialog.setConverter(&converter);
+        return dialog.Execute();
     }
 
-private:
-    // A dialog flow that this build does not have yet fails loudly instead of doing nothing.
-    static vb::Error notBuiltYet(const QString &member)
+    bool selectDatabase(CConverter &converter, int directionTexts, CDatabase &store) override
     {
-        return vb::Error(vb::MemberNotSupported,
-                         QStringLiteral("„%1“ ist in dieser Version noch nicht vorhanden.").arg(member),
-                         QStringLiteral("CConverter"));
+        frmDataSource dialog;
+        dialog.setConverter(&converter);
+        dialog.setDSType(directionTexts);
+        CDatabase *database = &store;
+        return dialog.Execute(database);
     }
 };
 

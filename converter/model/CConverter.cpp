@@ -7,7 +7,6 @@
 #include "converter/model/CScriptModules.h"
 #include "converter/model/CSession.h"
 #include "converter/model/DefaultScripts.h"
-#include "converter/model/ConverterWindows.h"
 #include "converter/model/OwnedItems.h"
 #include "converter/model/ProjectFile.h"
 #include "platform/ui/BusyCursor.h"
@@ -211,16 +210,6 @@ bool CConverter::HasProject()
             EditNew();
     }
     return hasProject;
-}
-
-vb::Variant CConverter::EditNew()
-{
-    converter::ConverterWindows *windows = converter::converterWindows();
-    if (!windows) {
-        throw vb::Error(vb::MemberNotSupported, QStringLiteral("Die Fenster des Konverters sind nicht geladen."),
-                        QStringLiteral("CConverter"));
-    }
-    return windows->editNew(*this);
 }
 
 QString CConverter::CheckMainScriptOnStart()

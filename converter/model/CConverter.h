@@ -103,10 +103,28 @@ public:
     Q_INVOKABLE QString SaveProject(const QString &szFileName);
     Q_INVOKABLE vb::Variant Clear();
     Q_INVOKABLE bool HasProject();
-    // The new-project flow: its dialogs belong to converter/dialogs (converter::ConverterWindows).
-    Q_INVOKABLE vb::Variant EditNew();
     Q_INVOKABLE QString CheckMainScriptOnStart();
     Q_INVOKABLE QString CheckMainScriptOnEnd();
+
+    // The editing flows around the converter's dialogs (EditingFlows.cpp).
+    // Seeds objConverter with this converter's folders, limits and scripts.
+    Q_INVOKABLE vb::Variant AssignOnNew(CConverter *objConverter);
+    // Makes objConverter's project this converter's own: its stores, jobs, event log and
+    // script modules move over, and objConverter keeps none of them.
+    Q_INVOKABLE vb::Variant Assign(CConverter *objConverter);
+    // A new project: its options, then its source and target store; True when all were
+    // confirmed and the project was saved, else Empty. The open project is replaced as
+    // soon as the options are confirmed.
+    Q_INVOKABLE vb::Variant EditNew();
+    // The options of this project; True when confirmed.
+    Q_INVOKABLE vb::Variant EditProjekt();
+    // The data-store dialog for one store, in source or target texts by its direction.
+    Q_INVOKABLE vb::Variant SelectDatabase(CDatabase *objDataBase);
+    // The source store; when confirmed, the jobs are rebuilt from its schema and the
+    // event log and script modules emptied.
+    Q_INVOKABLE vb::Variant SelectDatabaseSource();
+    // The target store; when confirmed, the jobs are brought in line with its schema.
+    Q_INVOKABLE vb::Variant SelectDatabaseDest();
 
     // The project document and its helper; the project file replaces both on save and load.
     XmlDocumentPtr document() const { return m_document; }
@@ -119,6 +137,9 @@ private:
     friend class converter::ProjectFile;
 
     void CreateDOM();
+    // Marks the target tables that must be created and, with flag, gives every job's
+    // target item the item type and table name form of the target store.
+    void CheckJobObjectNames(bool flag);
     // Keeps the folder in slot and creates it when it does not exist.
     static void storeFolder(QString &slot, const QString &folder);
     // Takes a parsed project document as the converter's own.

@@ -8,6 +8,7 @@
 #include "platform/vb/Variant.h"
 
 class CConverter;
+class CDatabase;
 class QObject;
 
 namespace converter {
@@ -36,8 +37,13 @@ public:
     // the control untouched, for an object that is no list control.
     virtual bool fillList(QObject *list, const QStringList &texts, const QList<int> &itemData) = 0;
 
-    // The new-project flow of CConverter::EditNew.
-    virtual vb::Variant editNew(CConverter &converter) = 0;
+    // The project options dialog on converter; True when confirmed, the options are then
+    // written into it. False leaves converter as it was.
+    virtual bool editProjekt(CConverter &converter) = 0;
+    // The data-store dialog on store, in the source texts for directionTexts 0 and the
+    // target texts otherwise. True when confirmed and the store opened with the new
+    // parameters; False leaves the store as it was.
+    virtual bool selectDatabase(CConverter &converter, int directionTexts, CDatabase &store) = 0;
 };
 
 // Installs the windows; converter/dialogs calls it once when the library loads.

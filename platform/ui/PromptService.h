@@ -63,7 +63,8 @@ public:
                        QWidget *parent = nullptr) = 0;
 
     // filter uses Qt's form, e.g. "Projekte (*.CPF);;Alle Dateien (*)".
-    // Each returns "" when the user cancels.
+    // Each returns "" when the user cancels. saveFile accepts a new name and asks nothing
+    // about an existing file: its caller decides whether to overwrite it.
     virtual QString openFile(const QString &title, const QString &startPath, const QString &filter,
                              QWidget *parent = nullptr) = 0;
     virtual QString saveFile(const QString &title, const QString &startPath, const QString &filter,

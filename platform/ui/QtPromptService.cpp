@@ -95,7 +95,9 @@ QString QtPromptService::saveFile(const QString &title, const QString &startPath
 {
     if (!canShowDialogs(title))
         return {};
-    return QFileDialog::getSaveFileName(ownerOr(parent), title, startPath, filter);
+    // The caller asks its own question about an existing file.
+    return QFileDialog::getSaveFileName(ownerOr(parent), title, startPath, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtPromptService::chooseFolder(const QString &title, const QString &startPath,

@@ -46,12 +46,15 @@ const QStringList ProjectButtons {QStringLiteral("drConverter.ProjectNew"), QStr
 const QString StartScript = QStringLiteral("Err.Raise 513, \"Start\", \"lief beim Öffnen\"\r\n"
                                           "Function drOnStart()\r\n    drOnStart = True\r\nEnd Function");
 
-// The new-project flow answered by the test; every other window of the converter as built.
+// The dialogs of the new-project flow answered by the test: the project options, and the
+// store dialog, which answers for a store it was shown; every other window of the converter
+// as built.
 class ScriptedNewProject : public converter::ConverterWindows
 {
 public:
-    explicit ScriptedNewProject(std::function<vb::Variant(CConverter &)> answer)
-        : m_previous(converter::converterWindows()), m_answer(std::move(answer))
+    explicit ScriptedNewProject(std::function<bool(CConverter &)> options,
+                                std::function<bool(CDatabase &)> store = {})
+        : m_previous(converter::converterWindows()), m_options(std::move(options)), m_store(std::move(store))
     {
         converter::setConverterWindows(this);
     }
@@ -73,11 +76,13 @@ public:
     {
         return m_previous->fillList(list, texts, itemData);
     }
-    vb::Variant editNew(CConverter &converter) override { return m_answer(converter); }
+    bool editProjekt(CConverter &converter) override { return m_options(converter); }
+    bool selectDatabase(CConverter &, int, CDatabase &store) override { return m_store && m_store(store); }
 
 private:
     converter::ConverterWindows *m_previous;
-    std::function<vb::Variant(CConverter &)> m_answer;
+    std::function<bool(CConverter &)> m_options;
+    std::function<bool(CDatabase &)> m_store;
 };
 
 class AdapterTest : public HostFixture
@@ -126,13 +131,14 @@ protected:
         return file;
     }
 
-    static void createSqliteFile(const QString &file)
+    static void createSqliteFile(const QString &file, bool withTable = true)
     {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
             db.setDatabaseName(file);
             ASSERT_TRUE(db.open());
-            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Kunden (Nr INTEGER PRIMARY KEY, Name TEXT)"));
+            QSqlQuery(db).exec(withTable ? QStringLiteral("CREATE TABLE Kunden (Nr INTEGER PRIMARY KEY, Name TEXT)")
+                                         : QStringLiteral("PRAGMA user_version = 1"));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
@@ -384,10 +390,10 @@ TEST_F(AdapterTest, ANewProjectThatFailsOrIsCancelledIsNone)
 {
     start();
     for (int failing = 0; failing < 2; ++failing) {
-        ScriptedNewProject flow([failing](CConverter &) -> vb::Variant {
+        ScriptedNewProject flow([failing](CConverter &) -> bool {
             if (failing)
                 throw vb::Error(vb::InternalError, QStringLiteral("„EditNew“ ist in dieser Version noch nicht vorhanden."));
-            return {};
+            return false;
         });
         clickToolButton(QStringLiteral("drConverter.ProjectNew"));
         EXPECT_FALSE(buttonEnabled(QStringLiteral("drConverter.ProjectSave"))) << failing;
@@ -396,11 +402,26 @@ TEST_F(AdapterTest, ANewProjectThatFailsOrIsCancelledIsNone)
     }
     EXPECT_FALSE(converterLines(QStringLiteral("noch nicht vorhanden")).isEmpty());
 
-    ScriptedNewProject created([](CConverter &c) -> vb::Variant {
-        c.ProjectName = QStringLiteral("Neu");
-        c.EditMode = edEdit;
-        return vb::Variant(true);
-    });
+    const QString projectFile = work.filePath(QStringLiteral("Neu.CPF"));
+    ScriptedNewProject created(
+        [&](CConverter &c) {
+            c.ProjectName = QStringLiteral("Neu");
+            c.FileName = projectFile;
+            return true;
+        },
+        [&](CDatabase &store) {
+            // An SQLite source without tables, and a new Access target, which becomes one.
+            const QString file = work.filePath(store.DatabaseDirection() == dbdSource ? QStringLiteral("Quelle.mdb")
+                                                                                       : QStringLiteral("Ziel.mdb"));
+            if (store.DatabaseDirection() == dbdSource)
+                createSqliteFile(file, false);
+            store.setDatabaseType(dbtAccess);
+            store.DatabaseFileName = file;
+            store.setActive(true);
+            const bool opened = store.Active();
+            store.setActive(false);
+            return opened;
+        });
     clickToolButton(QStringLiteral("drConverter.ProjectNew"));
     EXPECT_TRUE(buttonEnabled(QStringLiteral("drConverter.ProjectSave")));
     EXPECT_EQ(statusLine(), QStringLiteral("Projekt : Neu (0 / 0 Aufgaben )"));

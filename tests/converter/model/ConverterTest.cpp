@@ -120,22 +120,6 @@ TEST(ConverterTest, HasProjectOffersANewProjectWhileThereIsNone)
     EXPECT_EQ(prompts.shown().size(), 1);
 }
 
-// The new-project flow belongs to the converter's dialogs, which do not have it yet: a
-// user who asks for it is told so instead of getting nothing.
-TEST(ConverterTest, NewProjectFlowThatIsNotBuiltFailsLoudly)
-{
-    ui::ScriptedPromptService prompts;
-    prompts.expectMessage(ui::vbYes, QStringLiteral("zuerst ein Projekt Neu anlegen"));
-    CConverter c;
-    try {
-        c.HasProject();
-        FAIL() << "EditNew did nothing";
-    } catch (const vb::Error &error) {
-        EXPECT_EQ(error.number(), vb::MemberNotSupported);
-        EXPECT_TRUE(error.description().contains(QStringLiteral("EditNew"))) << error.description().toStdString();
-    }
-}
-
 TEST(ConverterTest, EventsReachEverySink)
 {
     CConverter c;

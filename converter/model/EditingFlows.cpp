@@ -1,0 +1,218 @@
+// The editing flows of the converter: a new project, the project options and the choice of
+// the source and target store, each around its modal dialog.
+
+#include "converter/model/CConverter.h"
+
+#include <QCoreApplication>
+
+#include "common/TokenCoding.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjects.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/CScriptModules.h"
+#include "converter/model/ConverterWindows.h"
+#include "platform/vb/Error.h"
+#include "platform/ui/PromptService.h"
+#include "platform/vb/Conversions.h"
+
+namespace {
+
+// The dialogs live in converter/dialogs; a process that runs the model without them
+// (a service, a test of the model alone) is told so instead of getting nothing.
+converter::ConverterWindows &windows()
+{
+    converter::ConverterWindows *installed = converter::converterWindows();
+    if (!installed) {
+        throw vb::Error(vb::MemberNotSupported, QStringLiteral("Die Fenster des Konverters sind nicht geladen."),
+                        QStringLiteral("CConverter"));
+    }
+    return *installed;
+}
+
+// Lets the windows repaint between two dialogs.
+void passMessageLoop()
+{
+    QCoreApplication::processEvents();
+}
+
+int targetItemTypeOf(int storeType, int current)
+{
+    switch (storeType) {
+    case dbtAccess: case dbtSQLServer: case dbtInterbase: case dbtOracle: case dbtParadox: case dbtMySQL:
+    case dbtODBC:
+        return jitTableView;
+    case dbtExcel:
+        return jitExcel;
+    case dbtOutlook:
+        return jitOutlook;
+    case dbtText:
+        return jitText;
+    case dbtXML:
+        return jitXML;
+    default:
+        return current;
+    }
+}
+
+} // namespace
+
+vb::Variant CConverter::AssignOnNew(CConverter *objConverter)
+{
+    Q_ASSERT(objConverter);
+    objConverter->WorkingDirectory = WorkingDirectory;
+    objConverter->setProjectDirectory(m_projectDirectory);
+    objConverter->setErrorDirectory(m_errorDirectory);
+    objConverter->ErrorFileName = ErrorFileName;
+    objConverter->LogfileName.clear();
+    objConverter->MaxRecords = MaxRecords;
+    objConverter->setMaxDemoData(MaxDemoData());
+    objConverter->ScriptOnStart = ScriptOnStart;
+    objConverter->ScriptOnEnd = ScriptOnEnd;
+    CheckMainScriptOnStart();
+    CheckMainScriptOnEnd();
+    return {};
+}
+
+vb::Variant CConverter::Assign(CConverter *objConverter)
+{
+    Q_ASSERT(objConverter && objConverter != this);
+    Clear();
+    ProjectName = objConverter->ProjectName;
+    FileName = objConverter->FileName;
+    WorkingDirectory = objConverter->WorkingDirectory;
+    m_projectDirectory = objConverter->m_projectDirectory;
+    m_errorDirectory = objConverter->m_errorDirectory;
+    ErrorFileName = objConverter->ErrorFileName;
+    LogfileName = objConverter->LogfileName;
+    MaxRecords = objConverter->MaxRecords;
+    m_maxDemoData = objConverter->MaxDemoData();
+    ScriptOnStart = objConverter->ScriptOnStart;
+    ScriptOnEnd = objConverter->ScriptOnEnd;
+    CheckMainScriptOnStart();
+    CheckMainScriptOnEnd();
+
+    setSourceDataBase(objConverter->SourceDataBase());
+    setDestDataBase(objConverter->DestDataBase());
+    setJobs(objConverter->Jobs());
+    setLogs(objConverter->Logs());
+    setScriptModules(objConverter->ScriptModules());
+    // The objects taken over stay valid when objConverter goes: they and everything they
+    // hold name this converter from now on, and objConverter holds none of them.
+    m_source->setConverter(this);
+    m_dest->setConverter(this);
+    m_jobs->setConverter(this);
+    m_modules->setConverter(this);
+    objConverter->m_source = nullptr;
+    objConverter->m_dest = nullptr;
+    objConverter->m_jobs = nullptr;
+    objConverter->m_logs = nullptr;
+    objConverter->m_modules = nullptr;
+    return {};
+}
+
+vb::Variant CConverter::EditNew()
+{
+    CConverter working;
+    AssignOnNew(&working);
+    const bool confirmed = windows().editProjekt(working);
+    passMessageLoop();
+    if (!confirmed)
+        return {};
+    Assign(&working);
+    passMessageLoop();
+    if (!vb::CBool(SelectDatabaseSource()))
+        return {};
+    passMessageLoop();
+    if (!vb::CBool(SelectDatabaseDest()))
+        return {};
+    passMessageLoop();
+    SaveProject(QString());
+    EditMode = edEdit;
+    return vb::Variant(true);
+}
+
+vb::Variant CConverter::EditProjekt()
+{
+    const bool confirmed = windows().editProjekt(*this);
+    passMessageLoop();
+    return vb::Variant(confirmed);
+}
+
+vb::Variant CConverter::SelectDatabase(CDatabase *objDataBase)
+{
+    Q_ASSERT(objDataBase);
+    const int texts = objDataBase->DatabaseDirection() == dbdSource ? 0 : 1;
+    const bool confirmed = windows().selectDatabase(*this, texts, *objDataBase);
+    passMessageLoop();
+    return vb::Variant(confirmed);
+}
+
+vb::Variant CConverter::SelectDatabaseSource()
+{
+    const bool confirmed = windows().selectDatabase(*this, 0, *m_source);
+    if (confirmed) {
+        passMessageLoop();
+        m_jobs->Clear();
+        m_logs->Clear();
+        m_modules->Clear();
+        if (m_source->Objects())
+            m_source->Objects()->Clear();
+        const QString failure = m_source->Reload(true, true, nullptr, nullptr);
+        if (!failure.isEmpty())
+            ui::prompts().msgBox(failure, ui::vbOKOnly, ProductName());
+        else
+            m_source->CopyDataBaseObjectsToJobs();
+        passMessageLoop();
+        CheckJobObjectNames(true);
+    }
+    return vb::Variant(confirmed);
+}
+
+vb::Variant CConverter::SelectDatabaseDest()
+{
+    const bool confirmed = windows().selectDatabase(*this, 1, *m_dest);
+    if (confirmed) {
+        passMessageLoop();
+        if (m_dest->Objects())
+            m_dest->Objects()->Clear();
+        const QString failure = m_dest->Reload(true, true, nullptr, nullptr);
+        if (!failure.isEmpty()) {
+            ui::prompts().msgBox(failure, ui::vbOKOnly, ProductName());
+        } else {
+            if (m_dest->DatabaseTypeNative(QString()) == dbtOutlook) {
+                for (int position = 1; position <= m_jobs->Count(); ++position)
+                    m_dest->CopyOutlookObjectsToTargetJobs(m_jobs->Item(vb::Variant(position)), true, nullptr);
+            }
+            CheckJobObjectNames(true);
+        }
+    }
+    return vb::Variant(confirmed);
+}
+
+void CConverter::CheckJobObjectNames(bool flag)
+{
+    for (int position = 1; position <= m_jobs->Count(); ++position) {
+        CJob *job = m_jobs->Item(vb::Variant(position));
+        CJobItem *source = job->JobSource();
+        CJobItem *target = job->JobDest();
+        if (!source || !target)
+            continue;
+        QString name = source->ItemObjectName();
+        if (!m_source->IsFileBased())
+            name = common::SafeName(name);
+        QString error;
+        CDatabaseObject *found = m_dest->ObjectByName(name, error, false);
+        target->CreateTable = found == nullptr;
+        job->CheckValidate();
+        if (flag) {
+            target->setJobType(targetItemTypeOf(m_dest->DatabaseType(), target->JobType()));
+            QString checked = target->ItemObjectName();
+            m_dest->CheckTableName(checked, false);
+            target->setItemObjectName(checked);
+        }
+    }
+}

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "button/vkButton.h"
+#include "converter/model/CDatabase.h"
+#include "converter/dialogs/frmDataSource.h"
+#include "converter/dialogs/frmProjekt.h"
+#include "converter/model/CConverter.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
+#include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
+#include "converter/model/CScriptModules.h"
+#include "platform/ado/Connection.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+#include "converter/dialogs/DialogTestSupport.h"
+
+using dialogtest::ModalDriver;
+
+namespace {
+
+// A SQLite file (what an Access store writes here) holding the given tables.
+void makeSqliteFile(CConverter &converter, const QString &file, const QStringList &tables)
+{
+    CDatabase store;
+    store.setConverter(&converter);
+    store.setDatabaseDirection(dbdTarget);
+    store.setDatabaseType(dbtAccess);
+    store.DatabaseFileName = file;
+    store.setActive(true);
+    ASSERT_TRUE(store.Active()) << store.LastErrorMessage().toStdString();
+    for (const QString &table : tables) {
+        delete store.Connection()->Execute(QStringLiteral("CREATE TABLE \"%1\" (ID INTEGER PRIMARY KEY, Name VARCHAR(40))")
+                                               .arg(table));
+    }
+    store.setActive(false);
+}
+
+template<typename T>
+T *dialogAs(QDialog *dialog)
+{
+    T *typed = qobject_cast<T *>(dialog);
+    EXPECT_NE(typed, nullptr) << "another dialog opened: " << dialog->metaObject()->className();
+    return typed;
+}
+
+// Chooses an Access file on the data-store dialog and confirms; a new target file is
+// agreed to.
+std::function<void(QDialog *)> chooseAccessFile(ui::ScriptedPromptService &prompts, const QString &file, bool create)
+{
+    return [&prompts, file, create](QDialog *dialog) {
+        auto *d = dialogAs<frmDataSource>(dialog);
+        if (!d)
+            return;
+        d->clickKind(dbtAccess);
+        d->EditAccessFileName->setText(file);
+        if (create)
+            prompts.expectMessage(ui::vbYes, QStringLiteral("möchten Sie eine Neue anlegen"));
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    };
+}
+
+class EditingFlows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        dialogtest::failOnUnexpectedPrompts(prompts);
+        converter.setProjectDirectory(folder.path());
+    }
+
+    QTemporaryDir folder;
+    ui::ScriptedPromptService prompts;
+    CConverter converter;
+};
+
+TEST_F(EditingFlows, EveryWayOutButOkLeavesTheStoreUnchanged)
+{
+    const std::pair<const char *, std::function<void(frmDataSource *)>> ways[] = {
+        {"Abbrechen", [](frmDataSource *d) { QTest::mouseClick(d->ButtonCancel, Qt::LeftButton); }},
+        {"Esc", [](frmDataSource *d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"F6", [](frmDataSource *d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_F6); }},
+        {"Schließfeld", [](frmDataSource *d) { d->close(); }},
+    };
+    converter.EditMode = edEdit;
+    CDatabase *store = converter.SourceDataBase();
+    store->setDatabaseType(dbtMySQL);
+    store->ServerName = QStringLiteral("lager.example");
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        ModalDriver driver([&, leave = leave](QDialog *dialog) {
+            auto *d = dialogAs<frmDataSource>(dialog);
+            if (!d)
+                return;
+            d->clickKind(dbtSQLServer);
+            d->EditSQLServerDataBase->setText(QStringLiteral("getippt"));
+            leave(d);
+        });
+        EXPECT_FALSE(vb::CBool(converter.SelectDatabase(store)));
+        EXPECT_TRUE(driver.acted());
+        EXPECT_EQ(store->DatabaseType(), int(dbtMySQL));
+        EXPECT_EQ(store->DatabaseName, QString());
+        EXPECT_EQ(store->ServerName, QStringLiteral("lager.example"));
+    }
+}
+
+TEST_F(EditingFlows, SelectDatabaseOpensTheDialogInTheStoresDirection)
+{
+    CDatabase own;
+    own.setConverter(&converter);
+    own.setDatabaseDirection(dbdSource);
+    ModalDriver driver([](QDialog *dialog) {
+        auto *d = dialogAs<frmDataSource>(dialog);
+        if (!d)
+            return;
+        EXPECT_EQ(d->LabelHeaderSmall->text(), QStringLiteral("Quelldatenspeicher wählen"));
+        d->reject();
+    });
+    EXPECT_FALSE(vb::CBool(converter.SelectDatabase(&own)));
+}
+
+TEST_F(EditingFlows, EditProjektWritesOnlyWhenConfirmed)
+{
+    converter.EditMode = edEdit;
+    converter.ProjectName = QStringLiteral("Alt");
+    {
+        ModalDriver driver([](QDialog *dialog) {
+            auto *d = dialogAs<frmProjekt>(dialog);
+            if (!d)
+                return;
+            d->EditProjektname->setText(QStringLiteral("Verworfen"));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(vb::CBool(converter.EditProjekt()));
+        EXPECT_EQ(converter.ProjectName, QStringLiteral("Alt"));
+    }
+    ModalDriver driver([](QDialog *dialog) {
+        auto *d = dialogAs<frmProjekt>(dialog);
+        if (!d)
+            return;
+        d->EditProjektname->setText(QStringLiteral("Neu"));
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(vb::CBool(converter.EditProjekt()));
+    EXPECT_EQ(converter.ProjectName, QStringLiteral("Neu"));
+}
+
+// Fills the project dialog of a new project and confirms it.
+ModalDriver::Action confirmOptions(const QString &file, const QString &description)
+{
+    return [file, description](QDialog *dialog) {
+        auto *d = dialogAs<frmProjekt>(dialog);
+        if (!d)
+            return;
+        EXPECT_FALSE(d->cmdOpenFile->isHidden());
+        EXPECT_TRUE(d->EditProjektname->text().isEmpty());
+        d->EditFileName->setText(file);
+        d->EditProjektname->setText(description);
+        d->cboScriptLanguage->setCurrentIndex(1); // does not reach a new project
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    };
+}
+
+TEST_F(EditingFlows, NewProjectWhoseSourceIsCancelledReplacesTheProjectButSavesNothing)
+{
+    converter.EditMode = edEdit;
+    converter.ProjectName = QStringLiteral("Alt");
+    converter.Jobs()->Add();
+    const QString file = folder.filePath(QStringLiteral("Neu.CPF"));
+    ModalDriver driver({confirmOptions(file, QStringLiteral("Neu")), [](QDialog *source) { source->reject(); }});
+    EXPECT_TRUE(converter.EditNew().isEmpty());
+    EXPECT_EQ(driver.acted(), 2);
+    EXPECT_EQ(converter.ProjectName, QStringLiteral("Neu"));
+    EXPECT_EQ(converter.FileName, file);
+    EXPECT_EQ(converter.Jobs()->Count(), 0);
+    EXPECT_EQ(converter.EditMode, int(edEdit));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(EditingFlows, CancelledOptionsOfANewProjectLeaveTheOpenOneAlone)
+{
+    converter.ProjectName = QStringLiteral("Alt");
+    converter.Jobs()->Add();
+    ModalDriver driver([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_TRUE(converter.EditNew().isEmpty());
+    EXPECT_EQ(converter.ProjectName, QStringLiteral("Alt"));
+    EXPECT_EQ(converter.Jobs()->Count(), 1);
+}
+
+TEST_F(EditingFlows, NewProjectBuildsItsJobsFromTheSourceAndSavesItself)
+{
+    const QString source = folder.filePath(QStringLiteral("Quelle.db"));
+    makeSqliteFile(converter, source, {QStringLiteral("Kunden Daten"), QStringLiteral("Artikel")});
+    const QString target = folder.filePath(QStringLiteral("Ziel.db"));
+    makeSqliteFile(converter, target, {QStringLiteral("Kunden_Daten")});
+    const QString file = folder.filePath(QStringLiteral("Lager.CPF"));
+    converter.ScriptModules()->Add();
+    ModalDriver driver({confirmOptions(file, QStringLiteral("Lager")), chooseAccessFile(prompts, source, false),
+                        chooseAccessFile(prompts, target, false)});
+    const vb::Variant result = converter.EditNew();
+    EXPECT_EQ(driver.acted(), 3);
+    ASSERT_FALSE(result.isEmpty());
+    EXPECT_TRUE(vb::CBool(result));
+    EXPECT_EQ(converter.EditMode, int(edEdit));
+    EXPECT_EQ(converter.ScriptLanguage, int(sclVBScript));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(converter.ScriptModules()->Count(), 0);
+    ASSERT_EQ(converter.Jobs()->Count(), 2);
+    QMap<QString, bool> createTable;
+    for (int i = 1; i <= converter.Jobs()->Count(); ++i) {
+        CJob *job = converter.Jobs()->Item(vb::Variant(i));
+        EXPECT_EQ(job->JobDest()->JobType(), int(jitTableView));
+        createTable[job->JobSource()->ItemObjectName()] = job->JobDest()->CreateTable;
+    }
+    // A table name with a blank is looked for in its safe form.
+    EXPECT_FALSE(createTable.value(QStringLiteral("Kunden Daten"), true));
+    EXPECT_TRUE(createTable.value(QStringLiteral("Artikel"), false));
+}
+
+TEST_F(EditingFlows, ChoosingTheTargetKeepsTheJobsAndChecksTheirTables)
+{
+    const QString source = folder.filePath(QStringLiteral("Quelle.db"));
+    makeSqliteFile(converter, source, {QStringLiteral("Artikel")});
+    {
+        ModalDriver driver(chooseAccessFile(prompts, source, false));
+        ASSERT_TRUE(vb::CBool(converter.SelectDatabaseSource()));
+    }
+    ASSERT_EQ(converter.Jobs()->Count(), 1);
+    converter.Logs()->Add();
+    EXPECT_TRUE(converter.Jobs()->Item(vb::Variant(1))->JobDest()->CreateTable);
+    const QString target = folder.filePath(QStringLiteral("Ziel.db"));
+    makeSqliteFile(converter, target, {QStringLiteral("Artikel")});
+    ModalDriver driver(chooseAccessFile(prompts, target, false));
+    EXPECT_TRUE(vb::CBool(converter.SelectDatabaseDest()));
+    ASSERT_EQ(converter.Jobs()->Count(), 1);
+    EXPECT_FALSE(converter.Jobs()->Item(vb::Variant(1))->JobDest()->CreateTable);
+    EXPECT_EQ(converter.Logs()->Count(), 1);
+}
+
+TEST_F(EditingFlows, AskedForANewProjectTheUserGetsTheNewProjectFlow)
+{
+    prompts.expectMessage(ui::vbYes, QStringLiteral("zuerst ein Projekt Neu anlegen"));
+    ModalDriver driver([](QDialog *dialog) {
+        if (dialogAs<frmProjekt>(dialog))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(converter.HasProject());
+    EXPECT_EQ(driver.acted(), 1);
+    EXPECT_EQ(prompts.pendingCount(), 0);
+}
+
+} // namespace
