@@ -13,6 +13,7 @@
 #include "converter/dialogs/frmDataSource.h"
 #include "converter/model/CConverter.h"
 #include "converter/dialogs/DialogTestSupport.h"
+#include "support/ServerSkip.h"
 
 namespace {
 
@@ -380,7 +381,7 @@ TEST_F(DataSourceDialog, OkOpensMariaDbAndPostgreSqlStores)
     const QString mariaPort = qEnvironmentVariable("DRC_MARIADB_PORT");
     const QString pgDriver = qEnvironmentVariable("DRC_PG_ODBC_DRIVER");
     if (mariaPort.isEmpty() || pgDriver.isEmpty())
-        GTEST_SKIP() << "test servers are not running (scripts/test-servers)";
+        DRC_SKIP_WITHOUT_SERVER(QStringLiteral("test servers are not running (scripts/test-servers)"));
     {
         CDatabase store;
         store.setConverter(&converter);
