@@ -1,48 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include "converter/model/CDatabase.h"
 #include "converter/dialogs/frmDataSource.h"
 #include "converter/model/CConverter.h"
 #include "converter/dialogs/DialogTestSupport.h"
+#include "support/OdbcIniFiles.h"
 
 namespace {
 
-void writeText(const QString &path, const char *text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
-// unixODBC reads ODBCSYSINI once per process: the files are in place before the first
-// test and stay for the whole run of this program.
-class OdbcFiles : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        writeText(m_dir.filePath(QStringLiteral("odbcinst.ini")),
-                  "[SQLite3]\nDriver=libsqlite3odbc.so\n\n[MariaDB Unicode]\nDriver=libmaodbc.so\n\n"
-                  "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n");
-        writeText(m_dir.filePath(QStringLiteral("odbc.ini")),
-                  "[Zentrale]\nDriver=MariaDB Unicode\n\n[Archiv]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so\n");
-        writeText(m_dir.filePath(QStringLiteral("user-odbc.ini")), "[Lager]\nDriver=SQLite3\n");
-        qputenv("ODBCSYSINI", QFile::encodeName(m_dir.path()));
-        qputenv("ODBCINI", QFile::encodeName(m_dir.filePath(QStringLiteral("user-odbc.ini"))));
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-const auto *const odbcFiles = ::testing::AddGlobalTestEnvironment(new OdbcFiles);
+const auto *const odbcFiles = ::testing::AddGlobalTestEnvironment(new support::OdbcIniFiles(
+    "[SQLite3]\nDriver=libsqlite3odbc.so\n\n[MariaDB Unicode]\nDriver=libmaodbc.so\n\n"
+    "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n",
+    "[Zentrale]\nDriver=MariaDB Unicode\n\n[Archiv]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so\n",
+    "[Lager]\nDriver=SQLite3\n"));
 
 QStringList itemsOf(const QComboBox *list)
 {

@@ -4,58 +4,31 @@
 #include "converter/model/Odbc.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "support/OdbcIniFiles.h"
+
 namespace {
 
-void writeText(const QString &path, const char *text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
-// odbcinst.ini and the system odbc.ini in ODBCSYSINI, the user's odbc.ini in ODBCINI.
-// unixODBC reads ODBCSYSINI once per process, so the files are put in place before the
-// first test and stay for the whole run.
-class OdbcFilesEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        writeText(m_dir.filePath(QStringLiteral("odbcinst.ini")),
-                  "[MariaDB Unicode]\nDriver=libmaodbc.so\n\n"
-                  "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n\n"
-                  "[SQLite3]\nDriver=libsqlite3odbc.so\n\n"
-                  "[FreeTDS]\nDriver=libtdsodbc.so\n\n"
-                  "[Firebird]\nDriver=/opt/firebird/lib/libOdbcFb.so\n\n"
-                  "[MDBTools]\nDriver=libmdbodbc.so\n");
-        writeText(m_dir.filePath(QStringLiteral("odbc.ini")),
-                  "[Lager_Maria]\nDriver=MariaDB Unicode\nServer=127.0.0.1\n\n"
-                  "[Lager_PG]\nDriver=PostgreSQL Unicode\n\n"
-                  "[Lager_Lite]\nDriver=SQLite3\nDatabase=/tmp/lager.db\n\n"
-                  "[Lager_TDS]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so\n\n"
-                  "[Lager_FB]\nDriver=Firebird\n\n"
-                  "[Lager_MDB]\nDriver=MDBTools\n\n"
-                  "[Oracle_Kopie]\nDriver=MariaDB Unicode\n\n"
-                  "[Lager_Both]\nDriver=MariaDB Unicode\nDefaultDir=/system/ordner\n\n"
-                  "[Paradox_Daten]\nDriver=Microsoft Paradox Driver (*.db )\nDefaultDir=/daten/paradox\nFIL=Paradox 5.X\n");
-        writeText(m_dir.filePath(QStringLiteral("user-odbc.ini")),
-                  "[Lager_Both]\nDriver=SQLite3\nDefaultDir=/benutzer/ordner\n\n"
-                  "[Lager_User]\nDriver=SQLite3\nMaxBufferSize=   \n");
-        qputenv("ODBCSYSINI", QFile::encodeName(m_dir.path()));
-        qputenv("ODBCINI", QFile::encodeName(m_dir.filePath(QStringLiteral("user-odbc.ini"))));
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-const auto *const odbcFiles = ::testing::AddGlobalTestEnvironment(new OdbcFilesEnvironment);
+const auto *const odbcFiles = ::testing::AddGlobalTestEnvironment(new support::OdbcIniFiles(
+    "[MariaDB Unicode]\nDriver=libmaodbc.so\n\n"
+    "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n\n"
+    "[SQLite3]\nDriver=libsqlite3odbc.so\n\n"
+    "[FreeTDS]\nDriver=libtdsodbc.so\n\n"
+    "[Firebird]\nDriver=/opt/firebird/lib/libOdbcFb.so\n\n"
+    "[MDBTools]\nDriver=libmdbodbc.so\n",
+    "[Lager_Maria]\nDriver=MariaDB Unicode\nServer=127.0.0.1\n\n"
+    "[Lager_PG]\nDriver=PostgreSQL Unicode\n\n"
+    "[Lager_Lite]\nDriver=SQLite3\nDatabase=/tmp/lager.db\n\n"
+    "[Lager_TDS]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so\n\n"
+    "[Lager_FB]\nDriver=Firebird\n\n"
+    "[Lager_MDB]\nDriver=MDBTools\n\n"
+    "[Oracle_Kopie]\nDriver=MariaDB Unicode\n\n"
+    "[Lager_Both]\nDriver=MariaDB Unicode\nDefaultDir=/system/ordner\n\n"
+    "[Paradox_Daten]\nDriver=Microsoft Paradox Driver (*.db )\nDefaultDir=/daten/paradox\nFIL=Paradox 5.X\n",
+    "[Lager_Both]\nDriver=SQLite3\nDefaultDir=/benutzer/ordner\n\n"
+    "[Lager_User]\nDriver=SQLite3\nMaxBufferSize=   \n"));
 
 struct KindCase
 {
