@@ -159,17 +159,45 @@ TEST_F(StoreLifecycleTest, AnExistingJetFileIsOpenedAsAReadOnlySource)
 }
 
 // A store lists the tables of its own database, not those of the server's other
-// databases, which it cannot open by their bare names.
+// databases, which it cannot open by their bare names. The store is on a database that no
+// other test changes, since a table dropped by another test while it is read is reported.
 class OwnTablesTest : public ConverterTest, public ::testing::WithParamInterface<Kind>
 {
 };
 
 TEST_P(OwnTablesTest, ReloadListsOnlyTheStoresOwnTables)
 {
-    LIVE_OPEN_OR_SKIP(source(), GetParam());
+    const QString quietDatabase = env("DRC_MARIADB_QUIET_DATABASE");
+    if (quietDatabase.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER("DRC_MARIADB_QUIET_DATABASE is not set (scripts/test-servers)");
+    const QString reason = configure(source(), GetParam(), m_dir);
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    if (GetParam() == Kind::MariaDbDsn)
+        source().DataSourceName = env("DRC_MARIADB_QUIET_DSN");
+    else
+        source().DatabaseName = quietDatabase;
+    source().setActive(true);
+    ASSERT_EQ(source().ErrorNumber(), 0) << qPrintable(source().LastErrorMessage());
+    // One table here and one in the server's other database, which must not be listed.
+    const QString elsewhere = env("DRC_MARIADB_DATABASE") + QStringLiteral(".own_tables_elsewhere");
+    tryExec(source(), QStringLiteral("DROP TABLE IF EXISTS own_tables_here"));
+    tryExec(source(), QStringLiteral("DROP TABLE IF EXISTS ") + elsewhere);
+    exec(source(), QStringLiteral("CREATE TABLE own_tables_here (id INTEGER PRIMARY KEY)"));
+    exec(source(), QStringLiteral("CREATE TABLE ") + elsewhere + QStringLiteral(" (id INTEGER PRIMARY KEY)"));
+    auto cleanup = qScopeGuard([&] {
+        tryExec(source(), QStringLiteral("DROP TABLE IF EXISTS own_tables_here"));
+        tryExec(source(), QStringLiteral("DROP TABLE IF EXISTS ") + elsewhere);
+    });
+
     EXPECT_EQ(source().Reload(false, true, nullptr, nullptr), QString());
     for (int i = 1; i <= m_converter.Logs()->Count(); ++i)
         ADD_FAILURE() << qPrintable(m_converter.Logs()->Item(vb::Variant(i))->Message);
+    QStringList names;
+    for (const CDatabaseObject *object : source().Objects()->Objects())
+        names << object->Name;
+    EXPECT_TRUE(names.contains(QStringLiteral("own_tables_here"))) << qPrintable(names.join(u','));
+    EXPECT_FALSE(names.contains(QStringLiteral("own_tables_elsewhere"))) << qPrintable(names.join(u','));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OwnTablesTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn, Kind::MariaDbDriver),
