@@ -36,26 +36,81 @@ void ensureSodium()
                         QStringLiteral("PasswordProtection"));
 }
 
-[[noreturn]] void keyFailure(const QString &why)
+// remedy: what the user can do about it, a sentence of its own.
+[[noreturn]] void keyFailure(const QString &why, const QString &remedy = QString())
 {
-    throw vb::Error(vb::PermissionDenied,
-                    QStringLiteral("Der Schlüssel für gespeicherte Kennwörter ist nicht verfügbar (%1): %2")
-                        .arg(why, keyFilePath()),
-                    QStringLiteral("PasswordProtection"));
+    QString text = QStringLiteral("Der Schlüssel für gespeicherte Kennwörter ist nicht verfügbar (%1): %2.")
+                       .arg(why, keyFilePath());
+    if (!remedy.isEmpty())
+        text += u' ' + remedy;
+    throw vb::Error(vb::PermissionDenied, text, QStringLiteral("PasswordProtection"));
+}
+
+// Refuses a key that others could read or swap, as ssh refuses such a private key: the
+// key turns every stored password of this user back.
+void checkOwnerOnly(const struct stat &info, const QString &path, bool folder)
+{
+    if (info.st_uid != ::geteuid()) {
+        keyFailure(folder ? QStringLiteral("der Ordner gehört einem anderen Benutzer")
+                          : QStringLiteral("die Datei gehört einem anderen Benutzer"));
+    }
+    if (folder && (info.st_mode & (S_IWGRP | S_IWOTH))) {
+        keyFailure(QStringLiteral("andere Benutzer können im Ordner der Datei schreiben"),
+                   QStringLiteral("Bitte mit „chmod 700 %1“ nur dem Besitzer Zugriff geben.").arg(path));
+    }
+    if (!folder && (info.st_mode & (S_IRWXG | S_IRWXO))) {
+        keyFailure(QStringLiteral("andere Benutzer können die Datei lesen"),
+                   QStringLiteral("Bitte mit „chmod 600 %1“ nur dem Besitzer Zugriff geben.").arg(path));
+    }
 }
 
 // Reads the key; false when the file does not exist. A file of the wrong size is
-// reported, never replaced: a new key would make every stored password unreadable.
+// reported, never replaced: a new key would make every stored password unreadable. A
+// symbolic link is not followed: the key is the file itself.
 bool readKey(QByteArray &key)
 {
-    QFile file(keyFilePath());
-    if (!file.exists())
-        return false;
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = keyFilePath();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return false;
+        if (errno == ELOOP)
+            keyFailure(QStringLiteral("die Datei ist eine symbolische Verknüpfung"));
         keyFailure(QStringLiteral("nicht lesbar"));
-    key = file.readAll();
-    if (key.size() != KeySize)
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        keyFailure(QStringLiteral("keine gewöhnliche Datei"));
+    checkOwnerOnly(info, path, false);
+    const QString folder = QFileInfo(path).absolutePath();
+    struct stat folderInfo{};
+    if (::stat(QFile::encodeName(folder).constData(), &folderInfo) != 0)
+        keyFailure(QStringLiteral("nicht lesbar"));
+    checkOwnerOnly(folderInfo, folder, true);
+
+    QByteArray bytes(KeySize + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            keyFailure(QStringLiteral("nicht lesbar"));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got != KeySize) {
+        sodium_memzero(bytes.data(), size_t(bytes.size()));
         keyFailure(QStringLiteral("beschädigt"));
+    }
+    bytes.truncate(KeySize);
+    key = bytes;
     return true;
 }
 
@@ -111,6 +166,20 @@ QString keyFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/drConvert/password.key");
+}
+
+QString keyProblem()
+{
+    try {
+        ensureSodium();
+        QByteArray key;
+        if (!readKey(key))
+            return QStringLiteral("Die Schlüsseldatei %1 fehlt.").arg(keyFilePath());
+        sodium_memzero(key.data(), size_t(key.size()));
+    } catch (const vb::Error &e) {
+        return e.description();
+    }
+    return QString();
 }
 
 bool isProtected(const QString &stored)

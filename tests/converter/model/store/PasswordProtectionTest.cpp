@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 using namespace converter;
@@ -88,6 +91,72 @@ TEST_F(PasswordProtectionTest, NoKeyMeansNoProtectedValue)
     key.close();
     EXPECT_THROW(PasswordProtection::protect(QStringLiteral("x")), vb::Error);
     EXPECT_EQ(QFileInfo(PasswordProtection::keyFilePath()).size(), 4);
+}
+
+// A key that others could read or swap is refused, as ssh refuses such a private key, with
+// the command that mends it; a link in the key's place is not followed. The key file
+// stays as it was in every case.
+TEST_F(PasswordProtectionTest, KeyThatOthersCouldReachIsRefusedAndKept)
+{
+    const QString stored = PasswordProtection::protect(QStringLiteral("Geheim"));
+    const QString keyPath = PasswordProtection::keyFilePath();
+    const QString folder = QFileInfo(keyPath).absolutePath();
+    const QString elsewhere = m_home.filePath(QStringLiteral("anderswo.key"));
+    ASSERT_TRUE(QFile::copy(keyPath, elsewhere));
+    QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray key = [&] {
+        QFile file(keyPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        const char *reason;
+    };
+    const QList<Case> cases = {
+        {"key readable by the group",
+         [&] { ::chmod(QFile::encodeName(keyPath).constData(), 0640); },
+         [&] { ::chmod(QFile::encodeName(keyPath).constData(), 0600); }, "chmod 600"},
+        {"key readable by all",
+         [&] { ::chmod(QFile::encodeName(keyPath).constData(), 0604); },
+         [&] { ::chmod(QFile::encodeName(keyPath).constData(), 0600); }, "chmod 600"},
+        {"folder writable by all",
+         [&] { ::chmod(QFile::encodeName(folder).constData(), 0777); },
+         [&] { ::chmod(QFile::encodeName(folder).constData(), 0700); }, "chmod 700"},
+        {"a link in the key's place",
+         [&] {
+             QFile::rename(keyPath, keyPath + QStringLiteral(".echt"));
+             QFile::link(elsewhere, keyPath);
+         },
+         [&] {
+             QFile::remove(keyPath);
+             QFile::rename(keyPath + QStringLiteral(".echt"), keyPath);
+         },
+         "symbolische Verknüpfung"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        EXPECT_TRUE(PasswordProtection::keyProblem().contains(QString::fromUtf8(c.reason)))
+            << qPrintable(PasswordProtection::keyProblem());
+        try {
+            PasswordProtection::protect(QStringLiteral("x"));
+            ADD_FAILURE() << "the key was used";
+        } catch (const vb::Error &e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.reason))) << qPrintable(e.description());
+            EXPECT_TRUE(e.description().contains(keyPath)) << qPrintable(e.description());
+        }
+        EXPECT_TRUE(PasswordProtection::unprotect(stored).undecryptable);
+        c.mend();
+        QFile file(keyPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), key);
+        EXPECT_EQ(PasswordProtection::unprotect(stored).password, QStringLiteral("Geheim"));
+        EXPECT_EQ(PasswordProtection::keyProblem(), QString());
+    }
 }
 
 } // namespace
