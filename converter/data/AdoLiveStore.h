@@ -28,6 +28,7 @@ public:
     void setRecordset(ado::Recordset *recordset) override;
     bool isActive() const override;
     void setActive(bool active) override;
+    void openForWriting() override;
     bool onTransaction() const override { return m_onTransaction; }
     QString quoteName(const QString &name) const override;
 
@@ -55,6 +56,9 @@ public:
     void copyOutlookObjectsToTargetJobs(CJob *job, bool showWorkForm, QObject *progressBar) override;
 
 private:
+    // Opens the store unless it is open; a missing file of an Access-kind target is made
+    // first only when asked for.
+    void open(bool createMissingFile);
     // The identifier quotes of the store's SQL, from its kind and, once open, its driver.
     void takeQuotesOfStore();
     // A transaction step: "" or the report, which also becomes the store's error state.

@@ -148,18 +148,29 @@ bool AdoLiveStore::isActive() const
 
 void AdoLiveStore::setActive(bool active)
 {
-    ui::BusyCursor busy;
-    const int type = m_store.DatabaseType();
-    if (!active) {
-        if (type == dbtOutlook)
-            delete m_outlook;
-        else
-            CloseConnectionQuiet(connection());
-        m_active = false;
+    if (active) {
+        open(false);
         return;
     }
+    ui::BusyCursor busy;
+    if (m_store.DatabaseType() == dbtOutlook)
+        delete m_outlook;
+    else
+        CloseConnectionQuiet(connection());
+    m_active = false;
+}
+
+void AdoLiveStore::openForWriting()
+{
+    open(true);
+}
+
+void AdoLiveStore::open(bool createMissingFile)
+{
     if (isActive())
         return;
+    ui::BusyCursor busy;
+    const int type = m_store.DatabaseType();
     if (type == dbtOutlook) {
         openOutlook();
         return;
@@ -178,7 +189,7 @@ void AdoLiveStore::setActive(bool active)
         // refused when it is opened rather than at its first row.
         const bool target = m_store.DatabaseDirection() == dbdTarget;
         opened->setMode(target ? ado::adModeReadWrite : ado::adModeUnknown);
-        if (target && type == dbtAccess && !common::FileExists(m_store.DatabaseFileName)) {
+        if (createMissingFile && target && type == dbtAccess && !common::FileExists(m_store.DatabaseFileName)) {
             step = QStringLiteral("Create Database -> ") + m_store.DatabaseFileName;
             ado::Catalog::create(text);
         }

@@ -116,6 +116,9 @@ namespace converter {
 
 QString AdoLiveStore::createTableFromSource(QString &tableName)
 {
+    open(true);
+    if (m_store.ErrorNumber() != 0)
+        return m_store.LastErrorMessage();
     CDatabase *sourceStore = sourceStoreOf(m_store);
     const ado::Catalog sourceCatalog(sourceStore ? sourceStore->Connection() : nullptr);
     ado::Catalog targetCatalog(connection());
@@ -186,6 +189,9 @@ QString AdoLiveStore::verifyTables(bool showWorkForm, bool showErrors, QObject *
     QString step;
     StoreProgress progress(showWorkForm, progressBar, label);
     if (m_store.DatabaseDirection() == dbdTarget) {
+        open(true);
+        if (m_store.ErrorNumber() != 0)
+            return m_store.LastErrorMessage();
         bool failed = false;
         try {
             CConverter *owner = m_store.Converter();

@@ -246,7 +246,11 @@ bool CEngine::openStore(bool source, QString &result)
     ShowInfo(m_step);
     WriteLog(m_step);
     store.setActive(false);
-    store.setActive(true);
+    // The run writes to the target: its file may be made now.
+    if (source)
+        store.setActive(true);
+    else
+        store.OpenForWriting();
     if (store.ErrorNumber() != 0) {
         result = store.LastErrorMessage();
         WriteLog(result);

@@ -409,6 +409,12 @@ void CDatabase::setActive(bool value)
     live().setActive(value);
 }
 
+void CDatabase::OpenForWriting()
+{
+    m_nativeTypeText.clear();
+    live().openForWriting();
+}
+
 bool CDatabase::OnTransaction() const
 {
     return m_live && m_live->onTransaction();

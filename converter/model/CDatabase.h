@@ -142,6 +142,11 @@ public:
     // True opens the store, False closes it; never raises: a failure is left in
     // ErrorNumber and LastErrorMessage (without any password).
     void setActive(bool value);
+    // Opens a store about to be written to (a run, table creation, the user's confirmation
+    // of a new target file): a missing file of an Access-kind target is made, folders
+    // included, before it opens. Opening through Active never makes a file. Never raises,
+    // as Active.
+    void OpenForWriting();
     bool OnTransaction() const;
 
     Q_INVOKABLE QString Reload(bool showWorkForm, bool showErrors, QObject *progressBar, QObject *label);
@@ -178,6 +183,9 @@ public:
     // A table or column name in the store's identifier quotes with the closing quote
     // doubled inside; a name that cannot be quoted there raises a German error.
     QString QuoteName(const QString &name) const;
+
+    // The password read from the project file was protected and cannot be turned back here.
+    bool HasUndecryptablePassword() const { return !m_unreadablePassword.isEmpty(); }
 
     // The live side itself, made when first needed.
     converter::LiveStore &live() const;

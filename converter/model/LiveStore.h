@@ -38,6 +38,7 @@ public:
     virtual void setRecordset(ado::Recordset *recordset) = 0;
     virtual bool isActive() const = 0;
     virtual void setActive(bool active) = 0;
+    virtual void openForWriting() = 0;
     virtual bool onTransaction() const = 0;
     virtual QString quoteName(const QString &name) const = 0;
 

@@ -65,6 +65,13 @@ void Connection::setMode(int mode)
     m_mode = mode;
 }
 
+void Connection::setConnectionTimeout(int seconds)
+{
+    if (seconds < 0)
+        errors::raise(errors::InvalidArgument, QStringLiteral("Die Zeitspanne darf nicht negativ sein."), Source);
+    m_connectionTimeout = seconds;
+}
+
 void Connection::fail(const vb::Error &error)
 {
     m_errors->record(error);
@@ -94,6 +101,7 @@ void Connection::Open(const QString &connectionString, const QString &userId, co
     try {
         std::unique_ptr<Provider> provider =
             providers::create(text, m_mode == adModeWrite || m_mode == adModeReadWrite);
+        provider->setLoginTimeout(m_connectionTimeout);
         provider->open();
         m_provider = std::move(provider);
         m_transactionLevel = 0;

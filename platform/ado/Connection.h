@@ -32,6 +32,7 @@ class DRC_ADO_EXPORT Connection : public QObject
     Q_PROPERTY(QString ConnectionString READ connectionString WRITE setConnectionString)
     Q_PROPERTY(int State READ state)
     Q_PROPERTY(int Mode READ mode WRITE setMode)
+    Q_PROPERTY(int ConnectionTimeout READ connectionTimeout WRITE setConnectionTimeout)
     Q_PROPERTY(ado::Errors *Errors READ errors)
 
 public:
@@ -46,6 +47,10 @@ public:
     int mode() const { return m_mode; }
     void setMode(int mode);
     Errors *errors() const { return m_errors; }
+    // Seconds that the next Open waits for a server to answer the login (15 unless set); 0
+    // waits as long as the driver does.
+    int connectionTimeout() const { return m_connectionTimeout; }
+    void setConnectionTimeout(int seconds);
 
     // Opens with the given text, or with ConnectionString when it is empty. User and
     // password arguments, when given, replace those of the text.
@@ -85,6 +90,7 @@ signals:
 private:
     QString m_connectionString;
     int m_mode = adModeUnknown;
+    int m_connectionTimeout = 15;
     int m_transactionLevel = 0;
     Errors *m_errors;
     std::unique_ptr<Provider> m_provider;

@@ -7,10 +7,31 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QFileInfo>
+
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/ConnectionText.h"
 #include "platform/ado/OdbcApi.h"
 
 namespace ado {
+
+namespace {
+
+// Whether the text reaches MariaDB's driver, by its own name or through a data source.
+bool reachesMariaDbDriver(const QString &odbcText)
+{
+    const ConnectionText text = ConnectionText::parse(odbcText);
+    QString driver = text.value(u"DRIVER");
+    if (driver.isEmpty() && text.contains(u"DSN"))
+        driver = odbc::dataSourceValue(text.value(u"DSN"), QStringLiteral("Driver"));
+    if (driver.isEmpty())
+        return false;
+    return odbc::driverLibrary(driver) == QLatin1String("libmaodbc.so")
+           || QFileInfo(driver).fileName() == QLatin1String("libmaodbc.so")
+           || driver.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 OdbcProvider::OdbcProvider(const QString &odbcText, const QString &displayName, bool readOnly,
                            SqlDialect::Kind dialect)
@@ -32,10 +53,18 @@ void OdbcProvider::open()
                             || name.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
     if (!passedAsIs && name.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
         name = name.mid(4);
+    // MariaDB's driver leaves the ODBC login time-out aside and keeps one of its own.
+    if (loginTimeout() > 0 && !ConnectionText::parse(m_odbcText).contains(u"CONN_TIMEOUT")
+        && reachesMariaDbDriver(m_odbcText))
+        name += QStringLiteral(";CONN_TIMEOUT=%1").arg(loginTimeout());
     QSqlDatabase db = addDatabase(QStringLiteral("QODBC"));
     db.setDatabaseName(name);
+    QStringList options;
     if (m_readOnly)
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
+        options << QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+    if (loginTimeout() > 0)
+        options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeout());
+    db.setConnectOptions(options.join(u';'));
     if (!db.open())
         raiseOpenError(db.lastError());
     const odbc::Handle dbc = odbc::connectionHandle(db);

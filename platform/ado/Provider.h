@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/ado/AdoGlobal.h"
 #include "platform/ado/CatalogTypes.h"
 #include "platform/ado/FieldInfo.h"
 #include "platform/ado/SqlDialect.h"
@@ -36,6 +37,10 @@ public:
 
     // Opens the store. The description of a failure never holds a password.
     virtual void open() = 0;
+    // Seconds that open() may wait for a server to answer the login; 0 waits as long as the
+    // driver does. Stores without a server ignore it.
+    void setLoginTimeout(int seconds) { m_loginTimeout = seconds; }
+    int loginTimeout() const { return m_loginTimeout; }
     void close();
     bool isOpen() const;
     QSqlDatabase database() const;
@@ -113,6 +118,7 @@ private:
     quint64 m_schemaVersion;
     QChar m_openQuote = u'"';
     QChar m_closeQuote = u'"';
+    int m_loginTimeout = 0;
 };
 
 } // namespace ado

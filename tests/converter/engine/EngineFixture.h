@@ -92,7 +92,10 @@ protected:
     template<typename Work>
     static auto whileOpen(CDatabase &store, Work work)
     {
-        store.setActive(true);
+        if (store.DatabaseDirection() == dbdTarget)
+            store.OpenForWriting();
+        else
+            store.setActive(true);
         struct Closer
         {
             CDatabase &store;
@@ -137,7 +140,7 @@ protected:
         CDatabase &source = *m_project.SourceDataBase();
         source.setActive(true);
         ASSERT_EQ(source.ErrorNumber(), 0) << qPrintable(source.LastErrorMessage());
-        m_project.DestDataBase()->setActive(true);
+        m_project.DestDataBase()->OpenForWriting();
         ASSERT_EQ(m_project.DestDataBase()->ErrorNumber(), 0) << qPrintable(m_project.DestDataBase()->LastErrorMessage());
         ASSERT_EQ(source.Reload(false, false, nullptr, nullptr), QString());
         CDatabaseObjects *objects = source.Objects();

@@ -185,10 +185,13 @@ protected:
         const QString reason = configure(store, kind, m_dir, fileName);
         if (!reason.isEmpty())
             return reason;
-        // A source file must be there already; targets make theirs when opened.
+        // A source file must be there already; targets make theirs when opened for writing.
         if (kind == Kind::Access && store.DatabaseDirection() == dbdSource && !QFile::exists(store.DatabaseFileName))
             ado::Catalog::create(store.ConnectionString());
-        store.setActive(true);
+        if (store.DatabaseDirection() == dbdTarget)
+            store.OpenForWriting();
+        else
+            store.setActive(true);
         if (store.ErrorNumber() != 0)
             ADD_FAILURE() << qPrintable(store.LastErrorMessage());
         return {};

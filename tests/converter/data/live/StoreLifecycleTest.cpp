@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QProgressBar>
@@ -22,11 +23,18 @@ class StoreLifecycleTest : public ConverterTest
 {
 };
 
-TEST_F(StoreLifecycleTest, AccessTargetIsCreatedAsSqliteAndOpensOnce)
+// Opening alone never makes a file; only opening for writing makes the missing target
+// file of an Access-kind store, with its folders.
+TEST_F(StoreLifecycleTest, AccessTargetIsCreatedAsSqliteOnlyWhenOpenedForWriting)
 {
     configure(target(), Kind::Access, m_dir, QStringLiteral("neu\\ziel.mdb"));
     target().DatabaseFileName = m_dir.filePath(QStringLiteral("neu")) + QStringLiteral("\\ziel.mdb");
     target().setActive(true);
+    EXPECT_FALSE(target().Active());
+    EXPECT_TRUE(target().LastErrorMessage().contains(QStringLiteral("ziel.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("neu"))));
+
+    target().OpenForWriting();
     ASSERT_EQ(target().ErrorNumber(), 0) << qPrintable(target().LastErrorMessage());
     EXPECT_TRUE(target().Active());
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("neu/ziel.mdb"))));
@@ -34,6 +42,7 @@ TEST_F(StoreLifecycleTest, AccessTargetIsCreatedAsSqliteAndOpensOnce)
 
     // A second opening does nothing: the table made on this connection is still there.
     target().setActive(true);
+    target().OpenForWriting();
     EXPECT_EQ(target().ErrorNumber(), 0);
     EXPECT_EQ(countRows(target(), QStringLiteral("t")), 0);
 
@@ -43,6 +52,16 @@ TEST_F(StoreLifecycleTest, AccessTargetIsCreatedAsSqliteAndOpensOnce)
     EXPECT_EQ(target().ErrorNumber(), 0);
     target().setActive(true);
     EXPECT_TRUE(target().Active());
+}
+
+// A source is never made, even when opened for writing.
+TEST_F(StoreLifecycleTest, OpeningASourceForWritingMakesNoFile)
+{
+    configure(source(), Kind::Access, m_dir, QStringLiteral("fehlt.mdb"));
+    source().OpenForWriting();
+    EXPECT_FALSE(source().Active());
+    EXPECT_NE(source().ErrorNumber(), 0);
+    EXPECT_FALSE(QFileInfo::exists(source().DatabaseFileName));
 }
 
 TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
@@ -151,7 +170,8 @@ TEST_F(StoreLifecycleTest, AnExistingJetFileIsOpenedAsAReadOnlySource)
     source().DatabaseFileName = jet.fileName();
     source().setActive(true);
     ASSERT_EQ(source().ErrorNumber(), 0) << qPrintable(source().LastErrorMessage());
-    EXPECT_EQ(source().Reload(false, false, nullptr, nullptr), QString());
+    const QString reloaded = source().Reload(false, false, nullptr, nullptr);
+    EXPECT_EQ(reloaded, QString()) << qPrintable(reloaded);
     EXPECT_EQ(source().Objects()->Count(), 0);
     const QString refused = source().CreateObject(QStringLiteral("t"), QStringLiteral("CREATE TABLE t (a INTEGER)"));
     EXPECT_TRUE(refused.contains(QStringLiteral("kann nur gelesen werden"))) << qPrintable(refused);
@@ -214,7 +234,7 @@ TEST_F(StoreLifecycleTest, BracedValuesReachTheProviderWithoutTheirBraces)
     target().setDatabaseType(dbtAccess);
     target().setDatabaseDirection(dbdTarget);
     target().DatabaseFileName = m_dir.filePath(QStringLiteral("Kunden (2024).mdb"));
-    target().setActive(true);
+    target().OpenForWriting();
     EXPECT_EQ(target().ErrorNumber(), 0) << qPrintable(target().LastErrorMessage());
     EXPECT_TRUE(QFile::exists(target().DatabaseFileName));
 
@@ -395,7 +415,7 @@ TEST_F(StoreLifecycleTest, QuotesComeFromTheDriverOfTheOpenStore)
             continue;
         store.setDatabaseDirection(dbdTarget);
         EXPECT_EQ(store.ColBracketLeft(), QString());
-        store.setActive(true);
+        store.OpenForWriting();
         ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
         EXPECT_EQ(store.ColBracketLeft(), QLatin1String(c.left));
         EXPECT_EQ(store.ColBracketRight(), QLatin1String(c.right));
