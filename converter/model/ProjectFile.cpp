@@ -5,6 +5,8 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/CDatabaseObjects.h"
+#include "converter/model/CJob.h"
+#include "converter/model/CJobItem.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
@@ -13,6 +15,7 @@
 #include "converter/model/ProjectDocument.h"
 #include "converter/model/UiYield.h"
 #include "converter/model/WorkProgress.h"
+#include "platform/ado/Connection.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -189,17 +192,54 @@ QString ProjectFile::save(const QString &fileName)
 void ProjectFile::openStore(CConverter &c, CDatabase *store, const QString &openStep, const QString &schemaStep)
 {
     // A store that cannot be opened, or whose schema cannot be read, is only logged: the
-    // project loads all the same.
+    // project loads all the same. A server named in the file may be out of reach, so the
+    // load waits for its login only briefly; loading opens and never makes a file.
     setStep(openStep);
+    ado::Connection *connection = store->Connection();
+    const int timeout = connection->connectionTimeout();
+    connection->setConnectionTimeout(LoadLoginTimeout);
     store->setActive(true);
-    if (store->ErrorNumber() != 0)
+    connection->setConnectionTimeout(timeout);
+    if (store->ErrorNumber() != 0) {
         c.Logs()->AddLog(openStep + QStringLiteral(" : ") + store->LastErrorMessage());
+        return;
+    }
     setLowerStep(schemaStep);
     if (store->Objects() && store->Objects()->Count() == 0) {
         store->Reload(false, false, nullptr, nullptr);
         if (store->ErrorNumber() != 0)
             c.Logs()->AddLog(schemaStep + QStringLiteral(" : ") + store->LastErrorMessage());
     }
+}
+
+void ProjectFile::reportUndecryptablePasswords(CConverter &c)
+{
+    QStringList stores;
+    auto note = [&](const CDatabase *store, const QString &name) {
+        if (store && store->HasUndecryptablePassword())
+            stores << name;
+    };
+    note(c.SourceDataBase(), QStringLiteral("Quelldatenbank"));
+    note(c.DestDataBase(), QStringLiteral("Zieldatenbank"));
+    for (int i = 1; i <= c.Jobs()->Count(); ++i) {
+        const CJob *job = c.Jobs()->Item(vb::Variant(i));
+        for (const CJobItem *item : {job->JobSource(), job->JobDest()}) {
+            const CDatabase *own = item ? item->Database() : nullptr;
+            if (own == c.SourceDataBase() || own == c.DestDataBase())
+                continue;
+            note(own, QStringLiteral("Aufgabe „%1“ (%2)")
+                          .arg(job->Caption, item == job->JobSource() ? QStringLiteral("Quelle") : QStringLiteral("Ziel")));
+        }
+    }
+    if (stores.isEmpty())
+        return;
+    QString why = PasswordProtection::keyProblem();
+    if (why.isEmpty())
+        why = QStringLiteral("Sie wurden von einem anderen Benutzer oder auf einem anderen Rechner gespeichert.");
+    c.Logs()->AddLog(QStringLiteral("Die gespeicherten Kennwörter folgender Verbindungen konnten nicht entschlüsselt "
+                                    "werden: %1. %2 Bitte die Kennwörter neu eingeben; bis dahin bleiben sie in der "
+                                    "Projektdatei, wie sie sind.")
+                         .arg(stores.join(QStringLiteral(", ")), why));
 }
 
 QString ProjectFile::load(const QString &fileName)
@@ -283,6 +323,7 @@ QString ProjectFile::load(const QString &fileName)
         }
         if (!result.isEmpty())
             return finish(result, false);
+        reportUndecryptablePasswords(c);
         m_converter.takeProject(fresh);
         m_converter.setProjectDirectory(common::ParentFolder(fileName));
         m_converter.EditMode = edEdit;

@@ -24,9 +24,14 @@ public:
     // errorText says why.
     static XmlDocumentPtr parse(const QByteArray &bytes, QString &errorText);
 
+    // Seconds that a load waits for the login of a store's server.
+    static constexpr int LoadLoginTimeout = 5;
+
 private:
     void setStep(const QString &step);
     void setLowerStep(const QString &step);
+    // One line in the event log naming every store whose password could not be turned back.
+    void reportUndecryptablePasswords(CConverter &c);
     void openStore(CConverter &c, CDatabase *store, const QString &openStep, const QString &schemaStep);
     void writeFile(const QString &fileName);
     QString finish(QString result, bool runtimeError);

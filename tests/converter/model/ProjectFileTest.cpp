@@ -15,6 +15,9 @@
 #include "converter/dialogs/frmWork.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTimer>
@@ -22,6 +25,12 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace testsupport;
 
@@ -362,6 +371,87 @@ TEST_F(ProjectFileTest, OversizedFileIsRefusedBeforeItIsRead)
     EXPECT_EQ(c.ProjectName, QStringLiteral("offen"));
 }
 
+// Loading opens the stores a file names and makes nothing: the missing file of an
+// Access-kind target, and its folder, are made only when the store is opened for writing.
+TEST_F(ProjectFileTest, LoadMakesNoFileOrFolder)
+{
+    const QString file = path(QStringLiteral("Neu.CPF"));
+    const QString folder = path(QStringLiteral("neu"));
+    {
+        CConverter c;
+        c.DestDataBase()->setDatabaseType(dbtAccess);
+        c.DestDataBase()->DatabaseFileName = folder + QStringLiteral("/ziel.mdb");
+        ASSERT_EQ(c.SaveProject(file), QString());
+    }
+    CConverter c;
+    ASSERT_EQ(c.LoadProject(file), QString());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    ASSERT_EQ(c.Logs()->Count(), 2);
+    const QString logged = c.Logs()->Item(2)->Message;
+    EXPECT_TRUE(logged.startsWith(QStringLiteral("Zieldatenbank öffnen : "))) << qPrintable(logged);
+    EXPECT_TRUE(logged.contains(QStringLiteral("ziel.mdb"))) << qPrintable(logged);
+
+    c.DestDataBase()->OpenForWriting();
+    EXPECT_EQ(c.DestDataBase()->ErrorNumber(), 0) << qPrintable(c.DestDataBase()->LastErrorMessage());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/ziel.mdb")));
+}
+
+// A server out of reach (its host swallows the connection attempt) holds the load up only
+// for the login time-out; without one the load waited for minutes. A port whose queue of
+// connections is full drops further attempts as such a host does. The bound below is many
+// times the time-out.
+TEST_F(ProjectFileTest, ServerOutOfReachHoldsTheLoadUpOnlyBriefly)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    std::vector<int> fillers;
+    auto closeAll = qScopeGuard([&] {
+        for (int fd : fillers)
+            ::close(fd);
+        ::close(listener);
+    });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    for (int i = 0; i < 3; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        fillers.push_back(fd);
+        ::connect(fd, reinterpret_cast<sockaddr *>(&address), length);
+    }
+    const QString port = QString::number(ntohs(address.sin_port));
+
+    const QString file = path(QStringLiteral("Stumm.CPF"));
+    {
+        CConverter c;
+        CDatabase *mySql = c.SourceDataBase();
+        mySql->setDatabaseType(dbtMySQL);
+        mySql->ServerName = QStringLiteral("127.0.0.1");
+        mySql->PortAdress = port;
+        mySql->DatabaseName = QStringLiteral("kunden");
+        mySql->UserName = QStringLiteral("u");
+        CDatabase *postgres = c.DestDataBase();
+        postgres->setDatabaseType(dbtODBC);
+        postgres->DriverName = QStringLiteral("PostgreSQL Unicode");
+        postgres->ServerName = QStringLiteral("127.0.0.1,") + port;
+        postgres->DatabaseName = QStringLiteral("kunden");
+        postgres->UserName = QStringLiteral("u");
+        ASSERT_EQ(c.SaveProject(file), QString());
+    }
+    CConverter c;
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(c.LoadProject(file), QString());
+    EXPECT_LT(timer.elapsed(), 60 * 1000);
+    ASSERT_EQ(c.Logs()->Count(), 2);
+    EXPECT_TRUE(c.Logs()->Item(1)->Message.startsWith(QStringLiteral("Quelldatenbank öffnen : ")));
+    EXPECT_TRUE(c.Logs()->Item(2)->Message.startsWith(QStringLiteral("Zieldatenbank öffnen : ")));
+}
+
 TEST_F(ProjectFileTest, SecondOperationWhileOneRunsIsRefused)
 {
     CConverter c;
@@ -548,6 +638,39 @@ TEST_F(ProjectFileTest, NoPasswordFormReachesTheFileInClear)
         }
         QFile::remove(file);
     }
+}
+
+// After the key was lost, a load says once which stores' passwords are gone and why; a
+// project whose passwords all turn back says nothing.
+TEST_F(ProjectFileTest, PasswordsThatCannotBeDecryptedAreReportedOncePerLoad)
+{
+    CConverter c;
+    buildSampleProject(c, m_dir.path());
+    const QString file = path(QStringLiteral("Schluessel.CPF"));
+    ASSERT_EQ(c.SaveProject(file), QString());
+    auto reports = [](CConverter &project) {
+        QStringList found;
+        for (int i = 1; i <= project.Logs()->Count(); ++i) {
+            if (project.Logs()->Item(i)->Message.startsWith(QStringLiteral("Die gespeicherten Kennwörter")))
+                found << project.Logs()->Item(i)->Message;
+        }
+        return found;
+    };
+    {
+        CConverter loaded;
+        ASSERT_EQ(loaded.LoadProject(file), QString());
+        EXPECT_EQ(reports(loaded), QStringList());
+    }
+
+    ASSERT_TRUE(QFile::remove(converter::PasswordProtection::keyFilePath()));
+    CConverter loaded;
+    ASSERT_EQ(loaded.LoadProject(file), QString());
+    const QStringList found = reports(loaded);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found.first().contains(QStringLiteral(": Quelldatenbank, Zieldatenbank, Aufgabe „")))
+        << qPrintable(found.first());
+    EXPECT_TRUE(found.first().contains(QStringLiteral("“ (Ziel). Die Schlüsseldatei "))) << qPrintable(found.first());
+    EXPECT_TRUE(found.first().contains(QStringLiteral(" fehlt."))) << qPrintable(found.first());
 }
 
 TEST_F(ProjectFileTest, UndecryptablePasswordIsWrittenBackUnchanged)
