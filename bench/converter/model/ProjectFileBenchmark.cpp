@@ -1,6 +1,8 @@
 // Saving and loading a large project: a project of JOBS jobs, each with 30 mapped
 // columns, two filters and a script, is saved and loaded again; the program prints the
 // time of each step and the file size. Both steps should grow linearly with the jobs.
+// Then a project of 20 x JOBS small jobs (a statement each, nothing else) is loaded, and
+// the memory that the loaded model holds per job is printed.
 //
 // Usage: project_file_benchmark [JOBS]   (default 1000)
 
@@ -13,11 +15,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +51,41 @@ void buildProject(CConverter &c, int jobs)
             filter->Value = QStringLiteral("x");
         }
     }
+}
+
+void buildSmallJobs(CConverter &c, int jobs)
+{
+    for (int j = 0; j < jobs; ++j) {
+        CJob *job = c.Jobs()->Add();
+        job->Caption = QStringLiteral("A%1").arg(j);
+        job->JobSource()->SQL = QStringLiteral("SELECT * FROM T%1").arg(j);
+    }
+}
+
+// Resident memory of the process in KiB.
+qint64 residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The memory per job of a loaded project of small jobs; -1 when it failed.
+double smallJobsKiBPerJob(const QString &file, int jobs)
+{
+    {
+        CConverter original;
+        buildSmallJobs(original, jobs);
+        if (!original.SaveProject(file).isEmpty())
+            return -1;
+    }
+    const qint64 before = residentKiB();
+    CConverter loaded;
+    if (!loaded.LoadProject(file).isEmpty() || loaded.Jobs()->Count() != jobs)
+        return -1;
+    return double(residentKiB() - before) / jobs;
 }
 
 } // namespace
@@ -81,5 +120,15 @@ int main(int argc, char **argv)
     std::printf("%d jobs, %lld KiB: save %lld ms, load %lld ms\n", jobs,
                 static_cast<long long>(QFileInfo(file).size() / 1024), static_cast<long long>(saveMs),
                 static_cast<long long>(loadMs));
+
+    const int smallJobs = 20 * jobs;
+    const QString smallFile = dir.filePath(QStringLiteral("Klein.CPF"));
+    const double perJob = smallJobsKiBPerJob(smallFile, smallJobs);
+    if (perJob < 0) {
+        std::fprintf(stderr, "small jobs failed\n");
+        return 1;
+    }
+    std::printf("%d small jobs, %lld KiB file: %.1f KiB held per job\n", smallJobs,
+                static_cast<long long>(QFileInfo(smallFile).size() / 1024), perJob);
     return 0;
 }
