@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <QFileInfo>
+#include <optional>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/ConnectionText.h"
@@ -17,18 +18,18 @@ namespace ado {
 
 namespace {
 
-// Whether the text reaches MariaDB's driver, by its own name or through a data source.
-bool reachesMariaDbDriver(const QString &odbcText)
+// The library file of the driver that the text reaches, by the driver's name or through a
+// data source ("libmaodbc.so"); "" when unknown.
+QString driverLibraryOf(const QString &odbcText)
 {
     const ConnectionText text = ConnectionText::parse(odbcText);
     QString driver = text.value(u"DRIVER");
     if (driver.isEmpty() && text.contains(u"DSN"))
         driver = odbc::dataSourceValue(text.value(u"DSN"), QStringLiteral("Driver"));
     if (driver.isEmpty())
-        return false;
-    return odbc::driverLibrary(driver) == QLatin1String("libmaodbc.so")
-           || QFileInfo(driver).fileName() == QLatin1String("libmaodbc.so")
-           || driver.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+        return QString();
+    const QString registered = odbc::driverLibrary(driver);
+    return registered.isEmpty() ? QFileInfo(driver).fileName() : registered;
 }
 
 } // namespace
@@ -53,9 +54,10 @@ void OdbcProvider::open()
                             || name.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
     if (!passedAsIs && name.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
         name = name.mid(4);
+    const QString library = driverLibraryOf(m_odbcText);
     // MariaDB's driver leaves the ODBC login time-out aside and keeps one of its own.
-    if (loginTimeout() > 0 && !ConnectionText::parse(m_odbcText).contains(u"CONN_TIMEOUT")
-        && reachesMariaDbDriver(m_odbcText))
+    if (loginTimeout() > 0 && library == QLatin1String("libmaodbc.so")
+        && !ConnectionText::parse(m_odbcText).contains(u"CONN_TIMEOUT"))
         name += QStringLiteral(";CONN_TIMEOUT=%1").arg(loginTimeout());
     QSqlDatabase db = addDatabase(QStringLiteral("QODBC"));
     db.setDatabaseName(name);
@@ -65,7 +67,15 @@ void OdbcProvider::open()
     if (loginTimeout() > 0)
         options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeout());
     db.setConnectOptions(options.join(u';'));
-    if (!db.open())
+    bool opened = false;
+    {
+        // MDBTools' driver, which reads Jet files, has no wide calls.
+        std::optional<odbc::NarrowConnect> narrow;
+        if (library == QLatin1String("libmdbodbc.so"))
+            narrow.emplace();
+        opened = db.open();
+    }
+    if (!opened)
         raiseOpenError(db.lastError());
     const odbc::Handle dbc = odbc::connectionHandle(db);
     const QString quote = odbc::identifierQuote(dbc);
