@@ -20,8 +20,7 @@
 
 
 CJobItem::CJobItem(QObject *parent)
-    : QObject(parent), m_columns(new CJobItemColumns(this)), m_filters(new CJobItemFilters(this)),
-      m_ownRecordset(new ado::Recordset(this)), m_recordset(m_ownRecordset)
+    : QObject(parent), m_columns(new CJobItemColumns(this)), m_filters(new CJobItemFilters(this))
 {
     Clear();
 }
@@ -61,12 +60,18 @@ void CJobItem::setFilters(CJobItemFilters *filters)
 ado::Recordset *CJobItem::Recordset() const
 {
     // A lent recordset that its owner released leaves the item with its own again.
-    return m_recordset ? m_recordset.data() : m_ownRecordset;
+    if (m_recordset)
+        return m_recordset.data();
+    // Most items of a large project never open one: the item's own is made when first
+    // asked for.
+    if (!m_ownRecordset)
+        m_ownRecordset = new ado::Recordset(const_cast<CJobItem *>(this));
+    return m_ownRecordset;
 }
 
 void CJobItem::setRecordset(ado::Recordset *recordset)
 {
-    m_recordset = recordset ? recordset : m_ownRecordset;
+    m_recordset = recordset != m_ownRecordset ? recordset : nullptr;
 }
 
 bool CJobItem::ValidRecordset() const
@@ -225,7 +230,10 @@ QString CJobItem::Load(const QString &szTreeNode, pugi::xml_node objNode)
     }
 
     m_columns->Load(QStringLiteral("JobItemColumns"), objNode);
-    if (m_columns->Count() == 0)
+    // The project's stores were opened before the jobs are read: one that could not be
+    // opened then is not tried again for every job, each time waiting for its server.
+    const CDatabase *store = Database();
+    if (m_columns->Count() == 0 && store && (m_differentDataBase || store->Active()))
         ReloadColumns(true, 1, nullptr);
     return m_filters->Load(QStringLiteral("JobItemFilters"), objNode);
 }

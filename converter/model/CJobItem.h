@@ -189,7 +189,8 @@ private:
     QPointer<CConverter> m_converter;
     CJobItemColumns *m_columns = nullptr;
     CJobItemFilters *m_filters = nullptr;
-    ado::Recordset *m_ownRecordset = nullptr;
+    mutable ado::Recordset *m_ownRecordset = nullptr;
+    // A recordset lent by another object; the item's own one is used while there is none.
     QPointer<ado::Recordset> m_recordset;
     QPointer<script::ScriptControl> m_scriptControl;
     QPointer<CJob> m_job;

@@ -324,6 +324,9 @@ QString ProjectFile::load(const QString &fileName)
         if (!result.isEmpty())
             return finish(result, false);
         reportUndecryptablePasswords(c);
+        // Everything was read out of the file's document: it is not kept beside the model,
+        // which a large file would double.
+        c.CreateDOM();
         m_converter.takeProject(fresh);
         m_converter.setProjectDirectory(common::ParentFolder(fileName));
         m_converter.EditMode = edEdit;

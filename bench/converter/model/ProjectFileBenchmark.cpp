@@ -21,7 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <malloc.h>
 
 namespace {
 
@@ -62,14 +62,11 @@ void buildSmallJobs(CConverter &c, int jobs)
     }
 }
 
-// Resident memory of the process in KiB.
-qint64 residentKiB()
+// Heap in use in KiB: freed memory that the allocator keeps for later does not count.
+qint64 heapInUseKiB()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd) / 1024;
 }
 
 // The memory per job of a loaded project of small jobs; -1 when it failed.
@@ -81,11 +78,11 @@ double smallJobsKiBPerJob(const QString &file, int jobs)
         if (!original.SaveProject(file).isEmpty())
             return -1;
     }
-    const qint64 before = residentKiB();
+    const qint64 before = heapInUseKiB();
     CConverter loaded;
     if (!loaded.LoadProject(file).isEmpty() || loaded.Jobs()->Count() != jobs)
         return -1;
-    return double(residentKiB() - before) / jobs;
+    return double(heapInUseKiB() - before) / jobs;
 }
 
 } // namespace

@@ -397,7 +397,8 @@ TEST_F(ProjectFileTest, LoadMakesNoFileOrFolder)
 }
 
 // A server out of reach (its host swallows the connection attempt) holds the load up only
-// for the login time-out; without one the load waited for minutes. A port whose queue of
+// for the login time-out, once, not again for every job; without one the load waited for
+// minutes. A port whose queue of
 // connections is full drops further attempts as such a host does. The bound below is many
 // times the time-out.
 TEST_F(ProjectFileTest, ServerOutOfReachHoldsTheLoadUpOnlyBriefly)
@@ -440,6 +441,9 @@ TEST_F(ProjectFileTest, ServerOutOfReachHoldsTheLoadUpOnlyBriefly)
         postgres->ServerName = QStringLiteral("127.0.0.1,") + port;
         postgres->DatabaseName = QStringLiteral("kunden");
         postgres->UserName = QStringLiteral("u");
+        // Jobs without columns, which a load would read from the stores.
+        for (const char *caption : {"erste", "zweite"})
+            c.Jobs()->Add()->Caption = QString::fromLatin1(caption);
         ASSERT_EQ(c.SaveProject(file), QString());
     }
     CConverter c;
@@ -447,6 +451,7 @@ TEST_F(ProjectFileTest, ServerOutOfReachHoldsTheLoadUpOnlyBriefly)
     timer.start();
     ASSERT_EQ(c.LoadProject(file), QString());
     EXPECT_LT(timer.elapsed(), 60 * 1000);
+    EXPECT_EQ(c.Jobs()->Count(), 2);
     ASSERT_EQ(c.Logs()->Count(), 2);
     EXPECT_TRUE(c.Logs()->Item(1)->Message.startsWith(QStringLiteral("Quelldatenbank öffnen : ")));
     EXPECT_TRUE(c.Logs()->Item(2)->Message.startsWith(QStringLiteral("Zieldatenbank öffnen : ")));
