@@ -84,7 +84,7 @@ int main(int argc, char **argv)
         for (const QString &sql : statements())
             delete source.Connection()->Execute(sql);
 
-        target.setActive(true);
+        target.OpenForWriting();
         if (const QString error = storeError(target); !error.isEmpty())
             return fail(error);
         if (const QString error = source.Reload(false, false, nullptr, nullptr); !error.isEmpty())
