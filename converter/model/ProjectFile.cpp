@@ -195,6 +195,11 @@ void ProjectFile::openStore(CConverter &c, CDatabase *store, const QString &open
     // project loads all the same. A server named in the file may be out of reach, so the
     // load waits for its login only briefly; loading opens and never makes a file.
     setStep(openStep);
+    // A target file that does not exist yet is made by the first run: there is nothing to
+    // open, and nothing to report.
+    if (store->DatabaseDirection() == dbdTarget && store->DatabaseType() == dbtAccess
+        && !common::FileExists(store->DatabaseFileName))
+        return;
     ado::Connection *connection = store->Connection();
     const int timeout = connection->connectionTimeout();
     connection->setConnectionTimeout(LoadLoginTimeout);

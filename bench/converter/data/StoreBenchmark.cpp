@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     target.setDatabaseType(dbtAccess);
     target.DatabaseFileName = dir.filePath(QStringLiteral("ziel.mdb"));
     source.setActive(true);
-    target.setActive(true);
+    target.OpenForWriting();
     if (source.ErrorNumber() != 0 || target.ErrorNumber() != 0) {
         std::fprintf(stderr, "opening failed\n");
         return 1;

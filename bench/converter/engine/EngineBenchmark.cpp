@@ -117,7 +117,7 @@ std::unique_ptr<CConverter> project(const QString &sourceFile, const std::functi
     converter->DestDataBase()->setDatabaseDirection(dbdTarget);
     target(*converter->DestDataBase());
     source.setActive(true);
-    converter->DestDataBase()->setActive(true);
+    converter->DestDataBase()->OpenForWriting();
     if (source.ErrorNumber() != 0 || converter->DestDataBase()->ErrorNumber() != 0) {
         std::fprintf(stderr, "stores: %s %s\n", qPrintable(source.LastErrorMessage()),
                      qPrintable(converter->DestDataBase()->LastErrorMessage()));

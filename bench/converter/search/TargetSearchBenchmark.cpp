@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     target.setDatabaseType(dbtAccess);
     target.setDatabaseDirection(dbdTarget);
     target.DatabaseFileName = dir.filePath(QStringLiteral("ziel.mdb"));
-    target.setActive(true);
+    target.OpenForWriting();
     if (target.ErrorNumber() != 0) {
         std::fprintf(stderr, "opening failed: %s\n", qPrintable(target.LastErrorMessage()));
         return 1;

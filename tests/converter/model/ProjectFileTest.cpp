@@ -386,10 +386,10 @@ TEST_F(ProjectFileTest, LoadMakesNoFileOrFolder)
     CConverter c;
     ASSERT_EQ(c.LoadProject(file), QString());
     EXPECT_FALSE(QFileInfo::exists(folder));
-    ASSERT_EQ(c.Logs()->Count(), 2);
-    const QString logged = c.Logs()->Item(2)->Message;
-    EXPECT_TRUE(logged.startsWith(QStringLiteral("Zieldatenbank öffnen : "))) << qPrintable(logged);
-    EXPECT_TRUE(logged.contains(QStringLiteral("ziel.mdb"))) << qPrintable(logged);
+    // Only the source, which names no store, is reported: a target file that the first
+    // run makes is no fault.
+    ASSERT_EQ(c.Logs()->Count(), 1);
+    EXPECT_TRUE(c.Logs()->Item(1)->Message.startsWith(QStringLiteral("Quelldatenbank öffnen : ")));
 
     c.DestDataBase()->OpenForWriting();
     EXPECT_EQ(c.DestDataBase()->ErrorNumber(), 0) << qPrintable(c.DestDataBase()->LastErrorMessage());
