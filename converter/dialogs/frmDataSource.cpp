@@ -734,7 +734,11 @@ void frmDataSource::clickOK()
     SaveFields(trial);
     SetStatusMessage(QStringLiteral("Datenspeicher wird geöffnet ..."));
     trial.setActive(false);
-    trial.setActive(true);
+    // OK on a target is the user's confirmation that a missing file may be made.
+    if (isTarget())
+        trial.OpenForWriting();
+    else
+        trial.setActive(true);
     SetStatusMessage(QString());
     if (trial.ErrorNumber() != 0) {
         ui::prompts().msgBox(trial.LastErrorMessage(), ui::vbOKOnly, QString(), this);

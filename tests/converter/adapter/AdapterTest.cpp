@@ -417,7 +417,11 @@ TEST_F(AdapterTest, ANewProjectThatFailsOrIsCancelledIsNone)
                 createSqliteFile(file, false);
             store.setDatabaseType(dbtAccess);
             store.DatabaseFileName = file;
-            store.setActive(true);
+            // As the store dialog's OK: only a confirmed target makes its missing file.
+            if (store.DatabaseDirection() == dbdSource)
+                store.setActive(true);
+            else
+                store.OpenForWriting();
             const bool opened = store.Active();
             store.setActive(false);
             return opened;

@@ -332,7 +332,7 @@ TEST_F(DataSourceDialog, OkThatCannotOpenLeavesTheStoreAsItWas)
     store.setDatabaseDirection(dbdTarget);
     store.setDatabaseType(dbtAccess);
     store.DatabaseFileName = folder.filePath(QStringLiteral("offen.db"));
-    store.setActive(true);
+    store.OpenForWriting();
     ASSERT_TRUE(store.Active()) << store.LastErrorMessage().toStdString();
     auto dialog = prepared(store, 1);
     dialog->clickKind(dbtMySQL);

@@ -34,7 +34,7 @@ void makeSqliteFile(CConverter &converter, const QString &file, const QStringLis
     store.setDatabaseDirection(dbdTarget);
     store.setDatabaseType(dbtAccess);
     store.DatabaseFileName = file;
-    store.setActive(true);
+    store.OpenForWriting();
     ASSERT_TRUE(store.Active()) << store.LastErrorMessage().toStdString();
     for (const QString &table : tables) {
         delete store.Connection()->Execute(QStringLiteral("CREATE TABLE \"%1\" (ID INTEGER PRIMARY KEY, Name VARCHAR(40))")
