@@ -59,6 +59,8 @@ private:
     // Opens the store unless it is open; a missing file of an Access-kind target is made
     // first only when asked for.
     void open(bool createMissingFile);
+    // True when the store no longer lists the object, as after a drop by another user.
+    bool vanished(const QString &objectName);
     // The identifier quotes of the store's SQL, from its kind and, once open, its driver.
     void takeQuotesOfStore();
     // A transaction step: "" or the report, which also becomes the store's error state.

@@ -174,10 +174,14 @@ QString AdoLiveStore::reload(bool showWorkForm, bool showErrors, QObject *progre
             object->ObjectType = isTable ? dboTable : dboView;
             const QString failure = loadColumns(*object, connection());
             if (!failure.isEmpty()) {
+                objects->Remove(vb::Variant(object->Key));
+                // On a shared server another user may drop a table between the listing and
+                // the reading of its columns: it is gone, which is nothing to report.
+                if (vanished(name))
+                    continue;
                 ++failures;
                 if (converter)
                     converter->Logs()->AddLog(QStringLiteral("Objekt [") + name + QStringLiteral("] öffnen ") + failure);
-                objects->Remove(vb::Variant(object->Key));
             }
         }
         CloseRecordsetQuiet(rows);
@@ -221,6 +225,19 @@ CDatabaseObject *AdoLiveStore::objectByName(const QString &objectName, QString &
         vb::PendingError::clear();
     }
     return found;
+}
+
+bool AdoLiveStore::vanished(const QString &objectName)
+{
+    // An XML store lists no objects of its own to ask.
+    if (m_store.DatabaseType() == dbtXML)
+        return false;
+    try {
+        return !objectExists(objectName);
+    } catch (...) {
+        // Whatever keeps the store from answering now is the failure already reported.
+        return false;
+    }
 }
 
 bool AdoLiveStore::objectExists(const QString &objectName)

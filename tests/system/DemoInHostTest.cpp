@@ -22,6 +22,7 @@
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobs.h"
+#include "converter/model/CLogs.h"
 #include "framework/Application.h"
 #include "host/HostToolBar.h"
 #include "host/MainWindow.h"
@@ -56,7 +57,14 @@ protected:
         demo.start(QStringLiteral(DRC_DEMO_PROGRAM), {projects()});
         ASSERT_TRUE(demo.waitForFinished(60000));
         ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
-        m_prompts.setFailureHandler([](const QString &failure) { ADD_FAILURE() << qPrintable(failure); });
+        // An unexpected message comes with the event log, which tells why it came.
+        m_prompts.setFailureHandler([this](const QString &failure) {
+            QString logs;
+            if (m_converter)
+                for (int i = 1; i <= m_converter->Logs()->Count(); ++i)
+                    logs += QStringLiteral("\nEreignisprotokoll: ") + m_converter->Logs()->Item(vb::Variant(i))->Message;
+            ADD_FAILURE() << qPrintable(failure) << qPrintable(logs);
+        });
     }
 
     QString projects() const { return m_tree.starterFolder() + QStringLiteral("/Projects"); }

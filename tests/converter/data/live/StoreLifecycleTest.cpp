@@ -1,5 +1,6 @@
 // Opening, closing and reloading stores; identifier quotes of the open store.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -374,6 +375,38 @@ TEST_P(SchemaNamesTest, OddNamesAreReadWithTheirColumns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SchemaNamesTest, ::testing::ValuesIn(allKinds()),
+                         [](const auto &info) { return std::string(kindName(info.param)); });
+
+// A table that another user drops while the schema is read, between the listing and the
+// reading of its columns, is left out without a report: on a shared server that is no
+// failure to tell the user about.
+class VanishingTableTest : public ConverterTest, public ::testing::WithParamInterface<Kind>
+{
+};
+
+TEST_P(VanishingTableTest, TableDroppedWhileTheSchemaIsReadIsLeftOutUnreported)
+{
+    LIVE_OPEN_OR_SKIP(source(), GetParam());
+    const QString table = QStringLiteral("weg_beim_lesen");
+    dropTable(source(), table);
+    exec(source(), QStringLiteral("CREATE TABLE weg_beim_lesen (x INTEGER)"));
+    // The reader lets events through before it reads each object: the first drops the table.
+    bool dropped = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { dropTable(source(), table); dropped = true; }, Qt::QueuedConnection);
+    EXPECT_EQ(source().Reload(false, false, nullptr, nullptr), QString());
+    ASSERT_TRUE(dropped);
+    EXPECT_FALSE(source().ObjectExists(table));
+    for (CDatabaseObject *object : source().Objects()->Objects())
+        EXPECT_NE(object->Name, table);
+    // Other tests' tables may share a server database and come and go as well.
+    for (int i = 1; i <= m_converter.Logs()->Count(); ++i) {
+        const QString log = m_converter.Logs()->Item(vb::Variant(i))->Message;
+        EXPECT_FALSE(log.startsWith(QStringLiteral("Objekt [") + table + u']')) << qPrintable(log);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, VanishingTableTest, ::testing::Values(Kind::Access, Kind::PostgresDsn),
                          [](const auto &info) { return std::string(kindName(info.param)); });
 
 TEST_F(StoreLifecycleTest, MySqlColumnsTakeSizeAndDecimalsFromTheServer)
