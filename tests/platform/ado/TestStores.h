@@ -81,8 +81,12 @@ inline Store firebirdStore(const QTemporaryDir &dir)
     process.start(isql, {QStringLiteral("-q")});
     process.write(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n").arg(file).toUtf8());
     process.closeWriteChannel();
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
-        return {Kind::Firebird, QStringLiteral("Firebird"), {}, QStringLiteral("isql-fb could not create a database"), {}};
+    // Embedded Firebird serialises on its lock files: with many test programs at once on a
+    // loaded machine a creation has taken more than 20 s.
+    if (!process.waitForFinished(90000) || process.exitCode() != 0)
+        return {Kind::Firebird, QStringLiteral("Firebird"), {},
+                QStringLiteral("isql-fb could not create a database: ") + QString::fromLocal8Bit(process.readAllStandardError()),
+                {}};
     return {Kind::Firebird, QStringLiteral("Firebird"), QStringLiteral(";User ID=SYSDBA;PWD=;Database=%1").arg(file), {}, {}};
 }
 
