@@ -1,7 +1,6 @@
 #include "platform/ado/ValueConversion.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QUuid>
 #include <cmath>
 
@@ -13,48 +12,105 @@ namespace ado::values {
 
 namespace {
 
-double OleTimeOfDay(const QTime &t)
-{
-    return (t.msecsSinceStartOfDay()) / 86400000.0;
-}
+constexpr int MsecsPerDay = 86400000;
 
 // Stored dates are wall-clock values: they pass between OLE dates and the drivers as date
 // and time of day, never as an instant of the local time zone, in which a time of the
 // spring-forward gap does not exist and would be lost or moved.
-vb::Variant fromWallClock(const QDate &date, const QTime &time)
+vb::Variant fromWallClock(const QDate &date, int msecOfDay)
 {
     double ole = 0;
-    if (vb::oleDateFromDateTime(QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC), ole))
+    if (vb::joinOleDateMsecs(date, msecOfDay, ole))
         return vb::Variant::fromDate(ole);
     return vb::Variant::null();
 }
 
-QTime timeFromText(QString text)
+vb::Variant timeOfDay(int msecOfDay)
 {
-    // Fractions finer than milliseconds (SQLite, PostgreSQL) are cut to milliseconds.
-    const qsizetype dot = text.indexOf(u'.');
-    if (dot >= 0)
-        text = text.left(dot + 4).leftJustified(dot + 4, u'0');
-    for (const QString &format : {QStringLiteral("HH:mm:ss.zzz"), QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")}) {
-        const QTime time = QTime::fromString(text, format);
-        if (time.isValid())
-            return time;
+    return vb::Variant::fromDate(double(msecOfDay) / MsecsPerDay);
+}
+
+// The number written with count digits (fewer when a separator follows early) at pos,
+// which then stands behind it; -1 when there is none.
+int number(QStringView text, qsizetype &pos, int maxDigits, int minDigits = 1)
+{
+    int value = 0, digits = 0;
+    while (pos < text.size() && digits < maxDigits && text.at(pos) >= u'0' && text.at(pos) <= u'9') {
+        value = value * 10 + (text.at(pos).unicode() - '0');
+        ++pos;
+        ++digits;
     }
-    return QTime();
+    return digits >= minDigits ? value : -1;
+}
+
+bool skip(QStringView text, qsizetype &pos, char16_t separator)
+{
+    if (pos >= text.size() || text.at(pos) != separator)
+        return false;
+    ++pos;
+    return true;
+}
+
+// "HH:mm", "HH:mm:ss" or "HH:mm:ss.fff" as milliseconds of the day, -1 when the text is
+// no time. Fractions finer than milliseconds (SQLite, PostgreSQL) are cut.
+int msecsFromText(QStringView text)
+{
+    qsizetype pos = 0;
+    const int hour = number(text, pos, 2);
+    if (hour < 0 || !skip(text, pos, u':'))
+        return -1;
+    const int minute = number(text, pos, 2);
+    if (minute < 0)
+        return -1;
+    int second = 0, msec = 0;
+    if (skip(text, pos, u':')) {
+        second = number(text, pos, 2);
+        if (second < 0)
+            return -1;
+        if (skip(text, pos, u'.')) {
+            const qsizetype start = pos;
+            const int fraction = number(text, pos, 3);
+            if (fraction < 0)
+                return -1;
+            msec = fraction * (pos - start == 1 ? 100 : pos - start == 2 ? 10 : 1);
+            while (pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9')
+                ++pos;
+        }
+    }
+    if (pos != text.size() || hour > 23 || minute > 59 || second > 59)
+        return -1;
+    return ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+}
+
+// "yyyy-MM-dd"; an invalid date when the text is none.
+QDate dateOfText(QStringView text)
+{
+    qsizetype pos = 0;
+    const int year = number(text, pos, 4, 4);
+    if (year < 0 || !skip(text, pos, u'-'))
+        return QDate();
+    const int month = number(text, pos, 2);
+    if (month < 0 || !skip(text, pos, u'-'))
+        return QDate();
+    const int day = number(text, pos, 2);
+    if (day < 0 || pos != text.size())
+        return QDate();
+    return QDate(year, month, day);
 }
 
 vb::Variant dateFromText(const QString &text)
 {
-    const QString t = text.trimmed();
-    static const QRegularExpression separator(QStringLiteral("[ T]"));
-    const qsizetype split = t.indexOf(separator);
-    const QDate date = QDate::fromString(split < 0 ? t : t.left(split), QStringLiteral("yyyy-MM-dd"));
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype split = 0;
+    while (split < t.size() && t.at(split) != u' ' && t.at(split) != u'T')
+        ++split;
+    const QDate date = dateOfText(t.left(split));
     if (date.isValid()) {
-        const QTime time = split < 0 ? QTime(0, 0) : timeFromText(t.mid(split + 1).trimmed());
-        if (time.isValid())
-            return fromWallClock(date, time);
-    } else if (const QTime time = timeFromText(t); time.isValid()) {
-        return vb::Variant::fromDate(OleTimeOfDay(time));
+        const int msecs = split < t.size() ? msecsFromText(t.mid(split + 1).trimmed()) : 0;
+        if (msecs >= 0)
+            return fromWallClock(date, msecs);
+    } else if (const int msecs = msecsFromText(t); msecs >= 0) {
+        return timeOfDay(msecs);
     }
     // Text that is no date stays as it is, so nothing is lost.
     return vb::Variant(text);
@@ -67,21 +123,52 @@ vb::Variant dateFrom(const QVariant &value)
         // A driver builds a local QDateTime, invalid in the gap, but with date and time as read.
         const QDateTime dt = value.toDateTime();
         if (dt.date().isValid())
-            return fromWallClock(dt.date(), dt.time());
+            return fromWallClock(dt.date(), dt.time().msecsSinceStartOfDay());
         break;
     }
     case QMetaType::QDate:
         if (value.toDate().isValid())
-            return fromWallClock(value.toDate(), QTime(0, 0));
+            return fromWallClock(value.toDate(), 0);
         break;
     case QMetaType::QTime:
-        return vb::Variant::fromDate(OleTimeOfDay(value.toTime()));
+        return timeOfDay(value.toTime().msecsSinceStartOfDay());
     case QMetaType::QString:
         return dateFromText(value.toString());
     default:
         break;
     }
     return vb::Variant::fromQVariant(value);
+}
+
+void appendDigits(QString &text, int value, int width)
+{
+    char16_t digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = char16_t(u'0' + value % 10);
+    text.append(reinterpret_cast<const QChar *>(digits), width);
+}
+
+QString isoDate(const QDate &date)
+{
+    QString text;
+    text.reserve(19);
+    appendDigits(text, date.year(), 4);
+    text.append(u'-');
+    appendDigits(text, date.month(), 2);
+    text.append(u'-');
+    appendDigits(text, date.day(), 2);
+    return text;
+}
+
+// Whole seconds, as the stores' own date functions write them.
+void appendIsoTime(QString &text, int msecOfDay)
+{
+    const int seconds = msecOfDay / 1000;
+    appendDigits(text, seconds / 3600, 2);
+    text.append(u':');
+    appendDigits(text, seconds / 60 % 60, 2);
+    text.append(u':');
+    appendDigits(text, seconds % 60, 2);
 }
 
 vb::Variant integerFrom(const QVariant &value, int adoType)
@@ -111,10 +198,28 @@ vb::Variant integerFrom(const QVariant &value, int adoType)
     return vb::Variant::fromInt64(n);
 }
 
+// Without a Decimal subtype: whole numbers as integers, up to four places exactly as
+// Currency, anything finer as Double.
 vb::Variant decimalFrom(const QVariant &value)
 {
-    // Without a Decimal subtype: whole numbers as integers, up to four places exactly as
-    // Currency, anything finer as Double.
+    switch (value.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        return vb::Variant::fromInt64(value.toLongLong());
+    case QMetaType::Double: {
+        // A double that a text of at most four places gives back is that text's number.
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9.2e18)
+            return vb::Variant::fromInt64(qint64(d));
+        if (std::fabs(d) < 9.0e14) {
+            const qint64 scaled = std::llround(d * 10000.0);
+            if (double(scaled) / 10000.0 == d)
+                return vb::Variant::fromCurrencyScaled(scaled);
+        }
+        return vb::Variant(d);
+    }
+    default:
+        break;
+    }
     const QString text = value.toString().trimmed();
     bool ok = false;
     const qint64 whole = text.toLongLong(&ok);
@@ -324,23 +429,26 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
     case vb::vbCurrency:
         return QVariant(double(value.currencyScaled()) / 10000.0);
     case vb::vbDate: {
-        const double ole = value.dateValue();
-        const QDateTime local = vb::dateTimeFromOleDate(ole);
-        const QDateTime dt(local.date(), local.time(), Qt::UTC);
+        QDate date;
+        int msecs = 0;
+        vb::splitOleDateMsecs(value.dateValue(), date, msecs);
         if (adoType == adDBTime) {
-            const QTime t = dt.time();
-            return dates == DateBinding::IsoText ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant(t);
+            if (dates == DateBinding::Native)
+                return QVariant(QTime::fromMSecsSinceStartOfDay(msecs));
+            QString text;
+            appendIsoTime(text, msecs);
+            return QVariant(text);
         }
-        if (adoType == adDBDate) {
-            const QDate d = dt.date();
-            return dates == DateBinding::IsoText ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(d);
+        if (adoType == adDBDate)
+            return dates == DateBinding::Native ? QVariant(date) : QVariant(isoDate(date));
+        if (dates == DateBinding::Native)
+            return QVariant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs), Qt::UTC));
+        QString text = isoDate(date);
+        if (msecs != 0 || adoType != adDate) {
+            text.append(u' ');
+            appendIsoTime(text, msecs);
         }
-        if (dates == DateBinding::IsoText) {
-            const bool hasTime = dt.time() != QTime(0, 0);
-            return QVariant(dt.toString(hasTime || adoType != adDate ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                                     : QStringLiteral("yyyy-MM-dd")));
-        }
-        return QVariant(dt);
+        return QVariant(text);
     }
     case vb::vbArray:
         return QVariant(bytesOf(value));

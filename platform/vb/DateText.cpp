@@ -266,6 +266,24 @@ double joinOleDate(const QDate &date, int secondOfDay)
     return oleDateOf(date.toJulianDay() - JulianDayOfDayZero, qint64(secondOfDay) * 1000);
 }
 
+void splitOleDateMsecs(double oleDate, QDate &date, int &msecOfDay)
+{
+    const DateParts parts = partsOf(oleDate, 1);
+    date = QDate::fromJulianDay(parts.day + JulianDayOfDayZero);
+    msecOfDay = int(parts.msecs);
+}
+
+bool joinOleDateMsecs(const QDate &date, int msecOfDay, double &oleDate)
+{
+    if (!date.isValid())
+        return false;
+    const double value = oleDateOf(date.toJulianDay() - JulianDayOfDayZero, msecOfDay);
+    if (!isValidOleDate(value))
+        return false;
+    oleDate = value;
+    return true;
+}
+
 bool parseDate(QStringView text, double &oleDate)
 {
     const RegionalSettings &settings = RegionalSettings::current();

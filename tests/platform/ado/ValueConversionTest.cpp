@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/ValueConversion.h"
+#include "platform/vb/Conversions.h"
+
+using namespace ado;
+
+namespace {
+
+double ole(const QDate &date, int hour = 0, int minute = 0, int second = 0, int msec = 0)
+{
+    double value = 0;
+    vb::joinOleDateMsecs(date, ((hour * 60 + minute) * 60 + second) * 1000 + msec, value);
+    return value;
+}
+
+struct DateText
+{
+    const char *text;
+    bool isDate;
+    double expected;   // when isDate
+};
+
+// Date columns of a SQLite file hold texts: what reads as a date becomes one, the rest stays
+// the text it was.
+TEST(ValueConversion, DateTextsOfAStoreBecomeDatesOrStayTexts)
+{
+    const DateText cases[] = {
+        {"2020-02-29", true, ole(QDate(2020, 2, 29))},
+        {"2020-02-29 13:45:10", true, ole(QDate(2020, 2, 29), 13, 45, 10)},
+        {"2020-02-29T13:45", true, ole(QDate(2020, 2, 29), 13, 45)},
+        {"  2020-02-29 13:45:10.5 ", true, ole(QDate(2020, 2, 29), 13, 45, 10, 500)},
+        {"2020-02-29 13:45:10.123456", true, ole(QDate(2020, 2, 29), 13, 45, 10, 123)},
+        {"0100-01-01", true, ole(QDate(100, 1, 1))},
+        {"13:45:10", true, ole(QDate(1899, 12, 30), 13, 45, 10)},
+        {"2021-02-29", false, 0},
+        {"2020-02-29 24:00", false, 0},
+        {"2020-02-29 13:45:10Z", false, 0},
+        {"2020-02-29 13:4x", false, 0},
+        {"20-02-29", false, 0},
+        {"2020-02-29x", false, 0},
+        {"12:60", false, 0},
+        {"Mittwoch", false, 0},
+        {"", false, 0},
+    };
+    for (const DateText &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        for (int type : {adDBTimeStamp, adDBDate, adDate}) {
+            const vb::Variant value = values::fromSql(QVariant(text), type);
+            if (c.isDate) {
+                ASSERT_EQ(value.type(), vb::vbDate) << c.text;
+                EXPECT_DOUBLE_EQ(value.dateValue(), c.expected) << c.text;
+            } else {
+                ASSERT_TRUE(value.isString()) << c.text;
+                EXPECT_EQ(value.stringValue(), text);
+            }
+        }
+    }
+}
+
+TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
+{
+    const vb::Variant stamp = vb::Variant::fromDate(ole(QDate(2020, 2, 9), 7, 5, 3, 250));
+    const vb::Variant midnight = vb::Variant::fromDate(ole(QDate(812, 12, 1)));
+    const auto text = [](const vb::Variant &v, int type) {
+        return values::toSql(v, type, values::DateBinding::IsoText).toString();
+    };
+    EXPECT_EQ(text(stamp, adDBTimeStamp), "2020-02-09 07:05:03");
+    EXPECT_EQ(text(stamp, adDBDate), "2020-02-09");
+    EXPECT_EQ(text(stamp, adDBTime), "07:05:03");
+    EXPECT_EQ(text(stamp, adDate), "2020-02-09 07:05:03");
+    EXPECT_EQ(text(midnight, adDate), "0812-12-01");
+    EXPECT_EQ(text(midnight, adDBTimeStamp), "0812-12-01 00:00:00");
+    // Native binding keeps the milliseconds and names no time zone.
+    const QDateTime native = values::toSql(stamp, adDBTimeStamp, values::DateBinding::Native).toDateTime();
+    EXPECT_EQ(native.date(), QDate(2020, 2, 9));
+    EXPECT_EQ(native.time(), QTime(7, 5, 3, 250));
+    EXPECT_EQ(native.timeSpec(), Qt::UTC);
+}
+
+// Decimal columns arrive as integers, doubles or texts: whole numbers become integers, up to
+// four places Currency, finer ones Double.
+TEST(ValueConversion, DecimalsKeepTheirPlaces)
+{
+    struct Case
+    {
+        QVariant in;
+        vb::VarType type;
+        double value;
+    };
+    const Case cases[] = {
+        {QVariant(qlonglong(12)), vb::vbLong, 12},
+        {QVariant(5.0), vb::vbLong, 5},
+        {QVariant(1.1), vb::vbCurrency, 1.1},
+        {QVariant(-0.3), vb::vbCurrency, -0.3},
+        {QVariant(1234.5678), vb::vbCurrency, 1234.5678},
+        {QVariant(1.23456), vb::vbDouble, 1.23456},
+        {QVariant(QStringLiteral("1.10")), vb::vbCurrency, 1.1},
+        {QVariant(QStringLiteral("0.123456")), vb::vbDouble, 0.123456},
+        {QVariant(QStringLiteral("77")), vb::vbLong, 77},
+    };
+    for (const Case &c : cases) {
+        const vb::Variant v = values::fromSql(c.in, adNumeric);
+        EXPECT_EQ(v.type(), c.type) << qPrintable(c.in.toString());
+        EXPECT_DOUBLE_EQ(vb::CDbl(v), c.value) << qPrintable(c.in.toString());
+    }
+}
+
+} // namespace
