@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <optional>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Connection.h"
@@ -818,15 +819,20 @@ void Recordset::UpdateBatch(int affectRecords)
         Update();
     if (m_pending.isEmpty())
         return;
-    try {
-        while (!m_pending.isEmpty()) {
-            writeChange(m_pending.first());
-            m_pending.removeFirst();
+    // Each change stands alone: one that fails is reported and dropped, and neither keeps the
+    // changes after it from being written nor fails again with the next batch.
+    std::optional<vb::Error> failed;
+    for (PendingChange &change : std::exchange(m_pending, {})) {
+        try {
+            writeChange(change);
+        } catch (const vb::Error &e) {
+            if (!failed)
+                failed = e;
         }
-    } catch (const vb::Error &e) {
-        fail(e);
     }
     m_cachedCount = -1;
+    if (failed)
+        fail(*failed);
 }
 
 void Recordset::Delete(int affectRecords)

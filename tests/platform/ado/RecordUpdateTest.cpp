@@ -186,6 +186,30 @@ TEST_P(RecordUpdate, AnAutomaticNumberIsReadBackAfterAnInsert)
     EXPECT_EQ(count("upd_auto", "id = 1 AND name = 'first'"), 1);
 }
 
+// A change of a batch that fails is reported and dropped: the others are written, and the
+// next batch does not fail on it again.
+TEST_P(RecordUpdate, AFailedChangeOfABatchCostsNoOtherChange)
+{
+    createTable("upd_batch", "id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40)");
+    m_connection->Execute("INSERT INTO upd_batch (id, name) VALUES (2, 'schon da')");
+    auto rs = openRows("SELECT * FROM upd_batch WHERE 1 = 0", adLockBatchOptimistic);
+    for (int id : {1, 2, 3}) {
+        rs->AddNew();
+        set(*rs, "id", vb::Variant(qint32(id)));
+        set(*rs, "name", vb::Variant("neu"));
+        rs->Update();
+    }
+    EXPECT_NE(errorNumberOf([&] { rs->UpdateBatch(); }), 0);
+    rs->AddNew();
+    set(*rs, "id", vb::Variant(qint32(4)));
+    set(*rs, "name", vb::Variant("neu"));
+    rs->Update();
+    EXPECT_NO_THROW(rs->UpdateBatch());
+    rs->Close();
+    EXPECT_EQ(count("upd_batch", "name = 'neu'"), 3);
+    EXPECT_EQ(count("upd_batch", "id = 2 AND name = 'schon da'"), 1);
+}
+
 TEST_P(RecordUpdate, ATableMadeAnewWithAnotherKeyIsWrittenByItsNewKey)
 {
     createTable("upd_remade", "id INTEGER NOT NULL PRIMARY KEY, code INTEGER");
