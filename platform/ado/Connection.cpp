@@ -8,6 +8,7 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Fields.h"
+#include "platform/ado/GroupedTransaction.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/ProviderSelector.h"
 #include "platform/ado/Recordset.h"
@@ -42,6 +43,7 @@ Connection::~Connection()
     if (m_provider) {
         emit closing();
         m_prepared.clear();
+        m_provider->close();
         m_provider.reset();
     }
 }
@@ -120,6 +122,8 @@ void Connection::Close()
         errors::raiseObjectClosed(Source);
     emit closing();
     m_prepared.clear();
+    // Closed while whole, so that what a write group holds is written as the store wants it.
+    m_provider->close();
     m_provider.reset();
     m_transactionLevel = 0;
 }
@@ -136,15 +140,11 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
     Provider &p = provider();
     auto query = std::make_unique<QSqlQuery>(p.newQuery(true));
     try {
-        static const QRegularExpression reading(QStringLiteral("^\\s*\\(*\\s*(SELECT|WITH)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        if (!reading.match(commandText).hasMatch())
+        if (!SqlDialect::isReading(commandText))
             p.checkWritable();
-        if (!query->exec(commandText))
+        if (!p.run(*query, commandText))
             p.raiseStatementError(*query, commandText);
-        static const QRegularExpression definition(QStringLiteral("^\\s*(CREATE|DROP|ALTER|RENAME)\\b"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-        if (definition.match(commandText).hasMatch())
+        if (SqlDialect::changesSchema(commandText))
             p.schemaChanged();
         if (query->isSelect()) {
             recordsAffected = vb::Variant(qint32(-1));
@@ -184,14 +184,14 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
             m_prepared.erase(kept);
         } else {
             query = std::make_unique<QSqlQuery>(p.newQuery(true));
-            if (!query->prepare(commandText))
+            if (!p.prepare(*query, commandText))
                 p.raiseStatementError(*query, commandText);
         }
         for (int i = 0; i < parameters.size(); ++i) {
             const Parameter &parameter = parameters.at(i);
             query->bindValue(i, p.bindable(values::toSql(parameter.value, parameter.type, p.dateBinding())));
         }
-        if (!query->exec())
+        if (!p.run(*query))
             p.raiseStatementError(*query, commandText);
         if (query->isSelect()) {
             recordsAffected = vb::Variant(qint32(-1));
@@ -264,29 +264,42 @@ Recordset *Connection::OpenSchema(int queryType, const vb::Variant &criteria)
 
 int Connection::BeginTrans()
 {
+    // A write group commits first and then leaves the transaction to the caller.
+    GroupedTransaction *group = provider().group();
+    if (group && m_transactionLevel == 0)
+        group->suspend();
     if (!provider().database().transaction()) {
+        if (group && m_transactionLevel == 0)
+            group->resume();
         fail(vb::Error(errors::ProviderFailure,
                        QStringLiteral("Die Datenbank kann keine Transaktion beginnen."), Source));
     }
     return ++m_transactionLevel;
 }
 
+void Connection::endTransaction(bool commit)
+{
+    QSqlDatabase db = provider().database();
+    if (!(commit ? db.commit() : db.rollback())) {
+        fail(vb::Error(errors::ProviderFailure,
+                       commit ? QStringLiteral("Die Transaktion konnte nicht abgeschlossen werden.")
+                              : QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden."),
+                       Source));
+    }
+    const bool wasOpen = m_transactionLevel > 0;
+    m_transactionLevel = qMax(0, m_transactionLevel - 1);
+    if (GroupedTransaction *group = provider().group(); group && wasOpen && m_transactionLevel == 0)
+        group->resume();
+}
+
 void Connection::CommitTrans()
 {
-    if (!provider().database().commit()) {
-        fail(vb::Error(errors::ProviderFailure,
-                       QStringLiteral("Die Transaktion konnte nicht abgeschlossen werden."), Source));
-    }
-    m_transactionLevel = qMax(0, m_transactionLevel - 1);
+    endTransaction(true);
 }
 
 void Connection::RollbackTrans()
 {
-    if (!provider().database().rollback()) {
-        fail(vb::Error(errors::ProviderFailure,
-                       QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden."), Source));
-    }
-    m_transactionLevel = qMax(0, m_transactionLevel - 1);
+    endTransaction(false);
 }
 
 QString Connection::quoteIdentifier(const QString &name) const

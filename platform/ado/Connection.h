@@ -88,6 +88,8 @@ signals:
     void closing();
 
 private:
+    void endTransaction(bool commit);
+
     QString m_connectionString;
     int m_mode = adModeUnknown;
     int m_connectionTimeout = 15;

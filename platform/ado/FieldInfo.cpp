@@ -63,4 +63,15 @@ void applyTypeDefaults(FieldInfo &info)
     info.attributes = attributes;
 }
 
+bool isIntegerType(int type)
+{
+    switch (type) {
+    case adTinyInt: case adUnsignedTinyInt: case adSmallInt: case adUnsignedSmallInt:
+    case adInteger: case adUnsignedInt: case adBigInt: case adUnsignedBigInt:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace ado

@@ -21,6 +21,8 @@ struct DRC_ADO_EXPORT FieldInfo
     QString baseColumn;
     bool autoIncrement = false;
     bool nullable = true;
+
+    bool operator==(const FieldInfo &) const = default;
 };
 
 // ADO's fixed sizes and precisions for the types that have them; text, binary and
@@ -28,6 +30,7 @@ struct DRC_ADO_EXPORT FieldInfo
 DRC_ADO_EXPORT void applyTypeDefaults(FieldInfo &info);
 
 DRC_ADO_EXPORT bool isLongType(int type);
+DRC_ADO_EXPORT bool isIntegerType(int type);
 DRC_ADO_EXPORT bool isTextType(int type);
 DRC_ADO_EXPORT bool isBinaryType(int type);
 

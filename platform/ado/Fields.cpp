@@ -17,19 +17,31 @@ Fields::Fields(Recordset *recordset) : QObject(recordset), m_recordset(recordset
 
 void Fields::reset(const QList<FieldInfo> &fields)
 {
-    qDeleteAll(m_fields);
-    m_fields.clear();
+    m_count = int(fields.size());
+    while (m_fields.size() < m_count)
+        m_fields.append(new Field(m_recordset, int(m_fields.size()), this));
+    QStringList names;
+    names.reserve(m_count);
+    for (const FieldInfo &f : fields)
+        names.append(f.name);
+    if (names == m_names)
+        return;
+    m_names = names;
     m_byName.clear();
-    for (int i = 0; i < fields.size(); ++i) {
-        m_fields.append(new Field(m_recordset, i, this));
-    }
+    m_byExactName.clear();
     // The first of equal names wins, as in ADO.
-    for (int i = int(fields.size()) - 1; i >= 0; --i)
-        m_byName.insert(fields.at(i).name.toLower(), i);
+    for (int i = m_count - 1; i >= 0; --i)
+        m_byName.insert(names.at(i).toLower(), i);
+    for (const QString &name : std::as_const(names))
+        m_byExactName.insert(name, m_byName.value(name.toLower()));
 }
 
 int Fields::indexOf(const QString &name) const
 {
+    // Names are mostly written as the store spells them: that look-up needs no lower-case copy.
+    const auto exact = m_byExactName.constFind(name);
+    if (exact != m_byExactName.constEnd())
+        return *exact;
     return m_byName.value(name.toLower(), -1);
 }
 
@@ -50,7 +62,7 @@ int Fields::resolve(const vb::Variant &indexArg) const
     }
     if (index.isNumber()) {
         position = vb::CLng(index);
-        if (position >= 0 && position < m_fields.size())
+        if (position >= 0 && position < m_count)
             return position;
     }
     errors::raise(errors::ItemNotFound,
@@ -65,7 +77,7 @@ Field *Fields::Item(const vb::Variant &index) const
 QList<vb::Variant> Fields::_NewEnum() const
 {
     QList<vb::Variant> fields;
-    for (Field *field : m_fields)
+    for (Field *field : m_fields.first(m_count))
         fields.append(vb::Variant(static_cast<QObject *>(field)));
     return fields;
 }

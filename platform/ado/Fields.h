@@ -26,7 +26,7 @@ class DRC_ADO_EXPORT Fields : public QObject
 public:
     explicit Fields(Recordset *recordset);
 
-    int count() const { return int(m_fields.size()); }
+    int count() const { return m_count; }
     Q_INVOKABLE ado::Field *Item(const vb::Variant &Index) const;
     Q_INVOKABLE void Append(const QString &Name, int Type, int DefinedSize = 0, int Attrib = -1,
                             const vb::Variant &FieldValue = vb::Variant());
@@ -46,8 +46,13 @@ private:
     int resolve(const vb::Variant &index) const;
 
     Recordset *m_recordset;
+    // Field objects stay for the next opening of the recordset: a search reopened for every
+    // record makes none anew, and a reference a script kept never dangles.
     QList<Field *> m_fields;
-    QHash<QString, int> m_byName;   // lower-case name → first position
+    int m_count = 0;
+    QStringList m_names;
+    QHash<QString, int> m_byName;        // lower-case name → first position
+    QHash<QString, int> m_byExactName;   // each name as spelt → the same position
 };
 
 } // namespace ado

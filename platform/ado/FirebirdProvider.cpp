@@ -59,13 +59,13 @@ const QHash<QString, FirebirdProvider::StoredColumn> &FirebirdProvider::storedCo
         return *it;
     QHash<QString, StoredColumn> columns;
     QSqlQuery query = newQuery();
-    query.prepare(QStringLiteral(
+    prepare(query, QStringLiteral(
         "SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$CHARACTER_LENGTH, "
         "F.RDB$FIELD_PRECISION, F.RDB$FIELD_SCALE, RF.RDB$IDENTITY_TYPE "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = ?"));
     query.addBindValue(table);
-    if (query.exec()) {
+    if (run(query)) {
         while (query.next()) {
             StoredColumn c;
             c.type = query.value(1).toInt();

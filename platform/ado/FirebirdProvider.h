@@ -19,6 +19,9 @@ public:
     QStringList primaryKey(const QString &table) override;
     QList<IndexDefinition> indexes(const QString &table) override;
     QVariant lastInsertId(QSqlQuery &) override { return QVariant(); }
+    // QIBASE keeps the transaction of a prepared statement until the statement goes: a kept
+    // statement would read an old snapshot and keep its table from being dropped.
+    bool keepsPreparedStatements() const override { return false; }
     void schemaChanged() override;
 
 protected:

@@ -12,17 +12,6 @@ namespace ado {
 
 namespace {
 
-bool isIntegerType(int type)
-{
-    switch (type) {
-    case adTinyInt: case adUnsignedTinyInt: case adSmallInt: case adUnsignedSmallInt:
-    case adInteger: case adUnsignedInt: case adBigInt: case adUnsignedBigInt:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Whether a condition keeps its meaning in parentheses beside another one: its quotes
 // close and its parentheses pair up (else "a) OR (b" would swallow the key condition),
 // it holds no comment, and nothing in it orders, groups, limits or numbers rows, which
@@ -132,7 +121,7 @@ bool KeysetPager::runFirstPage(QSqlQuery &query)
 {
     m_rowsInPage = 0;
     m_lastKey.clear();
-    if (!query.exec(select(QString(), m_quotedKeys.join(QStringLiteral(", ")), m_pageSize)))
+    if (!m_provider.run(query, select(QString(), m_quotedKeys.join(QStringLiteral(", ")), m_pageSize)))
         return false;
     return m_keyColumns.isEmpty() || readLastKeyOfAll();
 }
@@ -147,7 +136,7 @@ bool KeysetPager::readLastKeyOfAll()
         descending.append(key + QStringLiteral(" DESC"));
     QSqlQuery query = m_provider.newQuery();
     m_upperKey.clear();
-    if (!query.exec(select(QString(), descending.join(QStringLiteral(", ")), 1)))
+    if (!m_provider.run(query, select(QString(), descending.join(QStringLiteral(", ")), 1)))
         return false;
     if (query.next()) {
         for (int column : std::as_const(m_keyColumns))
@@ -203,7 +192,7 @@ bool KeysetPager::prepareKeyValues()
         query.prepare(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME FROM "
                                      "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"));
         query.addBindValue(m_provider.bindable(m_table));
-        if (!query.exec())
+        if (!m_provider.run(query))
             return false;
         while (query.next())
             collations.insert(query.value(0).toString().toLower(), {query.value(1).toString(), query.value(2).toString()});

@@ -149,8 +149,10 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
 QList<SchemaTable> OdbcProvider::tables()
 {
     QList<SchemaTable> result;
-    odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::Tables, QString(), [&](const auto &column) {
-        result.append(SchemaTable{column(1), column(2), column(3), column(4).trimmed().toUpper()});
+    runCall([&] {
+        odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::Tables, QString(), [&](const auto &column) {
+            result.append(SchemaTable{column(1), column(2), column(3), column(4).trimmed().toUpper()});
+        });
     });
     return result;
 }
@@ -158,8 +160,9 @@ QList<SchemaTable> OdbcProvider::tables()
 QStringList OdbcProvider::primaryKey(const QString &table)
 {
     QList<std::pair<int, QString>> parts;
-    odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::PrimaryKeys, table, [&](const auto &column) {
-        parts.append({column(5).toInt(), column(4)});
+    runCall([&] {
+        odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::PrimaryKeys, table,
+                          [&](const auto &column) { parts.append({column(5).toInt(), column(4)}); });
     });
     std::sort(parts.begin(), parts.end());
     QStringList result;
@@ -172,24 +175,26 @@ QList<IndexDefinition> OdbcProvider::indexes(const QString &table)
 {
     QList<IndexDefinition> result;
     const QStringList key = primaryKey(table);
-    odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::Statistics, table, [&](const auto &column) {
-        const QString name = column(6);
-        if (name.isEmpty() || column(7).toInt() == SQL_TABLE_STAT)
-            return;
-        IndexDefinition *index = nullptr;
-        for (IndexDefinition &existing : result) {
-            if (existing.name == name)
-                index = &existing;
-        }
-        if (!index) {
-            IndexDefinition found;
-            found.name = name;
-            result.append(found);
-            index = &result.last();
-            index->unique = column(4).toInt() == SQL_FALSE;
-            index->clustered = column(7).toInt() == SQL_INDEX_CLUSTERED;
-        }
-        index->columns.append(column(9));
+    runCall([&] {
+        odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::Statistics, table, [&](const auto &column) {
+            const QString name = column(6);
+            if (name.isEmpty() || column(7).toInt() == SQL_TABLE_STAT)
+                return;
+            IndexDefinition *index = nullptr;
+            for (IndexDefinition &existing : result) {
+                if (existing.name == name)
+                    index = &existing;
+            }
+            if (!index) {
+                IndexDefinition found;
+                found.name = name;
+                result.append(found);
+                index = &result.last();
+                index->unique = column(4).toInt() == SQL_FALSE;
+                index->clustered = column(7).toInt() == SQL_INDEX_CLUSTERED;
+            }
+            index->columns.append(column(9));
+        });
     });
     for (IndexDefinition &index : result)
         index.primaryKey = index.unique && !key.isEmpty() && index.columns == key;
@@ -207,7 +212,7 @@ QVariant OdbcProvider::lastInsertId(QSqlQuery &)
     default: return QVariant();
     }
     QSqlQuery query = newQuery();
-    if (!query.exec(statement) || !query.next())
+    if (!run(query, statement) || !query.next())
         return QVariant();
     return query.value(0);
 }
@@ -219,6 +224,25 @@ QVariant OdbcProvider::bindable(const QVariant &value) const
     if (dialect().kind() == SqlDialect::MySql && value.metaType().id() == QMetaType::QString && !value.isNull())
         return QVariant(value.toString().toUtf8());
     return value;
+}
+
+bool OdbcProvider::transactionLost()
+{
+    // InnoDB takes back the whole transaction on a deadlock.
+    if (dialect().kind() != SqlDialect::MySql)
+        return false;
+    QSqlQuery query = newQuery();
+    return query.exec(QStringLiteral("SELECT @@in_transaction")) && query.next() && query.value(0).toInt() == 0;
+}
+
+int OdbcProvider::insertBatchRows(int columns) const
+{
+    // A round trip per row is what a server store costs; a hundred rows in one INSERT keep
+    // the statement well below the servers' limits of bound values and packet size.
+    const SqlDialect::Kind kind = dialect().kind();
+    if ((kind != SqlDialect::PostgreSql && kind != SqlDialect::MySql) || columns <= 0)
+        return 0;
+    return qMin(100, 20000 / columns);
 }
 
 bool OdbcProvider::isIntegrityViolation(const QSqlQuery &query) const

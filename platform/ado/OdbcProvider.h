@@ -29,6 +29,9 @@ public:
     // The ADO type of an ODBC SQL type (SQL_INTEGER → adInteger, SQL_WVARCHAR → adVarWChar, ...).
     static int adoType(int sqlType, bool isUnsigned);
     QVariant bindable(const QVariant &value) const override;
+    bool needsRowSavepoints() const override { return dialect().kind() == SqlDialect::PostgreSql; }
+    bool transactionLost() override;
+    int insertBatchRows(int columns) const override;
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;

@@ -9,6 +9,9 @@
 #include <atomic>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/GroupedTransaction.h"
+#include "platform/ado/RowWriter.h"
+#include "platform/ado/StatementCache.h"
 
 namespace ado {
 
@@ -23,7 +26,8 @@ quint64 nextSchemaVersion()
 } // namespace
 
 Provider::Provider(SqlDialect::Kind kind, const QString &displayName)
-    : m_displayName(displayName), m_dialect(kind), m_schemaVersion(nextSchemaVersion())
+    : m_displayName(displayName), m_dialect(kind), m_statements(std::make_unique<StatementCache>(*this)),
+      m_schemaVersion(nextSchemaVersion())
 {
     static QAtomicInt counter;
     m_connectionName = QStringLiteral("drc-ado-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
@@ -37,7 +41,40 @@ Provider::~Provider()
 void Provider::schemaChanged()
 {
     m_primaryKeys.clear();
+    m_statements->clear();
+    m_writers.clear();
     m_schemaVersion = nextSchemaVersion();
+}
+
+std::shared_ptr<GroupedTransaction> Provider::joinGroup(int rowsPerGroup)
+{
+    if (std::shared_ptr<GroupedTransaction> group = m_sharedGroup.lock())
+        return group;
+    auto group = std::make_shared<GroupedTransaction>(*this, rowsPerGroup);
+    m_sharedGroup = group;
+    m_group = group.get();
+    return group;
+}
+
+void Provider::detachGroup(GroupedTransaction *group)
+{
+    if (m_group == group) {
+        m_group = nullptr;
+        m_sharedGroup.reset();
+    }
+}
+
+std::shared_ptr<RowWriter> Provider::rowWriter(const QString &table, const QList<FieldInfo> &fields)
+{
+    for (const std::shared_ptr<RowWriter> &writer : std::as_const(m_writers)) {
+        if (writer->table() == table && writer->fields() == fields)
+            return writer;
+    }
+    constexpr qsizetype Capacity = 8;
+    if (m_writers.size() >= Capacity)
+        m_writers.removeFirst();
+    m_writers.append(std::make_shared<RowWriter>(*this, table, fields));
+    return m_writers.last();
 }
 
 QSqlDatabase Provider::addDatabase(const QString &driverName)
@@ -51,6 +88,13 @@ QSqlDatabase Provider::addDatabase(const QString &driverName)
 
 void Provider::close()
 {
+    if (m_group) {
+        m_group->detach();
+        detachGroup(m_group);
+    }
+    // Prepared queries go before their connection.
+    m_writers.clear();
+    m_statements->clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -125,21 +169,73 @@ QSqlQuery Provider::newQuery(bool forwardOnly) const
     return query;
 }
 
-void Provider::execute(QSqlQuery &query, const QString &statement, const QVariantList &values) const
+void Provider::execute(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
     bool ok;
     if (values.isEmpty()) {
-        ok = query.exec(statement);
+        ok = run(query, statement);
     } else {
-        ok = query.prepare(statement);
+        ok = prepare(query, statement);
         if (ok) {
             for (const QVariant &v : values)
                 query.addBindValue(bindable(v));
-            ok = query.exec();
+            ok = run(query);
         }
     }
     if (!ok)
         raiseStatementError(query, statement);
+}
+
+void Provider::afterStatement(const QSqlQuery &query, bool ok)
+{
+    if (!m_group)
+        return;
+    if (!ok)
+        m_group->statementFailed(query.lastError().text());
+    else if (!query.isSelect())
+        m_group->statementChanged();
+}
+
+bool Provider::run(QSqlQuery &query, const QString &statement)
+{
+    if (m_group)
+        m_group->beforeStatement();
+    const bool ok = query.exec(statement);
+    afterStatement(query, ok);
+    return ok;
+}
+
+bool Provider::run(QSqlQuery &query)
+{
+    if (m_group)
+        m_group->beforeStatement();
+    const bool ok = query.exec();
+    afterStatement(query, ok);
+    return ok;
+}
+
+bool Provider::prepare(QSqlQuery &query, const QString &statement)
+{
+    // A driver may ask the server already; a refusal must not spoil a group's transaction.
+    if (m_group)
+        m_group->beforeStatement();
+    const bool ok = query.prepare(statement);
+    if (!ok && m_group)
+        m_group->statementFailed(query.lastError().text());
+    return ok;
+}
+
+void Provider::runCall(const std::function<void()> &call)
+{
+    if (m_group)
+        m_group->beforeStatement();
+    try {
+        call();
+    } catch (const vb::Error &e) {
+        if (m_group)
+            m_group->statementFailed(e.description());
+        throw;
+    }
 }
 
 vb::Variant Provider::read(const QSqlQuery &query, int column, const FieldInfo &field) const

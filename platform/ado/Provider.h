@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/ado/AdoGlobal.h"
@@ -16,6 +17,10 @@
 class QSqlQuery;
 
 namespace ado {
+
+class GroupedTransaction;
+class RowWriter;
+class StatementCache;
 
 // One row of the table list of a store.
 struct SchemaTable
@@ -60,9 +65,39 @@ public:
     QChar closeQuote() const { return m_closeQuote; }
 
     // Runs a statement with bound values; throws on failure with the driver's text.
-    void execute(QSqlQuery &query, const QString &statement, const QVariantList &values = {}) const;
+    void execute(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
+    // Every statement of the layer runs through run(): rows that wait in a write group are
+    // written first, and a failed statement lets the group recover. The first form runs the
+    // text, the second a prepared query with its bound values. False on failure, with the
+    // query's error.
+    bool run(QSqlQuery &query, const QString &statement);
+    bool run(QSqlQuery &query);
+    bool prepare(QSqlQuery &query, const QString &statement);
+    // A call that runs statements of its own on the store (ODBC's catalog functions).
+    void runCall(const std::function<void()> &call);
     // A new query on the store; forwardOnly queries stream their rows.
     QSqlQuery newQuery(bool forwardOnly = true) const;
+    // Whether a statement may stay prepared after its use.
+    virtual bool keepsPreparedStatements() const { return true; }
+    // The reading statements kept prepared on this connection.
+    StatementCache &statements() { return *m_statements; }
+    // The writer of a table's rows for recordsets with these columns: its statements stay
+    // prepared while the connection and the schema stay.
+    std::shared_ptr<RowWriter> rowWriter(const QString &table, const QList<FieldInfo> &fields);
+
+    // The write group of the connection, nullptr when rows are committed one by one.
+    GroupedTransaction *group() const { return m_group; }
+    // The write group that WriteGroups of this connection share, made when there is none.
+    std::shared_ptr<GroupedTransaction> joinGroup(int rowsPerGroup);
+    void detachGroup(GroupedTransaction *group);
+    // Whether a failed statement spoils the whole transaction (PostgreSQL), so that each row
+    // of a group needs a savepoint of its own.
+    virtual bool needsRowSavepoints() const { return false; }
+    // Whether the store took back the open transaction on the statement that just failed.
+    virtual bool transactionLost() { return false; }
+    // How many new rows of that many columns one INSERT of a write group carries where a
+    // round trip per row is the cost (servers); below 2 each row is written alone.
+    virtual int insertBatchRows(int columns) const { Q_UNUSED(columns); return 0; }
     // Whether the driver reads a whole result into memory before handing out its first
     // row, even on a forward-only query.
     virtual bool buffersResults() const { return false; }
@@ -78,8 +113,8 @@ public:
     // The primary key, remembered per table until the schema changes: a target search
     // opens a recordset for every source row.
     QStringList cachedPrimaryKey(const QString &table);
-    // Forgets what the provider remembers of tables; called after statements that may
-    // change tables. Overrides call this one.
+    // Forgets what the provider remembers of tables (keys, prepared statements, writers);
+    // called after statements that may change tables. Overrides call this one.
     virtual void schemaChanged();
     // A number that changes with every schemaChanged, never the same for two providers:
     // what another object read of the tables holds while it stays.
@@ -113,8 +148,14 @@ protected:
     QString m_displayName;
 
 private:
+    void afterStatement(const QSqlQuery &query, bool ok);
+
     SqlDialect m_dialect;
     QHash<QString, QStringList> m_primaryKeys;
+    std::unique_ptr<StatementCache> m_statements;
+    QList<std::shared_ptr<RowWriter>> m_writers;
+    GroupedTransaction *m_group = nullptr;
+    std::weak_ptr<GroupedTransaction> m_sharedGroup;
     quint64 m_schemaVersion;
     QChar m_openQuote = u'"';
     QChar m_closeQuote = u'"';

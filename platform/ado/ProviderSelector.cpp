@@ -118,10 +118,14 @@ void requireFoundRows(OdbcText &odbc, const QString &dataSource)
 // The PostgreSQL driver reads a whole result into memory unless it fetches through a
 // cursor; a source of a million rows must stream. A setting of the text or the data
 // source wins.
-void streamPostgresResults(OdbcText &odbc, const QString &driver, const QString &dataSource)
+// The driver also rolls back a whole transaction when one statement in it fails, unless it
+// leaves that to its caller: a write group takes back the failed row alone, and a caller's own
+// transaction stays for the caller to roll back instead of vanishing unseen.
+void tunePostgresDriver(OdbcText &odbc, const QString &driver, const QString &dataSource)
 {
     if (!odbc::driverLibrary(driver).startsWith(QLatin1String("psqlodbc")))
         return;
+    odbc.add(QStringLiteral("Protocol"), QStringLiteral("7.4-0"));
     const bool chosen = !odbc.value(QStringLiteral("UseDeclareFetch")).isEmpty()
                         || (!dataSource.isEmpty()
                             && !odbc::dataSourceValue(dataSource, QStringLiteral("UseDeclareFetch")).isEmpty());
@@ -155,7 +159,7 @@ std::unique_ptr<Provider> fromDataSource(const ConnectionText &text, const QStri
     const QString driver = odbc::dataSourceValue(dataSource, QStringLiteral("Driver"));
     if (isMySqlDriver(driver))
         requireFoundRows(odbc, dataSource);
-    streamPostgresResults(odbc, driver, dataSource);
+    tunePostgresDriver(odbc, driver, dataSource);
     return odbcProvider(odbc, QStringLiteral("der Datenquelle „%1“").arg(dataSource));
 }
 
@@ -168,7 +172,7 @@ std::unique_ptr<Provider> fromDriverText(const ConnectionText &text, bool)
     addCommonParts(odbc, text);
     if (isMySqlDriver(driver))
         requireFoundRows(odbc, QString());
-    streamPostgresResults(odbc, driver, QString());
+    tunePostgresDriver(odbc, driver, QString());
     const QString server = text.value({u"Server", u"Servername"});
     return odbcProvider(odbc, server.isEmpty() ? QStringLiteral("dem ODBC-Treiber „%1“").arg(driver)
                                                : QStringLiteral("„%1“ (%2)").arg(server, driver));

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <optional>
+#include <QSqlRecord>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Connection.h"
@@ -12,6 +13,7 @@
 #include "platform/ado/Provider.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/SqlDialect.h"
+#include "platform/ado/StatementCache.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 
@@ -85,6 +87,15 @@ QString tableOfSelect(const QString &statement)
 }
 
 } // namespace
+
+// A search of one row by a key value in the statement, with the value bound in its place:
+// usable when binding keeps the statement's meaning on this store.
+struct Recordset::KeySearch
+{
+    QString statement;
+    QVariant value;
+    bool usable = false;
+};
 
 Recordset::Recordset(QObject *parent) : QObject(parent), m_fields(new Fields(this))
 {
@@ -178,8 +189,6 @@ void Recordset::setActiveConnection(const vb::Variant &connection)
     }
     if (m_connection)
         connect(m_connection, &Connection::closing, this, [this] {
-            // A query prepared on the connection cannot outlive it.
-            m_prepared.reset();
             // The connection goes: an unsaved edit goes with it, as in ADO.
             if (m_mode != Mode::Closed) {
                 m_editMode = adEditNone;
@@ -256,42 +265,23 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
         } else {
             m_statement = m_source;
         }
-        // A search run once per source row keeps its prepared query and its description.
-        std::unique_ptr<Prepared> reused;
-        if (!m_parameters.isEmpty() && m_prepared && m_prepared->provider == &p
-            && m_prepared->schemaVersion == p.schemaVersion() && m_prepared->source == m_statement
-            && m_prepared->lockType == m_lockType && m_prepared->maxRecords == m_maxRecords) {
-            reused = std::move(m_prepared);
-            m_query = std::move(reused->query);
-            m_preparedText = reused->text;
-        } else {
-            m_prepared.reset();
-            if (table.isEmpty())
-                table = tableOfSelect(m_source);
-            m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
-            m_preparedText.clear();
-        }
+        if (table.isEmpty())
+            table = tableOfSelect(m_source);
+        // Bound values run as the statement stands, never in pages of its text.
         m_pager = p.buffersResults() && m_parameters.isEmpty()
                       ? KeysetPager::forStatement(p, m_statement, table, m_maxRecords)
                       : nullptr;
+        if (m_pager)
+            m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
         runStatement();
         if (!m_query->isSelect()) {
             // A statement without rows leaves the recordset closed, as in ADO.
-            m_query.reset();
-            m_pager.reset();
-            m_preparedText.clear();
+            if (SqlDialect::changesSchema(m_statement))
+                p.schemaChanged();
+            releaseQuery();
             return;
         }
-        if (reused) {
-            m_info = std::move(reused->info);
-            m_baseTable = reused->baseTable;
-            m_fabricated = false;
-            m_fields->reset(m_info);
-            m_values.resize(m_info.size());
-            m_loaded.fill(false, m_info.size());
-        } else {
-            describeQuery(table);
-        }
+        describeQuery(table);
         if (m_pager && !m_pager->servesAllRows(*m_query, m_info)) {
             // Keys that would be bound inexactly could skip rows: the driver holds the result after all.
             m_pager.reset();
@@ -304,8 +294,7 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
         advance();
         m_beforeFirst = m_atEnd;
     } catch (const vb::Error &e) {
-        m_query.reset();
-        m_pager.reset();
+        releaseQuery();
         m_mode = Mode::Closed;
         fail(e);
     }
@@ -318,15 +307,74 @@ void Recordset::runStatement()
         return;
     // A statement that its pages do not serve runs as it stands.
     m_pager.reset();
-    if (m_maxRecords > 0) {
-        const QString limited = p.dialect().limitedSelect(m_statement, m_maxRecords);
-        if (!limited.isEmpty() && execute(limited)) {
+    if (!m_parameters.isEmpty()) {
+        // The caller's values are bound as they stand.
+        const QVariantList values = boundValues();
+        const QString limited = m_maxRecords > 0 ? p.dialect().limitedSelect(m_statement, m_maxRecords) : QString();
+        if (!limited.isEmpty() && execute(limited, values)) {
             m_statement = limited;
             return;
         }
+        if (!execute(m_statement, values))
+            p.raiseStatementError(*m_query, m_statement);
+        return;
     }
-    if (!execute(m_statement))
-        p.raiseStatementError(*m_query, m_statement);
+    const KeySearch search = keySearch(p, m_statement);
+    const QVariantList bound{search.value};
+    if (m_maxRecords > 0) {
+        const QString limited = p.dialect().limitedSelect(m_statement, m_maxRecords);
+        if (!limited.isEmpty()) {
+            const QString limitedSearch =
+                search.statement.isEmpty() ? QString() : p.dialect().limitedSelect(search.statement, m_maxRecords);
+            if (search.usable && !limitedSearch.isEmpty() && execute(limitedSearch, bound)) {
+                m_statement = limited;
+                return;
+            }
+            if (execute(limited, {})) {
+                m_statement = limited;
+                m_searchStatement = limitedSearch;
+                return;
+            }
+        }
+    }
+    if (search.usable && execute(search.statement, bound))
+        return;
+    if (execute(m_statement, {})) {
+        m_searchStatement = search.statement;
+        return;
+    }
+    p.raiseStatementError(*m_query, m_statement);
+}
+
+bool Recordset::execute(const QString &statement, const QVariantList &values)
+{
+    Provider &p = provider();
+    releaseQuery();
+    if (SqlDialect::isReading(statement)) {
+        if (std::unique_ptr<QSqlQuery> prepared = p.statements().take(statement)) {
+            for (int i = 0; i < values.size(); ++i)
+                prepared->bindValue(i, values.at(i));
+            m_query = std::move(prepared);
+            m_queryStatement = statement;
+            if (p.run(*m_query))
+                return true;
+            // A driver may spend a statement that failed (QSQLITE finalizes it): it is not kept.
+            m_queryStatement.clear();
+            return false;
+        }
+    }
+    m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
+    if (values.isEmpty())
+        return p.run(*m_query, statement);
+    if (!p.prepare(*m_query, statement))
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        m_query->bindValue(i, values.at(i));
+    m_queryStatement = statement;
+    if (p.run(*m_query))
+        return true;
+    m_queryStatement.clear();
+    return false;
 }
 
 QVariantList Recordset::boundValues() const
@@ -339,41 +387,68 @@ QVariantList Recordset::boundValues() const
     return result;
 }
 
-bool Recordset::execute(const QString &statement)
+Recordset::KeySearch Recordset::keySearch(Provider &provider, const QString &statement) const
 {
-    if (m_parameters.isEmpty()) {
-        m_preparedText.clear();
-        return m_query->exec(statement);
+    // The search of one row by its key, "SELECT * FROM t [a] WHERE [t.]k = <literal>", as a
+    // run makes it for every record: with the literal bound, it stays one prepared statement.
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+%1(?:\\s+(?:AS\\s+)?(?!WHERE\\b)\\w+)?\\s+WHERE\\s+"
+                       "(?:%1\\s*\\.\\s*)?(%1)\\s*=\\s*('(?:[^']|'')*'|[-+]?\\d+(?:\\.\\d+)?)\\s*;?\\s*$")
+            .arg(QStringLiteral("(?:\\[(?:[^\\]]|\\]\\])+\\]|\"(?:[^\"]|\"\")+\"|`(?:[^`]|``)+`|[\\w$]+)")),
+        QRegularExpression::CaseInsensitiveOption);
+    const SqlDialect::LiteralBinding binding = provider.dialect().literalBinding();
+    if (binding == SqlDialect::LiteralBinding::None)
+        return {};
+    const QRegularExpressionMatch m = shape.match(statement);
+    if (!m.hasMatch())
+        return {};
+    const QString literal = m.captured(2);
+    const bool text = literal.startsWith(u'\'');
+    const bool whole = !text && !literal.contains(u'.');
+    KeySearch search;
+    if (text) {
+        search.value = literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    } else if (whole) {
+        bool ok = false;
+        search.value = literal.toLongLong(&ok);
+        if (!ok)
+            return {};
+    } else {
+        search.value = literal.toDouble();
     }
-    if (m_preparedText != statement) {
-        m_preparedText.clear();
-        if (!m_query->prepare(statement))
-            return false;
-        m_preparedText = statement;
+    search.statement = statement.left(m.capturedStart(2)) + u'?' + statement.mid(m.capturedEnd(2));
+    if (binding == SqlDialect::LiteralBinding::Exact) {
+        search.usable = true;
+        return search;
     }
-    const QVariantList values = boundValues();
-    for (int i = 0; i < values.size(); ++i)
-        m_query->bindValue(i, values.at(i));
-    return m_query->exec();
-}
-
-void Recordset::keepPrepared()
-{
-    if (m_parameters.isEmpty() || m_preparedText.isEmpty() || !m_query || m_mode != Mode::Query || !m_connection)
-        return;
-    Provider &p = provider();
-    m_query->finish();
-    m_prepared.reset(new Prepared{&p, p.schemaVersion(), m_source, m_preparedText, m_lockType, m_maxRecords,
-                                  std::move(m_query), m_info, m_baseTable});
-    m_preparedText.clear();
+    // Where a bound value is typed, it takes the place of a literal only for a column of its
+    // own kind, as described when the search ran before.
+    const QString limited = provider.dialect().limitedSelect(search.statement, m_maxRecords);
+    const QList<FieldInfo> *columns = provider.statements().columns(m_maxRecords > 0 && !limited.isEmpty() ? limited
+                                                                                                           : search.statement);
+    if (!columns || (!text && !whole))
+        return search;
+    const QString key = unquoteIdentifier(m.captured(1));
+    int matches = 0;
+    bool fits = false;
+    for (const FieldInfo &f : *columns) {
+        const QString &name = f.baseColumn.isEmpty() ? f.name : f.baseColumn;
+        if (name.compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        ++matches;
+        fits = text ? (f.type == adVarChar || f.type == adVarWChar || f.type == adLongVarChar || f.type == adLongVarWChar)
+                    : isIntegerType(f.type);
+    }
+    search.usable = matches == 1 && fits;
+    return search;
 }
 
 void Recordset::openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> query, const QString &statement)
 {
     setActiveConnection(vb::Variant(static_cast<QObject *>(connection)));
     m_source = m_statement = statement;
+    releaseQuery();
     m_query = std::move(query);
-    m_pager.reset();
     describeQuery(tableOfSelect(statement));
     m_mode = Mode::Query;
     m_position = -1;
@@ -384,7 +459,22 @@ void Recordset::openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> 
 
 void Recordset::describeQuery(const QString &tableName)
 {
-    m_info = provider().describe(*m_query);
+    // A statement that ran before keeps its description: a search reopened for every record
+    // reads no schema.
+    Provider &p = provider();
+    const QList<FieldInfo> *known = m_queryStatement.isEmpty() ? nullptr : p.statements().columns(m_queryStatement);
+    QList<FieldInfo> info;
+    if (known && known->size() == m_query->record().count()) {
+        info = *known;
+    } else {
+        info = p.describe(*m_query);
+        if (!m_queryStatement.isEmpty())
+            p.statements().setColumns(m_queryStatement, info);
+    }
+    if (!m_searchStatement.isEmpty())
+        p.statements().setColumns(m_searchStatement, info);
+    const QList<FieldInfo> previous = m_fabricated ? QList<FieldInfo>() : m_info;
+    m_info = info;
     m_fabricated = false;
     // Some drivers name the derived table of a row limit as the columns' table.
     for (FieldInfo &f : m_info) {
@@ -409,7 +499,8 @@ void Recordset::describeQuery(const QString &tableName)
         if (updatable && column && !f.autoIncrement)
             f.attributes |= adFldUpdatable;
     }
-    m_fields->reset(m_info);
+    if (m_info != previous || m_fields->count() != m_info.size())
+        m_fields->reset(m_info);
     m_values.resize(m_info.size());
     m_loaded.fill(false, m_info.size());
 }
@@ -426,7 +517,6 @@ void Recordset::Close()
                                      "CancelUpdate aufrufen."),
                       Source);
     }
-    keepPrepared();
     releaseQuery();
     m_mode = Mode::Closed;
     m_rows.clear();
@@ -446,10 +536,14 @@ void Recordset::Close()
 void Recordset::releaseQuery()
 {
     m_pager.reset();
-    if (m_query) {
+    if (m_query && !m_queryStatement.isEmpty() && m_connection && m_connection->state() == adStateOpen) {
+        m_connection->provider().statements().giveBack(m_queryStatement, std::move(m_query));
+    } else if (m_query) {
         m_query->finish();
         m_query.reset();
     }
+    m_queryStatement.clear();
+    m_searchStatement.clear();
 }
 
 // ---- position -------------------------------------------------------------------------
@@ -516,9 +610,14 @@ void Recordset::restart()
     m_queryExhausted = false;
     if (m_mode == Mode::Query) {
         try {
-            const bool ran = m_pager ? m_pager->runFirstPage(*m_query) : execute(m_statement);
-            if (!ran)
-                provider().raiseStatementError(*m_query, m_statement);
+            Provider &p = provider();
+            const bool ran = m_pager                     ? m_pager->runFirstPage(*m_query)
+                             : m_queryStatement.isEmpty() ? p.run(*m_query, m_statement)
+                                                          : p.run(*m_query);
+            if (!ran) {
+                m_queryStatement.clear();   // a spent statement is not kept
+                p.raiseStatementError(*m_query, m_statement);
+            }
         } catch (const vb::Error &e) {
             fail(e);
         }
@@ -625,6 +724,22 @@ void Recordset::MoveLast()
 
 // ---- values ---------------------------------------------------------------------------
 
+void Recordset::checkField(int index) const
+{
+    // A Field kept from an earlier opening with more columns.
+    if (index < 0 || index >= m_info.size()) {
+        errors::raise(errors::ItemNotFound,
+                      QStringLiteral("Das Feld %1 gehört zu einer früheren Öffnung der Datensatzgruppe.").arg(index),
+                      Source);
+    }
+}
+
+const FieldInfo &Recordset::fieldInfo(int index) const
+{
+    checkField(index);
+    return m_info.at(index);
+}
+
 void Recordset::loadAll()
 {
     for (int i = 0; i < m_info.size(); ++i)
@@ -634,6 +749,7 @@ void Recordset::loadAll()
 vb::Variant Recordset::value(int index)
 {
     checkCurrentRow();
+    checkField(index);
     if (!m_loaded.at(index)) {
         m_values[index] = provider().read(*m_query, index, m_info.at(index));
         m_loaded[index] = true;
@@ -645,6 +761,7 @@ vb::Variant Recordset::originalValue(int index)
 {
     if (m_editMode == adEditInProgress || m_editMode == adEditDelete) {
         checkOpen();
+        checkField(index);
         return m_originals.at(index);
     }
     if (m_editMode == adEditAdd)
@@ -679,6 +796,7 @@ void Recordset::beginEdit()
 void Recordset::setValue(int index, const vb::Variant &value)
 {
     checkOpen();
+    checkField(index);
     beginEdit();
     m_values[index] = values::coerce(value, m_info.at(index));
     m_changed[index] = true;
@@ -714,7 +832,7 @@ RowWriter &Recordset::writer()
                                          "bestimmbar (Ausdruck, Verknüpfung oder Abfrage über mehrere Tabellen)."),
                           Source);
         }
-        m_writer = std::make_unique<RowWriter>(provider(), m_baseTable, m_info);
+        m_writer = provider().rowWriter(m_baseTable, m_info);
     }
     return *m_writer;
 }

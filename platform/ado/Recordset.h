@@ -101,7 +101,7 @@ public:
     Q_INVOKABLE void CancelUpdate();
 
     // For Field and Fields.
-    const FieldInfo &fieldInfo(int index) const { return m_info.at(index); }
+    const FieldInfo &fieldInfo(int index) const;
     vb::Variant value(int index);
     void setValue(int index, const vb::Variant &value);
     vb::Variant originalValue(int index);
@@ -127,17 +127,18 @@ private:
     [[noreturn]] void fail(const vb::Error &error) const;
     void checkOpen() const;
     bool hasCurrentRow() const;
+    void checkField(int index) const;
     void checkCurrentRow() const;
     void openSource(const vb::Variant &sourceArg, const vb::Variant &connectionArg, int cursorType, int lockType,
                     int options);
+    struct KeySearch;
+    KeySearch keySearch(Provider &provider, const QString &statement) const;
     void describeQuery(const QString &tableName);
     void runStatement();
-    // Runs the statement as it stands, or with the parameters bound; false when it failed.
-    bool execute(const QString &statement);
+    // Runs a statement with bound values, prepared and kept where the store allows.
+    bool execute(const QString &statement, const QVariantList &values);
     // The parameters as the provider binds them.
     QVariantList boundValues() const;
-    // Keeps the prepared query of a statement with parameters for the next opening.
-    void keepPrepared();
     void restart();
     void advance();
     bool nextRow();
@@ -180,30 +181,18 @@ private:
 
     QList<QList<vb::Variant>> m_rows;        // in-memory recordsets
     std::unique_ptr<QSqlQuery> m_query;      // stores
+    QString m_queryStatement;                // what m_query was prepared with; it goes back to the cache
+    QString m_searchStatement;               // the key search that ran with its literal: it keeps the description too
     std::unique_ptr<KeysetPager> m_pager;    // reads m_query in pages where the driver buffers results
     bool m_queryExhausted = false;
     bool m_onNewRow = false;                 // the row just inserted is current
     int m_cachedCount = -1;
-    std::unique_ptr<RowWriter> m_writer;
+    std::shared_ptr<RowWriter> m_writer;
     QList<PendingChange> m_pending;
 
-    // A statement with parameters: its values, and the query prepared for it, kept with
-    // its column description while the recordset is closed between two openings.
+    // The values a statement with parameters runs with; its prepared query and column
+    // description stay with the connection's statements for the next opening.
     Parameters m_parameters;
-    QString m_preparedText;                  // what m_query holds prepared
-    struct Prepared
-    {
-        const Provider *provider;
-        quint64 schemaVersion;
-        QString source;                      // the statement as opened
-        QString text;                        // the statement as prepared (with any row limit)
-        int lockType;
-        int maxRecords;
-        std::unique_ptr<QSqlQuery> query;
-        QList<FieldInfo> info;
-        QString baseTable;
-    };
-    std::unique_ptr<Prepared> m_prepared;
 
     // Saved position while AddNew is in progress.
     struct Saved { QList<vb::Variant> values; QList<bool> loaded; qint64 position; bool atEnd; bool beforeFirst; bool onNewRow; };

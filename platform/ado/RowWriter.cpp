@@ -1,16 +1,25 @@
 #include "platform/ado/RowWriter.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/GroupedTransaction.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/ValueConversion.h"
 
 namespace ado {
 
 namespace {
+
 const QString Source = QStringLiteral("ADODB.Recordset");
+
+bool isNull(const vb::Variant &value)
+{
+    return value.isNull() || value.isEmpty();
 }
+
+} // namespace
 
 RowWriter::RowWriter(Provider &provider, const QString &table, const QList<FieldInfo> &fields)
     : m_provider(provider), m_table(table), m_quotedTable(provider.quoteIdentifier(table)), m_fields(fields)
@@ -32,6 +41,8 @@ RowWriter::RowWriter(Provider &provider, const QString &table, const QList<Field
     }
 }
 
+RowWriter::~RowWriter() = default;
+
 bool RowWriter::isColumn(int index) const
 {
     const FieldInfo &f = m_fields.at(index);
@@ -47,36 +58,82 @@ QString RowWriter::column(int index) const
     return f.baseColumn.isEmpty() ? f.name : f.baseColumn;
 }
 
-QString RowWriter::where(const QList<vb::Variant> &originals, QVariantList &binds) const
+QVariant RowWriter::bound(const vb::Variant &value, int index) const
 {
-    QStringList conditions;
-    const values::DateBinding dates = m_provider.dateBinding();
-    auto condition = [&](int i) {
-        const QString name = m_provider.quoteIdentifier(column(i));
-        if (originals.at(i).isNull() || originals.at(i).isEmpty()) {
-            conditions.append(name + QStringLiteral(" IS NULL"));
-        } else {
-            conditions.append(name + QStringLiteral(" = ?"));
-            binds.append(values::toSql(originals.at(i), m_fields.at(i).type, dates));
-        }
-    };
-    if (!m_key.isEmpty()) {
-        for (int i : m_key)
-            condition(i);
-    } else {
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (!isColumn(i))
-                continue;
-            if (isLongType(m_fields.at(i).type) && !m_provider.dialect().canCompareLongColumns())
-                continue;
-            condition(i);
-        }
+    return m_provider.bindable(values::toSql(value, m_fields.at(index).type, m_provider.dateBinding()));
+}
+
+RowWriter::Statement &RowWriter::statement(const QByteArray &key, const std::function<QString()> &text)
+{
+    auto it = m_statements.find(key);
+    if (it != m_statements.end())
+        return it->second;
+    if (!m_provider.keepsPreparedStatements()) {
+        m_once = Statement{text(), nullptr};
+        return m_once;
     }
-    if (conditions.isEmpty()) {
+    return m_statements.emplace(key, Statement{text(), nullptr}).first->second;
+}
+
+QSqlQuery &RowWriter::run(Statement &statement, const QVariantList &values)
+{
+    if (!statement.query) {
+        auto query = std::make_unique<QSqlQuery>(m_provider.newQuery());
+        if (!m_provider.prepare(*query, statement.text))
+            m_provider.raiseStatementError(*query, statement.text);
+        statement.query = std::move(query);
+    }
+    QSqlQuery &query = *statement.query;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!m_provider.run(query)) {
+        // A driver may spend a statement that failed (QSQLITE finalizes it): it is prepared anew.
+        const std::unique_ptr<QSqlQuery> failed = std::move(statement.query);
+        m_provider.raiseStatementError(*failed, statement.text);
+    }
+    return query;
+}
+
+QList<int> RowWriter::whereColumns() const
+{
+    if (!m_key.isEmpty())
+        return m_key;
+    QList<int> columns;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (isColumn(i) && (!isLongType(m_fields.at(i).type) || m_provider.dialect().canCompareLongColumns()))
+            columns.append(i);
+    }
+    if (columns.isEmpty()) {
         errors::raise(errors::FeatureNotAvailable,
                       QStringLiteral("Die Zeile der Tabelle „%1“ kann nicht bestimmt werden.").arg(m_table), Source);
     }
+    return columns;
+}
+
+QByteArray RowWriter::whereKey(const QList<vb::Variant> &originals) const
+{
+    QByteArray key;
+    for (int i : whereColumns())
+        key.append(isNull(originals.at(i)) ? 'n' : 'v');
+    return key;
+}
+
+QString RowWriter::where(const QList<vb::Variant> &originals) const
+{
+    QStringList conditions;
+    for (int i : whereColumns()) {
+        const QString name = m_provider.quoteIdentifier(column(i));
+        conditions.append(name + (isNull(originals.at(i)) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?")));
+    }
     return conditions.join(QStringLiteral(" AND "));
+}
+
+void RowWriter::whereValues(const QList<vb::Variant> &originals, QVariantList &values) const
+{
+    for (int i : whereColumns()) {
+        if (!isNull(originals.at(i)))
+            values.append(bound(originals.at(i), i));
+    }
 }
 
 void RowWriter::raiseRowCount(qint64 rows) const
@@ -96,54 +153,98 @@ void RowWriter::raiseRowCount(qint64 rows) const
                   Source);
 }
 
-void RowWriter::checkSingleRow(const QString &condition, const QVariantList &binds) const
+void RowWriter::checkSingleRow(const QByteArray &key, const QList<vb::Variant> &originals)
 {
     if (!m_key.isEmpty())
         return;
-    QSqlQuery query = m_provider.newQuery();
-    m_provider.execute(query, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_quotedTable, condition), binds);
+    Statement &count = statement('C' + key, [&] {
+        return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_quotedTable, where(originals));
+    });
+    QVariantList values;
+    whereValues(originals, values);
+    QSqlQuery &query = run(count, values);
     const qint64 rows = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
     if (rows != 1)
         raiseRowCount(rows);
 }
 
 void RowWriter::insert(QList<vb::Variant> &values, const QList<bool> &changed)
 {
+    const auto forget = qScopeGuard([this] { m_once.query.reset(); });
     m_provider.checkWritable();
-    QStringList columns, marks;
-    QVariantList binds;
+    QByteArray key(1, 'I');
+    QList<int> columns;
+    QVariantList bind;
     int numbered = -1;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (!isColumn(i))
-            continue;
-        if (changed.at(i)) {
-            columns.append(m_provider.quoteIdentifier(column(i)));
-            marks.append(QStringLiteral("?"));
-            binds.append(values::toSql(values.at(i), m_fields.at(i).type, m_provider.dateBinding()));
-        } else if (m_fields.at(i).autoIncrement) {
+        const bool named = isColumn(i) && changed.at(i);
+        key.append(named ? '1' : '0');
+        if (named) {
+            columns.append(i);
+            bind.append(bound(values.at(i), i));
+        } else if (isColumn(i) && m_fields.at(i).autoIncrement) {
             numbered = i;
         }
     }
-    const QString statement = columns.isEmpty()
-        ? m_provider.dialect().insertDefaultValues(m_quotedTable)
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_quotedTable, columns.join(QStringLiteral(", ")),
-                                                                 marks.join(QStringLiteral(", ")));
-    QSqlQuery query = m_provider.newQuery();
-    m_provider.execute(query, statement, binds);
+    GroupedTransaction *group = m_provider.group();
+    // A row whose automatic number the recordset must show is written at once.
+    if (group && numbered < 0 && !columns.isEmpty() && group->queueInsert(shared_from_this(), key, columns, bind))
+        return;
+    Statement &insert = statement(key, [&] {
+        return columns.isEmpty() ? m_provider.dialect().insertDefaultValues(m_quotedTable) : insertText(columns, 1);
+    });
+    if (group)
+        group->rowStarts();
+    QSqlQuery &query = run(insert, bind);
     if (numbered >= 0) {
         const QVariant id = m_provider.lastInsertId(query);
         if (id.isValid() && !id.isNull())
             values[numbered] = values::fromSql(id, m_fields.at(numbered).type);
     }
+    if (group)
+        group->rowWritten();
+}
+
+QString RowWriter::insertText(const QList<int> &columns, qsizetype rows) const
+{
+    QStringList names;
+    for (int i : columns)
+        names.append(m_provider.quoteIdentifier(column(i)));
+    const QString row = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(m_quotedTable, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QStringLiteral(", ")));
+}
+
+void RowWriter::insertRows(const QList<int> &columns, const QList<QVariantList> &rows)
+{
+    const auto forget = qScopeGuard([this] { m_once.query.reset(); });
+    QByteArray key = 'B' + QByteArray::number(rows.size()) + ':';
+    for (int i : columns)
+        key.append(char(i & 0x7f)).append(char(i >> 7));
+    QVariantList values;
+    for (const QVariantList &row : rows)
+        values += row;
+    // The statements of a full run and of one row are kept; a short last run is made anew.
+    const bool kept = rows.size() == 1 || rows.size() == m_provider.insertBatchRows(int(columns.size()));
+    if (kept) {
+        run(statement(key, [&] { return insertText(columns, rows.size()); }), values);
+        return;
+    }
+    m_once = Statement{insertText(columns, rows.size()), nullptr};
+    run(m_once, values);
 }
 
 void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant> &originals,
                        const QList<bool> &changed)
 {
+    const auto forget = qScopeGuard([this] { m_once.query.reset(); });
     m_provider.checkWritable();
-    QStringList assignments;
-    QVariantList binds;
+    QByteArray key(1, 'U');
+    QList<int> assigned;
+    QVariantList bind;
     for (int i = 0; i < m_fields.size(); ++i) {
+        key.append(changed.at(i) ? '1' : '0');
         if (!changed.at(i))
             continue;
         if (!isColumn(i)) {
@@ -152,35 +253,51 @@ void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant
                               .arg(m_fields.at(i).name, m_table),
                           Source);
         }
-        assignments.append(m_provider.quoteIdentifier(column(i)) + QStringLiteral(" = ?"));
-        binds.append(values::toSql(values.at(i), m_fields.at(i).type, m_provider.dateBinding()));
+        assigned.append(i);
+        bind.append(bound(values.at(i), i));
     }
-    if (assignments.isEmpty())
+    if (assigned.isEmpty())
         return;
-    QVariantList whereBinds;
-    const QString condition = where(originals, whereBinds);
-    checkSingleRow(condition, whereBinds);
-    QSqlQuery query = m_provider.newQuery();
-    m_provider.execute(query,
-                       QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                           .arg(m_quotedTable, assignments.join(QStringLiteral(", ")), condition),
-                       binds + whereBinds);
-    const qint64 rows = query.numRowsAffected();
+    const QByteArray condition = whereKey(originals);
+    key += condition;
+    whereValues(originals, bind);
+    checkSingleRow(condition, originals);
+    Statement &update = statement(key, [&] {
+        QStringList assignments;
+        for (int i : assigned)
+            assignments.append(m_provider.quoteIdentifier(column(i)) + QStringLiteral(" = ?"));
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(m_quotedTable, assignments.join(QStringLiteral(", ")), where(originals));
+    });
+    GroupedTransaction *group = m_provider.group();
+    if (group)
+        group->rowStarts();
+    const qint64 rows = run(update, bind).numRowsAffected();
     if (rows >= 0 && rows != 1)
         raiseRowCount(rows);
+    if (group)
+        group->rowWritten();
 }
 
 void RowWriter::remove(const QList<vb::Variant> &originals)
 {
+    const auto forget = qScopeGuard([this] { m_once.query.reset(); });
     m_provider.checkWritable();
-    QVariantList binds;
-    const QString condition = where(originals, binds);
-    checkSingleRow(condition, binds);
-    QSqlQuery query = m_provider.newQuery();
-    m_provider.execute(query, QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedTable, condition), binds);
-    const qint64 rows = query.numRowsAffected();
+    const QByteArray condition = whereKey(originals);
+    QVariantList bind;
+    whereValues(originals, bind);
+    checkSingleRow(condition, originals);
+    Statement &remove = statement('D' + condition, [&] {
+        return QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedTable, where(originals));
+    });
+    GroupedTransaction *group = m_provider.group();
+    if (group)
+        group->rowStarts();
+    const qint64 rows = run(remove, bind).numRowsAffected();
     if (rows >= 0 && rows != 1)
         raiseRowCount(rows);
+    if (group)
+        group->rowWritten();
 }
 
 } // namespace ado

@@ -1,38 +1,77 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/ado/FieldInfo.h"
 #include "platform/vb/Variant.h"
+
+class QSqlQuery;
 
 namespace ado {
 
 class Provider;
 
-// Writes one row of a recordset into its base table with bound values. A row is found by
-// the table's primary key when the recordset holds all key columns, else by all its
-// original values (NULL compared with IS NULL). Finding no row or several is an error; a
-// change by original values is counted first, so several rows are never changed.
-class RowWriter
+// Writes rows of a recordset into its base table with bound values. A row is found by the
+// table's primary key when the recordset holds all key columns, else by all its original
+// values (NULL compared with IS NULL). Finding no row or several is an error; a change by
+// original values is counted first, so several rows are never changed.
+//
+// Each statement is prepared once per set of columns it names and bound anew for every row.
+// Inside a write group the writer tells the group about each row, and may leave a new row to
+// the group to be inserted with others.
+class RowWriter : public std::enable_shared_from_this<RowWriter>
 {
 public:
     RowWriter(Provider &provider, const QString &table, const QList<FieldInfo> &fields);
+    ~RowWriter();
+
+    const QString &table() const { return m_table; }
+    const QList<FieldInfo> &fields() const { return m_fields; }
 
     // Inserts the changed columns; fills in an automatic number the store assigned.
     void insert(QList<vb::Variant> &values, const QList<bool> &changed);
     void update(const QList<vb::Variant> &values, const QList<vb::Variant> &originals, const QList<bool> &changed);
     void remove(const QList<vb::Variant> &originals);
+    // Inserts rows of bound values of the given columns with one statement.
+    void insertRows(const QList<int> &columns, const QList<QVariantList> &rows);
 
     bool findsRowsByKey() const { return !m_key.isEmpty(); }
     // Whether the field is a column of the base table (expressions and joined columns are not).
     bool isColumn(int index) const;
 
 private:
+    struct Statement
+    {
+        QString text;
+        std::unique_ptr<QSqlQuery> query;   // null when the driver cannot prepare it
+    };
+
+    struct KeyHash
+    {
+        size_t operator()(const QByteArray &key) const { return qHash(key); }
+    };
+
     QString column(int index) const;
-    QString where(const QList<vb::Variant> &originals, QVariantList &binds) const;
-    void checkSingleRow(const QString &where, const QVariantList &binds) const;
+    QString insertText(const QList<int> &columns, qsizetype rows) const;
+    QVariant bound(const vb::Variant &value, int index) const;
+    // The statement kept under the key, made from the text on first use.
+    Statement &statement(const QByteArray &key, const std::function<QString()> &text);
+    // Runs a statement with the values; throws the store's error.
+    QSqlQuery &run(Statement &statement, const QVariantList &values);
+    // The WHERE clause that finds a row by its originals, and the values it binds. The
+    // clause depends on which originals are NULL, which whereKey tells.
+    QString where(const QList<vb::Variant> &originals) const;
+    QByteArray whereKey(const QList<vb::Variant> &originals) const;
+    void whereValues(const QList<vb::Variant> &originals, QVariantList &values) const;
+    QList<int> whereColumns() const;
+    void checkSingleRow(const QByteArray &key, const QList<vb::Variant> &originals);
     [[noreturn]] void raiseRowCount(qint64 rows) const;
 
     Provider &m_provider;
@@ -41,6 +80,8 @@ private:
     QList<FieldInfo> m_fields;
     bool m_fieldsKnowTables = false;
     QList<int> m_key;
+    std::unordered_map<QByteArray, Statement, KeyHash> m_statements;
+    Statement m_once;   // a statement that is not kept, for the time of one call
 };
 
 } // namespace ado

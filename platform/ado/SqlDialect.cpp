@@ -27,6 +27,29 @@ SqlDialect::Kind SqlDialect::kindFromDbmsName(const QString &dbmsName)
     return Generic;
 }
 
+bool SqlDialect::isReading(const QString &statement)
+{
+    static const QRegularExpression reading(QStringLiteral("^\\s*\\(*\\s*(SELECT|WITH)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return reading.match(statement).hasMatch();
+}
+
+bool SqlDialect::changesSchema(const QString &statement)
+{
+    static const QRegularExpression definition(QStringLiteral("^\\s*(CREATE|DROP|ALTER|RENAME)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return definition.match(statement).hasMatch();
+}
+
+SqlDialect::LiteralBinding SqlDialect::literalBinding() const
+{
+    switch (m_kind) {
+    case Sqlite: return LiteralBinding::Exact;
+    case PostgreSql: return LiteralBinding::MatchingColumn;
+    default: return LiteralBinding::None;
+    }
+}
+
 QString SqlDialect::stripSemicolon(const QString &select)
 {
     QString s = select.trimmed();

@@ -25,6 +25,17 @@ public:
 
     Kind kind() const { return m_kind; }
 
+    // Whether a statement reads (SELECT or WITH) or changes tables (CREATE, DROP, ALTER, RENAME).
+    static bool isReading(const QString &statement);
+    static bool changesSchema(const QString &statement);
+
+    // How a literal of a statement may be bound in its place: Exact where a bound value
+    // compares as the literal does (SQLite), MatchingColumn where it does so only against a
+    // column of its own kind (PostgreSQL's typed parameters), None where binding could change
+    // the comparison (MySQL's bound texts compare as bytes).
+    enum class LiteralBinding { None, Exact, MatchingColumn };
+    LiteralBinding literalBinding() const;
+
     // A SELECT limited to maxRows rows, or "" when the statement is no plain SELECT.
     QString limitedSelect(const QString &select, int maxRows) const;
     // SELECT COUNT(*) over a SELECT, or "" when the statement is no plain SELECT.

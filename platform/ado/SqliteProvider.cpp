@@ -309,6 +309,14 @@ QList<ColumnDefinition> SqliteProvider::columns(const QString &table)
     return result;
 }
 
+bool SqliteProvider::transactionLost()
+{
+    // Some failures (a full disk, a constraint declared ON CONFLICT ROLLBACK) end the
+    // transaction in which they happen.
+    sqlite3 *db = connectionHandle(database());
+    return db && sqlite3_get_autocommit(db) != 0;
+}
+
 bool SqliteProvider::isIntegrityViolation(const QSqlQuery &query) const
 {
     // SQLITE_CONSTRAINT and its extended codes (SQLITE_CONSTRAINT_UNIQUE = 2067, ...).

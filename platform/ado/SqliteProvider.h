@@ -15,6 +15,7 @@ public:
     void open() override;
     QList<FieldInfo> describe(const QSqlQuery &query) override;
     values::DateBinding dateBinding() const override { return values::DateBinding::IsoText; }
+    bool transactionLost() override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;
     QList<IndexDefinition> indexes(const QString &table) override;

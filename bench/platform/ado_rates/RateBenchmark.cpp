@@ -3,7 +3,7 @@
 // it: for every source row the target rows of a search are opened (one row at most, batch
 // updates), a new row is added or the found one edited, ten fields are assigned from the
 // source row, and the row is saved. An inserting run opens its target rows once and adds a row
-// for every source row.
+// for every source row. The rows are written in a write group, as a run writes them.
 //
 //   SQLite insert   against sqlite3's INSERT ... SELECT over an attached source
 //   SQLite update   against sqlite3's UPDATE ... FROM over an attached source
@@ -33,6 +33,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/WriteGroup.h"
 #include "ResidentMemory.h"
 
 namespace {
@@ -125,8 +126,11 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
     sourceRows.Open(vb::Variant(QStringLiteral("SELECT * FROM source")), vb::Variant(&source), ado::adOpenKeyset,
                     ado::adLockOptimistic);
     ado::Recordset targetRows;
+    // A run groups the rows it writes into transactions of many rows.
+    ado::WriteGroup group(target);
     qint64 rows = 0;
     for (; !sourceRows.isEof(); sourceRows.MoveNext()) {
+        group.setRowTag(rows + 1);
         // An inserting run keeps its target rows open and adds to them; an updating one
         // searches the target row of every source row.
         if (updateMode || targetRows.state() != ado::adStateOpen) {
@@ -148,6 +152,9 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
             outcome.grownBytes = qMax(outcome.grownBytes, adotest::residentBytes() - before);
     }
     targetRows.Close();
+    group.commit();
+    if (const QList<ado::RowFailure> failed = group.takeFailures(); !failed.isEmpty())
+        die(QStringLiteral("row %1 failed: %2").arg(failed.first().tag.toLongLong()).arg(failed.first().error.description()));
     sourceRows.Close();
     outcome.seconds = double(timer.nsecsElapsed()) / 1e9;
     outcome.grownBytes = qMax(outcome.grownBytes, adotest::residentBytes() - before);

@@ -210,6 +210,44 @@ TEST_P(RecordUpdate, AFailedChangeOfABatchCostsNoOtherChange)
     EXPECT_EQ(count("upd_batch", "id = 2 AND name = 'schon da'"), 1);
 }
 
+// The search of a row by a key value, as a run makes it for every record: the value may be
+// bound in place of its literal, and must then find exactly what the literal finds.
+TEST_P(RecordUpdate, SearchesByKeyValueFindWhatTheirLiteralFinds)
+{
+    createTable("upd_search", "id INTEGER NOT NULL PRIMARY KEY, code VARCHAR(20)");
+    m_connection->Execute("INSERT INTO upd_search (id, code) VALUES (1, 'a')");
+    m_connection->Execute("INSERT INTO upd_search (id, code) VALUES (2, 'O''Brien')");
+    m_connection->Execute("INSERT INTO upd_search (id, code) VALUES (3, '3')");
+    m_connection->Execute("INSERT INTO upd_search (id, code) VALUES (-4, 'minus')");
+    struct Case
+    {
+        const char *condition;
+        int id;   // 0: no row
+    };
+    const Case cases[] = {
+        {"upd_search.id = 2", 2},       {"upd_search.code = 'O''Brien'", 2}, {"code = 'a'", 1},
+        {"upd_search.code = '3'", 3},   {"upd_search.id = '3'", 3},          {"upd_search.id = -4", -4},
+        {"upd_search.id = 99", 0},      {"upd_search.code = 'A'", 0},        {"upd_search.code = ''", 0},
+    };
+    // Each search runs again and again, as a run repeats it with other values.
+    for (int round = 0; round < 3; ++round) {
+        for (const Case &c : cases) {
+            if (m_store.kind == Kind::MariaDb && QByteArray(c.condition) == "upd_search.code = 'A'")
+                continue;   // MariaDB compares texts without regard to case
+            Recordset rs;
+            rs.setMaxRecords(1);
+            rs.Open(vb::Variant(QStringLiteral("SELECT * FROM upd_search WHERE %1").arg(c.condition)),
+                    vb::Variant(m_connection.get()), adOpenKeyset, adLockBatchOptimistic);
+            if (c.id == 0) {
+                EXPECT_TRUE(rs.isEof()) << c.condition;
+            } else {
+                ASSERT_FALSE(rs.isEof()) << c.condition;
+                EXPECT_EQ(vb::CLng(get(rs, "id")), c.id) << c.condition;
+            }
+        }
+    }
+}
+
 TEST_P(RecordUpdate, ATableMadeAnewWithAnotherKeyIsWrittenByItsNewKey)
 {
     createTable("upd_remade", "id INTEGER NOT NULL PRIMARY KEY, code INTEGER");

@@ -1,0 +1,231 @@
+#include "platform/ado/GroupedTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "platform/ado/AdoErrors.h"
+#include "platform/ado/Provider.h"
+#include "platform/ado/RowWriter.h"
+
+namespace ado {
+
+namespace {
+
+const QString Savepoint = QStringLiteral("drc_group");
+// Long enough to spread a commit over many rows, short enough that a slow store keeps
+// committing: what a process that dies can lose.
+constexpr qint64 MaxGroupMilliseconds = 2000;
+// What one statement of waiting rows may carry, whatever the rows' number.
+constexpr qint64 MaxWaitingBytes = 4 * 1024 * 1024;
+
+qint64 sizeOf(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString: return 2 * value.toString().size();
+    case QMetaType::QByteArray: return value.toByteArray().size();
+    default: return 8;
+    }
+}
+
+} // namespace
+
+GroupedTransaction::GroupedTransaction(Provider &provider, int rowsPerGroup)
+    : m_provider(&provider), m_rowsPerGroup(qMax(1, rowsPerGroup))
+{
+}
+
+GroupedTransaction::~GroupedTransaction()
+{
+    if (!m_provider)
+        return;
+    commit();
+    m_provider->detachGroup(this);
+}
+
+bool GroupedTransaction::runOwn(const QString &statement)
+{
+    QSqlQuery query = m_provider->newQuery();
+    return query.exec(statement);
+}
+
+void GroupedTransaction::begin()
+{
+    if (!m_provider->database().transaction())
+        return;   // a store without transactions keeps one commit per statement
+    m_open = true;
+    m_dirty = false;
+    m_opened.start();
+    if (m_provider->needsRowSavepoints() && !runOwn(QStringLiteral("SAVEPOINT ") + Savepoint)) {
+        m_provider->database().rollback();
+        m_open = false;
+    }
+}
+
+void GroupedTransaction::refreshSavepoint()
+{
+    // The savepoint follows every change, so that a failed statement takes back itself only.
+    m_dirty = false;
+    QSqlQuery query = m_provider->newQuery();
+    if (!query.exec(QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(Savepoint)))
+        statementFailed(query.lastError().text());
+}
+
+void GroupedTransaction::end(bool commit)
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_dirty = false;
+    QSqlDatabase db = m_provider->database();
+    if (commit && db.commit()) {
+        m_groupTags.clear();
+        return;
+    }
+    const QString cause = commit ? db.lastError().text() : QString();
+    db.rollback();
+    if (commit)
+        reportLostRows(cause);
+    m_groupTags.clear();
+}
+
+void GroupedTransaction::reportLostRows(const QString &cause)
+{
+    const QString text =
+        QStringLiteral("Die Datenbank hat die Gruppe von Zeilen zurückgenommen, in der diese Zeile geschrieben wurde; "
+                       "sie ist nicht gespeichert. %1")
+            .arg(cause.trimmed());
+    for (const QVariant &tag : std::as_const(m_groupTags))
+        m_failures.append(RowFailure{tag, vb::Error(errors::ProviderFailure, text.trimmed(), QStringLiteral("ADODB.Connection"))});
+    m_groupTags.clear();
+}
+
+void GroupedTransaction::rowStarts()
+{
+    if (isActive() && !m_open)
+        begin();
+}
+
+void GroupedTransaction::rowWritten()
+{
+    if (!m_open)
+        return;
+    m_groupTags.append(m_tag);
+    if (m_groupTags.size() >= m_rowsPerGroup || m_opened.elapsed() >= MaxGroupMilliseconds)
+        end(true);
+}
+
+bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, const QByteArray &key,
+                                     const QList<int> &columns, QVariantList values)
+{
+    const int batchRows = isActive() ? m_provider->insertBatchRows(int(columns.size())) : 0;
+    if (batchRows < 2)
+        return false;
+    if (!m_waiting.rows.isEmpty() && (m_waiting.writer != writer || m_waiting.key != key))
+        flush();
+    if (m_waiting.rows.isEmpty()) {
+        m_waiting.writer = writer;
+        m_waiting.key = key;
+        m_waiting.columns = columns;
+    }
+    for (const QVariant &v : std::as_const(values))
+        m_waiting.bytes += sizeOf(v);
+    m_waiting.rows.append(std::move(values));
+    m_waiting.tags.append(m_tag);
+    if (m_waiting.rows.size() >= batchRows || m_waiting.bytes >= MaxWaitingBytes)
+        flush();
+    return true;
+}
+
+void GroupedTransaction::flush()
+{
+    if (m_flushing || m_waiting.rows.isEmpty())
+        return;
+    const Waiting waiting = std::exchange(m_waiting, Waiting());
+    m_flushing = true;
+    const QVariant tag = m_tag;
+    try {
+        rowStarts();
+        waiting.writer->insertRows(waiting.columns, waiting.rows);
+        for (const QVariant &rowTag : waiting.tags) {
+            m_tag = rowTag;
+            rowWritten();
+        }
+    } catch (const vb::Error &) {
+        // One row spoiled the statement: each row on its own finds it and keeps the others.
+        for (qsizetype i = 0; i < waiting.rows.size(); ++i) {
+            m_tag = waiting.tags.at(i);
+            try {
+                rowStarts();
+                waiting.writer->insertRows(waiting.columns, {waiting.rows.at(i)});
+                rowWritten();
+            } catch (const vb::Error &error) {
+                m_failures.append(RowFailure{waiting.tags.at(i), error});
+            }
+        }
+    }
+    m_tag = tag;
+    m_flushing = false;
+}
+
+void GroupedTransaction::beforeStatement()
+{
+    // What waits is written before anything else reads or changes the store.
+    flush();
+    if (m_dirty)
+        refreshSavepoint();
+}
+
+void GroupedTransaction::statementFailed(const QString &cause)
+{
+    if (!m_open)
+        return;
+    m_dirty = false;
+    if (m_provider->needsRowSavepoints()) {
+        if (runOwn(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint))
+            return;
+    } else if (!m_provider->transactionLost()) {
+        return;
+    }
+    m_open = false;
+    m_provider->database().rollback();
+    reportLostRows(cause);
+}
+
+void GroupedTransaction::statementChanged()
+{
+    if (m_open && m_provider->needsRowSavepoints())
+        m_dirty = true;
+}
+
+void GroupedTransaction::commit()
+{
+    if (!m_provider)
+        return;
+    flush();
+    end(true);
+}
+
+void GroupedTransaction::suspend()
+{
+    if (m_provider && m_suspended == 0)
+        commit();
+    ++m_suspended;
+}
+
+void GroupedTransaction::resume()
+{
+    m_suspended = qMax(0, m_suspended - 1);
+}
+
+void GroupedTransaction::detach()
+{
+    commit();
+    m_provider = nullptr;
+}
+
+QList<RowFailure> GroupedTransaction::takeFailures()
+{
+    return std::exchange(m_failures, {});
+}
+
+} // namespace ado

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QVariant>
+#include <memory>
+
+#include "platform/ado/WriteGroup.h"
+
+namespace ado {
+
+class Provider;
+class RowWriter;
+
+// The workings of a WriteGroup on one provider: the open transaction, its savepoint where the
+// store spoils a transaction on any failed statement, the rows that wait to be inserted together,
+// and the failures found after the fact. The provider tells it about every statement it runs;
+// the row writer about every row.
+class GroupedTransaction
+{
+public:
+    GroupedTransaction(Provider &provider, int rowsPerGroup);
+    ~GroupedTransaction();
+
+    // Whether rows are grouped now: not while the caller runs a transaction of its own.
+    bool isActive() const { return m_provider && m_suspended == 0; }
+    void setRowTag(const QVariant &tag) { m_tag = tag; }
+
+    // A row is about to be written: the group's transaction begins when none is open.
+    void rowStarts();
+    // A row was written.
+    void rowWritten();
+    // Keeps a new row to be inserted with the next ones of the same writer and columns;
+    // false when it must be written at once.
+    bool queueInsert(const std::shared_ptr<RowWriter> &writer, const QByteArray &key, const QList<int> &columns,
+                     QVariantList values);
+
+    // From the provider, around every statement it runs.
+    void beforeStatement();
+    void statementFailed(const QString &cause);
+    void statementChanged();
+
+    // Writes what waits and commits the open transaction.
+    void commit();
+    // A transaction of the caller begins or ends.
+    void suspend();
+    void resume();
+    // The provider closes: the group commits and lets it go.
+    void detach();
+    QList<RowFailure> takeFailures();
+
+private:
+    struct Waiting
+    {
+        std::shared_ptr<RowWriter> writer;
+        QByteArray key;
+        QList<int> columns;
+        QList<QVariantList> rows;
+        QList<QVariant> tags;
+        qint64 bytes = 0;
+    };
+
+    void flush();
+    void begin();
+    void end(bool commit);
+    // Runs a statement of the group's own (savepoints), beside the provider's bookkeeping.
+    bool runOwn(const QString &statement);
+    void refreshSavepoint();
+    // The store took the whole transaction back: every row of the group is reported.
+    void reportLostRows(const QString &cause);
+
+    Provider *m_provider;
+    int m_rowsPerGroup;
+    int m_suspended = 0;
+    bool m_open = false;          // the group's transaction is open
+    bool m_dirty = false;         // the savepoint lags behind a change
+    bool m_flushing = false;
+    QVariant m_tag;
+    QList<QVariant> m_groupTags;  // the rows of the open transaction
+    QElapsedTimer m_opened;
+    Waiting m_waiting;
+    QList<RowFailure> m_failures;
+};
+
+} // namespace ado

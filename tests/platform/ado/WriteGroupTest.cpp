@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <cstdlib>
+
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/WriteGroup.h"
+#include "platform/vb/Conversions.h"
+#include "StoreTest.h"
+
+using namespace adotest;
+using namespace ado;
+
+namespace {
+
+const char *const ChildConnection = "DRC_WRITE_GROUP_CHILD_CONNECTION";
+
+// Writes rows as a run does, one Update per row, and collects the rows that failed, whether
+// at once or later through the group.
+class RowWriting
+{
+public:
+    RowWriting(Connection &connection, WriteGroup &group, const QString &table)
+        : m_group(group)
+    {
+        m_rows.Open(vb::Variant(QStringLiteral("SELECT * FROM %1").arg(table)), vb::Variant(&connection), adOpenKeyset,
+                    adLockBatchOptimistic);
+    }
+
+    // Rows id..last with the name "Name <id>"; ids in nullNames get no name.
+    void add(int first, int last, const QList<int> &nullNames = {})
+    {
+        for (int id = first; id <= last; ++id) {
+            m_group.setRowTag(id);
+            try {
+                m_rows.AddNew();
+                m_rows.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(id)));
+                m_rows.fields()->Item(vb::Variant("name"))->setValue(
+                    nullNames.contains(id) ? vb::Variant::null() : vb::Variant(QStringLiteral("Name %1").arg(id)));
+                m_rows.Update();
+                m_rows.UpdateBatch();
+            } catch (const vb::Error &) {
+                m_failed.append(id);
+                m_rows.CancelUpdate();
+            }
+        }
+    }
+
+    QList<int> failed()
+    {
+        for (const RowFailure &f : m_group.takeFailures())
+            m_failed.append(f.tag.toInt());
+        std::sort(m_failed.begin(), m_failed.end());
+        return m_failed;
+    }
+
+    Recordset &rows() { return m_rows; }
+
+private:
+    WriteGroup &m_group;
+    Recordset m_rows;
+    QList<int> m_failed;
+};
+
+class WriteGroups : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        createTable(QStringLiteral("grp_rows"), QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL"));
+    }
+
+    // The rows as another connection sees them: only what is committed.
+    qint64 committedRows(const QString &where = QString())
+    {
+        auto other = open(m_store);
+        std::unique_ptr<Recordset> rs(other->Execute(
+            QStringLiteral("SELECT COUNT(*) FROM grp_rows%1").arg(where.isEmpty() ? QString() : " WHERE " + where)));
+        return vb::CLng(rs->value(0));
+    }
+};
+
+} // namespace
+
+// A row that breaks a constraint is reported under its own tag, and all the others are written:
+// on servers the new rows go in runs of many, where one bad row spoils its whole statement.
+TEST_P(WriteGroups, AFailedRowIsReportedAloneAndCostsNoOtherRow)
+{
+    m_connection->Execute(QStringLiteral("INSERT INTO grp_rows (id, name) VALUES (50, 'schon da')"));
+    WriteGroup group(*m_connection);
+    RowWriting writing(*m_connection, group, QStringLiteral("grp_rows"));
+    writing.add(1, 260, {77});
+    group.commit();
+    EXPECT_EQ(writing.failed(), (QList<int>{50, 77}));
+    EXPECT_EQ(committedRows(), 259);
+    EXPECT_EQ(committedRows(QStringLiteral("name = 'schon da'")), 1);
+}
+
+// A statement that fails between rows (a search of a missing table, a broken statement) takes
+// back only itself, even where a failed statement spoils the whole transaction.
+TEST_P(WriteGroups, AFailedStatementInsideAGroupCostsNoRow)
+{
+    WriteGroup group(*m_connection);
+    RowWriting writing(*m_connection, group, QStringLiteral("grp_rows"));
+    writing.add(1, 10);
+    EXPECT_THROW(m_connection->Execute(QStringLiteral("SELEC nothing")), vb::Error);
+    Recordset search;
+    search.setMaxRecords(1);
+    EXPECT_THROW(search.Open(vb::Variant(QStringLiteral("SELECT * FROM grp_missing WHERE id = 3")),
+                             vb::Variant(m_connection.get()), adOpenKeyset, adLockBatchOptimistic),
+                 vb::Error);
+    writing.add(11, 20);
+    EXPECT_THROW(m_connection->Execute(QStringLiteral("UPDATE grp_rows SET name = NULL WHERE id = 15")), vb::Error);
+    writing.add(21, 30);
+    group.commit();
+    EXPECT_TRUE(writing.failed().isEmpty());
+    EXPECT_EQ(committedRows(), 30);
+}
+
+// Cancelling a run commits at once; a run that fails unwinds through the group, which commits.
+TEST_P(WriteGroups, ACancelledOrFailedRunKeepsEveryRowWrittenBeforeIt)
+{
+    WriteGroup group(*m_connection);
+    RowWriting writing(*m_connection, group, QStringLiteral("grp_rows"));
+    writing.add(1, 250);
+    group.commit();
+    EXPECT_EQ(committedRows(), 250);
+
+    try {
+        WriteGroup failing(*m_connection);
+        RowWriting more(*m_connection, failing, QStringLiteral("grp_rows"));
+        more.add(251, 370);
+        throw vb::Error(5);
+    } catch (const vb::Error &) {
+    }
+    EXPECT_EQ(committedRows(), 370);
+}
+
+// Rows that wait to be written with others are written before anything reads the store.
+TEST_P(WriteGroups, RowsThatWaitAreSeenByTheNextSearch)
+{
+    WriteGroup group(*m_connection);
+    RowWriting writing(*m_connection, group, QStringLiteral("grp_rows"));
+    writing.add(1, 5);
+    Recordset search;
+    search.setMaxRecords(1);
+    search.Open(vb::Variant(QStringLiteral("SELECT * FROM grp_rows WHERE id = 3")), vb::Variant(m_connection.get()),
+                adOpenKeyset, adLockBatchOptimistic);
+    ASSERT_FALSE(search.isEof());
+    EXPECT_EQ(vb::CStr(search.fields()->Item(vb::Variant("name"))->value()), QStringLiteral("Name 3"));
+    search.Close();
+    EXPECT_EQ(count(QStringLiteral("grp_rows")), 5);
+}
+
+// Found rows edited one by one: each search and each change stands alone too.
+TEST_P(WriteGroups, ChangesOfFoundRowsStandAlone)
+{
+    {
+        WriteGroup group(*m_connection);
+        RowWriting(*m_connection, group, QStringLiteral("grp_rows")).add(1, 40);
+    }
+    WriteGroup group(*m_connection);
+    QList<int> failed;
+    Recordset found;
+    for (int id = 1; id <= 41; ++id) {
+        group.setRowTag(id);
+        if (found.state() == adStateOpen)
+            found.Close();
+        found.setMaxRecords(1);
+        found.Open(vb::Variant(QStringLiteral("SELECT * FROM grp_rows WHERE grp_rows.id = %1").arg(id)),
+                   vb::Variant(m_connection.get()), adOpenKeyset, adLockBatchOptimistic);
+        if (found.isEof())
+            continue;
+        try {
+            found.fields()->Item(vb::Variant("name"))->setValue(id == 13 ? vb::Variant::null()
+                                                                          : vb::Variant(QStringLiteral("Neu %1").arg(id)));
+            found.Update();
+            found.UpdateBatch();
+        } catch (const vb::Error &) {
+            failed.append(id);
+            found.CancelUpdate();
+        }
+    }
+    found.Close();
+    group.commit();
+    for (const RowFailure &f : group.takeFailures())
+        failed.append(f.tag.toInt());
+    EXPECT_EQ(failed, QList<int>{13});
+    EXPECT_EQ(committedRows(QStringLiteral("name LIKE 'Neu %'")), 39);
+    EXPECT_EQ(committedRows(QStringLiteral("name = 'Name 13'")), 1);
+}
+
+// A transaction of the caller begins after the group has committed, and is the caller's to end.
+TEST_P(WriteGroups, ACallersTransactionIsTheCallers)
+{
+    WriteGroup group(*m_connection);
+    RowWriting writing(*m_connection, group, QStringLiteral("grp_rows"));
+    writing.add(1, 5);
+    m_connection->BeginTrans();
+    EXPECT_EQ(committedRows(), 5);
+    writing.add(6, 10);
+    m_connection->RollbackTrans();
+    writing.add(11, 15);
+    group.commit();
+    EXPECT_TRUE(writing.failed().isEmpty());
+    EXPECT_EQ(committedRows(), 10);
+    EXPECT_EQ(committedRows(QStringLiteral("id BETWEEN 6 AND 10")), 0);
+}
+
+TEST_P(WriteGroups, ClosingTheConnectionCommits)
+{
+    WriteGroup group(*m_connection);
+    RowWriting(*m_connection, group, QStringLiteral("grp_rows")).add(1, 30);
+    m_connection->Close();
+    EXPECT_EQ(committedRows(), 30);
+    group.commit();
+    EXPECT_TRUE(group.takeFailures().isEmpty());
+}
+
+// The writer of rows in a process of its own, which dies in the middle of its third group.
+TEST(WriteGroupChild, DiesInTheThirdGroup)
+{
+    const QString text = qEnvironmentVariable(ChildConnection);
+    if (text.isEmpty())
+        GTEST_SKIP() << "runs only as the child of AProcessThatDiesLosesAtMostTheOpenGroup";
+    Connection connection;
+    connection.Open(text);
+    WriteGroup group(connection, 100);
+    RowWriting(connection, group, QStringLiteral("grp_rows")).add(1, 250);
+    std::_Exit(0);
+}
+
+TEST_P(WriteGroups, AProcessThatDiesLosesAtMostTheOpenGroup)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildConnection), m_store.connectionText);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WriteGroupChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const qint64 kept = committedRows();
+    EXPECT_GE(kept, 200);
+    EXPECT_LE(kept, 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, WriteGroups,
+                         ::testing::Values(Kind::Sqlite, Kind::MariaDb, Kind::Postgres), storeName);
+
+// SQLite takes back the whole transaction on a constraint declared ON CONFLICT ROLLBACK: every
+// row of the open group is then reported, none is lost unseen.
+TEST(WriteGroupsOnSqlite, RowsOfAGroupTheStoreTookBackAreReported)
+{
+    QTemporaryDir dir;
+    const Store store = sqliteStore(dir);
+    auto connection = open(store);
+    connection->Execute(QStringLiteral("CREATE TABLE grp_rows (id INTEGER PRIMARY KEY ON CONFLICT ROLLBACK, name TEXT)"));
+    connection->Execute(QStringLiteral("INSERT INTO grp_rows (id, name) VALUES (3, 'schon da')"));
+    WriteGroup group(*connection);
+    RowWriting writing(*connection, group, QStringLiteral("grp_rows"));
+    writing.add(1, 2);
+    writing.add(4, 5);
+    writing.add(3, 3);
+    writing.add(6, 7);
+    group.commit();
+    EXPECT_EQ(writing.failed(), (QList<int>{1, 2, 3, 4, 5}));
+    std::unique_ptr<Recordset> rs(connection->Execute(QStringLiteral("SELECT COUNT(*) FROM grp_rows")));
+    EXPECT_EQ(vb::CLng(rs->value(0)), 3);
+}
