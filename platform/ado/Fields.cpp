@@ -18,6 +18,9 @@ Fields::Fields(Recordset *recordset) : QObject(recordset), m_recordset(recordset
 void Fields::reset(const QList<FieldInfo> &fields)
 {
     m_count = int(fields.size());
+    // A closed recordset keeps its names for the next opening, which mostly has the same.
+    if (m_count == 0)
+        return;
     while (m_fields.size() < m_count)
         m_fields.append(new Field(m_recordset, int(m_fields.size()), this));
     QStringList names;
@@ -40,9 +43,8 @@ int Fields::indexOf(const QString &name) const
 {
     // Names are mostly written as the store spells them: that look-up needs no lower-case copy.
     const auto exact = m_byExactName.constFind(name);
-    if (exact != m_byExactName.constEnd())
-        return *exact;
-    return m_byName.value(name.toLower(), -1);
+    const int position = exact != m_byExactName.constEnd() ? *exact : m_byName.value(name.toLower(), -1);
+    return position < m_count ? position : -1;
 }
 
 int Fields::resolve(const vb::Variant &indexArg) const

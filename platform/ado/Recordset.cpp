@@ -92,12 +92,29 @@ QString tableOfSelect(const QString &statement)
 // usable when binding keeps the statement's meaning on this store.
 struct Recordset::KeySearch
 {
-    QString statement;
+    QString statement;   // "" when the source is no search by a key value
     QVariant value;
     bool usable = false;
+    bool text = false;    // the literal is a text
+    bool whole = false;   // or a whole number
+    QString column;
 };
 
-Recordset::Recordset(QObject *parent) : QObject(parent), m_fields(new Fields(this))
+// What the text of a source tells, for the last source opened.
+struct Recordset::Shape
+{
+    const Provider *provider = nullptr;   // whose quotes and SQL it holds
+    QString key;   // the source, with a key value taken out
+    int options = -1;
+    int maxRecords = 0;
+    bool asTable = false;
+    QString table;
+    QString statement;   // a table's SELECT
+    QString limited;     // the statement (of the key) with the row limit, "" when none
+};
+
+Recordset::Recordset(QObject *parent)
+    : QObject(parent), m_fields(new Fields(this)), m_search(std::make_unique<KeySearch>())
 {
 }
 
@@ -254,19 +271,14 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
         errors::raise(errors::InvalidArgument, QStringLiteral("Die Datensatzgruppe hat keine Quelle."), Source);
     try {
         Provider &p = provider();
-        QString table;
-        const bool asTable = options == adCmdTable || options == adCmdTableDirect
-                             || (options != adCmdText && !isStatement(m_source));
-        if (asTable) {
-            // Only the store's own quotes are taken off: "[brk]" names a table of that
-            // name wherever brackets are no quotes.
-            table = unquotedName(m_source, p.openQuote(), p.closeQuote());
-            m_statement = QStringLiteral("SELECT * FROM %1").arg(p.quoteIdentifier(table));
-        } else {
-            m_statement = m_source;
-        }
-        if (table.isEmpty())
-            table = tableOfSelect(m_source);
+        const bool byTable = options == adCmdTable || options == adCmdTableDirect;
+        // A statement with the caller's parameters is no search of a literal.
+        *m_search = byTable || !m_parameters.isEmpty() ? KeySearch() : keySearch(p, m_source);
+        const Shape &shape = shapeOf(p, m_search->statement.isEmpty() ? m_source : m_search->statement, options);
+        if (!m_search->statement.isEmpty() && !m_search->usable)
+            m_search->usable = keySearchUsable(p);
+        m_statement = shape.asTable ? shape.statement : m_source;
+        const QString &table = shape.table;
         // Bound values run as the statement stands, never in pages of its text.
         m_pager = p.buffersResults() && m_parameters.isEmpty()
                       ? KeysetPager::forStatement(p, m_statement, table, m_maxRecords)
@@ -300,6 +312,34 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
     }
 }
 
+const Recordset::Shape &Recordset::shapeOf(Provider &provider, const QString &key, int options)
+{
+    // A run opens the same statement for every record, with another key value at most: what
+    // the statement's text tells is worked out once.
+    if (m_shape && m_shape->provider == &provider && m_shape->key == key && m_shape->options == options
+        && m_shape->maxRecords == m_maxRecords)
+        return *m_shape;
+    auto shape = std::make_unique<Shape>();
+    shape->provider = &provider;
+    shape->key = key;
+    shape->options = options;
+    shape->maxRecords = m_maxRecords;
+    shape->asTable = options == adCmdTable || options == adCmdTableDirect
+                     || (options != adCmdText && !isStatement(key));
+    if (shape->asTable) {
+        // Only the store's own quotes are taken off: "[brk]" names a table of that
+        // name wherever brackets are no quotes.
+        shape->table = unquotedName(key, provider.openQuote(), provider.closeQuote());
+        shape->statement = QStringLiteral("SELECT * FROM %1").arg(provider.quoteIdentifier(shape->table));
+    } else {
+        shape->table = tableOfSelect(key);
+    }
+    if (m_maxRecords > 0)
+        shape->limited = provider.dialect().limitedSelect(shape->asTable ? shape->statement : key, m_maxRecords);
+    m_shape = std::move(shape);
+    return *m_shape;
+}
+
 void Recordset::runStatement()
 {
     Provider &p = provider();
@@ -310,7 +350,7 @@ void Recordset::runStatement()
     if (!m_parameters.isEmpty()) {
         // The caller's values are bound as they stand.
         const QVariantList values = boundValues();
-        const QString limited = m_maxRecords > 0 ? p.dialect().limitedSelect(m_statement, m_maxRecords) : QString();
+        const QString limited = m_maxRecords > 0 ? m_shape->limited : QString();
         if (!limited.isEmpty() && execute(limited, values)) {
             m_statement = limited;
             return;
@@ -319,28 +359,21 @@ void Recordset::runStatement()
             p.raiseStatementError(*m_query, m_statement);
         return;
     }
-    const KeySearch search = keySearch(p, m_statement);
-    const QVariantList bound{search.value};
+    const QString &searchStatement = m_maxRecords > 0 ? m_shape->limited : m_search->statement;
+    if (m_search->usable && !searchStatement.isEmpty() && execute(searchStatement, {m_search->value}))
+        return;
     if (m_maxRecords > 0) {
-        const QString limited = p.dialect().limitedSelect(m_statement, m_maxRecords);
-        if (!limited.isEmpty()) {
-            const QString limitedSearch =
-                search.statement.isEmpty() ? QString() : p.dialect().limitedSelect(search.statement, m_maxRecords);
-            if (search.usable && !limitedSearch.isEmpty() && execute(limitedSearch, bound)) {
-                m_statement = limited;
-                return;
-            }
-            if (execute(limited, {})) {
-                m_statement = limited;
-                m_searchStatement = limitedSearch;
-                return;
-            }
+        // The shape holds the limited text of a search's key only.
+        const QString limited = m_search->statement.isEmpty() ? m_shape->limited
+                                                             : p.dialect().limitedSelect(m_statement, m_maxRecords);
+        if (!limited.isEmpty() && execute(limited, {})) {
+            m_statement = limited;
+            m_searchStatement = m_search->statement.isEmpty() ? QString() : searchStatement;
+            return;
         }
     }
-    if (search.usable && execute(search.statement, bound))
-        return;
     if (execute(m_statement, {})) {
-        m_searchStatement = search.statement;
+        m_searchStatement = m_search->statement;
         return;
     }
     p.raiseStatementError(*m_query, m_statement);
@@ -422,25 +455,31 @@ Recordset::KeySearch Recordset::keySearch(Provider &provider, const QString &sta
         return search;
     }
     // Where a bound value is typed, it takes the place of a literal only for a column of its
-    // own kind, as described when the search ran before.
-    const QString limited = provider.dialect().limitedSelect(search.statement, m_maxRecords);
-    const QList<FieldInfo> *columns = provider.statements().columns(m_maxRecords > 0 && !limited.isEmpty() ? limited
-                                                                                                           : search.statement);
-    if (!columns || (!text && !whole))
-        return search;
-    const QString key = unquoteIdentifier(m.captured(1));
+    // own kind, as described when the search ran before (see keySearchUsable).
+    search.text = text;
+    search.whole = whole;
+    search.column = unquoteIdentifier(m.captured(1));
+    return search;
+}
+
+bool Recordset::keySearchUsable(Provider &provider) const
+{
+    const QString &statement = m_maxRecords > 0 ? m_shape->limited : m_search->statement;
+    const QList<FieldInfo> *columns = statement.isEmpty() ? nullptr : provider.statements().columns(statement);
+    if (!columns || (!m_search->text && !m_search->whole))
+        return false;
     int matches = 0;
     bool fits = false;
     for (const FieldInfo &f : *columns) {
         const QString &name = f.baseColumn.isEmpty() ? f.name : f.baseColumn;
-        if (name.compare(key, Qt::CaseInsensitive) != 0)
+        if (name.compare(m_search->column, Qt::CaseInsensitive) != 0)
             continue;
         ++matches;
-        fits = text ? (f.type == adVarChar || f.type == adVarWChar || f.type == adLongVarChar || f.type == adLongVarWChar)
-                    : isIntegerType(f.type);
+        fits = m_search->text ? (f.type == adVarChar || f.type == adVarWChar || f.type == adLongVarChar
+                                || f.type == adLongVarWChar)
+                             : isIntegerType(f.type);
     }
-    search.usable = matches == 1 && fits;
-    return search;
+    return matches == 1 && fits;
 }
 
 void Recordset::openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> query, const QString &statement)

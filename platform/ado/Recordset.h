@@ -132,7 +132,10 @@ private:
     void openSource(const vb::Variant &sourceArg, const vb::Variant &connectionArg, int cursorType, int lockType,
                     int options);
     struct KeySearch;
+    struct Shape;
     KeySearch keySearch(Provider &provider, const QString &statement) const;
+    bool keySearchUsable(Provider &provider) const;
+    const Shape &shapeOf(Provider &provider, const QString &key, int options);
     void describeQuery(const QString &tableName);
     void runStatement();
     // Runs a statement with bound values, prepared and kept where the store allows.
@@ -183,6 +186,8 @@ private:
     std::unique_ptr<QSqlQuery> m_query;      // stores
     QString m_queryStatement;                // what m_query was prepared with; it goes back to the cache
     QString m_searchStatement;               // the key search that ran with its literal: it keeps the description too
+    std::unique_ptr<KeySearch> m_search;     // of the source opened last
+    std::unique_ptr<Shape> m_shape;
     std::unique_ptr<KeysetPager> m_pager;    // reads m_query in pages where the driver buffers results
     bool m_queryExhausted = false;
     bool m_onNewRow = false;                 // the row just inserted is current

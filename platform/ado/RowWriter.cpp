@@ -26,6 +26,9 @@ RowWriter::RowWriter(Provider &provider, const QString &table, const QList<Field
 {
     for (const FieldInfo &f : fields)
         m_fieldsKnowTables = m_fieldsKnowTables || !f.baseTable.isEmpty();
+    // When the provider names base tables, a field without one is an expression.
+    for (const FieldInfo &f : fields)
+        m_isColumn.append(!m_fieldsKnowTables || f.baseTable.compare(m_table, Qt::CaseInsensitive) == 0);
     const QStringList key = provider.cachedPrimaryKey(table);
     for (const QString &keyColumn : key) {
         int found = -1;
@@ -45,11 +48,7 @@ RowWriter::~RowWriter() = default;
 
 bool RowWriter::isColumn(int index) const
 {
-    const FieldInfo &f = m_fields.at(index);
-    // When the provider names base tables, a field without one is an expression.
-    if (m_fieldsKnowTables)
-        return f.baseTable.compare(m_table, Qt::CaseInsensitive) == 0;
-    return true;
+    return m_isColumn.at(index);
 }
 
 QString RowWriter::column(int index) const
@@ -244,8 +243,11 @@ void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant
     QList<int> assigned;
     QVariantList bind;
     for (int i = 0; i < m_fields.size(); ++i) {
-        key.append(changed.at(i) ? '1' : '0');
-        if (!changed.at(i))
+        // A key column given its own value again stays out: the row is found by it, and a store
+        // may take a changed key for a row moved elsewhere.
+        const bool same = changed.at(i) && m_key.contains(i) && bound(values.at(i), i) == bound(originals.at(i), i);
+        key.append(changed.at(i) && !same ? '1' : '0');
+        if (!changed.at(i) || same)
             continue;
         if (!isColumn(i)) {
             errors::raise(errors::FeatureNotAvailable,

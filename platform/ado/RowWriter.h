@@ -79,6 +79,7 @@ private:
     QString m_quotedTable;
     QList<FieldInfo> m_fields;
     bool m_fieldsKnowTables = false;
+    QList<bool> m_isColumn;
     QList<int> m_key;
     std::unordered_map<QByteArray, Statement, KeyHash> m_statements;
     Statement m_once;   // a statement that is not kept, for the time of one call
