@@ -12,6 +12,7 @@
 #include "platform/ado/GroupedTransaction.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/StatementCache.h"
+#include "platform/ado/WriteStatement.h"
 
 namespace ado {
 
@@ -186,32 +187,41 @@ void Provider::execute(QSqlQuery &query, const QString &statement, const QVarian
         raiseStatementError(query, statement);
 }
 
-void Provider::afterStatement(const QSqlQuery &query, bool ok)
+void Provider::statementStarts()
+{
+    if (m_group)
+        m_group->beforeStatement();
+}
+
+void Provider::statementEnded(bool ok, bool changesRows, const QString &error)
 {
     if (!m_group)
         return;
     if (!ok)
-        m_group->statementFailed(query.lastError().text());
-    else if (!query.isSelect())
+        m_group->statementFailed(error);
+    else if (changesRows)
         m_group->statementChanged();
 }
 
 bool Provider::run(QSqlQuery &query, const QString &statement)
 {
-    if (m_group)
-        m_group->beforeStatement();
+    statementStarts();
     const bool ok = query.exec(statement);
-    afterStatement(query, ok);
+    statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text());
     return ok;
 }
 
 bool Provider::run(QSqlQuery &query)
 {
-    if (m_group)
-        m_group->beforeStatement();
+    statementStarts();
     const bool ok = query.exec();
-    afterStatement(query, ok);
+    statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text());
     return ok;
+}
+
+std::unique_ptr<WriteStatement> Provider::prepareWrite(const QString &statement)
+{
+    return std::make_unique<QueryWriteStatement>(*this, statement);
 }
 
 bool Provider::prepare(QSqlQuery &query, const QString &statement)
@@ -280,12 +290,15 @@ void Provider::raiseStatementError(const QSqlQuery &query, const QString &statem
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Die Anweisung wurde von der Datenbank abgewiesen.");
-    if (isIntegrityViolation(query))
-        errors::raise(errors::IntegrityViolation, text, Source);
     Q_UNUSED(statement);
-    errors::raise(errors::CommandFailed, text, Source);
+    raiseError(text, isIntegrityViolation(query));
+}
+
+void Provider::raiseError(const QString &text, bool integrityViolation) const
+{
+    const QString shown = text.trimmed().isEmpty() ? QStringLiteral("Die Anweisung wurde von der Datenbank abgewiesen.")
+                                                   : text.trimmed();
+    errors::raise(integrityViolation ? errors::IntegrityViolation : errors::CommandFailed, shown, Source);
 }
 
 void Provider::raiseOpenError(const QSqlError &error) const

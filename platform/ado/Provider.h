@@ -21,6 +21,7 @@ namespace ado {
 class GroupedTransaction;
 class RowWriter;
 class StatementCache;
+class WriteStatement;
 
 // One row of the table list of a store.
 struct SchemaTable
@@ -73,6 +74,11 @@ public:
     bool run(QSqlQuery &query, const QString &statement);
     bool run(QSqlQuery &query);
     bool prepare(QSqlQuery &query, const QString &statement);
+    // The same bookkeeping around a statement that runs on the driver's own interface.
+    void statementStarts();
+    void statementEnded(bool ok, bool changesRows, const QString &error);
+    // A statement that writes rows, prepared once for many rows; throws when it cannot be prepared.
+    virtual std::unique_ptr<WriteStatement> prepareWrite(const QString &statement);
     // A call that runs statements of its own on the store (ODBC's catalog functions).
     void runCall(const std::function<void()> &call);
     // A new query on the store; forwardOnly queries stream their rows.
@@ -132,6 +138,7 @@ public:
     // Throws the error of a failed statement: integrity violations keep the driver's
     // text under their own number.
     [[noreturn]] void raiseStatementError(const QSqlQuery &query, const QString &statement) const;
+    [[noreturn]] void raiseError(const QString &text, bool integrityViolation) const;
 
 protected:
     Provider(SqlDialect::Kind kind, const QString &displayName);
@@ -148,7 +155,6 @@ protected:
     QString m_displayName;
 
 private:
-    void afterStatement(const QSqlQuery &query, bool ok);
 
     SqlDialect m_dialect;
     QHash<QString, QStringList> m_primaryKeys;

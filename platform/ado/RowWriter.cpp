@@ -7,6 +7,7 @@
 #include "platform/ado/GroupedTransaction.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/ValueConversion.h"
+#include "platform/ado/WriteStatement.h"
 
 namespace ado {
 
@@ -74,23 +75,18 @@ RowWriter::Statement &RowWriter::statement(const QByteArray &key, const std::fun
     return m_statements.emplace(key, Statement{text(), nullptr}).first->second;
 }
 
-QSqlQuery &RowWriter::run(Statement &statement, const QVariantList &values)
+WriteStatement &RowWriter::run(Statement &statement, const QVariantList &values)
 {
-    if (!statement.query) {
-        auto query = std::make_unique<QSqlQuery>(m_provider.newQuery());
-        if (!m_provider.prepare(*query, statement.text))
-            m_provider.raiseStatementError(*query, statement.text);
-        statement.query = std::move(query);
+    if (!statement.prepared)
+        statement.prepared = m_provider.prepareWrite(statement.text);
+    try {
+        statement.prepared->run(values);
+    } catch (const vb::Error &) {
+        // A driver may let a statement that failed go (QSQLITE finalizes it): it is prepared anew.
+        statement.prepared.reset();
+        throw;
     }
-    QSqlQuery &query = *statement.query;
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!m_provider.run(query)) {
-        // A driver may spend a statement that failed (QSQLITE finalizes it): it is prepared anew.
-        const std::unique_ptr<QSqlQuery> failed = std::move(statement.query);
-        m_provider.raiseStatementError(*failed, statement.text);
-    }
-    return query;
+    return *statement.prepared;
 }
 
 QList<int> RowWriter::whereColumns() const
@@ -156,21 +152,20 @@ void RowWriter::checkSingleRow(const QByteArray &key, const QList<vb::Variant> &
 {
     if (!m_key.isEmpty())
         return;
-    Statement &count = statement('C' + key, [&] {
-        return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_quotedTable, where(originals));
-    });
+    Q_UNUSED(key);
     QVariantList values;
     whereValues(originals, values);
-    QSqlQuery &query = run(count, values);
+    QSqlQuery query = m_provider.newQuery();
+    m_provider.execute(query, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_quotedTable, where(originals)),
+                       values);
     const qint64 rows = query.next() ? query.value(0).toLongLong() : 0;
-    query.finish();
     if (rows != 1)
         raiseRowCount(rows);
 }
 
 void RowWriter::insert(QList<vb::Variant> &values, const QList<bool> &changed)
 {
-    const auto forget = qScopeGuard([this] { m_once.query.reset(); });
+    const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
     m_provider.checkWritable();
     QByteArray key(1, 'I');
     QList<int> columns;
@@ -195,9 +190,9 @@ void RowWriter::insert(QList<vb::Variant> &values, const QList<bool> &changed)
     });
     if (group)
         group->rowStarts();
-    QSqlQuery &query = run(insert, bind);
+    WriteStatement &written = run(insert, bind);
     if (numbered >= 0) {
-        const QVariant id = m_provider.lastInsertId(query);
+        const QVariant id = written.lastInsertId();
         if (id.isValid() && !id.isNull())
             values[numbered] = values::fromSql(id, m_fields.at(numbered).type);
     }
@@ -217,7 +212,7 @@ QString RowWriter::insertText(const QList<int> &columns, qsizetype rows) const
 
 void RowWriter::insertRows(const QList<int> &columns, const QList<QVariantList> &rows)
 {
-    const auto forget = qScopeGuard([this] { m_once.query.reset(); });
+    const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
     QByteArray key = 'B' + QByteArray::number(rows.size()) + ':';
     for (int i : columns)
         key.append(char(i & 0x7f)).append(char(i >> 7));
@@ -237,7 +232,7 @@ void RowWriter::insertRows(const QList<int> &columns, const QList<QVariantList> 
 void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant> &originals,
                        const QList<bool> &changed)
 {
-    const auto forget = qScopeGuard([this] { m_once.query.reset(); });
+    const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
     m_provider.checkWritable();
     QByteArray key(1, 'U');
     QList<int> assigned;
@@ -274,7 +269,7 @@ void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant
     GroupedTransaction *group = m_provider.group();
     if (group)
         group->rowStarts();
-    const qint64 rows = run(update, bind).numRowsAffected();
+    const qint64 rows = run(update, bind).rowsAffected();
     if (rows >= 0 && rows != 1)
         raiseRowCount(rows);
     if (group)
@@ -283,7 +278,7 @@ void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant
 
 void RowWriter::remove(const QList<vb::Variant> &originals)
 {
-    const auto forget = qScopeGuard([this] { m_once.query.reset(); });
+    const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
     m_provider.checkWritable();
     const QByteArray condition = whereKey(originals);
     QVariantList bind;
@@ -295,7 +290,7 @@ void RowWriter::remove(const QList<vb::Variant> &originals)
     GroupedTransaction *group = m_provider.group();
     if (group)
         group->rowStarts();
-    const qint64 rows = run(remove, bind).numRowsAffected();
+    const qint64 rows = run(remove, bind).rowsAffected();
     if (rows >= 0 && rows != 1)
         raiseRowCount(rows);
     if (group)

@@ -12,11 +12,10 @@
 #include "platform/ado/FieldInfo.h"
 #include "platform/vb/Variant.h"
 
-class QSqlQuery;
-
 namespace ado {
 
 class Provider;
+class WriteStatement;
 
 // Writes rows of a recordset into its base table with bound values. A row is found by the
 // table's primary key when the recordset holds all key columns, else by all its original
@@ -50,7 +49,7 @@ private:
     struct Statement
     {
         QString text;
-        std::unique_ptr<QSqlQuery> query;   // null when the driver cannot prepare it
+        std::unique_ptr<WriteStatement> prepared;   // made on first use
     };
 
     struct KeyHash
@@ -64,7 +63,7 @@ private:
     // The statement kept under the key, made from the text on first use.
     Statement &statement(const QByteArray &key, const std::function<QString()> &text);
     // Runs a statement with the values; throws the store's error.
-    QSqlQuery &run(Statement &statement, const QVariantList &values);
+    WriteStatement &run(Statement &statement, const QVariantList &values);
     // The WHERE clause that finds a row by its originals, and the values it binds. The
     // clause depends on which originals are NULL, which whereKey tells.
     QString where(const QList<vb::Variant> &originals) const;

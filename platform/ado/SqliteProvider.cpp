@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/SqliteWriteStatement.h"
 
 namespace ado {
 
@@ -307,6 +308,14 @@ QList<ColumnDefinition> SqliteProvider::columns(const QString &table)
         }
     }
     return result;
+}
+
+std::unique_ptr<WriteStatement> SqliteProvider::prepareWrite(const QString &statement)
+{
+    sqlite3 *db = connectionHandle(database());
+    if (!db)
+        return Provider::prepareWrite(statement);
+    return std::make_unique<SqliteWriteStatement>(*this, db, statement);
 }
 
 bool SqliteProvider::transactionLost()

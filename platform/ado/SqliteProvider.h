@@ -16,6 +16,7 @@ public:
     QList<FieldInfo> describe(const QSqlQuery &query) override;
     values::DateBinding dateBinding() const override { return values::DateBinding::IsoText; }
     bool transactionLost() override;
+    std::unique_ptr<WriteStatement> prepareWrite(const QString &statement) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;
     QList<IndexDefinition> indexes(const QString &table) override;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ado/WriteStatement.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado {
+
+// A writing statement on SQLite's own interface, on the connection of QSQLITE: values are
+// bound as QSQLITE binds them, without QtSql's bookkeeping of every bound value, which costs
+// more than writing the row.
+class SqliteWriteStatement : public WriteStatement
+{
+public:
+    // Throws SQLite's error when the statement cannot be prepared.
+    SqliteWriteStatement(Provider &provider, sqlite3 *db, const QString &statement);
+    ~SqliteWriteStatement() override;
+    void run(const QVariantList &values) override;
+    qint64 rowsAffected() override { return m_changes; }
+    QVariant lastInsertId() override { return m_lastId; }
+
+private:
+    int bind(int position, const QVariant &value);
+
+    Provider &m_provider;
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+    qint64 m_changes = 0;
+    qint64 m_lastId = 0;
+};
+
+} // namespace ado

@@ -1,0 +1,29 @@
+#include "platform/ado/WriteStatement.h"
+
+#include "platform/ado/Provider.h"
+
+namespace ado {
+
+WriteStatement::~WriteStatement() = default;
+
+QueryWriteStatement::QueryWriteStatement(Provider &provider, const QString &statement)
+    : m_provider(provider), m_statement(statement), m_query(provider.newQuery())
+{
+    if (!m_provider.prepare(m_query, m_statement))
+        m_provider.raiseStatementError(m_query, m_statement);
+}
+
+void QueryWriteStatement::run(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    if (!m_provider.run(m_query))
+        m_provider.raiseStatementError(m_query, m_statement);
+}
+
+QVariant QueryWriteStatement::lastInsertId()
+{
+    return m_provider.lastInsertId(m_query);
+}
+
+} // namespace ado

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace ado {
+
+class Provider;
+
+// A statement that writes rows, prepared once and run again and again with new values. A
+// provider makes it on its driver's own interface where binding through QtSql costs more than
+// the write itself; otherwise it is a prepared QSqlQuery. Every run goes through the
+// provider's bookkeeping of statements (write groups).
+class WriteStatement
+{
+public:
+    virtual ~WriteStatement();
+    // Runs the statement with the values bound in order; throws the store's error. A statement
+    // that failed is not run again: its driver may have let it go.
+    virtual void run(const QVariantList &values) = 0;
+    virtual qint64 rowsAffected() = 0;
+    // The automatic number the last insert got; invalid when the store cannot tell.
+    virtual QVariant lastInsertId() = 0;
+};
+
+// The prepared QSqlQuery form. Throws the store's error when the statement cannot be prepared.
+class QueryWriteStatement : public WriteStatement
+{
+public:
+    QueryWriteStatement(Provider &provider, const QString &statement);
+    void run(const QVariantList &values) override;
+    qint64 rowsAffected() override { return m_query.numRowsAffected(); }
+    QVariant lastInsertId() override;
+
+private:
+    Provider &m_provider;
+    QString m_statement;
+    QSqlQuery m_query;
+};
+
+} // namespace ado
