@@ -11,6 +11,7 @@
 #include "platform/ado/GroupedTransaction.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/ProviderSelector.h"
+#include "platform/ado/ReadStatement.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
@@ -149,7 +150,8 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
         if (query->isSelect()) {
             recordsAffected = vb::Variant(qint32(-1));
             auto *recordset = new Recordset(this);
-            recordset->openExecuted(this, std::move(query), commandText);
+            recordset->openExecuted(this, std::make_unique<QueryReadStatement>(p, std::move(*query), commandText),
+                                    commandText);
             return recordset;
         }
         static const QRegularExpression changing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|REPLACE)\\b"),
@@ -196,7 +198,8 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
         if (query->isSelect()) {
             recordsAffected = vb::Variant(qint32(-1));
             auto *recordset = new Recordset(this);
-            recordset->openExecuted(this, std::move(query), commandText);
+            recordset->openExecuted(this, std::make_unique<QueryReadStatement>(p, std::move(*query), commandText),
+                                    commandText);
             return recordset;
         }
         recordsAffected = vb::Variant(qint32(changesRows ? query->numRowsAffected() : -1));

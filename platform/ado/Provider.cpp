@@ -10,6 +10,7 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/GroupedTransaction.h"
+#include "platform/ado/ReadStatement.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/StatementCache.h"
 #include "platform/ado/WriteStatement.h"
@@ -219,6 +220,14 @@ bool Provider::run(QSqlQuery &query)
     return ok;
 }
 
+std::unique_ptr<ReadStatement> Provider::prepareRead(const QString &statement)
+{
+    auto prepared = std::make_unique<QueryReadStatement>(*this, statement);
+    if (!prepared->prepare())
+        return nullptr;
+    return prepared;
+}
+
 std::unique_ptr<WriteStatement> Provider::prepareWrite(const QString &statement)
 {
     return std::make_unique<QueryWriteStatement>(*this, statement);
@@ -246,11 +255,6 @@ void Provider::runCall(const std::function<void()> &call)
             m_group->statementFailed(e.description());
         throw;
     }
-}
-
-vb::Variant Provider::read(const QSqlQuery &query, int column, const FieldInfo &field) const
-{
-    return values::fromSql(query.value(column), field.type);
 }
 
 QList<ColumnDefinition> Provider::columns(const QString &table)

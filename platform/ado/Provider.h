@@ -19,6 +19,7 @@ class QSqlQuery;
 namespace ado {
 
 class GroupedTransaction;
+class ReadStatement;
 class RowWriter;
 class StatementCache;
 class WriteStatement;
@@ -77,6 +78,9 @@ public:
     // The same bookkeeping around a statement that runs on the driver's own interface.
     void statementStarts();
     void statementEnded(bool ok, bool changesRows, const QString &error);
+    // A reading statement prepared to run again with new values; nullptr when the driver
+    // refuses to prepare it (it then runs as it stands and reports its error).
+    virtual std::unique_ptr<ReadStatement> prepareRead(const QString &statement);
     // A statement that writes rows, prepared once for many rows; throws when it cannot be prepared.
     virtual std::unique_ptr<WriteStatement> prepareWrite(const QString &statement);
     // A call that runs statements of its own on the store (ODBC's catalog functions).
@@ -110,8 +114,6 @@ public:
 
     // The ADO description of the columns of an executed query.
     virtual QList<FieldInfo> describe(const QSqlQuery &query) = 0;
-    // The value of a column of the current row of a query.
-    virtual vb::Variant read(const QSqlQuery &query, int column, const FieldInfo &field) const;
     virtual values::DateBinding dateBinding() const { return values::DateBinding::Native; }
 
     virtual QList<SchemaTable> tables() = 0;

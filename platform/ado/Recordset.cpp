@@ -11,6 +11,7 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/KeysetPager.h"
 #include "platform/ado/Provider.h"
+#include "platform/ado/ReadStatement.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/SqlDialect.h"
 #include "platform/ado/StatementCache.h"
@@ -284,9 +285,9 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
                       ? KeysetPager::forStatement(p, m_statement, table, m_maxRecords)
                       : nullptr;
         if (m_pager)
-            m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
+            m_query = std::make_unique<QueryReadStatement>(p, m_statement);
         runStatement();
-        if (!m_query->isSelect()) {
+        if (!m_query->returnsRows()) {
             // A statement without rows leaves the recordset closed, as in ADO.
             if (SqlDialect::changesSchema(m_statement))
                 p.schemaChanged();
@@ -294,7 +295,7 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
             return;
         }
         describeQuery(table);
-        if (m_pager && !m_pager->servesAllRows(*m_query, m_info)) {
+        if (m_pager && !m_pager->servesAllRows(*m_query->query(), m_info)) {
             // Keys that would be bound inexactly could skip rows: the driver holds the result after all.
             m_pager.reset();
             runStatement();
@@ -343,7 +344,7 @@ const Recordset::Shape &Recordset::shapeOf(Provider &provider, const QString &ke
 void Recordset::runStatement()
 {
     Provider &p = provider();
-    if (m_pager && m_pager->runFirstPage(*m_query))
+    if (m_pager && m_pager->runFirstPage(*m_query->query()))
         return;
     // A statement that its pages do not serve runs as it stands.
     m_pager.reset();
@@ -356,7 +357,7 @@ void Recordset::runStatement()
             return;
         }
         if (!execute(m_statement, values))
-            p.raiseStatementError(*m_query, m_statement);
+            m_query->raiseError();
         return;
     }
     const QString &searchStatement = m_maxRecords > 0 ? m_shape->limited : m_search->statement;
@@ -376,7 +377,7 @@ void Recordset::runStatement()
         m_searchStatement = m_search->statement;
         return;
     }
-    p.raiseStatementError(*m_query, m_statement);
+    m_query->raiseError();
 }
 
 bool Recordset::execute(const QString &statement, const QVariantList &values)
@@ -384,30 +385,24 @@ bool Recordset::execute(const QString &statement, const QVariantList &values)
     Provider &p = provider();
     releaseQuery();
     if (SqlDialect::isReading(statement)) {
-        if (std::unique_ptr<QSqlQuery> prepared = p.statements().take(statement)) {
-            for (int i = 0; i < values.size(); ++i)
-                prepared->bindValue(i, values.at(i));
+        if (std::unique_ptr<ReadStatement> prepared = p.statements().take(statement)) {
             m_query = std::move(prepared);
             m_queryStatement = statement;
-            if (p.run(*m_query))
+            m_bound = values;
+            if (m_query->run(values))
                 return true;
             // A driver may spend a statement that failed (QSQLITE finalizes it): it is not kept.
             m_queryStatement.clear();
             return false;
         }
     }
-    m_query = std::make_unique<QSqlQuery>(p.newQuery(true));
-    if (values.isEmpty())
-        return p.run(*m_query, statement);
-    if (!p.prepare(*m_query, statement))
-        return false;
-    for (int i = 0; i < values.size(); ++i)
-        m_query->bindValue(i, values.at(i));
-    m_queryStatement = statement;
-    if (p.run(*m_query))
-        return true;
-    m_queryStatement.clear();
-    return false;
+    // A statement that is not kept (or a caller's with values that reads no rows): prepared
+    // for its values, or run as it stands.
+    auto query = std::make_unique<QueryReadStatement>(p, statement);
+    const bool ready = values.isEmpty() || query->prepare();
+    m_query = std::move(query);
+    m_bound = values;
+    return ready && m_query->run(values);
 }
 
 QVariantList Recordset::boundValues() const
@@ -482,7 +477,7 @@ bool Recordset::keySearchUsable(Provider &provider) const
     return matches == 1 && fits;
 }
 
-void Recordset::openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> query, const QString &statement)
+void Recordset::openExecuted(Connection *connection, std::unique_ptr<ReadStatement> query, const QString &statement)
 {
     setActiveConnection(vb::Variant(static_cast<QObject *>(connection)));
     m_source = m_statement = statement;
@@ -503,10 +498,10 @@ void Recordset::describeQuery(const QString &tableName)
     Provider &p = provider();
     const QList<FieldInfo> *known = m_queryStatement.isEmpty() ? nullptr : p.statements().columns(m_queryStatement);
     QList<FieldInfo> info;
-    if (known && known->size() == m_query->record().count()) {
+    if (known && known->size() == m_query->columnCount()) {
         info = *known;
     } else {
-        info = p.describe(*m_query);
+        info = m_query->describe();
         if (!m_queryStatement.isEmpty())
             p.statements().setColumns(m_queryStatement, info);
     }
@@ -583,6 +578,7 @@ void Recordset::releaseQuery()
     }
     m_queryStatement.clear();
     m_searchStatement.clear();
+    m_bound.clear();
 }
 
 // ---- position -------------------------------------------------------------------------
@@ -636,7 +632,7 @@ bool Recordset::nextRow()
     if (!m_pager)
         return m_query->next();
     try {
-        return m_pager->next(*m_query);
+        return m_pager->next(*m_query->query());
     } catch (const vb::Error &e) {
         fail(e);
     }
@@ -650,12 +646,10 @@ void Recordset::restart()
     if (m_mode == Mode::Query) {
         try {
             Provider &p = provider();
-            const bool ran = m_pager                     ? m_pager->runFirstPage(*m_query)
-                             : m_queryStatement.isEmpty() ? p.run(*m_query, m_statement)
-                                                          : p.run(*m_query);
+            const bool ran = m_pager ? m_pager->runFirstPage(*m_query->query()) : m_query->run(m_bound);
             if (!ran) {
                 m_queryStatement.clear();   // a spent statement is not kept
-                p.raiseStatementError(*m_query, m_statement);
+                m_query->raiseError();
             }
         } catch (const vb::Error &e) {
             fail(e);
@@ -790,7 +784,7 @@ vb::Variant Recordset::value(int index)
     checkCurrentRow();
     checkField(index);
     if (!m_loaded.at(index)) {
-        m_values[index] = provider().read(*m_query, index, m_info.at(index));
+        m_values[index] = values::fromSql(m_query->value(index), m_info.at(index).type);
         m_loaded[index] = true;
     }
     return m_values.at(index);

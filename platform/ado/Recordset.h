@@ -14,14 +14,13 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 
-class QSqlQuery;
-
 namespace ado {
 
 class Connection;
 class Fields;
 class KeysetPager;
 class Provider;
+class ReadStatement;
 class RowWriter;
 
 // The rows of a table or statement (ADO's Recordset).
@@ -109,7 +108,7 @@ public:
     void removeField(int index);
 
     // For Connection.Execute: a recordset over a statement that has already run.
-    void openExecuted(Connection *connection, std::unique_ptr<QSqlQuery> query, const QString &statement);
+    void openExecuted(Connection *connection, std::unique_ptr<ReadStatement> query, const QString &statement);
     // The base table that changes go to ("" when the recordset cannot be changed).
     QString baseTable() const { return m_baseTable; }
 
@@ -183,8 +182,9 @@ private:
     bool m_beforeFirst = true;
 
     QList<QList<vb::Variant>> m_rows;        // in-memory recordsets
-    std::unique_ptr<QSqlQuery> m_query;      // stores
+    std::unique_ptr<ReadStatement> m_query;  // stores
     QString m_queryStatement;                // what m_query was prepared with; it goes back to the cache
+    QVariantList m_bound;                    // the values it ran with
     QString m_searchStatement;               // the key search that ran with its literal: it keeps the description too
     std::unique_ptr<KeySearch> m_search;     // of the source opened last
     std::unique_ptr<Shape> m_shape;

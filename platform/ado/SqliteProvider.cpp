@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/SqliteReadStatement.h"
 #include "platform/ado/SqliteWriteStatement.h"
 
 namespace ado {
@@ -181,11 +182,18 @@ FieldInfo SqliteProvider::fromDeclaredType(const QString &declaredType)
 
 QList<FieldInfo> SqliteProvider::describe(const QSqlQuery &query)
 {
-    sqlite3_stmt *stmt = statementHandle(query);
-    sqlite3 *db = connectionHandle(database());
     const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i));
+    return describe(statementHandle(query), names);
+}
+
+QList<FieldInfo> SqliteProvider::describe(sqlite3_stmt *stmt, const QStringList &names)
+{
+    sqlite3 *db = connectionHandle(database());
     QList<FieldInfo> result;
-    for (int i = 0; i < record.count(); ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         const char *decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
         FieldInfo info;
         if (decl) {
@@ -201,7 +209,7 @@ QList<FieldInfo> SqliteProvider::describe(const QSqlQuery &query)
             applyTypeDefaults(info);
         }
         // Qt's driver drops every '"' from a column's name; SQLite's own name is exact.
-        info.name = stmt ? fromUtf8(sqlite3_column_name(stmt, i)) : record.fieldName(i);
+        info.name = stmt ? fromUtf8(sqlite3_column_name(stmt, i)) : names.at(i);
         if (stmt) {
             info.baseTable = fromUtf8(sqlite3_column_table_name(stmt, i));
             info.baseColumn = fromUtf8(sqlite3_column_origin_name(stmt, i));
@@ -308,6 +316,13 @@ QList<ColumnDefinition> SqliteProvider::columns(const QString &table)
         }
     }
     return result;
+}
+
+std::unique_ptr<ReadStatement> SqliteProvider::prepareRead(const QString &statement)
+{
+    if (sqlite3 *db = connectionHandle(database()))
+        return SqliteReadStatement::prepare(*this, db, statement);
+    return Provider::prepareRead(statement);
 }
 
 std::unique_ptr<WriteStatement> SqliteProvider::prepareWrite(const QString &statement)

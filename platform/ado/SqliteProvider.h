@@ -2,6 +2,8 @@
 
 #include "platform/ado/Provider.h"
 
+struct sqlite3_stmt;
+
 namespace ado {
 
 // A SQLite database file through QSQLITE. This is also what a new Access target file
@@ -14,8 +16,11 @@ public:
 
     void open() override;
     QList<FieldInfo> describe(const QSqlQuery &query) override;
+    // The columns of a statement on SQLite's own interface, with the names QSQLITE gives them.
+    QList<FieldInfo> describe(sqlite3_stmt *statement, const QStringList &names);
     values::DateBinding dateBinding() const override { return values::DateBinding::IsoText; }
     bool transactionLost() override;
+    std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
     std::unique_ptr<WriteStatement> prepareWrite(const QString &statement) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;

@@ -21,8 +21,6 @@ public:
     QVariant lastInsertId() override { return m_lastId; }
 
 private:
-    int bind(int position, const QVariant &value);
-
     Provider &m_provider;
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;

@@ -1,8 +1,7 @@
 #include "platform/ado/StatementCache.h"
 
-#include <QSqlQuery>
-
 #include "platform/ado/Provider.h"
+#include "platform/ado/ReadStatement.h"
 
 namespace ado {
 
@@ -31,23 +30,20 @@ StatementCache::Entry &StatementCache::entry(const QString &statement)
     return it->second;
 }
 
-std::unique_ptr<QSqlQuery> StatementCache::take(const QString &statement)
+std::unique_ptr<ReadStatement> StatementCache::take(const QString &statement)
 {
     Entry &e = entry(statement);
-    if (e.query)
-        return std::move(e.query);
-    auto query = std::make_unique<QSqlQuery>(m_provider.newQuery(true));
-    if (!m_provider.prepare(*query, statement))
-        return nullptr;
-    return query;
+    if (e.prepared)
+        return std::move(e.prepared);
+    return m_provider.prepareRead(statement);
 }
 
-void StatementCache::giveBack(const QString &statement, std::unique_ptr<QSqlQuery> query)
+void StatementCache::giveBack(const QString &statement, std::unique_ptr<ReadStatement> prepared)
 {
-    query->finish();
+    prepared->finish();
     Entry &e = entry(statement);
-    if (!e.query && m_provider.keepsPreparedStatements())
-        e.query = std::move(query);
+    if (!e.prepared && m_provider.keepsPreparedStatements())
+        e.prepared = std::move(prepared);
 }
 
 const QList<FieldInfo> *StatementCache::columns(const QString &statement) const

@@ -8,17 +8,16 @@
 
 #include "platform/ado/FieldInfo.h"
 
-class QSqlQuery;
-
 namespace ado {
 
 class Provider;
+class ReadStatement;
 
 // The reading statements that a run repeats for every row (the search of a target row, a
 // table opened again) stay prepared with the description of their columns, so that a
 // repetition only binds and runs: no parsing, no server round trip to prepare, no schema
-// read. A query is lent while a recordset reads it; a statement asked for while its query is
-// out gets one of its own. Everything goes when the schema changes or the connection closes.
+// read. A statement is lent while a recordset reads it; asked for while it is out, it is
+// prepared once more. Everything goes when the schema changes or the connection closes.
 class StatementCache
 {
 public:
@@ -27,11 +26,11 @@ public:
     explicit StatementCache(Provider &provider);
     ~StatementCache();
 
-    // A forward-only query prepared with the statement; nullptr when the driver refuses to
-    // prepare it (the statement then runs as it stands and reports its own error).
-    std::unique_ptr<QSqlQuery> take(const QString &statement);
-    // Takes back a query that take lent; its rows are let go.
-    void giveBack(const QString &statement, std::unique_ptr<QSqlQuery> query);
+    // The statement prepared; nullptr when the driver refuses to prepare it (the statement
+    // then runs as it stands and reports its own error).
+    std::unique_ptr<ReadStatement> take(const QString &statement);
+    // Takes back a statement that take lent; its rows are let go.
+    void giveBack(const QString &statement, std::unique_ptr<ReadStatement> prepared);
     // The columns of the statement as described before; nullptr when unknown.
     const QList<FieldInfo> *columns(const QString &statement) const;
     void setColumns(const QString &statement, const QList<FieldInfo> &columns);
@@ -40,7 +39,7 @@ public:
 private:
     struct Entry
     {
-        std::unique_ptr<QSqlQuery> query;
+        std::unique_ptr<ReadStatement> prepared;
         QList<FieldInfo> columns;
         bool described = false;
         quint64 used = 0;

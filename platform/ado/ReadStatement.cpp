@@ -1,0 +1,51 @@
+#include "platform/ado/ReadStatement.h"
+
+#include <QSqlRecord>
+
+#include "platform/ado/Provider.h"
+
+namespace ado {
+
+ReadStatement::~ReadStatement() = default;
+
+QueryReadStatement::QueryReadStatement(Provider &provider, const QString &statement)
+    : m_provider(provider), m_statement(statement), m_query(provider.newQuery(true))
+{
+}
+
+QueryReadStatement::QueryReadStatement(Provider &provider, QSqlQuery &&ran, const QString &statement)
+    : m_provider(provider), m_statement(statement), m_query(std::move(ran))
+{
+}
+
+bool QueryReadStatement::prepare()
+{
+    m_prepared = m_provider.prepare(m_query, m_statement);
+    return m_prepared;
+}
+
+bool QueryReadStatement::run(const QVariantList &values)
+{
+    if (!m_prepared)
+        return values.isEmpty() && m_provider.run(m_query, m_statement);
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values.at(i));
+    return m_provider.run(m_query);
+}
+
+int QueryReadStatement::columnCount() const
+{
+    return m_query.record().count();
+}
+
+QList<FieldInfo> QueryReadStatement::describe()
+{
+    return m_provider.describe(m_query);
+}
+
+void QueryReadStatement::raiseError() const
+{
+    m_provider.raiseStatementError(m_query, m_statement);
+}
+
+} // namespace ado

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+#include "platform/ado/FieldInfo.h"
+
+namespace ado {
+
+class Provider;
+
+// The rows of a statement as a recordset walks them, forward only: on the driver's own
+// interface where QtSql costs more than the reading (SQLite), otherwise on a QSqlQuery. A
+// prepared statement runs again and again with new values; every run goes through the
+// provider's bookkeeping of statements (write groups).
+class ReadStatement
+{
+public:
+    virtual ~ReadStatement();
+    // Runs the statement with the values bound in order; false on failure, which raiseError
+    // then throws.
+    virtual bool run(const QVariantList &values) = 0;
+    // Whether the statement that ran gives rows.
+    virtual bool returnsRows() const = 0;
+    virtual int columnCount() const = 0;
+    virtual bool next() = 0;
+    // A value of the current row, as QtSql's driver for the store would give it.
+    virtual QVariant value(int column) const = 0;
+    // Lets the rows go; the statement stays for the next run.
+    virtual void finish() = 0;
+    // The ADO description of the columns, once it ran.
+    virtual QList<FieldInfo> describe() = 0;
+    [[noreturn]] virtual void raiseError() const = 0;
+    // The QSqlQuery behind it; nullptr on a driver's own interface.
+    virtual QSqlQuery *query() { return nullptr; }
+};
+
+// On a QSqlQuery: prepared, or running its text as it stands.
+class QueryReadStatement : public ReadStatement
+{
+public:
+    QueryReadStatement(Provider &provider, const QString &statement);
+    // A query that has run already (Connection.Execute).
+    QueryReadStatement(Provider &provider, QSqlQuery &&ran, const QString &statement);
+    // Prepares the statement; false when the driver refuses.
+    bool prepare();
+
+    bool run(const QVariantList &values) override;
+    bool returnsRows() const override { return m_query.isSelect(); }
+    int columnCount() const override;
+    bool next() override { return m_query.next(); }
+    QVariant value(int column) const override { return m_query.value(column); }
+    void finish() override { m_query.finish(); }
+    QList<FieldInfo> describe() override;
+    [[noreturn]] void raiseError() const override;
+    QSqlQuery *query() override { return &m_query; }
+
+private:
+    Provider &m_provider;
+    QString m_statement;
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+} // namespace ado
