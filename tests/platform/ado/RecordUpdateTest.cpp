@@ -248,6 +248,42 @@ TEST_P(RecordUpdate, SearchesByKeyValueFindWhatTheirLiteralFinds)
     }
 }
 
+// A run copies every column, the key too: the key given its own value again changes nothing
+// of the key, a new key value moves the row.
+TEST_P(RecordUpdate, AKeyGivenItsOwnValueOrANewOneIsWrittenAsGiven)
+{
+    createTable("upd_own_key", "id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40)");
+    m_connection->Execute("INSERT INTO upd_own_key (id, name) VALUES (1, 'eins')");
+    m_connection->Execute("INSERT INTO upd_own_key (id, name) VALUES (2, 'zwei')");
+    for (const auto &[from, to] : {std::pair{1, 1}, std::pair{2, 7}}) {
+        auto rs = openRows(QStringLiteral("SELECT * FROM upd_own_key WHERE id = %1").arg(from));
+        set(*rs, "id", vb::Variant(qint32(to)));
+        set(*rs, "name", vb::Variant(QStringLiteral("neu %1").arg(to)));
+        rs->Update();
+    }
+    EXPECT_EQ(count("upd_own_key", "id = 1 AND name = 'neu 1'"), 1);
+    EXPECT_EQ(count("upd_own_key", "id = 7 AND name = 'neu 7'"), 1);
+    EXPECT_EQ(count("upd_own_key"), 2);
+}
+
+// A Field kept by a script while the recordset is opened again on fewer columns answers with
+// an error, not with another column's value or a crash.
+TEST_P(RecordUpdate, AFieldOfAnEarlierOpeningIsRefused)
+{
+    createTable("upd_fields", "id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40), extra INTEGER");
+    m_connection->Execute("INSERT INTO upd_fields (id, name, extra) VALUES (1, 'eins', 5)");
+    auto rs = openRows("SELECT * FROM upd_fields");
+    Field *extra = rs->fields()->Item(vb::Variant("extra"));
+    EXPECT_EQ(vb::CLng(extra->value()), 5);
+    rs->Close();
+    rs->Open(vb::Variant(QStringLiteral("SELECT id FROM upd_fields")), vb::Variant(m_connection.get()), adOpenKeyset,
+             adLockOptimistic);
+    EXPECT_THROW(extra->value(), vb::Error);
+    EXPECT_THROW(extra->setValue(vb::Variant(qint32(6))), vb::Error);
+    EXPECT_THROW(rs->fields()->Item(vb::Variant("extra")), vb::Error);
+    EXPECT_EQ(rs->fields()->count(), 1);
+}
+
 TEST_P(RecordUpdate, ATableMadeAnewWithAnotherKeyIsWrittenByItsNewKey)
 {
     createTable("upd_remade", "id INTEGER NOT NULL PRIMARY KEY, code INTEGER");
