@@ -134,6 +134,23 @@ QString sqlState(Handle stmt)
     return fromWide(state, 5);
 }
 
+QString diagnostics(Handle stmt)
+{
+    QString result;
+    for (SQLSMALLINT record = 1; stmt; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLWCHAR message[1024] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, record, state, &native, message, 1024, &length)))
+            break;
+        const QString text = fromWide(message, qMin<qsizetype>(length, 1023));
+        if (text != result)
+            result += (result.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+    }
+    return result;
+}
+
 QString currentCatalog(Handle dbc)
 {
     if (infoText(dbc, SQL_CATALOG_NAME) != u"Y")

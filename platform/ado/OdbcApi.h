@@ -35,6 +35,8 @@ ColumnAttributes columnAttributes(Handle stmt, int column);
 
 // SQLSTATE of the first diagnostic record of a statement.
 QString sqlState(Handle stmt);
+// The messages of all diagnostic records of a statement, as QODBC joins them.
+QString diagnostics(Handle stmt);
 
 // The catalog (database) that the connection works in; "" when the driver has no catalogs.
 QString currentCatalog(Handle dbc);

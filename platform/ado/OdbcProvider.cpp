@@ -13,6 +13,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/OdbcApi.h"
+#include "platform/ado/OdbcWriteStatement.h"
 
 namespace ado {
 
@@ -203,6 +204,20 @@ QList<IndexDefinition> OdbcProvider::indexes(const QString &table)
 
 QVariant OdbcProvider::lastInsertId(QSqlQuery &)
 {
+    return insertedId();
+}
+
+std::unique_ptr<WriteStatement> OdbcProvider::prepareWrite(const QString &statement)
+{
+    // The servers that rows are written to in runs; other drivers keep QtSql's binding.
+    const SqlDialect::Kind kind = dialect().kind();
+    if (kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql)
+        return std::make_unique<OdbcWriteStatement>(*this, odbc::connectionHandle(database()), statement);
+    return Provider::prepareWrite(statement);
+}
+
+QVariant OdbcProvider::insertedId()
+{
     QString statement;
     switch (dialect().kind()) {
     case SqlDialect::MySql: statement = QStringLiteral("SELECT LAST_INSERT_ID()"); break;
@@ -250,7 +265,11 @@ bool OdbcProvider::isIntegrityViolation(const QSqlQuery &query) const
     if (odbc::sqlState(odbc::statementHandle(query)).startsWith(QLatin1String("23")))
         return true;
     // Some drivers (SQLite3) report a violation under a general state.
-    const QString text = query.lastError().databaseText();
+    return looksLikeIntegrityViolation(query.lastError().databaseText());
+}
+
+bool OdbcProvider::looksLikeIntegrityViolation(const QString &text)
+{
     return text.contains(QLatin1String("constraint"), Qt::CaseInsensitive)
            || text.contains(QLatin1String("Duplicate"), Qt::CaseInsensitive);
 }

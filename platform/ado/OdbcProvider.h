@@ -25,6 +25,12 @@ public:
     QStringList primaryKey(const QString &table) override;
     QList<IndexDefinition> indexes(const QString &table) override;
     QVariant lastInsertId(QSqlQuery &insert) override;
+    // The automatic number of the row the connection inserted last; invalid when unknown.
+    QVariant insertedId();
+    std::unique_ptr<WriteStatement> prepareWrite(const QString &statement) override;
+    // Whether a driver's error text tells of a broken constraint (for drivers that report it
+    // under a general state).
+    static bool looksLikeIntegrityViolation(const QString &text);
 
     // The ADO type of an ODBC SQL type (SQL_INTEGER → adInteger, SQL_WVARCHAR → adVarWChar, ...).
     static int adoType(int sqlType, bool isUnsigned);

@@ -6,6 +6,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/WriteGroup.h"
 #include "platform/vb/Conversions.h"
 #include "TestStores.h"
 #include "support/ServerSkip.h"
@@ -51,6 +52,50 @@ QList<int> expectedTypes(Kind kind)
     return {};
 }
 
+const QString Umlauts = QStringLiteral("Grüße aus Köln – „Ärger“");
+
+double when()
+{
+    return vb::CDate(vb::Variant(QStringLiteral("2024-02-29 13:45:10"))).value;
+}
+
+// One value of every kind, in the row being added.
+void setTypedValues(Recordset &writer, int i)
+{
+    vb::Array bytes({2});
+    bytes.at({0}) = vb::Variant(quint8(0));
+    bytes.at({1}) = vb::Variant(quint8(200));
+    bytes.at({2}) = vb::Variant(quint8(7));
+    writer.fields()->Item(vb::Variant("i"))->setValue(vb::Variant(qint32(i)));
+    writer.fields()->Item(vb::Variant("d"))->setValue(vb::Variant(1234.5));
+    writer.fields()->Item(vb::Variant("f"))->setValue(vb::Variant(0.125));
+    writer.fields()->Item(vb::Variant("t"))->setValue(vb::Variant(Umlauts));
+    writer.fields()->Item(vb::Variant("lt"))->setValue(vb::Variant(QString(5000, u'x')));
+    writer.fields()->Item(vb::Variant("dt"))->setValue(vb::Variant::fromDate(std::floor(when())));
+    writer.fields()->Item(vb::Variant("tm"))->setValue(vb::Variant::fromDate(when() - std::floor(when())));
+    writer.fields()->Item(vb::Variant("ts"))->setValue(vb::Variant::fromDate(when()));
+    writer.fields()->Item(vb::Variant("b"))->setValue(vb::Variant(true));
+    writer.fields()->Item(vb::Variant("bin"))->setValue(vb::Variant(bytes));
+}
+
+void expectTypedValues(Recordset &reader, int i, const QString &store)
+{
+    auto value = [&](const char *name) { return reader.fields()->Item(vb::Variant(name))->value(); };
+    EXPECT_EQ(vb::CLng(value("i")), i);
+    EXPECT_DOUBLE_EQ(vb::CDbl(value("d")), 1234.5);
+    EXPECT_DOUBLE_EQ(vb::CDbl(value("f")), 0.125);
+    EXPECT_EQ(vb::CStr(value("t")), Umlauts) << qPrintable(store);
+    EXPECT_EQ(vb::CStr(value("lt")).size(), 5000);
+    EXPECT_DOUBLE_EQ(vb::CDate(value("dt")).value, std::floor(when()));
+    EXPECT_NEAR(vb::CDate(value("tm")).value, when() - std::floor(when()), 1e-6);
+    EXPECT_NEAR(vb::CDate(value("ts")).value, when(), 1e-6);
+    EXPECT_TRUE(vb::CBool(value("b")));
+    const vb::Variant bin = value("bin");
+    ASSERT_TRUE(bin.isArray()) << qPrintable(bin.typeName());
+    ASSERT_EQ(bin.arrayValue().size(), 3);
+    EXPECT_EQ(vb::CLng(bin.arrayValue().at({1})), 200);
+}
+
 class TypeMapping : public ::testing::TestWithParam<Kind>
 {
 protected:
@@ -94,49 +139,57 @@ TEST_P(TypeMapping, FieldsCarryTheAdoTypesAndValuesSurviveARoundTrip)
     EXPECT_EQ(writer.fields()->at(3)->definedSize(), 40) << qPrintable(s.name);
     EXPECT_EQ(writer.fields()->at(0)->definedSize(), 4);
 
-    const QString umlauts = QStringLiteral("Grüße aus Köln – „Ärger“");
-    const double when = vb::CDate(vb::Variant(QStringLiteral("2024-02-29 13:45:10"))).value;
-    vb::Array bytes({2});
-    bytes.at({0}) = vb::Variant(quint8(0));
-    bytes.at({1}) = vb::Variant(quint8(200));
-    bytes.at({2}) = vb::Variant(quint8(7));
     writer.AddNew();
-    writer.fields()->Item(vb::Variant("i"))->setValue(vb::Variant(qint32(-42)));
-    writer.fields()->Item(vb::Variant("d"))->setValue(vb::Variant(1234.5));
-    writer.fields()->Item(vb::Variant("f"))->setValue(vb::Variant(0.125));
-    writer.fields()->Item(vb::Variant("t"))->setValue(vb::Variant(umlauts));
-    writer.fields()->Item(vb::Variant("lt"))->setValue(vb::Variant(QString(5000, u'x')));
-    writer.fields()->Item(vb::Variant("dt"))->setValue(vb::Variant::fromDate(std::floor(when)));
-    writer.fields()->Item(vb::Variant("tm"))->setValue(vb::Variant::fromDate(when - std::floor(when)));
-    writer.fields()->Item(vb::Variant("ts"))->setValue(vb::Variant::fromDate(when));
-    writer.fields()->Item(vb::Variant("b"))->setValue(vb::Variant(true));
-    writer.fields()->Item(vb::Variant("bin"))->setValue(vb::Variant(bytes));
+    setTypedValues(writer, -42);
     writer.Update();
     writer.Close();
     // The store compares what it holds: no terminator or other bytes came with the text.
     std::unique_ptr<Recordset> same(connection->Execute(
-        QStringLiteral("SELECT COUNT(*) FROM ado_types WHERE t = '%1' AND i = -42").arg(umlauts)));
+        QStringLiteral("SELECT COUNT(*) FROM ado_types WHERE t = '%1' AND i = -42").arg(Umlauts)));
     EXPECT_EQ(vb::CLng(same->value(0)), 1) << qPrintable(s.name);
     same.reset();
 
     Recordset reader;
     reader.Open(QStringLiteral("SELECT * FROM ado_types"), vb::Variant(connection.get()));
     ASSERT_FALSE(reader.isEof());
-    auto value = [&](const char *name) { return reader.fields()->Item(vb::Variant(name))->value(); };
-    EXPECT_EQ(vb::CLng(value("i")), -42);
-    EXPECT_DOUBLE_EQ(vb::CDbl(value("d")), 1234.5);
-    EXPECT_DOUBLE_EQ(vb::CDbl(value("f")), 0.125);
-    EXPECT_EQ(vb::CStr(value("t")), umlauts) << qPrintable(s.name);
-    EXPECT_EQ(vb::CStr(value("lt")).size(), 5000);
-    EXPECT_DOUBLE_EQ(vb::CDate(value("dt")).value, std::floor(when));
-    EXPECT_NEAR(vb::CDate(value("tm")).value, when - std::floor(when), 1e-6);
-    EXPECT_NEAR(vb::CDate(value("ts")).value, when, 1e-6);
-    EXPECT_TRUE(vb::CBool(value("b")));
-    const vb::Variant bin = value("bin");
-    ASSERT_TRUE(bin.isArray()) << qPrintable(bin.typeName());
-    ASSERT_EQ(bin.arrayValue().size(), 3);
-    EXPECT_EQ(vb::CLng(bin.arrayValue().at({1})), 200);
+    expectTypedValues(reader, -42, s.name);
     reader.MoveNext();
+    EXPECT_TRUE(reader.isEof());
+    reader.Close();
+    dropTable(*connection, QStringLiteral("ado_types"));
+}
+
+// Rows of a write group go to servers a hundred to one statement: every kind of value arrives
+// as a row written alone does.
+TEST_P(TypeMapping, ValuesSurviveARoundTripThroughAWriteGroup)
+{
+    const Store s = store();
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    auto connection = open(s);
+    dropTable(*connection, QStringLiteral("ado_types"));
+    connection->Execute(createTable(s.kind));
+    constexpr int Rows = 150;
+    {
+        WriteGroup group(*connection);
+        Recordset writer;
+        writer.Open(QStringLiteral("SELECT * FROM ado_types"), vb::Variant(connection.get()), adOpenKeyset,
+                    adLockBatchOptimistic);
+        for (int i = 1; i <= Rows; ++i) {
+            writer.AddNew();
+            setTypedValues(writer, i);
+            writer.Update();
+            writer.UpdateBatch();
+        }
+        writer.Close();
+        group.commit();
+        EXPECT_TRUE(group.takeFailures().isEmpty());
+    }
+    Recordset reader;
+    reader.Open(QStringLiteral("SELECT * FROM ado_types ORDER BY i"), vb::Variant(connection.get()));
+    for (int i = 1; i <= Rows; ++i, reader.MoveNext()) {
+        ASSERT_FALSE(reader.isEof()) << i;
+        expectTypedValues(reader, i, s.name);
+    }
     EXPECT_TRUE(reader.isEof());
     reader.Close();
     dropTable(*connection, QStringLiteral("ado_types"));
