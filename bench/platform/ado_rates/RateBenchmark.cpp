@@ -10,7 +10,8 @@
 //   PostgreSQL      against a COPY of the same rows through psql (needs scripts/test-servers)
 //
 // Usage: ado_rate_benchmark [--rows=N] [--only=insert|update|postgres]   (default 100000 rows, all three)
-// "grown" is how much the resident memory rose during the layer's run.
+// "grown" is how much the resident memory rose during the layer's run, "busy" the share of its
+// time that the process itself computed rather than waited for the store.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include <QTextStream>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -111,8 +113,16 @@ private:
 struct Outcome
 {
     double seconds = 0;
+    double cpuSeconds = 0;   // of this process: the rest of the time it waited for the store
     qint64 grownBytes = 0;
 };
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // The record loop of a run: one target search per source row.
 Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMode,
@@ -120,6 +130,7 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
 {
     Outcome outcome;
     const qint64 before = adotest::residentBytes();
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     ado::Recordset sourceRows;
@@ -157,6 +168,7 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
         die(QStringLiteral("row %1 failed: %2").arg(failed.first().tag.toLongLong()).arg(failed.first().error.description()));
     sourceRows.Close();
     outcome.seconds = double(timer.nsecsElapsed()) / 1e9;
+    outcome.cpuSeconds = cpuSeconds() - cpuBefore;
     outcome.grownBytes = qMax(outcome.grownBytes, adotest::residentBytes() - before);
     return outcome;
 }
@@ -164,8 +176,10 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
 void report(const char *what, int rows, const Outcome &layer, const char *anchor, double anchorSeconds, double goal)
 {
     const double rate = rows / layer.seconds, anchorRate = rows / anchorSeconds;
-    std::printf("%-16s layer %9.0f rows/s   %-28s %10.0f rows/s   ratio %.3f (goal %.2f)   grown %.1f MB\n", what,
-                rate, anchor, anchorRate, rate / anchorRate, goal, double(layer.grownBytes) / (1024 * 1024));
+    std::printf("%-16s layer %9.0f rows/s   %-28s %10.0f rows/s   ratio %.3f (goal %.2f)   grown %.1f MB   "
+                "busy %.0f %%\n",
+                what, rate, anchor, anchorRate, rate / anchorRate, goal, double(layer.grownBytes) / (1024 * 1024),
+                100 * layer.cpuSeconds / layer.seconds);
     std::fflush(stdout);
 }
 
