@@ -252,12 +252,14 @@ bool OdbcProvider::transactionLost()
 
 int OdbcProvider::insertBatchRows(int columns) const
 {
-    // A round trip per row is what a server store costs; a hundred rows in one INSERT keep
-    // the statement well below the servers' limits of bound values and packet size.
+    // A round trip per row is what a server store costs; a hundred rows in one INSERT take
+    // most of that away. The bound values of one statement stay far below what psqlODBC
+    // takes (it drops the connection beyond about 7,500), so wide tables get shorter runs.
+    constexpr int MaxBoundValues = 2000;
     const SqlDialect::Kind kind = dialect().kind();
     if ((kind != SqlDialect::PostgreSql && kind != SqlDialect::MySql) || columns <= 0)
         return 0;
-    return qMin(100, 20000 / columns);
+    return qMin(100, MaxBoundValues / columns);
 }
 
 bool OdbcProvider::isIntegrityViolation(const QSqlQuery &query) const

@@ -142,6 +142,36 @@ TEST_P(WriteGroups, ACancelledOrFailedRunKeepsEveryRowWrittenBeforeIt)
     EXPECT_EQ(committedRows(), 370);
 }
 
+// Runs of new rows into a wide table: a run of many rows of many columns each must still fit
+// what the driver takes in one statement (psqlODBC drops the connection beyond about 7,500
+// bound values).
+TEST_P(WriteGroups, RunsOfWideRowsAreWritten)
+{
+    constexpr int Columns = 90, Rows = 120;
+    QStringList definition{QStringLiteral("id INTEGER NOT NULL PRIMARY KEY")};
+    for (int c = 1; c < Columns; ++c)
+        definition.append(QStringLiteral("c%1 VARCHAR(20)").arg(c));
+    createTable(QStringLiteral("grp_wide"), definition.join(QStringLiteral(", ")));
+    WriteGroup group(*m_connection);
+    Recordset rows;
+    rows.Open(vb::Variant(QStringLiteral("SELECT * FROM grp_wide")), vb::Variant(m_connection.get()), adOpenKeyset,
+              adLockBatchOptimistic);
+    for (int id = 1; id <= Rows; ++id) {
+        group.setRowTag(id);
+        rows.AddNew();
+        rows.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(id)));
+        for (int c = 1; c < Columns; ++c)
+            rows.fields()->Item(vb::Variant(qint32(c)))->setValue(vb::Variant(QStringLiteral("Wert %1/%2").arg(id).arg(c)));
+        rows.Update();
+        rows.UpdateBatch();
+    }
+    rows.Close();
+    group.commit();
+    EXPECT_TRUE(group.takeFailures().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("grp_wide")), Rows);
+    EXPECT_EQ(count(QStringLiteral("grp_wide"), QStringLiteral("id = 97 AND c89 = 'Wert 97/89'")), 1);
+}
+
 // Rows that wait to be written with others are written before anything reads the store.
 TEST_P(WriteGroups, RowsThatWaitAreSeenByTheNextSearch)
 {
