@@ -280,8 +280,11 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
             m_search->usable = keySearchUsable(p);
         m_statement = shape.asTable ? shape.statement : m_source;
         const QString &table = shape.table;
-        // Bound values run as the statement stands, never in pages of its text.
-        m_pager = p.buffersResults() && m_parameters.isEmpty()
+        // Bound values run as the statement stands, never in pages of its text. A result
+        // limited to a page at most may be held whole: it needs no pages, and a search
+        // repeated for every record stays one prepared statement.
+        const bool bounded = m_maxRecords > 0 && m_maxRecords <= KeysetPager::PageSize && !shape.limited.isEmpty();
+        m_pager = p.buffersResults() && m_parameters.isEmpty() && !bounded
                       ? KeysetPager::forStatement(p, m_statement, table, m_maxRecords)
                       : nullptr;
         if (m_pager)
@@ -433,6 +436,8 @@ Recordset::KeySearch Recordset::keySearch(Provider &provider, const QString &sta
     const QString literal = m.captured(2);
     const bool text = literal.startsWith(u'\'');
     const bool whole = !text && !literal.contains(u'.');
+    if (binding == SqlDialect::LiteralBinding::WholeNumbers && !whole)
+        return {};
     KeySearch search;
     if (text) {
         search.value = literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));

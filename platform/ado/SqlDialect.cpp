@@ -46,6 +46,7 @@ SqlDialect::LiteralBinding SqlDialect::literalBinding() const
     switch (m_kind) {
     case Sqlite: return LiteralBinding::Exact;
     case PostgreSql: return LiteralBinding::MatchingColumn;
+    case MySql: return LiteralBinding::WholeNumbers;
     default: return LiteralBinding::None;
     }
 }

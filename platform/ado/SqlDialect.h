@@ -31,9 +31,10 @@ public:
 
     // How a literal of a statement may be bound in its place: Exact where a bound value
     // compares as the literal does (SQLite), MatchingColumn where it does so only against a
-    // column of its own kind (PostgreSQL's typed parameters), None where binding could change
-    // the comparison (MySQL's bound texts compare as bytes).
-    enum class LiteralBinding { None, Exact, MatchingColumn };
+    // column of its own kind (PostgreSQL's typed parameters), WholeNumbers where only a whole
+    // number against an integer column does (MySQL: QODBC hands a text over with its
+    // terminating zero, and one bound as bytes compares as bytes), None where that is unknown.
+    enum class LiteralBinding { None, Exact, MatchingColumn, WholeNumbers };
     LiteralBinding literalBinding() const;
 
     // A SELECT limited to maxRows rows, or "" when the statement is no plain SELECT.
