@@ -167,20 +167,25 @@ void RowWriter::insert(QList<vb::Variant> &values, const QList<bool> &changed)
 {
     const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
     m_provider.checkWritable();
-    QByteArray key(1, 'I');
-    QList<int> columns;
-    QVariantList bind;
-    int numbered = -1;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        const bool named = isColumn(i) && changed.at(i);
-        key.append(named ? '1' : '0');
-        if (named) {
-            columns.append(i);
-            bind.append(bound(values.at(i), i));
-        } else if (isColumn(i) && m_fields.at(i).autoIncrement) {
-            numbered = i;
+    // A run names the same columns row after row: which they are is worked out once.
+    if (changed != m_inserted.changed) {
+        m_inserted = Insertion{changed, QByteArray(1, 'I'), {}, -1};
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const bool named = isColumn(i) && changed.at(i);
+            m_inserted.key.append(named ? '1' : '0');
+            if (named)
+                m_inserted.columns.append(i);
+            else if (isColumn(i) && m_fields.at(i).autoIncrement)
+                m_inserted.numbered = i;
         }
     }
+    const QByteArray &key = m_inserted.key;
+    const QList<int> &columns = m_inserted.columns;
+    const int numbered = m_inserted.numbered;
+    QVariantList bind;
+    bind.reserve(columns.size());
+    for (int i : columns)
+        bind.append(bound(values.at(i), i));
     GroupedTransaction *group = m_provider.group();
     // A row whose automatic number the recordset must show is written at once.
     if (group && numbered < 0 && !columns.isEmpty() && group->queueInsert(shared_from_this(), key, columns, bind))

@@ -82,6 +82,15 @@ private:
     QList<int> m_key;
     std::unordered_map<QByteArray, Statement, KeyHash> m_statements;
     Statement m_once;   // a statement that is not kept, for the time of one call
+    // The columns of the last insert, by the fields it changed.
+    struct Insertion
+    {
+        QList<bool> changed;
+        QByteArray key;
+        QList<int> columns;
+        int numbered = -1;   // the automatically numbered column it leaves to the store
+    };
+    Insertion m_inserted;
 };
 
 } // namespace ado

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringEncoder>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -25,14 +26,20 @@ bool isNull(const QVariant &value)
     }
 }
 
-int bindText(sqlite3_stmt *statement, int position, const QString &text, void (*lifetime)(void *))
+// Texts go over as UTF-8, the encoding SQLite keeps them in: UTF-16 would be converted by
+// SQLite itself, at far greater cost than Qt's conversion. The buffer keeps its capacity
+// from row to row.
+int bindText(sqlite3_stmt *statement, int position, QStringView text, QByteArray &buffer)
 {
-    return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(QChar)), lifetime);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    buffer.resize(encoder.requiredSpace(text.size()));
+    const char *end = encoder.appendToBuffer(buffer.data(), text);
+    return sqlite3_bind_text(statement, position, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC);
 }
 
 } // namespace
 
-int bindValue(sqlite3_stmt *statement, int position, const QVariant &value)
+int bindValue(sqlite3_stmt *statement, int position, const QVariant &value, QByteArray &buffer)
 {
     if (isNull(value))
         return sqlite3_bind_null(statement, position);
@@ -48,14 +55,24 @@ int bindValue(sqlite3_stmt *statement, int position, const QVariant &value)
     case QMetaType::UInt: case QMetaType::LongLong:
         return sqlite3_bind_int64(statement, position, value.toLongLong());
     case QMetaType::QDateTime:
-        return bindText(statement, position, value.toDateTime().toString(Qt::ISODateWithMs), SQLITE_TRANSIENT);
+        return bindText(statement, position, value.toDateTime().toString(Qt::ISODateWithMs), buffer);
     case QMetaType::QTime:
-        return bindText(statement, position, value.toTime().toString(u"hh:mm:ss.zzz"), SQLITE_TRANSIENT);
+        return bindText(statement, position, value.toTime().toString(u"hh:mm:ss.zzz"), buffer);
     case QMetaType::QString:
-        return bindText(statement, position, *static_cast<const QString *>(value.constData()), SQLITE_STATIC);
+        return bindText(statement, position, *static_cast<const QString *>(value.constData()), buffer);
     default:
-        return bindText(statement, position, value.toString(), SQLITE_TRANSIENT);
+        return bindText(statement, position, value.toString(), buffer);
     }
+}
+
+int bindValues(sqlite3_stmt *statement, const QVariantList &values, std::vector<QByteArray> &buffers)
+{
+    if (buffers.size() < size_t(values.size()))
+        buffers.resize(size_t(values.size()));
+    int rc = SQLITE_OK;
+    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i)
+        rc = bindValue(statement, i + 1, values.at(i), buffers[size_t(i)]);
+    return rc;
 }
 
 QVariant columnValue(sqlite3_stmt *statement, int column)
@@ -70,9 +87,11 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
         return QVariant(sqlite3_column_double(statement, column));
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
-    default:
-        return QString(static_cast<const QChar *>(sqlite3_column_text16(statement, column)),
-                       sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+    default: {
+        // As UTF-8, which SQLite keeps: UTF-16 would be converted and held by SQLite first.
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
     }
 }
 

@@ -41,9 +41,7 @@ bool SqliteReadStatement::run(const QVariantList &values)
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     m_bound = values;
-    int rc = SQLITE_OK;
-    for (int i = 0; i < m_bound.size() && rc == SQLITE_OK; ++i)
-        rc = sqlite::bindValue(m_statement, i + 1, m_bound.at(i));
+    int rc = sqlite::bindValues(m_statement, m_bound, m_texts);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(m_statement);
     const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;

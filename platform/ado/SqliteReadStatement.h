@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <memory>
+#include <vector>
 
 #include "platform/ado/ReadStatement.h"
 
@@ -37,7 +39,8 @@ private:
     SqliteProvider &m_provider;
     sqlite3 *m_db;
     sqlite3_stmt *m_statement;
-    QVariantList m_bound;       // bound texts live until the statement is reset
+    QVariantList m_bound;       // bound values live until the statement is reset
+    std::vector<QByteArray> m_texts;   // and so do the UTF-8 texts bound
     bool m_onRow = false;       // a row stands
     bool m_firstUnread = false; // the row that the run stepped to is yet to be handed out
     QString m_error;

@@ -29,9 +29,7 @@ SqliteWriteStatement::~SqliteWriteStatement()
 void SqliteWriteStatement::run(const QVariantList &values)
 {
     m_provider.statementStarts();
-    int rc = SQLITE_OK;
-    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i)
-        rc = sqlite::bindValue(m_statement, i + 1, values.at(i));
+    int rc = sqlite::bindValues(m_statement, values, m_texts);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(m_statement);
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;

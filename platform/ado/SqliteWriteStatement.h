@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <vector>
+
 #include "platform/ado/WriteStatement.h"
 
 struct sqlite3;
@@ -26,6 +29,7 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     qint64 m_changes = 0;
     qint64 m_lastId = 0;
+    std::vector<QByteArray> m_texts;   // the bound texts, as UTF-8
 };
 
 } // namespace ado

@@ -140,35 +140,39 @@ vb::Variant dateFrom(const QVariant &value)
     return vb::Variant::fromQVariant(value);
 }
 
-void appendDigits(QString &text, int value, int width)
+char16_t *putDigits(char16_t *out, int value, int width)
 {
-    char16_t digits[4];
     for (int i = width - 1; i >= 0; --i, value /= 10)
-        digits[i] = char16_t(u'0' + value % 10);
-    text.append(reinterpret_cast<const QChar *>(digits), width);
+        out[i] = char16_t(u'0' + value % 10);
+    return out + width;
 }
 
-QString isoDate(const QDate &date)
+// "yyyy-MM-dd HH:mm:ss", its date part or its time part, in whole seconds as the stores' own
+// date functions write them. Built in one buffer: it runs for every date a run writes.
+QString isoText(const QDate &date, int msecOfDay, bool withDate, bool withTime)
 {
-    QString text;
-    text.reserve(19);
-    appendDigits(text, date.year(), 4);
-    text.append(u'-');
-    appendDigits(text, date.month(), 2);
-    text.append(u'-');
-    appendDigits(text, date.day(), 2);
-    return text;
-}
-
-// Whole seconds, as the stores' own date functions write them.
-void appendIsoTime(QString &text, int msecOfDay)
-{
-    const int seconds = msecOfDay / 1000;
-    appendDigits(text, seconds / 3600, 2);
-    text.append(u':');
-    appendDigits(text, seconds / 60 % 60, 2);
-    text.append(u':');
-    appendDigits(text, seconds % 60, 2);
+    char16_t text[19];
+    char16_t *out = text;
+    if (withDate) {
+        int year = 0, month = 0, day = 0;
+        date.getDate(&year, &month, &day);
+        out = putDigits(out, year, 4);
+        *out++ = u'-';
+        out = putDigits(out, month, 2);
+        *out++ = u'-';
+        out = putDigits(out, day, 2);
+        if (withTime)
+            *out++ = u' ';
+    }
+    if (withTime) {
+        const int seconds = msecOfDay / 1000;
+        out = putDigits(out, seconds / 3600, 2);
+        *out++ = u':';
+        out = putDigits(out, seconds / 60 % 60, 2);
+        *out++ = u':';
+        out = putDigits(out, seconds % 60, 2);
+    }
+    return QString(reinterpret_cast<const QChar *>(text), out - text);
 }
 
 vb::Variant integerFrom(const QVariant &value, int adoType)
@@ -435,20 +439,13 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         if (adoType == adDBTime) {
             if (dates == DateBinding::Native)
                 return QVariant(QTime::fromMSecsSinceStartOfDay(msecs));
-            QString text;
-            appendIsoTime(text, msecs);
-            return QVariant(text);
+            return QVariant(isoText(date, msecs, false, true));
         }
         if (adoType == adDBDate)
-            return dates == DateBinding::Native ? QVariant(date) : QVariant(isoDate(date));
+            return dates == DateBinding::Native ? QVariant(date) : QVariant(isoText(date, 0, true, false));
         if (dates == DateBinding::Native)
             return QVariant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs), Qt::UTC));
-        QString text = isoDate(date);
-        if (msecs != 0 || adoType != adDate) {
-            text.append(u' ');
-            appendIsoTime(text, msecs);
-        }
-        return QVariant(text);
+        return QVariant(isoText(date, msecs, true, msecs != 0 || adoType != adDate));
     }
     case vb::vbArray:
         return QVariant(bytesOf(value));

@@ -9,9 +9,12 @@
 //   SQLite update   against sqlite3's UPDATE ... FROM over an attached source
 //   PostgreSQL      against a COPY of the same rows through psql (needs scripts/test-servers)
 //
-// Usage: ado_rate_benchmark [--rows=N] [--only=insert|update|postgres]   (default 100000 rows, all three)
-// "grown" is how much the resident memory rose during the layer's run, "busy" the share of its
-// time that the process itself computed rather than waited for the store.
+// Usage: ado_rate_benchmark [--rows=N] [--runs=N] [--only=insert|update|postgres]
+//        (default 100000 rows, 3 runs, all three)
+// Each side runs --runs times on the same rows and its fastest run counts: on a machine that
+// others share, the fastest run is the one least disturbed. "grown" is how much the resident
+// memory rose during the layer's runs, "busy" the share of its time that the process itself
+// computed rather than waited for the store.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -125,6 +128,8 @@ double cpuSeconds()
 }
 
 // The record loop of a run: one target search per source row.
+int g_runs = 3;
+
 Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMode,
                  const std::function<QString(const vb::Variant &key)> &lookup)
 {
@@ -173,6 +178,25 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
     return outcome;
 }
 
+// The fastest of several runs; the memory that grew most.
+Outcome fastest(const std::function<Outcome()> &run)
+{
+    Outcome best;
+    for (int i = 0; i < g_runs; ++i) {
+        const Outcome outcome = run();
+        const qint64 grown = qMax(best.grownBytes, outcome.grownBytes);
+        if (i == 0 || outcome.seconds < best.seconds)
+            best = outcome;
+        best.grownBytes = grown;
+    }
+    return best;
+}
+
+double fastestSeconds(const std::function<double()> &run)
+{
+    return fastest([&] { return Outcome{run()}; }).seconds;
+}
+
 void report(const char *what, int rows, const Outcome &layer, const char *anchor, double anchorSeconds, double goal)
 {
     const double rate = rows / layer.seconds, anchorRate = rows / anchorSeconds;
@@ -211,50 +235,71 @@ void sqliteRates(const QTemporaryDir &dir, int rows)
         db.exec(sqliteTable(QStringLiteral("source")));
         db.exec(QStringLiteral("INSERT INTO source ") + generatedRows(rows, 0));
     }
-    // The anchors: sqlite3 alone, into a file of its own.
-    const QString anchorFile = dir.filePath(QStringLiteral("anchor.db"));
-    double insertSeconds, updateSeconds;
-    {
-        RawSqlite db(anchorFile);
-        db.exec(sqliteTable(QStringLiteral("target")));
-        db.exec(QStringLiteral("ATTACH '%1' AS src").arg(sourceFile));
-        insertSeconds = db.timed(QStringLiteral("INSERT INTO target SELECT * FROM src.source"));
-        db.exec(QStringLiteral("DELETE FROM target"));
-        db.exec(QStringLiteral("INSERT INTO target ") + generatedRows(rows, 7));
-        QString assignments;
-        for (const QString &c : Columns.mid(1))
-            assignments += QStringLiteral("%1%2 = s.%2").arg(assignments.isEmpty() ? "" : ", ", c);
-        updateSeconds = db.timed(
-            QStringLiteral("UPDATE target SET %1 FROM src.source AS s WHERE target.id = s.id").arg(assignments));
-    }
+    // The anchors: sqlite3 alone, each run into a new file, as the layer's runs write.
+    QString assignments;
+    for (const QString &c : Columns.mid(1))
+        assignments += QStringLiteral("%1%2 = s.%2").arg(assignments.isEmpty() ? "" : ", ", c);
+    int anchorRun = 0;
+    const auto anchor = [&](bool update) {
+        const QString anchorFile = dir.filePath(QStringLiteral("anchor%1.db").arg(++anchorRun));
+        double seconds;
+        {
+            RawSqlite db(anchorFile);
+            db.exec(sqliteTable(QStringLiteral("target")));
+            db.exec(QStringLiteral("ATTACH '%1' AS src").arg(sourceFile));
+            if (update) {
+                db.exec(QStringLiteral("INSERT INTO target ") + generatedRows(rows, 7));
+                seconds = db.timed(
+                    QStringLiteral("UPDATE target SET %1 FROM src.source AS s WHERE target.id = s.id").arg(assignments));
+            } else {
+                seconds = db.timed(QStringLiteral("INSERT INTO target SELECT * FROM src.source"));
+            }
+        }
+        QFile::remove(anchorFile);
+        return seconds;
+    };
+    const double insertSeconds = wanted("insert") ? fastestSeconds([&] { return anchor(false); }) : 0;
+    const double updateSeconds = wanted("update") ? fastestSeconds([&] { return anchor(true); }) : 0;
 
     ado::Connection source;
     source.Open(jetText(sourceFile));
     if (wanted("insert")) {
-        const QString targetFile = dir.filePath(QStringLiteral("insert.mdb"));
-        ado::Catalog::create(jetText(targetFile));
-        ado::Connection target;
-        target.Open(jetText(targetFile));
-        target.Execute(sqliteTable(QStringLiteral("target")));
-        const Outcome outcome = runLayer(source, target, false, [](const vb::Variant &) {
-            return QStringLiteral(" SELECT * \r\n FROM    [target]    target");
+        int run = 0;
+        const Outcome outcome = fastest([&] {
+            const QString targetFile = dir.filePath(QStringLiteral("insert%1.mdb").arg(++run));
+            ado::Catalog::create(jetText(targetFile));
+            ado::Connection target;
+            target.Open(jetText(targetFile));
+            target.Execute(sqliteTable(QStringLiteral("target")));
+            const Outcome outcome = runLayer(source, target, false, [](const vb::Variant &) {
+                return QStringLiteral(" SELECT * \r\n FROM    [target]    target");
+            });
+            countRows(target, rows);
+            target.Close();
+            QFile::remove(targetFile);
+            return outcome;
         });
-        countRows(target, rows);
         report("SQLite insert", rows, outcome, "sqlite3 INSERT ... SELECT", insertSeconds, 0.15);
     }
     if (wanted("update")) {
-        const QString targetFile = dir.filePath(QStringLiteral("update.mdb"));
-        {
-            RawSqlite db(targetFile);
-            db.exec(sqliteTable(QStringLiteral("target")));
-            db.exec(QStringLiteral("INSERT INTO target ") + generatedRows(rows, 7));
-        }
-        ado::Connection target;
-        target.Open(jetText(targetFile));
-        const Outcome outcome = runLayer(source, target, true, [](const vb::Variant &key) {
-            return QStringLiteral("SELECT * FROM [target] WHERE  [target].[id] = %1").arg(key.toQVariant().toString());
+        int run = 0;
+        const Outcome outcome = fastest([&] {
+            const QString targetFile = dir.filePath(QStringLiteral("update%1.mdb").arg(++run));
+            {
+                RawSqlite db(targetFile);
+                db.exec(sqliteTable(QStringLiteral("target")));
+                db.exec(QStringLiteral("INSERT INTO target ") + generatedRows(rows, 7));
+            }
+            ado::Connection target;
+            target.Open(jetText(targetFile));
+            const Outcome outcome = runLayer(source, target, true, [](const vb::Variant &key) {
+                return QStringLiteral("SELECT * FROM [target] WHERE  [target].[id] = %1").arg(key.toQVariant().toString());
+            });
+            countRows(target, rows);
+            target.Close();
+            QFile::remove(targetFile);
+            return outcome;
         });
-        countRows(target, rows);
         report("SQLite update", rows, outcome, "sqlite3 UPDATE ... FROM", updateSeconds, 0.08);
     }
 }
@@ -283,6 +328,28 @@ void writeCsv(const QString &sourceFile, const QString &csvFile)
     sqlite3_finalize(stmt);
 }
 
+// Seconds that psql reports for a COPY of the file into the target.
+double copyThroughPsql(const QString &psql, const QString &csvFile)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("DRC_PG_PASSWORD"));
+    process.setProcessEnvironment(environment);
+    process.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), qEnvironmentVariable("DRC_PG_HOST"),
+                         QStringLiteral("-p"), qEnvironmentVariable("DRC_PG_PORT"), QStringLiteral("-U"),
+                         qEnvironmentVariable("DRC_PG_USER"), QStringLiteral("-d"), qEnvironmentVariable("DRC_PG_DATABASE"),
+                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                         QStringLiteral("\\timing on"), QStringLiteral("-c"),
+                         QStringLiteral("\\copy target FROM '%1' WITH (FORMAT csv)").arg(csvFile)});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        die(QStringLiteral("psql failed: %1").arg(QString::fromUtf8(process.readAllStandardError())));
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpressionMatch time = QRegularExpression(QStringLiteral("Time: ([0-9.]+) ms")).match(output);
+    if (!time.hasMatch())
+        die(QStringLiteral("psql gave no time: %1").arg(output));
+    return time.captured(1).toDouble() / 1000;
+}
+
 void postgresRates(const QTemporaryDir &dir, int rows)
 {
     const QString dsn = qEnvironmentVariable("DRC_PG_DSN");
@@ -308,32 +375,23 @@ void postgresRates(const QTemporaryDir &dir, int rows)
     target.Execute(postgresTable(QStringLiteral("target")));
 
     // The anchor: COPY of the same rows, timed by psql itself.
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("DRC_PG_PASSWORD"));
-    process.setProcessEnvironment(environment);
-    process.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), qEnvironmentVariable("DRC_PG_HOST"),
-                         QStringLiteral("-p"), qEnvironmentVariable("DRC_PG_PORT"), QStringLiteral("-U"),
-                         qEnvironmentVariable("DRC_PG_USER"), QStringLiteral("-d"), qEnvironmentVariable("DRC_PG_DATABASE"),
-                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                         QStringLiteral("\\timing on"), QStringLiteral("-c"),
-                         QStringLiteral("\\copy target FROM '%1' WITH (FORMAT csv)").arg(csvFile)});
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        die(QStringLiteral("psql failed: %1").arg(QString::fromUtf8(process.readAllStandardError())));
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    const QRegularExpressionMatch time = QRegularExpression(QStringLiteral("Time: ([0-9.]+) ms")).match(output);
-    if (!time.hasMatch())
-        die(QStringLiteral("psql gave no time: %1").arg(output));
-    const double copySeconds = time.captured(1).toDouble() / 1000;
-    countRows(target, rows);
-    target.Execute(QStringLiteral("TRUNCATE target"));
+    const double copySeconds = fastestSeconds([&] {
+        target.Execute(QStringLiteral("TRUNCATE target"));
+        const double seconds = copyThroughPsql(psql, csvFile);
+        countRows(target, rows);
+        return seconds;
+    });
 
     ado::Connection source;
     source.Open(jetText(sourceFile));
-    const Outcome outcome = runLayer(source, target, false, [](const vb::Variant &) {
-        return QStringLiteral(" SELECT * \r\n FROM    \"target\"    target");
+    const Outcome outcome = fastest([&] {
+        target.Execute(QStringLiteral("TRUNCATE target"));
+        const Outcome outcome = runLayer(source, target, false, [](const vb::Variant &) {
+            return QStringLiteral(" SELECT * \r\n FROM    \"target\"    target");
+        });
+        countRows(target, rows);
+        return outcome;
     });
-    countRows(target, rows);
     report("PostgreSQL", rows, outcome, "COPY through psql", copySeconds, 0.30);
     target.Execute(QStringLiteral("DROP TABLE target"));
 }
@@ -348,11 +406,13 @@ int main(int argc, char **argv)
         const QByteArray arg(argv[i]);
         if (arg.startsWith("--rows="))
             rows = arg.mid(7).toInt();
+        else if (arg.startsWith("--runs="))
+            g_runs = qMax(1, arg.mid(7).toInt());
         else if (arg.startsWith("--only="))
             g_only = QString::fromUtf8(arg.mid(7));
     }
     QTemporaryDir dir;
-    std::printf("%d rows of ten columns\n", rows);
+    std::printf("%d rows of ten columns, fastest of %d runs\n", rows, g_runs);
     try {
         sqliteRates(dir, rows);
         postgresRates(dir, rows);
