@@ -35,16 +35,30 @@ void Fields::reset(const QList<FieldInfo> &fields)
     // The first of equal names wins, as in ADO.
     for (int i = m_count - 1; i >= 0; --i)
         m_byName.insert(names.at(i).toLower(), i);
-    for (const QString &name : std::as_const(names))
-        m_byExactName.insert(name, m_byName.value(name.toLower()));
+    m_firstOf.clear();
+    for (const QString &name : std::as_const(names)) {
+        m_firstOf.append(m_byName.value(name.toLower()));
+        m_byExactName.insert(name, m_firstOf.last());
+    }
+    m_lastFound = -1;
 }
 
 int Fields::indexOf(const QString &name) const
 {
+    // A run asks for the columns in the same order record after record: the one after the
+    // last found is tried first, which spares hashing the name.
+    const int next = m_lastFound + 1 < m_count ? m_lastFound + 1 : 0;
+    if (next < m_count && m_names.at(next) == name) {
+        m_lastFound = next;
+        return m_firstOf.at(next);
+    }
     // Names are mostly written as the store spells them: that look-up needs no lower-case copy.
     const auto exact = m_byExactName.constFind(name);
     const int position = exact != m_byExactName.constEnd() ? *exact : m_byName.value(name.toLower(), -1);
-    return position < m_count ? position : -1;
+    if (position < 0 || position >= m_count)
+        return -1;
+    m_lastFound = position;
+    return position;
 }
 
 int Fields::resolve(const vb::Variant &indexArg) const

@@ -53,6 +53,8 @@ private:
     QStringList m_names;
     QHash<QString, int> m_byName;        // lower-case name → first position
     QHash<QString, int> m_byExactName;   // each name as spelt → the same position
+    QList<int> m_firstOf;                 // each position → the first of its name
+    mutable int m_lastFound = -1;
 };
 
 } // namespace ado

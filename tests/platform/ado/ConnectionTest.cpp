@@ -60,6 +60,27 @@ TEST(Connection, OpensClosesAndRefusesASecondClose)
     EXPECT_TRUE(connection.errors()->Item(0)->description().contains(QStringLiteral("missing")));
 }
 
+// Fields by name, asked in any order and spelling: the first column of a name wins, whatever
+// was asked before.
+TEST(Connection, FieldsAreFoundByNameWhateverWasAskedBefore)
+{
+    QTemporaryDir dir;
+    auto connection = open(sqliteStore(dir));
+    std::unique_ptr<ado::Recordset> rows(
+        connection->Execute(QStringLiteral("SELECT 10 AS n, 11 AS N, 12 AS k, 13 AS \"Last\"")));
+    struct Case
+    {
+        const char *name;
+        int value;
+    };
+    const Case cases[] = {{"n", 10}, {"N", 10}, {"k", 12}, {"Last", 13}, {"n", 10}, {"LAST", 13},
+                          {"k", 12}, {"n", 10}, {"N", 10}, {" k ", 12}, {"K", 12}, {"last", 13}};
+    for (const Case &c : cases)
+        EXPECT_EQ(vb::CLng(rows->fields()->Item(vb::Variant(c.name))->value()), c.value) << c.name;
+    EXPECT_THROW(rows->fields()->Item(vb::Variant("m")), vb::Error);
+    EXPECT_EQ(vb::CLng(rows->fields()->Item(vb::Variant("k"))->value()), 12);
+}
+
 TEST(Connection, ClosingClosesItsRecordsets)
 {
     QTemporaryDir dir;
