@@ -277,6 +277,7 @@ int Connection::BeginTrans()
         fail(vb::Error(errors::ProviderFailure,
                        QStringLiteral("Die Datenbank kann keine Transaktion beginnen."), Source));
     }
+    provider().setCallerTransaction(true);
     return ++m_transactionLevel;
 }
 
@@ -291,6 +292,7 @@ void Connection::endTransaction(bool commit)
     }
     const bool wasOpen = m_transactionLevel > 0;
     m_transactionLevel = qMax(0, m_transactionLevel - 1);
+    provider().setCallerTransaction(m_transactionLevel > 0);
     if (GroupedTransaction *group = provider().group(); group && wasOpen && m_transactionLevel == 0)
         group->resume();
 }

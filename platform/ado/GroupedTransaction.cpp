@@ -175,20 +175,21 @@ void GroupedTransaction::beforeStatement()
         refreshSavepoint();
 }
 
-void GroupedTransaction::statementFailed(const QString &cause)
+bool GroupedTransaction::statementFailed(const QString &cause)
 {
     if (!m_open)
-        return;
+        return false;
     m_dirty = false;
     if (m_provider->needsRowSavepoints()) {
         if (runOwn(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Savepoint))
-            return;
+            return true;
     } else if (!m_provider->transactionLost()) {
-        return;
+        return true;
     }
     m_open = false;
     m_provider->database().rollback();
     reportLostRows(cause);
+    return true;
 }
 
 void GroupedTransaction::statementChanged()

@@ -38,7 +38,8 @@ public:
 
     // From the provider, around every statement it runs.
     void beforeStatement();
-    void statementFailed(const QString &cause);
+    // True when the group's transaction was open and took the failure.
+    bool statementFailed(const QString &cause);
     void statementChanged();
 
     // Writes what waits and commits the open transaction.

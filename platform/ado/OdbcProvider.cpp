@@ -250,6 +250,17 @@ bool OdbcProvider::transactionLost()
     return query.exec(QStringLiteral("SELECT @@in_transaction")) && query.next() && query.value(0).toInt() == 0;
 }
 
+void OdbcProvider::endFailedRead()
+{
+    // psqlODBC, told to leave rollbacks to the layer, keeps the transaction it began for the
+    // cursor of a failed reading statement: every later statement would be refused. SQLEndTran
+    // does nothing in autocommit, so the server is told itself.
+    if (dialect().kind() != SqlDialect::PostgreSql)
+        return;
+    QSqlQuery rollback = newQuery();
+    rollback.exec(QStringLiteral("ROLLBACK"));
+}
+
 int OdbcProvider::insertBatchRows(int columns) const
 {
     // A round trip per row is what a server store costs; a hundred rows in one INSERT take

@@ -37,6 +37,7 @@ public:
     QVariant bindable(const QVariant &value) const override;
     bool needsRowSavepoints() const override { return dialect().kind() == SqlDialect::PostgreSql; }
     bool transactionLost() override;
+    void endFailedRead() override;
     int insertBatchRows(int columns) const override;
 
 protected:

@@ -7,6 +7,7 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/OdbcProvider.h"
+#include "platform/ado/ValueConversion.h"
 
 namespace ado {
 
@@ -30,26 +31,6 @@ struct OdbcWriteStatement::Parameter
     } fixed{};
     QByteArray bytes;   // texts (UTF-16) and byte arrays
 };
-
-namespace {
-
-// QtSql's rule of what binds as NULL.
-bool isNull(const QVariant &value)
-{
-    if (value.isNull())
-        return true;
-    switch (value.metaType().id()) {
-    case QMetaType::QString: return static_cast<const QString *>(value.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray *>(value.constData())->isNull();
-    case QMetaType::QDateTime: return !static_cast<const QDateTime *>(value.constData())->isValid();
-    case QMetaType::QDate: return !static_cast<const QDate *>(value.constData())->isValid();
-    case QMetaType::QTime: return !static_cast<const QTime *>(value.constData())->isValid();
-    case QMetaType::QUuid: return static_cast<const QUuid *>(value.constData())->isNull();
-    default: return false;
-    }
-}
-
-} // namespace
 
 OdbcWriteStatement::OdbcWriteStatement(OdbcProvider &provider, odbc::Handle dbc, const QString &statement)
     : m_provider(provider)
@@ -94,7 +75,7 @@ const void *OdbcWriteStatement::fill(Parameter &p, const void *data, qsizetype s
 bool OdbcWriteStatement::store(Parameter &p, const QVariant &value)
 {
     // The C and SQL types QODBC binds each kind of value with.
-    const bool null = isNull(value);
+    const bool null = values::bindsAsNull(value);
     SQLSMALLINT cType = SQL_C_WCHAR, sqlType = SQL_WVARCHAR;
     SQLULEN columnSize = 0;
     SQLSMALLINT digits = 0;

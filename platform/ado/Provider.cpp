@@ -194,21 +194,29 @@ void Provider::statementStarts()
         m_group->beforeStatement();
 }
 
-void Provider::statementEnded(bool ok, bool changesRows, const QString &error)
+void Provider::statementEnded(bool ok, bool changesRows, const QString &error, bool readsRows)
 {
-    if (!m_group)
-        return;
     if (!ok)
-        m_group->statementFailed(error);
-    else if (changesRows)
+        statementFailed(error, readsRows);
+    else if (changesRows && m_group)
         m_group->statementChanged();
+}
+
+void Provider::statementFailed(const QString &error, bool readsRows)
+{
+    // The open transaction of a write group takes back the statement alone; one of the
+    // caller's own stays the caller's to end.
+    const bool taken = m_group && m_group->statementFailed(error);
+    if (!taken && !m_callerTransaction && readsRows)
+        endFailedRead();
 }
 
 bool Provider::run(QSqlQuery &query, const QString &statement)
 {
     statementStarts();
     const bool ok = query.exec(statement);
-    statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text());
+    statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
+                   SqlDialect::isReading(statement));
     return ok;
 }
 
@@ -216,7 +224,8 @@ bool Provider::run(QSqlQuery &query)
 {
     statementStarts();
     const bool ok = query.exec();
-    statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text());
+    statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
+                   SqlDialect::isReading(query.lastQuery()));
     return ok;
 }
 
@@ -239,8 +248,8 @@ bool Provider::prepare(QSqlQuery &query, const QString &statement)
     if (m_group)
         m_group->beforeStatement();
     const bool ok = query.prepare(statement);
-    if (!ok && m_group)
-        m_group->statementFailed(query.lastError().text());
+    if (!ok)
+        statementFailed(query.lastError().text(), false);
     return ok;
 }
 
@@ -251,8 +260,7 @@ void Provider::runCall(const std::function<void()> &call)
     try {
         call();
     } catch (const vb::Error &e) {
-        if (m_group)
-            m_group->statementFailed(e.description());
+        statementFailed(e.description(), false);
         throw;
     }
 }

@@ -77,7 +77,9 @@ public:
     bool prepare(QSqlQuery &query, const QString &statement);
     // The same bookkeeping around a statement that runs on the driver's own interface.
     void statementStarts();
-    void statementEnded(bool ok, bool changesRows, const QString &error);
+    void statementEnded(bool ok, bool changesRows, const QString &error, bool readsRows = false);
+    // Whether a transaction of the caller's own (BeginTrans) is open.
+    void setCallerTransaction(bool open) { m_callerTransaction = open; }
     // A reading statement prepared to run again with new values; nullptr when the driver
     // refuses to prepare it (it then runs as it stands and reports its error).
     virtual std::unique_ptr<ReadStatement> prepareRead(const QString &statement);
@@ -105,6 +107,9 @@ public:
     virtual bool needsRowSavepoints() const { return false; }
     // Whether the store took back the open transaction on the statement that just failed.
     virtual bool transactionLost() { return false; }
+    // Ends the transaction that a driver began for the cursor of a reading statement that
+    // failed outside any transaction, where it leaves that to the layer; nothing by default.
+    virtual void endFailedRead() {}
     // How many new rows of that many columns one INSERT of a write group carries where a
     // round trip per row is the cost (servers); below 2 each row is written alone.
     virtual int insertBatchRows(int columns) const { Q_UNUSED(columns); return 0; }
@@ -162,7 +167,10 @@ private:
     QHash<QString, QStringList> m_primaryKeys;
     std::unique_ptr<StatementCache> m_statements;
     QList<std::shared_ptr<RowWriter>> m_writers;
+    void statementFailed(const QString &error, bool readsRows);
+
     GroupedTransaction *m_group = nullptr;
+    bool m_callerTransaction = false;
     std::weak_ptr<GroupedTransaction> m_sharedGroup;
     quint64 m_schemaVersion;
     QChar m_openQuote = u'"';

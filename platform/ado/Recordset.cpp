@@ -650,7 +650,6 @@ void Recordset::restart()
     m_queryExhausted = false;
     if (m_mode == Mode::Query) {
         try {
-            Provider &p = provider();
             const bool ran = m_pager ? m_pager->runFirstPage(*m_query->query()) : m_query->run(m_bound);
             if (!ran) {
                 m_queryStatement.clear();   // a spent statement is not kept

@@ -6,25 +6,11 @@
 #include <QUuid>
 #include <sqlite3.h>
 
+#include "platform/ado/ValueConversion.h"
+
 namespace ado::sqlite {
 
 namespace {
-
-// QtSql's rule of what binds as NULL.
-bool isNull(const QVariant &value)
-{
-    if (value.isNull())
-        return true;
-    switch (value.metaType().id()) {
-    case QMetaType::QString: return static_cast<const QString *>(value.constData())->isNull();
-    case QMetaType::QByteArray: return static_cast<const QByteArray *>(value.constData())->isNull();
-    case QMetaType::QDateTime: return !static_cast<const QDateTime *>(value.constData())->isValid();
-    case QMetaType::QDate: return !static_cast<const QDate *>(value.constData())->isValid();
-    case QMetaType::QTime: return !static_cast<const QTime *>(value.constData())->isValid();
-    case QMetaType::QUuid: return static_cast<const QUuid *>(value.constData())->isNull();
-    default: return false;
-    }
-}
 
 // Texts go over as UTF-8, the encoding SQLite keeps them in: UTF-16 would be converted by
 // SQLite itself, at far greater cost than Qt's conversion. The buffer keeps its capacity
@@ -41,7 +27,7 @@ int bindText(sqlite3_stmt *statement, int position, QStringView text, QByteArray
 
 int bindValue(sqlite3_stmt *statement, int position, const QVariant &value, QByteArray &buffer)
 {
-    if (isNull(value))
+    if (values::bindsAsNull(value))
         return sqlite3_bind_null(statement, position);
     switch (value.metaType().id()) {
     case QMetaType::QByteArray: {

@@ -457,4 +457,19 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
     return value.toQVariant();
 }
 
+bool bindsAsNull(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.metaType().id()) {
+    case QMetaType::QString: return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime *>(value.constData())->isValid();
+    case QMetaType::QDate: return !static_cast<const QDate *>(value.constData())->isValid();
+    case QMetaType::QTime: return !static_cast<const QTime *>(value.constData())->isValid();
+    case QMetaType::QUuid: return static_cast<const QUuid *>(value.constData())->isNull();
+    default: return false;
+    }
+}
+
 } // namespace ado::values

@@ -25,6 +25,9 @@ enum class DateBinding { Native, IsoText };
 
 // A coerced value as a bound statement parameter.
 QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates);
+// Whether a bound value goes to the store as NULL, by QtSql's rule, for statements bound on a
+// driver's own interface.
+bool bindsAsNull(const QVariant &value);
 
 } // namespace values
 } // namespace ado

@@ -1,7 +1,7 @@
 // Write rates of the data-access layer against what the stores do on their own, on the same
 // generated rows in one run. The layer is driven record by record as a conversion run drives
-// it: for every source row the target rows of a search are opened (one row at most, batch
-// updates), a new row is added or the found one edited, ten fields are assigned from the
+// it: for every source row the target row is searched by its key (a statement with the key
+// bound, as a run's target search), the found row is edited, ten fields are assigned from the
 // source row, and the row is saved. An inserting run opens its target rows once and adds a row
 // for every source row. The rows are written in a write group, as a run writes them.
 //
@@ -33,7 +33,6 @@
 #include <functional>
 
 #include "platform/ado/AdoEnums.h"
-#include "platform/ado/Catalog.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -127,12 +126,13 @@ double cpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The record loop of a run: one target search per source row.
 int g_runs = 3;
 
-Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMode,
-                 const std::function<QString(const vb::Variant &key)> &lookup)
+// The record loop of a run into the table "target".
+Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMode)
 {
+    const QString table = target.quoteIdentifier(QStringLiteral("target"));
+    const QString search = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, target.quoteIdentifier("id"));
     Outcome outcome;
     const qint64 before = adotest::residentBytes();
     const double cpuBefore = cpuSeconds();
@@ -149,12 +149,14 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
         group.setRowTag(rows + 1);
         // An inserting run keeps its target rows open and adds to them; an updating one
         // searches the target row of every source row.
-        if (updateMode || targetRows.state() != ado::adStateOpen) {
+        if (updateMode) {
             if (targetRows.state() == ado::adStateOpen)
                 targetRows.Close();
-            targetRows.setMaxRecords(1);
-            targetRows.Open(vb::Variant(lookup(sourceRows.fields()->Item(vb::Variant("id"))->value())),
-                            vb::Variant(&target), ado::adOpenKeyset, ado::adLockBatchOptimistic);
+            targetRows.Open(search, {{sourceRows.fields()->Item(vb::Variant("id"))->value(), ado::adInteger}}, &target,
+                            ado::adOpenKeyset, ado::adLockOptimistic);
+        } else if (targetRows.state() != ado::adStateOpen) {
+            targetRows.Open(vb::Variant(QStringLiteral("SELECT * FROM ") + table), vb::Variant(&target),
+                            ado::adOpenKeyset, ado::adLockOptimistic);
         }
         if (!updateMode || targetRows.isEof())
             targetRows.AddNew();
@@ -163,7 +165,6 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
                 sourceRows.fields()->Item(vb::Variant(column))->value());
         }
         targetRows.Update();
-        targetRows.UpdateBatch();
         if (++rows % 10000 == 0)
             outcome.grownBytes = qMax(outcome.grownBytes, adotest::residentBytes() - before);
     }
@@ -263,44 +264,32 @@ void sqliteRates(const QTemporaryDir &dir, int rows)
 
     ado::Connection source;
     source.Open(jetText(sourceFile));
+    // Each run of the layer writes into a new file: an empty table to insert into, or the rows
+    // to change.
+    int run = 0;
+    const auto layerRun = [&](bool update) {
+        const QString targetFile = dir.filePath(QStringLiteral("target%1.mdb").arg(++run));
+        {
+            RawSqlite db(targetFile);
+            db.exec(sqliteTable(QStringLiteral("target")));
+            if (update)
+                db.exec(QStringLiteral("INSERT INTO target ") + generatedRows(rows, 7));
+        }
+        ado::Connection target;
+        target.Open(jetText(targetFile));
+        const Outcome outcome = runLayer(source, target, update);
+        countRows(target, rows);
+        target.Close();
+        QFile::remove(targetFile);
+        return outcome;
+    };
     if (wanted("insert")) {
-        int run = 0;
-        const Outcome outcome = fastest([&] {
-            const QString targetFile = dir.filePath(QStringLiteral("insert%1.mdb").arg(++run));
-            ado::Catalog::create(jetText(targetFile));
-            ado::Connection target;
-            target.Open(jetText(targetFile));
-            target.Execute(sqliteTable(QStringLiteral("target")));
-            const Outcome outcome = runLayer(source, target, false, [](const vb::Variant &) {
-                return QStringLiteral(" SELECT * \r\n FROM    [target]    target");
-            });
-            countRows(target, rows);
-            target.Close();
-            QFile::remove(targetFile);
-            return outcome;
-        });
-        report("SQLite insert", rows, outcome, "sqlite3 INSERT ... SELECT", insertSeconds, 0.15);
+        report("SQLite insert", rows, fastest([&] { return layerRun(false); }), "sqlite3 INSERT ... SELECT",
+               insertSeconds, 0.15);
     }
     if (wanted("update")) {
-        int run = 0;
-        const Outcome outcome = fastest([&] {
-            const QString targetFile = dir.filePath(QStringLiteral("update%1.mdb").arg(++run));
-            {
-                RawSqlite db(targetFile);
-                db.exec(sqliteTable(QStringLiteral("target")));
-                db.exec(QStringLiteral("INSERT INTO target ") + generatedRows(rows, 7));
-            }
-            ado::Connection target;
-            target.Open(jetText(targetFile));
-            const Outcome outcome = runLayer(source, target, true, [](const vb::Variant &key) {
-                return QStringLiteral("SELECT * FROM [target] WHERE  [target].[id] = %1").arg(key.toQVariant().toString());
-            });
-            countRows(target, rows);
-            target.Close();
-            QFile::remove(targetFile);
-            return outcome;
-        });
-        report("SQLite update", rows, outcome, "sqlite3 UPDATE ... FROM", updateSeconds, 0.08);
+        report("SQLite update", rows, fastest([&] { return layerRun(true); }), "sqlite3 UPDATE ... FROM",
+               updateSeconds, 0.08);
     }
 }
 
@@ -386,9 +375,7 @@ void postgresRates(const QTemporaryDir &dir, int rows)
     source.Open(jetText(sourceFile));
     const Outcome outcome = fastest([&] {
         target.Execute(QStringLiteral("TRUNCATE target"));
-        const Outcome outcome = runLayer(source, target, false, [](const vb::Variant &) {
-            return QStringLiteral(" SELECT * \r\n FROM    \"target\"    target");
-        });
+        const Outcome outcome = runLayer(source, target, false);
         countRows(target, rows);
         return outcome;
     });

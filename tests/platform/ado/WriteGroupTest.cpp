@@ -123,6 +123,29 @@ TEST_P(WriteGroups, AFailedStatementInsideAGroupCostsNoRow)
     EXPECT_EQ(committedRows(), 30);
 }
 
+// A statement that fails where no transaction is open (before a group's first row, or with no
+// group at all) leaves the connection as it was: PostgreSQL's driver, told to leave rollbacks
+// to the layer, kept the transaction of its own cursor open and refused everything after.
+TEST_P(WriteGroups, AFailedStatementOutsideATransactionLeavesTheConnectionUsable)
+{
+    const auto failAndWrite = [&](int id) {
+        try {
+            // MySQL and SQLite compare the text as a number and find nothing.
+            delete m_connection->Execute(QStringLiteral("SELECT COUNT(*) FROM grp_rows WHERE id = 'keine Zahl'"));
+        } catch (const vb::Error &) {
+        }
+        EXPECT_THROW(m_connection->Execute(QStringLiteral("SELECT no_such_column FROM grp_rows")), vb::Error);
+        m_connection->Execute(QStringLiteral("INSERT INTO grp_rows (id, name) VALUES (%1, 'danach')").arg(id));
+    };
+    failAndWrite(1);
+    {
+        WriteGroup group(*m_connection);
+        failAndWrite(2);
+        RowWriting(*m_connection, group, QStringLiteral("grp_rows")).add(3, 5);
+    }
+    EXPECT_EQ(committedRows(), 5);
+}
+
 // Cancelling a run commits at once; a run that fails unwinds through the group, which commits.
 TEST_P(WriteGroups, ACancelledOrFailedRunKeepsEveryRowWrittenBeforeIt)
 {
