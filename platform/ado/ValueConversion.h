@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "platform/ado/AdoGlobal.h"
 #include "platform/vb/Variant.h"
 
 namespace ado {
@@ -13,21 +14,21 @@ namespace values {
 
 // A value read from a driver. Null stays Null; a text that the field's type cannot
 // parse (a date column of a SQLite file holding free text) stays a text, so nothing is lost.
-vb::Variant fromSql(const QVariant &value, int adoType);
+DRC_ADO_EXPORT vb::Variant fromSql(const QVariant &value, int adoType);
 
 // A value assigned to a field, converted to the field's type as ADO converts it
 // (regional settings apply to texts). Empty becomes Null. A value that does not fit
 // raises error -2147217887 naming the field.
-vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
+DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
 
 // How dates are handed to a driver.
 enum class DateBinding { Native, IsoText };
 
 // A coerced value as a bound statement parameter.
-QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates);
+DRC_ADO_EXPORT QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates);
 // Whether a bound value goes to the store as NULL, by QtSql's rule, for statements bound on a
 // driver's own interface.
-bool bindsAsNull(const QVariant &value);
+DRC_ADO_EXPORT bool bindsAsNull(const QVariant &value);
 
 } // namespace values
 } // namespace ado

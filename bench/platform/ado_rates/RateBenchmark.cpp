@@ -38,7 +38,7 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/WriteGroup.h"
-#include "ResidentMemory.h"
+#include "platform/ado/ResidentMemory.h"
 
 namespace {
 
