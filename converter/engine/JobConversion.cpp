@@ -2,12 +2,12 @@
 
 #include <QUuid>
 #include <cmath>
+#include <optional>
 
 #include "common/ErrorText.h"
 #include "common/StringHelpers.h"
 #include "common/SystemHelpers.h"
 #include "converter/engine/CEngine.h"
-#include "converter/engine/WriteBatch.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
@@ -19,6 +19,7 @@
 #include "converter/model/UiYield.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/WriteGroup.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/vb/Conversions.h"
@@ -316,18 +317,60 @@ void JobConversion::convertRecords()
     // The source is read to its end: the count only sizes the progress bar and the log,
     // so rows that it missed are still converted, and no count ends the job early.
     const int limit = m_engine.m_recordLimit;
-    const bool groupable = m_path == TargetPath::Recordset && m_targetStore->DatabaseTypeNative(QString()) == dbtAccess;
-    WriteBatch batch(*m_targetStore, groupable);
+    // Saved rows go to the store in transactions of many rows; each row still fails alone.
+    std::optional<ado::WriteGroup> group;
+    if (m_path == TargetPath::Recordset && m_targetStore->Connection())
+        group.emplace(*m_targetStore->Connection());
     qint64 n = 1;
-    while ((limit <= 0 || n - 1 < limit) && !sourceAtEnd()) {
-        convertRecord(n);
-        batch.recordDone();
-        m_step = QStringLiteral("Datensatzwechsel zu ") + QString::number(n + 1) + QStringLiteral(" ...");
-        moveSource();
-        ++n;
+    try {
+        while ((limit <= 0 || n - 1 < limit) && !sourceAtEnd()) {
+            if (group)
+                group->setRowTag(n);
+            convertRecord(n);
+            if (group)
+                reportLateFailures(*group, false);
+            m_step = QStringLiteral("Datensatzwechsel zu ") + QString::number(n + 1) + QStringLiteral(" ...");
+            moveSource();
+            ++n;
+        }
+    } catch (...) {
+        // Every row saved before a cancel or a failure stays written.
+        if (group)
+            reportLateFailures(*group, true);
+        throw;
     }
+    if (group)
+        reportLateFailures(*group, true);
     m_converted = n - 1;
     log(QStringLiteral("Es wurden ") + QString::number(m_converted) + QStringLiteral(" Datensätze konvertiert."));
+}
+
+void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
+{
+    QList<ado::RowFailure> failures;
+    try {
+        if (commit)
+            group.commit();
+        failures = group.takeFailures();
+    } catch (const vb::Error &error) {
+        vb::PendingError::clear();
+        failures.append({QVariant(), error});
+    }
+    const QString savedStep = m_step;
+    bool cancel = false;
+    for (const ado::RowFailure &failure : failures) {
+        const QString record = failure.tag.isValid() ? failure.tag.toString() : QStringLiteral("?");
+        m_step = QStringLiteral("Datensatz ") + record + QStringLiteral(" sichern ...");
+        const QString report = QStringLiteral("Datensatz %1 konnte nicht gesichert werden: ").arg(record)
+                               + failure.error.description() + CrLf;
+        cancel = reportFailure(common::GetErrorText(1, report, m_step), false) || cancel;
+        if (!cancel)
+            m_error.clear();
+    }
+    m_step = savedStep;
+    // A run that ends anyway is not cancelled again: its end is already on its way.
+    if (cancel && !commit)
+        throw EndJob{};
 }
 
 void JobConversion::convertRecord(qint64 n)
@@ -458,7 +501,7 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     }
 }
 
-void JobConversion::recordFailed(const QString &report)
+bool JobConversion::reportFailure(const QString &report, bool withRecord)
 {
     CEngine &e = m_engine;
     m_recordError = true;
@@ -469,19 +512,28 @@ void JobConversion::recordFailed(const QString &report)
     log(m_step);
     log(m_error);
     log(line(u'#', 60));
-    if (m_path == TargetPath::Statements && !m_statementText.isEmpty())
-        log(QStringLiteral("UpdateSQL:") + CrLf + m_statementText);
-    dump();
+    if (withRecord) {
+        if (m_path == TargetPath::Statements && !m_statementText.isEmpty())
+            log(QStringLiteral("UpdateSQL:") + CrLf + m_statementText);
+        dump();
+    }
     if (m_job.CancelOnError) {
         log(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen."));
-        throw EndJob{};
+        return true;
     }
     log(QStringLiteral("Job.CancelOnError = Falsch; Konvertierung wird fortgesetzt."));
+    return false;
+}
+
+void JobConversion::recordFailed(const QString &report)
+{
+    if (reportFailure(report, true))
+        throw EndJob{};
     m_error.clear();
     // What the failed row left in the target rows goes with them: the next record opens anew.
     m_lastLookup.clear();
     // The unsaved row of the failed record goes with the next opening of the target.
-    ado::Recordset &target = *e.m_targetRecordset;
+    ado::Recordset &target = *m_engine.m_targetRecordset;
     try {
         if (target.editMode() != ado::adEditNone)
             target.CancelUpdate();

@@ -9,7 +9,10 @@ class CDatabase;
 class CEngine;
 class CJob;
 class CJobItem;
-namespace ado { class Recordset; }
+namespace ado {
+class Recordset;
+class WriteGroup;
+}
 
 namespace converter::engine {
 
@@ -39,6 +42,11 @@ private:
     void convertRecord(qint64 n);
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
     void recordFailed(const QString &report);
+    // Logs a failed record and counts it; true when the job is to end on it.
+    bool reportFailure(const QString &report, bool withRecord);
+    // Rows of the group that failed after their record was done are failed records too;
+    // commit first writes what the group still holds.
+    void reportLateFailures(ado::WriteGroup &group, bool commit);
     bool sourceAtEnd() const;
     void moveSource();
     void checkWrittenRows();
