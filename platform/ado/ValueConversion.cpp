@@ -7,6 +7,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FieldInfo.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/OleDateMsecs.h"
 
 namespace ado::values {
 

@@ -69,10 +69,6 @@ DRC_VB_EXPORT QString shortDateText(const QDate &date);
 // to whole seconds as VB takes dates apart. joinOleDate is the reverse and checks no range.
 DRC_VB_EXPORT void splitOleDate(double oleDate, QDate &date, int &secondOfDay);
 DRC_VB_EXPORT double joinOleDate(const QDate &date, int secondOfDay);
-// The same to the millisecond, as stores keep dates. joinOleDateMsecs refuses (false) a
-// date outside the range VB accepts.
-DRC_VB_EXPORT void splitOleDateMsecs(double oleDate, QDate &date, int &msecOfDay);
-DRC_VB_EXPORT bool joinOleDateMsecs(const QDate &date, int msecOfDay, double &oleDate);
 
 // OLE date ↔ QDateTime (local time). Out of range gives an invalid QDateTime or false.
 DRC_VB_EXPORT QDateTime dateTimeFromOleDate(double oleDate);

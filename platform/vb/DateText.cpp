@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/vb/Conversions.h"
+#include "platform/vb/OleDateMsecs.h"
 #include "platform/vb/RegionalSettings.h"
 
 namespace vb {

@@ -5,6 +5,7 @@
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/OleDateMsecs.h"
 
 using namespace ado;
 
