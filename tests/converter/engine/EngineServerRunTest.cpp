@@ -1,6 +1,7 @@
 // Projects between the kinds of stores, on the servers of the test script: a first run
 // makes the target table and adds every row, a second one updates by key, with one record
-// whose script fails and which must not reach the target on any path.
+// whose script fails and which must not reach the target on any path, and a third one
+// inserts rows the target holds already beside a new one.
 
 #include "EngineFixture.h"
 #include "converter/model/CJobItemColumn.h"
@@ -88,6 +89,18 @@ TEST_P(ServerRunTest, InsertThenUpdateWithAFailedRecord)
     EXPECT_EQ(r.errorCount, 1);
     EXPECT_EQ(rows(target, TargetTable), (QStringList{QStringLiteral("1|Berta|Berlin"), QStringLiteral("2|Berta|Köln"),
                                                       QStringLiteral("3|Clara|Bonn"), QStringLiteral("4|Dieter|Köln")}));
+
+    // Inserting rows the target holds already: each fails alone, whenever the store tells,
+    // and costs neither the row after it nor the new row at the end.
+    execAll(source, {QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (5, 'Emil', 'Bonn')")});
+    execAll(target, {QStringLiteral("CREATE UNIQUE INDEX engine_kunden_nr ON ") + quoted(target, TargetTable)
+                     + QStringLiteral(" (nr)")});
+    ours->DestinationUpdate = false;
+    r = run();
+    EXPECT_EQ(r.errorCount, 4) << qPrintable(r.log);
+    EXPECT_EQ(rows(target, TargetTable), (QStringList{QStringLiteral("1|Berta|Berlin"), QStringLiteral("2|Berta|Köln"),
+                                                      QStringLiteral("3|Clara|Bonn"), QStringLiteral("4|Dieter|Köln"),
+                                                      QStringLiteral("5|Emil|Bonn")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerRunTest,
