@@ -18,6 +18,7 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 #include "converter/dialogs/DialogTestSupport.h"
