@@ -1,9 +1,11 @@
 // The converter's windows on Qt Widgets, as the model reaches them.
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListWidget>
 
 #include "converter/dialogs/frmDataSource.h"
+#include "converter/dialogs/frmEngine.h"
 #include "converter/dialogs/frmProjekt.h"
 #include "converter/dialogs/frmWork.h"
 #include "converter/model/CConverter.h"
@@ -71,6 +73,15 @@ public:
         dialog.setDSType(directionTexts);
         CDatabase *database = &store;
         return dialog.Execute(database);
+    }
+
+    void runProject(CConverter &converter, const QString &fileName) override
+    {
+        // One dialog per run: it runs its project at most once.
+        frmEngine dialog;
+        dialog.setConverter(&converter);
+        dialog.Execute(fileName);
+        QCoreApplication::processEvents();
     }
 };
 

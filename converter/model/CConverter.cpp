@@ -6,6 +6,7 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/CSession.h"
+#include "converter/model/ConverterWindows.h"
 #include "converter/model/DefaultScripts.h"
 #include "converter/model/OwnedItems.h"
 #include "converter/model/ProjectFile.h"
@@ -210,6 +211,12 @@ bool CConverter::HasProject()
             EditNew();
     }
     return hasProject;
+}
+
+QString CConverter::Execute()
+{
+    converter::requireConverterWindows().runProject(*this, FileName);
+    return QString();
 }
 
 QString CConverter::CheckMainScriptOnStart()

@@ -103,6 +103,8 @@ public:
     Q_INVOKABLE QString SaveProject(const QString &szFileName);
     Q_INVOKABLE vb::Variant Clear();
     Q_INVOKABLE bool HasProject();
+    // Runs the project in memory in the run dialog; always answers "".
+    Q_INVOKABLE QString Execute();
     Q_INVOKABLE QString CheckMainScriptOnStart();
     Q_INVOKABLE QString CheckMainScriptOnEnd();
 

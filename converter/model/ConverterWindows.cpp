@@ -1,5 +1,7 @@
 #include "converter/model/ConverterWindows.h"
 
+#include "platform/vb/Error.h"
+
 namespace converter {
 
 namespace {
@@ -18,6 +20,15 @@ void setConverterWindows(ConverterWindows *windows)
 ConverterWindows *converterWindows()
 {
     return installedWindows;
+}
+
+ConverterWindows &requireConverterWindows()
+{
+    if (!installedWindows) {
+        throw vb::Error(vb::MemberNotSupported, QStringLiteral("Die Fenster des Konverters sind nicht geladen."),
+                        QStringLiteral("CConverter"));
+    }
+    return *installedWindows;
 }
 
 } // namespace converter

@@ -44,6 +44,9 @@ public:
     // target texts otherwise. True when confirmed and the store opened with the new
     // parameters; False leaves the store as it was.
     virtual bool selectDatabase(CConverter &converter, int directionTexts, CDatabase &store) = 0;
+    // The run dialog of CConverter::Execute: shown modally for the project in memory, whose
+    // file name it shows; returns when the user closed it.
+    virtual void runProject(CConverter &converter, const QString &fileName) = 0;
 };
 
 // Installs the windows; converter/dialogs calls it once when the library loads.
@@ -51,5 +54,10 @@ DRC_CONVERTER_EXPORT void setConverterWindows(ConverterWindows *windows);
 
 // The installed windows, or nullptr in a process that shows none.
 DRC_CONVERTER_EXPORT ConverterWindows *converterWindows();
+
+// The installed windows for a flow that cannot go on without them: a process that runs the
+// model without its dialogs (a service, a test of the model alone) is told so in an error
+// instead of getting nothing.
+DRC_CONVERTER_EXPORT ConverterWindows &requireConverterWindows();
 
 } // namespace converter

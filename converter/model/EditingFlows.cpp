@@ -15,23 +15,10 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ConverterWindows.h"
-#include "platform/vb/Error.h"
 #include "platform/ui/PromptService.h"
 #include "platform/vb/Conversions.h"
 
 namespace {
-
-// The dialogs live in converter/dialogs; a process that runs the model without them
-// (a service, a test of the model alone) is told so instead of getting nothing.
-converter::ConverterWindows &windows()
-{
-    converter::ConverterWindows *installed = converter::converterWindows();
-    if (!installed) {
-        throw vb::Error(vb::MemberNotSupported, QStringLiteral("Die Fenster des Konverters sind nicht geladen."),
-                        QStringLiteral("CConverter"));
-    }
-    return *installed;
-}
 
 // Lets the windows repaint between two dialogs.
 void passMessageLoop()
@@ -118,7 +105,7 @@ vb::Variant CConverter::EditNew()
 {
     CConverter working;
     AssignOnNew(&working);
-    const bool confirmed = windows().editProjekt(working);
+    const bool confirmed = converter::requireConverterWindows().editProjekt(working);
     passMessageLoop();
     if (!confirmed)
         return {};
@@ -137,7 +124,7 @@ vb::Variant CConverter::EditNew()
 
 vb::Variant CConverter::EditProjekt()
 {
-    const bool confirmed = windows().editProjekt(*this);
+    const bool confirmed = converter::requireConverterWindows().editProjekt(*this);
     passMessageLoop();
     return vb::Variant(confirmed);
 }
@@ -146,14 +133,14 @@ vb::Variant CConverter::SelectDatabase(CDatabase *objDataBase)
 {
     Q_ASSERT(objDataBase);
     const int texts = objDataBase->DatabaseDirection() == dbdSource ? 0 : 1;
-    const bool confirmed = windows().selectDatabase(*this, texts, *objDataBase);
+    const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, texts, *objDataBase);
     passMessageLoop();
     return vb::Variant(confirmed);
 }
 
 vb::Variant CConverter::SelectDatabaseSource()
 {
-    const bool confirmed = windows().selectDatabase(*this, 0, *m_source);
+    const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, 0, *m_source);
     if (confirmed) {
         passMessageLoop();
         m_jobs->Clear();
@@ -174,7 +161,7 @@ vb::Variant CConverter::SelectDatabaseSource()
 
 vb::Variant CConverter::SelectDatabaseDest()
 {
-    const bool confirmed = windows().selectDatabase(*this, 1, *m_dest);
+    const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, 1, *m_dest);
     if (confirmed) {
         passMessageLoop();
         if (m_dest->Objects())

@@ -78,6 +78,10 @@ public:
     }
     bool editProjekt(CConverter &converter) override { return m_options(converter); }
     bool selectDatabase(CConverter &, int, CDatabase &store) override { return m_store && m_store(store); }
+    void runProject(CConverter &converter, const QString &fileName) override
+    {
+        m_previous->runProject(converter, fileName);
+    }
 
 private:
     converter::ConverterWindows *m_previous;

@@ -1,6 +1,7 @@
 // The run dialog offscreen: its controls before, during and after a run, cancelling by
 // closing it, and the mail of the run log. Screenshots go to the build folder.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -185,6 +186,51 @@ TEST_F(RunDialogTest, ClosingDuringTheRunCancelsIt)
         }
         EXPECT_TRUE(dialog.close());
     }
+}
+
+// CConverter.Execute shows the run dialog for the project in memory; the user starts the run
+// there and closes the dialog, and Execute returns once it is closed. A watchdog closes a
+// dialog that the driver never reached, so that a fault fails instead of hanging.
+TEST_F(RunDialogTest, ExecuteRunsTheProjectInTheRunDialog)
+{
+    m_dialog.hide();
+    QString shownFile;
+    QString status;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        frmEngine *shown = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<frmEngine *>(widget); dialog && dialog != &m_dialog && dialog->isVisible())
+                shown = dialog;
+        }
+        if (!shown)
+            return;
+        driver.stop();
+        shownFile = shown->findChild<QLineEdit *>(QStringLiteral("EditFileName"))->text();
+        m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+        shown->cmdStart_Click();
+        status = shown->findChild<QPlainTextEdit *>(QStringLiteral("EditInfo"))->toPlainText();
+        shown->cmdCancel_Click();
+    });
+    driver.start();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the run dialog was not driven to its end";
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<frmEngine *>(widget))
+                widget->close();
+        }
+    });
+    watchdog.start(60000);
+
+    EXPECT_EQ(m_loaded->Execute(), QString());
+    watchdog.stop();
+    EXPECT_EQ(shownFile, m_loaded->FileName);
+    EXPECT_EQ(status, QStringLiteral("Konvertierung beendet !"));
+    EXPECT_EQ(rows(*m_loaded->DestDataBase(), QStringLiteral("Kunden")),
+              (QStringList{QStringLiteral("1|Anna"), QStringLiteral("2|Bernd")}));
 }
 
 } // namespace
