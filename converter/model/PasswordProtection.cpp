@@ -125,16 +125,17 @@ QByteArray createKey()
     QByteArray key(KeySize, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
 
-    // O_EXCL: when another process created the key meanwhile, use that one.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            QByteArray existing;
-            if (readKey(existing))
-                return existing;
-        }
+    // The key is written whole under a name of its own and only then linked into place, so
+    // that another program never reads it half written. mkostemp makes the draft 0600.
+    QByteArray draft = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(draft.data(), O_CLOEXEC);
+    if (fd < 0)
         keyFailure(QStringLiteral("nicht anlegbar"));
-    }
+    struct DraftRemover
+    {
+        const char *name;
+        ~DraftRemover() { ::unlink(name); }
+    } remover{draft.constData()};
     qsizetype written = 0;
     while (written < key.size()) {
         const ssize_t n = ::write(fd, key.constData() + written, size_t(key.size() - written));
@@ -142,15 +143,21 @@ QByteArray createKey()
             continue;
         if (n <= 0) {
             ::close(fd);
-            ::unlink(QFile::encodeName(path).constData());
             keyFailure(QStringLiteral("nicht schreibbar"));
         }
         written += n;
     }
     const bool synced = ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !synced) {
-        ::unlink(QFile::encodeName(path).constData());
+    if (::close(fd) != 0 || !synced)
         keyFailure(QStringLiteral("nicht schreibbar"));
+    // link() never replaces: when another program made the key meanwhile, that one is used.
+    if (::link(draft.constData(), QFile::encodeName(path).constData()) != 0) {
+        if (errno == EEXIST) {
+            QByteArray existing;
+            if (readKey(existing))
+                return existing;
+        }
+        keyFailure(QStringLiteral("nicht anlegbar"));
     }
     return key;
 }

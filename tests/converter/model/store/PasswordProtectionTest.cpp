@@ -1,6 +1,7 @@
 #include "converter/model/PasswordProtection.h"
 #include "platform/vb/Error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <latch>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -156,6 +160,40 @@ TEST_F(PasswordProtectionTest, KeyThatOthersCouldReachIsRefusedAndKept)
         EXPECT_EQ(file.readAll(), key);
         EXPECT_EQ(PasswordProtection::unprotect(stored).password, QStringLiteral("Geheim"));
         EXPECT_EQ(PasswordProtection::keyProblem(), QString());
+    }
+}
+
+// Programs that save their first password at the same moment share one key: none of them
+// reads the key while another is still writing it, and every password turns back.
+TEST_F(PasswordProtectionTest, FirstPasswordsSavedAtOnceShareOneWholeKey)
+{
+    constexpr int Writers = 8;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir home;
+        useHome(home.path());
+        std::latch start(Writers);
+        std::vector<QString> stored(Writers);
+        std::vector<QString> failures(Writers);
+        std::vector<std::thread> writers;
+        for (int i = 0; i < Writers; ++i) {
+            writers.emplace_back([&, i] {
+                start.arrive_and_wait();
+                try {
+                    stored[i] = PasswordProtection::protect(QStringLiteral("Geheim%1").arg(i));
+                } catch (const vb::Error &e) {
+                    failures[i] = e.description();
+                }
+            });
+        }
+        for (std::thread &writer : writers)
+            writer.join();
+        for (int i = 0; i < Writers; ++i) {
+            ASSERT_EQ(failures[i], QString());
+            EXPECT_EQ(PasswordProtection::unprotect(stored[i]).password, QStringLiteral("Geheim%1").arg(i));
+        }
+        const QDir folder = QFileInfo(PasswordProtection::keyFilePath()).absoluteDir();
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("password.key")});
     }
 }
 
