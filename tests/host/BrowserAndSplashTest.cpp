@@ -45,7 +45,7 @@ TEST_F(BrowserWindowTest, TitleOfTheLoadedPageStaysThroughResizing)
     window->showNormal();
     window->resize(300, 200);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Willkommen"));
-    screenshot(window, QStringLiteral("browser-window"));
+    EXPECT_TRUE(support::saveScreenshot(window, QStringLiteral("browser-window")));
 
     // A page without title keeps the caption; its local link opens, one to the network not.
     window->Navigate(work.path() + QStringLiteral("/HTMRoot/ohne.HTM"));
@@ -82,7 +82,7 @@ TEST_F(SplashWindowTest, ShowsTheProductAndItsInformationLine)
     EXPECT_EQ(splash.productLabel()->text(), QStringLiteral("TEST"));
     EXPECT_EQ(splash.versionLabel()->text(), QStringLiteral("Version 2.5"));
     EXPECT_EQ(splash.info(), QStringLiteral("Anwendung wird initialisiert ..."));
-    screenshot(&splash, QStringLiteral("splash"));
+    EXPECT_TRUE(support::saveScreenshot(&splash, QStringLiteral("splash")));
     splash.SetInfo(QString());
     EXPECT_TRUE(splash.info().isEmpty());
 }
@@ -110,7 +110,7 @@ TEST_F(SplashWindowTest, AboutViewIsModalAndClosesOnAClickOnItsPicture)
     EXPECT_TRUE(about->isVisible());
     EXPECT_TRUE(about->isModal());
     EXPECT_EQ(about->productLabel()->text(), QStringLiteral("TEST"));
-    screenshot(about, QStringLiteral("about"));
+    EXPECT_TRUE(support::saveScreenshot(about, QStringLiteral("about")));
     QTest::mouseClick(about->pictureLabel(), Qt::LeftButton, {}, QPoint(20, 20));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(about);

@@ -14,6 +14,7 @@
 #include "host/MainWindow.h"
 #include "host/SnapInHandler.h"
 #include "platform/ui/ScriptedPromptService.h"
+#include "support/Screenshot.h"
 
 // A host in the test process: a working folder with a start page, a snap-in folder with
 // the chosen fixture snap-ins, the program-wide settings pointing at both, scripted
@@ -92,13 +93,6 @@ protected:
                 reports.append(line.mid(head.size()).chopped(1));
         }
         return reports;
-    }
-
-    // Saves what the widget shows under the build folder, for a look at it.
-    static void screenshot(QWidget *widget, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral(DRC_SCREENSHOT_DIR));
-        widget->grab().save(QStringLiteral(DRC_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
     }
 
     fixtures::TemporaryClassRegistry registry;

@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, BarsBeforeAndAfterTheSnapInsStart)
     EXPECT_TRUE(reports.contains(QStringLiteral("ClickEvent 1 FXNAVIGATOR.START")));
     EXPECT_EQ(reports.last(), QStringLiteral("WindowEvent 1 fxNavigator.frmStart fxNavigator"));
 
-    screenshot(main.get(), QStringLiteral("main-window"));
+    EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("main-window")));
 }
 
 TEST_F(MainWindowTest, SessionHoldsTheHostSettings)

@@ -243,5 +243,5 @@ TEST_F(SnapInWindowTest, UserWindowHoldsTheSnapInsControl)
     EXPECT_EQ(errorOf([&] { panelWindow->ExtendForm()->AddControl(QStringLiteral("fxNavigator.Fehlt"), QStringLiteral("x"), nullptr); }),
               429);
     EXPECT_EQ(panelWindow->container()->children().size(), children);
-    screenshot(main.get(), QStringLiteral("main-window-panel"));
+    EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("main-window-panel")));
 }

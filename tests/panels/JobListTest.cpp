@@ -81,7 +81,7 @@ TEST_F(JobListTest, CellsPicturesAndRowColours)
     EXPECT_EQ(jobs->BackColorStart, 15723495);
     EXPECT_EQ(jobs->BackColorEnd, 14270901);
     window.resize(760, 260);
-    screenshot(&window, QStringLiteral("joblist"));
+    EXPECT_TRUE(support::saveScreenshot(&window, QStringLiteral("joblist")));
 }
 
 TEST_F(JobListTest, ButtonsFollowTheCurrentRow)

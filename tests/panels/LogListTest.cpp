@@ -38,7 +38,7 @@ TEST_F(LogListTest, LogListShowsEntriesWithTheirOwnNumbersOnAlternatingColours)
         EXPECT_EQ(grid->item(2, column)->background().color(), odd);
     }
     window.resize(600, 200);
-    screenshot(&window, QStringLiteral("loglist"));
+    EXPECT_TRUE(support::saveScreenshot(&window, QStringLiteral("loglist")));
 }
 
 TEST_F(LogListTest, LogListBeforeInitAndWithoutConverterShowsNothing)

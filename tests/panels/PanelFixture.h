@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -18,6 +17,7 @@
 #include "framework/IPlugin.h"
 #include "framework/OvelSession.h"
 #include "platform/ui/ScriptedPromptService.h"
+#include "support/Screenshot.h"
 
 // The snap-in a panel is placed for: it answers the application, nothing else.
 class PanelSnapIn : public QObject, public OvelInterface::IPlugin
@@ -98,12 +98,6 @@ protected:
         return result;
     }
     QStringList captions() const { return captions(converter); }
-
-    static void screenshot(QWidget *widget, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral(DRC_SCREENSHOT_DIR));
-        widget->grab().save(QStringLiteral(DRC_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
-    }
 
     ui::ScriptedPromptService prompts;
     CConverter converter;

@@ -45,7 +45,7 @@ TEST_F(ScriptEditorTest, TypedTextReachesTheModelAtOnce)
     EXPECT_EQ(converter.ScriptOnEnd, QStringLiteral("Sub A\r\nEnd Sub"));
     EXPECT_EQ(converter.ScriptOnStart, QString());
     window.resize(600, 300);
-    screenshot(&window, QStringLiteral("scripteditor"));
+    EXPECT_TRUE(support::saveScreenshot(&window, QStringLiteral("scripteditor")));
 }
 
 TEST_F(ScriptEditorTest, AProjectWithoutModulesGetsItsFirstModuleOnTheFirstEdit)

@@ -30,6 +30,7 @@
 #include "host/Startup.h"
 #include "platform/ui/ScriptedPromptService.h"
 #include "support/DistributionCopy.h"
+#include "support/Screenshot.h"
 #include "support/ServerSkip.h"
 
 namespace {
@@ -143,8 +144,7 @@ protected:
 TEST_F(HostSession, DemoProjectOpensRunsAndTheHostEndsItsSnapIns)
 {
     ASSERT_NO_FATAL_FAILURE(startHost());
-    QDir().mkpath(QStringLiteral(DRC_SCREENSHOT_DIR));
-    main()->grab().save(QStringLiteral(DRC_SCREENSHOT_DIR "/host-start-page.png"));
+    EXPECT_TRUE(support::saveScreenshot(main(), QStringLiteral("host-start-page")));
     QPointer<QObject> converterSnapIn = application()->SnapInsFind(QStringLiteral("drConverter"));
     QPointer<QObject> panelSnapIn = application()->SnapInsFind(QStringLiteral("drConverterCTL"));
     ASSERT_TRUE(converterSnapIn && panelSnapIn);
@@ -162,7 +162,7 @@ TEST_F(HostSession, DemoProjectOpensRunsAndTheHostEndsItsSnapIns)
         EXPECT_EQ(livetest::countRows(target, DemoTables.at(i)), DemoRowCounts.at(i)) << qPrintable(DemoTables.at(i));
     target.setActive(false);
     expectRunLogCounts(projects() + QStringLiteral("/Beispiel.LOG"));
-    main()->grab().save(QStringLiteral(DRC_SCREENSHOT_DIR "/host-after-demo-run.png"));
+    EXPECT_TRUE(support::saveScreenshot(main(), QStringLiteral("host-after-demo-run")));
 
     main()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -259,7 +259,7 @@ TEST_F(AdapterTest, BothSnapInsStartInTheHost)
                QStringLiteral("drConverter"));
     EXPECT_EQ(forms->Count(), 8);
     EXPECT_EQ(explorer->barCount(), 2);
-    screenshot(main.get(), QStringLiteral("host-converter-loaded"));
+    EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("host-converter-loaded")));
 }
 
 TEST_F(AdapterTest, OpeningAProjectShowsItsJobsLogAndScripts)
@@ -278,7 +278,7 @@ TEST_F(AdapterTest, OpeningAProjectShowsItsJobsLogAndScripts)
     // Opening runs none of the project's scripts.
     for (int i = 1; i <= converter()->Logs()->Count(); ++i)
         ADD_FAILURE() << qPrintable(converter()->Logs()->Item(vb::Variant(i))->Message);
-    screenshot(main.get(), QStringLiteral("host-project-jobs"));
+    EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("host-project-jobs")));
 
     // The job list's relayed buttons bring the status line up to date.
     emit jobs->button(QStringLiteral("cmdSelectAll"))->Click();
@@ -290,7 +290,7 @@ TEST_F(AdapterTest, OpeningAProjectShowsItsJobsLogAndScripts)
     auto *logs = control<panels::ucLogs>(QStringLiteral("frmLogs"));
     ASSERT_NE(logs, nullptr);
     EXPECT_EQ(logs->grid()->rowCount(), 1);
-    screenshot(main.get(), QStringLiteral("host-project-log"));
+    EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("host-project-log")));
 
     main->ItemClick(QStringLiteral("drConverterCTL.frmOnStartProjekt"));
     QCoreApplication::processEvents();
@@ -299,7 +299,7 @@ TEST_F(AdapterTest, OpeningAProjectShowsItsJobsLogAndScripts)
     EXPECT_EQ(editor->editor()->toPlainText(), QString(StartScript).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     editor->editor()->setPlainText(QStringLiteral("Function drOnStart()\nEnd Function"));
     EXPECT_EQ(converter()->ScriptOnStart, QStringLiteral("Function drOnStart()\r\nEnd Function"));
-    screenshot(main.get(), QStringLiteral("host-project-script"));
+    EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("host-project-script")));
 }
 
 TEST_F(AdapterTest, AFailedOpenKeepsTheOpenProject)

@@ -151,8 +151,8 @@ TEST_F(DataSourceDialog, EveryPageWritesBackWhatItShows)
             if (edit->objectName().contains(QLatin1String("Password")) || edit->objectName() == QLatin1String("txtPWD"))
                 EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << edit->objectName().toStdString();
         }
-        dialogtest::saveScreenshot(dialog.get(), QStringLiteral("Datenspeicher-") + frmDataSource::kindCaption(kind)
-                                                     .remove(u' ').remove(u'/'));
+        EXPECT_TRUE(support::saveScreenshot(dialog.get(), QStringLiteral("Datenspeicher-")
+                                                     + frmDataSource::kindCaption(kind).remove(u' ').remove(u'/')));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "platform/ui/ScriptedPromptService.h"
+#include "support/Screenshot.h"
 
 namespace dialogtest {
 
@@ -68,15 +68,6 @@ private:
 inline void failOnUnexpectedPrompts(ui::ScriptedPromptService &prompts)
 {
     prompts.setFailureHandler([](const QString &text) { ADD_FAILURE() << text.toStdString(); });
-}
-
-// Saves a picture of widget into the build folder's "screenshots" folder; a test
-// artefact to look at, not compared.
-inline void saveScreenshot(QWidget *widget, const QString &name)
-{
-    const QString folder = QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace dialogtest

@@ -83,7 +83,7 @@ TEST_F(OdbcPage, AStoredDriverPathIsNotOfferedAndSaysWhy)
     EXPECT_EQ(dialog.cboDrivers->currentIndex(), -1);
     EXPECT_FALSE(dialog.LabelStatusMessage->isHidden());
     EXPECT_TRUE(dialog.LabelStatusMessage->text().contains(QStringLiteral("nicht in odbcinst.ini registriert")));
-    dialogtest::saveScreenshot(&dialog, QStringLiteral("Datenspeicher-ODBC-Treiberpfad"));
+    EXPECT_TRUE(support::saveScreenshot(&dialog, QStringLiteral("Datenspeicher-ODBC-Treiberpfad")));
 }
 
 } // namespace

@@ -219,7 +219,7 @@ TEST_F(ProjectDialog, KeysMoveOnWithReturnAndTypingIsFiltered)
     EXPECT_EQ(dialog.EditFileName->text(), converter.FileName);
     dialog.EditProjektname->setFocus();
     EXPECT_EQ(dialog.LabelInfo->text(), QString());
-    dialogtest::saveScreenshot(&dialog, QStringLiteral("Projektoptionen"));
+    EXPECT_TRUE(support::saveScreenshot(&dialog, QStringLiteral("Projektoptionen")));
     dialog.hide();
 }
 

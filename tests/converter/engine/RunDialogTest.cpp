@@ -14,6 +14,7 @@
 #include "button/vkButton.h"
 #include "converter/dialogs/frmEngine.h"
 #include "platform/outlook/MailLauncher.h"
+#include "support/Screenshot.h"
 
 using namespace enginetest;
 
@@ -78,12 +79,7 @@ protected:
 
     QString statusText() { return control<QPlainTextEdit>("EditInfo")->toPlainText(); }
 
-    void screenshot(const QString &name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(m_dialog.grab().save(folder + u'/' + name + QStringLiteral(".png")));
-    }
+    void screenshot(const QString &name) { EXPECT_TRUE(support::saveScreenshot(&m_dialog, name)); }
 
     void failRecordTwo()
     {
