@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QVariant>
 
 #include "platform/com/ArgumentConversion_p.h"
 #include "platform/com/DynamicObject.h"
