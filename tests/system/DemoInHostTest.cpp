@@ -2,7 +2,8 @@
 // host starts on a copy of the distribution tree with both snap-ins, a project is opened
 // through the tool bar and run in the run dialog, the rows arrive in the target, and
 // closing the host ends every snap-in. The demo project runs into its new SQLite target;
-// the same project runs into every server kind of store that the test script starts.
+// its source runs into every server kind of store that the test script starts and into a
+// contact folder.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <memory>
 
 #include "SnapInFolder.h"
+#include "common/Registry.h"
+#include "converter/ContactFolders.h"
 #include "converter/QtTestPrinters.h"
 #include "converter/data/live/LiveStores.h"
 #include "converter/dialogs/frmEngine.h"
@@ -21,6 +24,8 @@
 #include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
+#include "converter/model/CJobItemColumn.h"
+#include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "framework/Application.h"
@@ -171,25 +176,117 @@ TEST_F(HostSession, DemoProjectOpensRunsAndTheHostEndsItsSnapIns)
     EXPECT_TRUE(panelSnapIn.isNull());
 }
 
+// The kinds of store that a user runs the demo's source into, besides its own SQLite target.
+enum class Target { MySql, PostgresDsn, Interbase, ContactFolder };
+
+const char *targetName(Target target)
+{
+    static const char *const names[] = {"MySql", "PostgresDsn", "Interbase", "ContactFolder"};
+    return names[int(target)];
+}
+
 // The demo's source into a target of each kind, saved as a project file of its own.
-class TargetKindInHost : public HostSession, public ::testing::WithParamInterface<Kind>
+class TargetKindInHost : public HostSession, public ::testing::WithParamInterface<Target>
 {
 protected:
     void TearDown() override
     {
-        if (!m_targetConfigured)
+        if (GetParam() == Target::ContactFolder)
+            common::CRegistry::setStorageFolder(QString());
+        dropTargetTables();
+    }
+
+    void dropTargetTables()
+    {
+        if (!m_targetConfigured || GetParam() == Target::ContactFolder)
             return;
         CConverter cleanup;
         CDatabase &target = *cleanup.DestDataBase();
-        livetest::configure(target, GetParam(), m_storeDir);
+        livetest::configure(target, databaseKind(), m_storeDir);
         target.setActive(true);
         for (const QString &table : DemoTables)
             livetest::dropTable(target, tableName(table));
         target.setActive(false);
     }
 
+    livetest::Kind databaseKind() const
+    {
+        switch (GetParam()) {
+        case Target::MySql:
+            return Kind::MySql;
+        case Target::PostgresDsn:
+            return Kind::PostgresDsn;
+        default:
+            return Kind::Interbase;
+        }
+    }
+
     // Server databases are shared by the tests of one run: the tables take a name of their own.
     static QString tableName(const QString &table) { return QStringLiteral("System_") + table; }
+
+    QString contactsRoot() const { return m_storeDir.filePath(QStringLiteral("contacts")); }
+
+    // Points the project's target at the store of the kind; "" or why the kind is not here.
+    QString configureTarget(CConverter &project)
+    {
+        CDatabase &target = *project.DestDataBase();
+        if (GetParam() != Target::ContactFolder)
+            return livetest::configure(target, databaseKind(), m_storeDir);
+        contacttest::useContactsRoot(m_storeDir.filePath(QStringLiteral("registry")), contactsRoot());
+        target.setDatabaseType(dbtOutlook);
+        // Customers become contacts, their columns mapped onto contact fields; the other
+        // tables have no contacts to go into.
+        const QHash<QString, QString> contactField{
+            {QStringLiteral("KundenNr"), QStringLiteral("CustomerID")},
+            {QStringLiteral("Firma"), QStringLiteral("CompanyName")},
+            {QStringLiteral("Ansprechpartner"), QStringLiteral("FullName")},
+            {QStringLiteral("Strasse"), QStringLiteral("BusinessAddressStreet")},
+            {QStringLiteral("PLZ"), QStringLiteral("BusinessAddressPostalCode")},
+            {QStringLiteral("Ort"), QStringLiteral("BusinessAddressCity")},
+            {QStringLiteral("Telefon"), QStringLiteral("BusinessTelephoneNumber")}};
+        for (int i = 1; i <= project.Jobs()->Count(); ++i) {
+            CJob *job = project.Jobs()->Item(vb::Variant(i));
+            job->Enabled = job->JobSource()->ItemObjectName() == QLatin1String("Kunden");
+            if (!job->Enabled)
+                continue;
+            // The user's own script of the mapping, as the job editor would keep it.
+            QString script = QStringLiteral("Function drConvertMain()\r\n");
+            CJobItemColumns *columns = job->JobDest()->Columns();
+            for (int c = 1; c <= columns->Count(); ++c) {
+                CJobItemColumn *column = columns->Item(vb::Variant(c));
+                column->TargetColumn = contactField.value(column->SourceColumn);
+                if (!column->TargetColumn.isEmpty()) {
+                    script += QStringLiteral("\tDestination.Fields(\"%1\") = Source.Fields(\"%2\")\r\n")
+                                  .arg(column->TargetColumn, column->SourceColumn);
+                }
+            }
+            job->ScriptUserDefined = true;
+            job->Script = script + QStringLiteral("End Function\r\n");
+        }
+        return {};
+    }
+
+    // The tables that the kind takes.
+    QStringList convertedTables() const
+    {
+        return GetParam() == Target::ContactFolder ? QStringList{QStringLiteral("Kunden")} : DemoTables;
+    }
+
+    int targetRows(CDatabase &target, const QString &table) const
+    {
+        if (GetParam() == Target::ContactFolder)
+            return int(contactFiles(table).size());
+        return livetest::countRows(target, tableName(table));
+    }
+
+    QStringList contactFiles(const QString &table) const
+    {
+        QDir folder(contactsRoot() + QStringLiteral("/Kontakte/") + tableName(table));
+        QStringList files;
+        for (const QString &name : folder.entryList({QStringLiteral("*.vcf")}, QDir::Files))
+            files.append(folder.filePath(name));
+        return files;
+    }
 
     QTemporaryDir m_storeDir;
     bool m_targetConfigured = false;
@@ -197,15 +294,14 @@ protected:
 
 TEST_P(TargetKindInHost, DemoSourceRunsIntoTheTarget)
 {
-    const QString projectFile = projects() + QStringLiteral("/Ziel-%1.CPF").arg(QLatin1String(livetest::kindName(GetParam())));
+    const QString projectFile = projects() + QStringLiteral("/Ziel-%1.CPF").arg(QLatin1String(targetName(GetParam())));
     {
         CConverter project;
         ASSERT_EQ(project.LoadProject(projects() + QStringLiteral("/Beispiel.CPF")), QString());
-        CDatabase &target = *project.DestDataBase();
-        if (const QString reason = livetest::configure(target, GetParam(), m_storeDir); !reason.isEmpty())
+        if (const QString reason = configureTarget(project); !reason.isEmpty())
             DRC_SKIP_WITHOUT_SERVER(reason);
         m_targetConfigured = true;
-        TearDown();
+        dropTargetTables();
         for (int i = 1; i <= project.Jobs()->Count(); ++i) {
             CJobItem *dest = project.Jobs()->Item(vb::Variant(i))->JobDest();
             dest->setItemObjectName(tableName(dest->ItemObjectName()));
@@ -221,12 +317,22 @@ TEST_P(TargetKindInHost, DemoSourceRunsIntoTheTarget)
     CDatabase &target = *m_converter->DestDataBase();
     target.setActive(true);
     ASSERT_EQ(target.ErrorNumber(), 0) << qPrintable(target.LastErrorMessage());
-    for (int i = 0; i < DemoTables.size(); ++i)
-        EXPECT_EQ(livetest::countRows(target, tableName(DemoTables.at(i))), DemoRowCounts.at(i)) << qPrintable(DemoTables.at(i));
+    for (int i = 0; i < DemoTables.size(); ++i) {
+        if (convertedTables().contains(DemoTables.at(i))) {
+            EXPECT_EQ(targetRows(target, DemoTables.at(i)), DemoRowCounts.at(i)) << qPrintable(DemoTables.at(i));
+        }
+    }
     target.setActive(false);
+    if (GetParam() == Target::ContactFolder) {
+        QString cards;
+        for (const QString &file : contactFiles(QStringLiteral("Kunden")))
+            cards += readFile(file);
+        EXPECT_TRUE(cards.contains(QStringLiteral("ORG:Bäckerei Müller"))) << qPrintable(cards);
+        EXPECT_TRUE(cards.contains(QStringLiteral("Hauptstraße 12"))) << qPrintable(cards);
+    }
     main()->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TargetKindInHost,
-                         ::testing::Values(Kind::MySql, Kind::PostgresDsn, Kind::Interbase),
-                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+                         ::testing::Values(Target::MySql, Target::PostgresDsn, Target::Interbase, Target::ContactFolder),
+                         [](const auto &info) { return std::string(targetName(info.param)); });
