@@ -1,6 +1,7 @@
 #include "converter/model/ControlProperties.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include "platform/com/Dispatch.h"
 #include "platform/vb/Conversions.h"

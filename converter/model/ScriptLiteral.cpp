@@ -1,5 +1,7 @@
 #include "converter/model/ScriptLiteral.h"
 
+#include <QStringList>
+
 #include "converter/model/ConverterTypes.h"
 
 namespace converter {
