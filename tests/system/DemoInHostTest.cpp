@@ -1,20 +1,25 @@
 // The converter in the real host console on a virtual display, as a user meets it: the
 // host starts on a copy of the distribution tree with both snap-ins, a project is opened
-// through the tool bar and run in the run dialog, the rows arrive in the target, and
-// closing the host ends every snap-in. The demo project runs into its new SQLite target;
+// and run through the tool bar ("Öffnen", "ausführen", then the run dialog's "Start"),
+// the rows arrive in the target, and closing the host ends every snap-in. The demo project runs into its new SQLite target;
 // its source runs into every server kind of store that the test script starts and into a
 // contact folder.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "SnapInFolder.h"
+#include "button/vkButton.h"
 #include "common/Registry.h"
 #include "converter/ContactFolders.h"
 #include "converter/QtTestPrinters.h"
@@ -111,18 +116,44 @@ protected:
         EXPECT_EQ(m_converter->FileName, projectFile);
     }
 
-    // The run dialog as the run button shows it, started with its start button.
-    void runInRunDialog(const QString &projectFile)
+    // Runs the open project as a user does: "ausführen" on the tool bar shows the run
+    // dialog, its start button runs the project and its close button ends the dialog. A
+    // watchdog closes a run dialog that was not driven to its end, so that a fault fails
+    // the test instead of hanging it.
+    void runThroughToolBar(const QString &projectFile)
     {
-        frmEngine dialog(main());
-        dialog.setConverter(m_converter);
-        dialog.prepare(projectFile);
-        dialog.show();
-        m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
-        dialog.cmdStart_Click();
-        EXPECT_FALSE(dialog.running());
+        QString shownFile;
+        QString status;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<frmEngine *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            driver.stop();
+            shownFile = dialog->findChild<QLineEdit *>(QStringLiteral("EditFileName"))->text();
+            m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+            QTest::mouseClick(dialog->findChild<vkButton *>(QStringLiteral("cmdStart")), Qt::LeftButton);
+            status = dialog->findChild<QPlainTextEdit *>(QStringLiteral("EditInfo"))->toPlainText();
+            QTest::mouseClick(dialog->findChild<vkButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        });
+        driver.start();
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the run dialog was not driven to its end";
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<frmEngine *>(widget))
+                    widget->close();
+            }
+        });
+        watchdog.start(120000);
+
+        clickToolButton(QStringLiteral("drConverter.ProjectRun"));
+        watchdog.stop();
+        EXPECT_EQ(shownFile, projectFile);
+        EXPECT_EQ(status, QStringLiteral("Konvertierung beendet !"));
         EXPECT_EQ(m_prompts.pendingCount(), 0);
-        dialog.close();
     }
 
     void expectRunLogCounts(const QString &logFile)
@@ -157,7 +188,7 @@ TEST_F(HostSession, DemoProjectOpensRunsAndTheHostEndsItsSnapIns)
     const QString projectFile = projects() + QStringLiteral("/Beispiel.CPF");
     openThroughToolBar(projectFile);
     EXPECT_EQ(m_converter->Jobs()->Count(), 3);
-    runInRunDialog(projectFile);
+    runThroughToolBar(projectFile);
 
     CDatabase &target = *m_converter->DestDataBase();
     EXPECT_EQ(target.DatabaseFileName, projects() + QStringLiteral("/Beispiel-Ziel.mdb"));
@@ -312,7 +343,7 @@ TEST_P(TargetKindInHost, DemoSourceRunsIntoTheTarget)
 
     ASSERT_NO_FATAL_FAILURE(startHost());
     openThroughToolBar(projectFile);
-    runInRunDialog(projectFile);
+    runThroughToolBar(projectFile);
 
     CDatabase &target = *m_converter->DestDataBase();
     target.setActive(true);
