@@ -1,0 +1,479 @@
+#include "platform/ado/files/DbaseTable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include "platform/ado/FieldInfo.h"
+#include "platform/vb/AnsiCodePage.h"
+
+namespace ado::files {
+
+namespace {
+
+QByteArray codecOfLanguageDriver(quint8 id)
+{
+    switch (id) {
+    case 0x01: return QByteArrayLiteral("IBM437");
+    case 0x02: return QByteArrayLiteral("IBM850");
+    case 0x64: return QByteArrayLiteral("IBM852");
+    default: return QByteArray();
+    }
+}
+
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text)
+        bytes += char(vb::ansiFromChar(c));
+    return bytes;
+}
+
+QString withSuffix(const QString &fileName, const QString &suffix)
+{
+    const QFileInfo info(fileName);
+    const bool upper = !info.suffix().isEmpty() && info.suffix() == info.suffix().toUpper();
+    return info.absoluteDir().filePath(info.completeBaseName() + u'.' + (upper ? suffix.toUpper() : suffix));
+}
+
+// The memo file as it stands in the folder, whatever the letter case of its extension.
+QString existingMemoFile(const QString &tableFile, const QString &extension)
+{
+    const QFileInfo info(tableFile);
+    const QDir dir = info.absoluteDir();
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        if (name.compare(info.completeBaseName() + u'.' + extension, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString dbaseMemoFile(const QString &tableFile)
+{
+    const QString existing = existingMemoFile(tableFile, QStringLiteral("dbt"));
+    return existing.isEmpty() ? withSuffix(tableFile, QStringLiteral("dbt")) : existing;
+}
+
+void DbaseTableReader::damaged(const QString &why) const
+{
+    raiseFileError(QStringLiteral("Die dBase-Tabelle „%1“ kann nicht gelesen werden (%2).").arg(m_fileName, why));
+}
+
+DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileName), m_file(fileName)
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        damaged(QStringLiteral("die Datei fehlt oder ist nicht lesbar"));
+    const QByteArray head = m_file.read(32);
+    if (head.size() < 32)
+        damaged(QStringLiteral("die Datei ist zu kurz"));
+    const auto *h = reinterpret_cast<const uchar *>(head.constData());
+    const quint8 version = h[0];
+    m_count = qFromLittleEndian<quint32>(h + 4);
+    const int headerSize = qFromLittleEndian<quint16>(h + 8);
+    m_recordSize = qFromLittleEndian<quint16>(h + 10);
+    m_codec = codecOfLanguageDriver(h[29]);
+    if ((version & 0x07) != 3 && version != 0x30 && version != 0x31 && version != 0xF5)
+        damaged(QStringLiteral("keine dBase-Datei"));
+    if (headerSize < 33 || m_recordSize < 1 || headerSize > m_file.size())
+        damaged(QStringLiteral("der Kopf der Tabelle ist beschädigt"));
+    if (qint64(headerSize) + qint64(m_count) * m_recordSize > m_file.size() + 1)
+        damaged(QStringLiteral("die Datei ist kürzer als ihre Sätze"));
+
+    const QByteArray descriptors = m_file.read(headerSize - 32);
+    int offset = 1;
+    bool hasMemo = false;
+    for (qsizetype at = 0; at + 32 <= descriptors.size() && descriptors.at(at) != '\x0D'; at += 32) {
+        const QByteArray d = descriptors.mid(at, 32);
+        Field field;
+        field.type = d.at(11);
+        field.offset = offset;
+        field.length = quint8(d.at(16));
+        field.decimals = quint8(d.at(17));
+        // FoxPro and dBase IV keep long texts' length in both bytes.
+        if (field.type == 'C')
+            field.length |= field.decimals << 8, field.decimals = 0;
+        offset += field.length;
+        ColumnSpec spec;
+        spec.name = text(d.left(11).split('\0').first()).trimmed();
+        switch (field.type) {
+        case 'N':
+        case 'F':
+            if (field.decimals == 0 && field.length <= 9)
+                spec.type = adInteger, spec.definedSize = 4;
+            else if (field.decimals == 0 && field.length <= 18)
+                spec.type = adBigInt, spec.definedSize = 8;
+            else
+                spec.type = adDouble, spec.definedSize = 8;
+            break;
+        case 'I': spec.type = adInteger, spec.definedSize = 4; break;
+        case 'B': case 'Y': spec.type = adDouble, spec.definedSize = 8; break;
+        case 'D': spec.type = adDBDate, spec.definedSize = 6; break;
+        case 'T': spec.type = adDBTimeStamp, spec.definedSize = 16; break;
+        case 'L': spec.type = adBoolean, spec.definedSize = 2; break;
+        case 'M': spec.type = adLongVarWChar, spec.definedSize = 0; hasMemo = true; break;
+        case 'G': case 'P': spec.type = adLongVarBinary, spec.definedSize = 0; hasMemo = true; break;
+        default: spec.type = adVarWChar, spec.definedSize = field.length; break;
+        }
+        m_columns.append(spec);
+        m_fields.append(field);
+    }
+    if (m_fields.isEmpty() || offset > m_recordSize)
+        damaged(QStringLiteral("die Feldbeschreibungen sind beschädigt"));
+    m_file.seek(headerSize);
+
+    if (hasMemo) {
+        QString memo = existingMemoFile(fileName, QStringLiteral("fpt"));
+        m_memoKind = FoxPro;
+        if (memo.isEmpty()) {
+            memo = existingMemoFile(fileName, QStringLiteral("dbt"));
+            m_memoKind = DbaseIII;
+        }
+        m_memo.setFileName(memo);
+        if (!memo.isEmpty() && m_memo.open(QIODevice::ReadOnly)) {
+            const QByteArray memoHead = m_memo.read(32);
+            if (memoHead.size() >= 22) {
+                const auto *m = reinterpret_cast<const uchar *>(memoHead.constData());
+                if (m_memoKind == FoxPro) {
+                    m_memoBlockSize = qFromBigEndian<quint16>(m + 6);
+                } else if (version == 0x8B || version == 0xCB) {
+                    m_memoKind = DbaseIV;
+                    m_memoBlockSize = qFromLittleEndian<quint16>(m + 20);
+                }
+                if (m_memoBlockSize == 0)
+                    m_memoBlockSize = 512;
+            }
+        }
+    }
+}
+
+DbaseTableReader::~DbaseTableReader() = default;
+
+QString DbaseTableReader::text(const QByteArray &raw) const
+{
+    if (!m_codec.isEmpty()) {
+        QStringDecoder decoder(m_codec.constData());
+        if (decoder.isValid())
+            return decoder.decode(raw);
+    }
+    QString result(raw.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (char b : raw)
+        *out++ = vb::charFromAnsi(quint8(b));
+    return result;
+}
+
+QByteArray DbaseTableReader::memo(quint32 block)
+{
+    if (!m_memo.isOpen()) {
+        raiseFileError(QStringLiteral("Die Memodatei der dBase-Tabelle „%1“ fehlt oder ist nicht lesbar.").arg(m_fileName));
+    }
+    const qint64 at = qint64(block) * m_memoBlockSize;
+    if (at >= m_memo.size() || !m_memo.seek(at))
+        damaged(QStringLiteral("ein Memo verweist hinter das Ende der Memodatei"));
+    if (m_memoKind == FoxPro || m_memoKind == DbaseIV) {
+        const QByteArray head = m_memo.read(8);
+        if (head.size() != 8)
+            damaged(QStringLiteral("ein Memo ist beschädigt"));
+        const auto *h = reinterpret_cast<const uchar *>(head.constData());
+        quint32 length = m_memoKind == FoxPro ? qFromBigEndian<quint32>(h + 4) : qFromLittleEndian<quint32>(h + 4) - 8;
+        if (m_memoKind == DbaseIV && (h[0] != 0xFF || h[1] != 0xFF))
+            damaged(QStringLiteral("ein Memo ist beschädigt"));
+        if (qint64(length) > m_memo.size() - at)
+            damaged(QStringLiteral("ein Memo ist länger als die Memodatei"));
+        return m_memo.read(length);
+    }
+    // dBase III: the text runs up to its end mark.
+    QByteArray value;
+    for (;;) {
+        const QByteArray chunk = m_memo.read(m_memoBlockSize);
+        if (chunk.isEmpty())
+            return value;
+        const qsizetype end = chunk.indexOf('\x1A');
+        if (end >= 0)
+            return value + chunk.left(end);
+        value += chunk;
+    }
+}
+
+bool DbaseTableReader::next(QVariantList &row)
+{
+    QByteArray record;
+    for (;;) {
+        if (m_next >= m_count)
+            return false;
+        record = m_file.read(m_recordSize);
+        ++m_next;
+        if (record.size() != m_recordSize) {
+            raiseFileError(QStringLiteral("Die dBase-Tabelle „%1“ ist beschädigt: Satz %2 fehlt.").arg(m_fileName).arg(m_next));
+        }
+        if (record.at(0) != '*')
+            break;
+    }
+    row.resize(m_columns.size());
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const Field &f = m_fields.at(i);
+        const QByteArray raw = record.mid(f.offset, f.length);
+        const QByteArray trimmed = raw.trimmed();
+        QVariant value;
+        switch (f.type) {
+        case 'N':
+        case 'F':
+            if (!trimmed.isEmpty() && !trimmed.startsWith('*')) {
+                if (m_columns.at(i).type == adDouble)
+                    value = trimmed.toDouble();
+                else
+                    value = QVariant::fromValue(trimmed.toLongLong());
+            }
+            break;
+        case 'I':
+            if (raw.size() == 4)
+                value = QVariant::fromValue(qint64(qFromLittleEndian<qint32>(raw.constData())));
+            break;
+        case 'B':
+            if (raw.size() == 8)
+                value = qFromLittleEndian<double>(raw.constData());
+            break;
+        case 'Y':
+            if (raw.size() == 8)
+                value = double(qFromLittleEndian<qint64>(raw.constData())) / 10000.0;
+            break;
+        case 'D': {
+            const QDate date = QDate::fromString(QString::fromLatin1(trimmed), QStringLiteral("yyyyMMdd"));
+            if (date.isValid())
+                value = date;
+            break;
+        }
+        case 'T':
+            if (raw.size() == 8 && qFromLittleEndian<qint32>(raw.constData()) != 0) {
+                const qint32 julian = qFromLittleEndian<qint32>(raw.constData());
+                const qint32 ms = qFromLittleEndian<qint32>(raw.constData() + 4);
+                value = QDateTime(QDate::fromJulianDay(julian), QTime(0, 0)).addMSecs(ms);
+            }
+            break;
+        case 'L':
+            if (trimmed == "T" || trimmed == "t" || trimmed == "Y" || trimmed == "y")
+                value = true;
+            else if (trimmed == "F" || trimmed == "f" || trimmed == "N" || trimmed == "n")
+                value = false;
+            break;
+        case 'M':
+        case 'G':
+        case 'P': {
+            const quint32 block = raw.size() == 4 ? qFromLittleEndian<quint32>(raw.constData()) : trimmed.toUInt();
+            if (block > 0) {
+                const QByteArray bytes = memo(block);
+                if (f.type == 'M')
+                    value = text(bytes);
+                else
+                    value = bytes;
+            }
+            break;
+        }
+        default: {
+            QByteArray t = raw;
+            while (!t.isEmpty() && (t.back() == ' ' || t.back() == '\0'))
+                t.chop(1);
+            if (!t.isEmpty())
+                value = text(t);
+            break;
+        }
+        }
+        row[i] = value;
+    }
+    return true;
+}
+
+DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<ColumnSpec> &columns)
+    : m_fileName(fileName), m_file(fileName, QStringLiteral(".dbf"))
+{
+    if (columns.isEmpty() || columns.size() > 255)
+        raiseFileError(QStringLiteral("Eine dBase-Tabelle hat 1 bis 255 Spalten."));
+    QByteArray descriptors;
+    QSet<QByteArray> taken;
+    bool memo = false;
+    int recordSize = 1;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const ColumnSpec &c = columns.at(i);
+        QByteArray name = toWindows1252(c.name).toUpper().replace(' ', '_').left(10);
+        if (name.isEmpty())
+            name = "F" + QByteArray::number(i + 1);
+        for (int n = 2; taken.contains(name); ++n) {
+            const QByteArray number = QByteArray::number(n);
+            name = name.left(10 - number.size() - 1) + '_' + number;
+        }
+        taken.insert(name);
+        char type = 'C';
+        int length = 0, decimals = 0;
+        switch (c.type) {
+        case adSmallInt: case adTinyInt: case adUnsignedTinyInt: case adInteger: case adUnsignedSmallInt:
+            type = 'N', length = 11;
+            break;
+        case adBigInt: case adUnsignedInt: case adUnsignedBigInt:
+            type = 'N', length = 19;
+            break;
+        case adSingle: case adDouble: case adCurrency: case adDecimal: case adNumeric: case adVarNumeric:
+            decimals = (c.type == adNumeric || c.type == adDecimal) && c.numericScale > 0 && c.numericScale < 16
+                           ? c.numericScale
+                           : (c.type == adCurrency ? 4 : 8);
+            type = 'N', length = 19;
+            break;
+        case adBoolean:
+            type = 'L', length = 1;
+            break;
+        case adDBDate:
+            type = 'D', length = 8;
+            break;
+        case adDate: case adDBTimeStamp:
+            type = 'C', length = 19;
+            break;
+        case adDBTime:
+            type = 'C', length = 8;
+            break;
+        default:
+            if (c.definedSize > 0 && c.definedSize <= 254 && c.type != adLongVarWChar && c.type != adLongVarChar
+                && !isBinaryType(c.type)) {
+                type = 'C', length = c.definedSize;
+            } else {
+                type = 'M', length = 10;
+                memo = true;
+            }
+            break;
+        }
+        QByteArray d(32, '\0');
+        d.replace(0, name.size(), name);
+        d[11] = type;
+        d[16] = char(length);
+        d[17] = char(decimals);
+        descriptors += d;
+        m_fieldTypes.append(type);
+        m_lengths.append(length);
+        m_decimals.append(decimals);
+        recordSize += length;
+    }
+    descriptors += '\x0D';
+
+    m_out.setFileName(m_file.temporaryFileName());
+    if (!m_out.open(QIODevice::WriteOnly))
+        raiseFileError(QStringLiteral("Die dBase-Tabelle „%1“ kann nicht angelegt werden: %2").arg(fileName, m_out.errorString()));
+    QByteArray head(32, '\0');
+    const QDate today = QDate::currentDate();
+    head[0] = memo ? char(0x83) : char(0x03);
+    head[1] = char(today.year() - 1900);
+    head[2] = char(today.month());
+    head[3] = char(today.day());
+    qToLittleEndian<quint16>(quint16(32 + descriptors.size()), head.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordSize), head.data() + 10);
+    head[29] = char(0x57);   // Windows ANSI
+    write(m_out, head + descriptors);
+
+    if (memo) {
+        m_memoFile = std::make_unique<ReplacementFile>(dbaseMemoFile(fileName), QStringLiteral(".dbt"));
+        m_memoOut.setFileName(m_memoFile->temporaryFileName());
+        if (!m_memoOut.open(QIODevice::WriteOnly))
+            raiseFileError(QStringLiteral("Die Memodatei zu „%1“ kann nicht angelegt werden: %2").arg(fileName, m_memoOut.errorString()));
+        write(m_memoOut, QByteArray(512, '\0'));
+    }
+}
+
+DbaseTableWriter::~DbaseTableWriter() = default;
+
+void DbaseTableWriter::write(QFile &file, const QByteArray &bytes)
+{
+    if (file.write(bytes) != bytes.size())
+        raiseFileError(QStringLiteral("In die dBase-Tabelle „%1“ kann nicht geschrieben werden: %2").arg(m_fileName, file.errorString()));
+}
+
+quint32 DbaseTableWriter::writeMemo(const QByteArray &bytes)
+{
+    // dBase III ends a memo with two end marks and fills its last block.
+    QByteArray data = bytes;
+    data.replace('\x1A', ' ');
+    data += "\x1A\x1A";
+    const qsizetype blocks = (data.size() + 511) / 512;
+    data.resize(blocks * 512, '\0');
+    const quint32 block = m_nextBlock;
+    write(m_memoOut, data);
+    m_nextBlock += quint32(blocks);
+    return block;
+}
+
+void DbaseTableWriter::writeRow(const QVariantList &row)
+{
+    QByteArray record(" ");
+    for (qsizetype i = 0; i < m_fieldTypes.size(); ++i) {
+        const QVariant v = i < row.size() ? row.at(i) : QVariant();
+        const int length = m_lengths.at(i);
+        const bool null = !v.isValid() || v.isNull();
+        QByteArray field;
+        switch (m_fieldTypes.at(i)) {
+        case 'N':
+            if (!null) {
+                if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Bool)
+                    field = QByteArray::number(v.toLongLong());
+                else
+                    field = QByteArray::number(v.toDouble(), 'f', m_decimals.at(i));
+                if (field.size() > length)
+                    field = QByteArray(length, '*');
+            }
+            field = field.rightJustified(length, ' ');
+            break;
+        case 'L':
+            field = null ? "?" : (v.toBool() ? "T" : "F");
+            break;
+        case 'D':
+            field = null ? QByteArray(8, ' ') : v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1().leftJustified(8, ' ', true);
+            break;
+        case 'M': {
+            const QByteArray memo = null ? QByteArray()
+                                         : (v.typeId() == QMetaType::QByteArray ? v.toByteArray().toHex()
+                                                                                 : toWindows1252(v.toString()));
+            field = memo.isEmpty() ? QByteArray(10, ' ') : QByteArray::number(writeMemo(memo)).rightJustified(10, ' ');
+            break;
+        }
+        default:
+            if (!null) {
+                if (v.typeId() == QMetaType::QDateTime)
+                    field = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+                else if (v.typeId() == QMetaType::QTime)
+                    field = v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+                else
+                    field = toWindows1252(v.toString());
+            }
+            field = field.leftJustified(length, ' ', true);
+            break;
+        }
+        record += field;
+    }
+    write(m_out, record);
+    ++m_count;
+}
+
+void DbaseTableWriter::commit()
+{
+    write(m_out, QByteArray("\x1A"));
+    QByteArray count(4, '\0');
+    qToLittleEndian<quint32>(m_count, count.data());
+    if (!m_out.seek(4))
+        raiseFileError(QStringLiteral("Die dBase-Tabelle „%1“ kann nicht geschrieben werden.").arg(m_fileName));
+    write(m_out, count);
+    m_out.close();
+    if (m_memoFile) {
+        QByteArray next(4, '\0');
+        qToLittleEndian<quint32>(m_nextBlock, next.data());
+        m_memoOut.seek(0);
+        write(m_memoOut, next);
+        m_memoOut.close();
+        // The memo file goes first: the table that points into it follows at once.
+        m_memoFile->commit();
+    }
+    m_file.commit();
+}
+
+} // namespace ado::files

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <memory>
+
+#include "platform/ado/files/TableFormat.h"
+
+namespace ado::files {
+
+// A table in a delimited text file: the first record holds the column names, fields are
+// split at the delimiter, and quoting follows RFC 4180 (a field in double quotes may hold
+// the delimiter, line breaks and doubled quotes). The file is read as UTF-8 when it is
+// valid UTF-8 throughout, else as Windows-1252. Column types are guessed from all values
+// (TextColumnGuess), so the file is read twice; neither pass holds more than a record.
+class DelimitedTextReader : public TableReader
+{
+public:
+    DelimitedTextReader(const QString &fileName, QChar delimiter);
+    ~DelimitedTextReader() override;
+
+    const QList<ColumnSpec> &columns() const override { return m_columns; }
+    bool next(QVariantList &row) override;
+    bool isUtf8() const { return m_utf8; }
+
+    class Records;
+
+private:
+    QString m_fileName;
+    QChar m_delimiter;
+    bool m_utf8 = true;
+    QList<ColumnSpec> m_columns;
+    std::unique_ptr<Records> m_records;
+};
+
+} // namespace ado::files

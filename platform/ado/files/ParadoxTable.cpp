@@ -1,0 +1,540 @@
+#include "platform/ado/files/ParadoxTable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+// pxlib declares its functions without C linkage for C++.
+extern "C" {
+#include <paradox.h>
+}
+
+#include "platform/vb/AnsiCodePage.h"
+
+namespace ado::files {
+
+namespace {
+
+// Days between pxlib's day numbers and the serial day numbers of its calendar helpers.
+constexpr long SdnOffset = 1721425;
+
+void bootOnce()
+{
+    static const bool booted = [] {
+        PX_boot();
+        return true;
+    }();
+    Q_UNUSED(booted);
+}
+
+void collectError(pxdoc_t *, int, const char *message, void *data)
+{
+    auto *target = static_cast<QString *>(data);
+    if (target->isEmpty() && message)
+        *target = QString::fromLocal8Bit(message).trimmed();
+}
+
+void *allocate(pxdoc_t *, size_t size, const char *)
+{
+    return std::malloc(size);
+}
+
+void *allocateZeroed(pxdoc_t *, size_t size, const char *)
+{
+    return std::calloc(1, size);
+}
+
+void *reallocate(pxdoc_t *, void *memory, size_t size, const char *)
+{
+    return std::realloc(memory, size);
+}
+
+void release(pxdoc_t *, void *memory)
+{
+    std::free(memory);
+}
+
+int typeOf(const pxfield_t &field, int &size, int &precision, int &scale)
+{
+    size = field.px_flen;
+    precision = scale = 0;
+    switch (field.px_ftype) {
+    case pxfAlpha: return adVarWChar;
+    case pxfDate: size = 6; return adDBDate;
+    case pxfShort: size = 2; return adSmallInt;
+    case pxfLong: size = 4; return adInteger;
+    case pxfAutoInc: size = 4; return adInteger;
+    case pxfCurrency: size = 8; return adCurrency;
+    case pxfNumber: size = 8; return adDouble;
+    case pxfLogical: size = 2; return adBoolean;
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb: size = 0; return adLongVarWChar;
+    case pxfBLOb:
+    case pxfOLE:
+    case pxfGraphic: size = 0; return adLongVarBinary;
+    case pxfTime: size = 6; return adDBTime;
+    case pxfTimestamp: size = 16; return adDBTimeStamp;
+    case pxfBCD: precision = 32, scale = field.px_fdc, size = 19; return adNumeric;
+    case pxfBytes: return adVarBinary;
+    default: return adVarWChar;
+    }
+}
+
+} // namespace
+
+struct ParadoxTableReader::Document
+{
+    pxdoc_t *doc = nullptr;
+    QString error;
+    bool open = false;
+
+    Document()
+    {
+        bootOnce();
+        doc = PX_new3(collectError, allocate, reallocate, release, &error);
+        if (doc && !doc->calloc)
+            doc->calloc = allocateZeroed;
+    }
+    ~Document()
+    {
+        if (doc) {
+            if (open)
+                PX_close(doc);
+            PX_delete(doc);
+        }
+    }
+    QString takeError()
+    {
+        const QString e = error.isEmpty() ? QStringLiteral("unbekannter Fehler") : error;
+        error.clear();
+        return e;
+    }
+};
+
+QString paradoxMemoFile(const QString &tableFile)
+{
+    const QFileInfo info(tableFile);
+    const QDir dir = info.absoluteDir();
+    const QString base = info.completeBaseName();
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        if (name.compare(base + QStringLiteral(".mb"), Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    const bool upper = info.suffix() == info.suffix().toUpper();
+    return dir.filePath(base + (upper ? QStringLiteral(".MB") : QStringLiteral(".mb")));
+}
+
+ParadoxTableReader::ParadoxTableReader(const QString &fileName)
+    : m_fileName(fileName), m_doc(std::make_unique<Document>())
+{
+    const auto fail = [&](const QString &why) {
+        raiseFileError(QStringLiteral("Die Paradox-Tabelle „%1“ kann nicht gelesen werden (%2).").arg(fileName, why));
+    };
+    if (!QFileInfo(fileName).isReadable())
+        fail(QStringLiteral("die Datei fehlt oder ist nicht lesbar"));
+    if (!m_doc->doc || PX_open_file(m_doc->doc, QFile::encodeName(fileName).constData()) < 0)
+        fail(m_doc->takeError());
+    m_doc->open = true;
+    m_recoded = PX_set_targetencoding(m_doc->doc, "UTF-8") >= 0;
+    m_memo.setFileName(paradoxMemoFile(fileName));
+    m_doc->error.clear();
+
+    const int fields = PX_get_num_fields(m_doc->doc);
+    pxfield_t *list = PX_get_fields(m_doc->doc);
+    const int recordSize = PX_get_recordsize(m_doc->doc);
+    if (fields <= 0 || !list || recordSize <= 0)
+        fail(QStringLiteral("der Kopf der Tabelle ist beschädigt"));
+    int total = 0;
+    for (int i = 0; i < fields; ++i) {
+        ColumnSpec spec;
+        spec.name = QString::fromLatin1(list[i].px_fname);
+        spec.type = typeOf(list[i], spec.definedSize, spec.precision, spec.numericScale);
+        m_columns.append(spec);
+        m_fieldTypes.append(list[i].px_ftype);
+        m_fieldLengths.append(list[i].px_flen);
+        total += list[i].px_flen;
+    }
+    if (total > recordSize)
+        fail(QStringLiteral("die Feldlängen passen nicht zur Satzlänge"));
+    m_record.resize(recordSize);
+    m_count = PX_get_num_records(m_doc->doc);
+}
+
+ParadoxTableReader::~ParadoxTableReader() = default;
+
+bool ParadoxTableReader::next(QVariantList &row)
+{
+    if (m_next >= m_count)
+        return false;
+    if (!PX_get_record(m_doc->doc, m_next, m_record.data())) {
+        raiseFileError(QStringLiteral("Die Paradox-Tabelle „%1“ ist beschädigt: Satz %2 kann nicht gelesen werden (%3).")
+                           .arg(m_fileName)
+                           .arg(m_next + 1)
+                           .arg(m_doc->takeError()));
+    }
+    ++m_next;
+    pxdoc_t *doc = m_doc->doc;
+    row.resize(m_columns.size());
+    char *data = m_record.data();
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const int len = m_fieldLengths.at(i);
+        QVariant value;
+        switch (m_fieldTypes.at(i)) {
+        case pxfAlpha: {
+            char *text = nullptr;
+            if (PX_get_data_alpha(doc, data, len, &text) > 0 && text) {
+                if (m_recoded) {
+                    value = QString::fromUtf8(text);
+                } else {
+                    QString decoded;
+                    for (const char *c = text; *c; ++c)
+                        decoded += vb::charFromAnsi(quint8(*c));
+                    value = decoded;
+                }
+                doc->free(doc, text);
+            }
+            break;
+        }
+        case pxfDate: {
+            long days = 0;
+            if (PX_get_data_long(doc, data, len, &days) > 0) {
+                int y, m, d;
+                PX_SdnToGregorian(days + SdnOffset, &y, &m, &d);
+                const QDate date(y, m, d);
+                if (days > 0 && date.isValid())
+                    value = date;
+            }
+            break;
+        }
+        case pxfShort: {
+            short s = 0;
+            if (PX_get_data_short(doc, data, len, &s) > 0)
+                value = QVariant::fromValue(qint64(s));
+            break;
+        }
+        case pxfLong:
+        case pxfAutoInc: {
+            long l = 0;
+            if (PX_get_data_long(doc, data, len, &l) > 0)
+                value = QVariant::fromValue(qint64(l));
+            break;
+        }
+        case pxfCurrency:
+        case pxfNumber: {
+            double d = 0;
+            if (PX_get_data_double(doc, data, len, &d) > 0)
+                value = d;
+            break;
+        }
+        case pxfLogical: {
+            char b = 0;
+            if (PX_get_data_byte(doc, data, len, &b) > 0)
+                value = b != 0;
+            break;
+        }
+        case pxfTime: {
+            long ms = 0;
+            if (PX_get_data_long(doc, data, len, &ms) > 0)
+                value = QTime(0, 0).addMSecs(int(ms));
+            break;
+        }
+        case pxfTimestamp: {
+            double ms = 0;
+            if (PX_get_data_double(doc, data, len, &ms) > 0) {
+                const double days = std::floor(ms / 86400000.0);
+                int y, m, d;
+                PX_SdnToGregorian(long(days) + SdnOffset, &y, &m, &d);
+                value = QDateTime(QDate(y, m, d), QTime(0, 0)).addMSecs(qint64(ms - days * 86400000.0));
+            }
+            break;
+        }
+        case pxfBCD: {
+            char *text = nullptr;
+            if (PX_get_data_bcd(doc, reinterpret_cast<unsigned char *>(data), len, &text) > 0 && text) {
+                value = QString::fromLatin1(text).toDouble();
+                doc->free(doc, text);
+            }
+            break;
+        }
+        case pxfBytes: {
+            char *bytes = nullptr;
+            if (PX_get_data_bytes(doc, data, len, &bytes) > 0 && bytes) {
+                value = QByteArray(bytes, len);
+                doc->free(doc, bytes);
+            }
+            break;
+        }
+        case pxfMemoBLOb:
+        case pxfFmtMemoBLOb:
+        case pxfBLOb:
+        case pxfOLE:
+        case pxfGraphic: {
+            const QByteArray bytes = blob(data, len);
+            if (bytes.isNull())
+                break;
+            if (m_columns.at(i).type == adLongVarWChar) {
+                // Memo texts are in the table's code page.
+                QString text;
+                text.reserve(bytes.size());
+                for (char c : bytes)
+                    text += vb::charFromAnsi(quint8(c));
+                value = text;
+            } else {
+                value = bytes;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        row[i] = value;
+        data += len;
+    }
+    return true;
+}
+
+// The value of a memo or binary field: the field ends in ten bytes that locate the value
+// in the memo file (offset with a slot number in its low byte, length, modification
+// number); a value that fits the field's leading bytes is stored there instead. Read here
+// rather than through pxlib, whose memo reading of this version overruns its stack.
+QByteArray ParadoxTableReader::blob(const char *field, int length)
+{
+    const auto le32 = [](const char *p) {
+        return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16
+               | quint32(quint8(p[3])) << 24;
+    };
+    const int leader = length - 10;
+    if (leader < 0)
+        return QByteArray();
+    const quint32 location = le32(field + leader);
+    const quint32 size = le32(field + leader + 4);
+    if (size == 0)
+        return QByteArray();
+    if (int(size) <= leader && location == 0)
+        return QByteArray(field, int(size));
+    const auto damaged = [&] {
+        raiseFileError(QStringLiteral("Die Memodatei „%1“ der Paradox-Tabelle „%2“ fehlt oder ist beschädigt.")
+                           .arg(m_memo.fileName(), m_fileName));
+    };
+    if (!m_memo.isOpen() && !m_memo.open(QIODevice::ReadOnly))
+        damaged();
+    const quint32 slot = location & 0xff, block = location & 0xffffff00;
+    if (size > quint32(m_memo.size()))
+        damaged();
+    if (slot == 0xff) {
+        // A block of its own: type 2, then the block count, the length and the modification number.
+        if (!m_memo.seek(block))
+            damaged();
+        const QByteArray head = m_memo.read(9);
+        if (head.size() != 9 || head.at(0) != 2)
+            damaged();
+        const QByteArray value = m_memo.read(size);
+        if (value.size() != int(size))
+            damaged();
+        return value;
+    }
+    // A block shared by small values: type 3 and a table of five-byte slots after 12 bytes.
+    if (!m_memo.seek(block))
+        damaged();
+    const QByteArray head = m_memo.read(12 + 64 * 5);
+    if (head.size() < 12 + int(slot + 1) * 5 || head.at(0) != 3)
+        damaged();
+    const char *entry = head.constData() + 12 + slot * 5;
+    const quint32 start = quint8(entry[0]) * 16u;
+    const quint32 stored = (quint8(entry[1]) - 1u) * 16u + quint8(entry[4]);
+    if (stored != size || !m_memo.seek(block + start))
+        damaged();
+    const QByteArray value = m_memo.read(size);
+    if (value.size() != int(size))
+        damaged();
+    return value;
+}
+
+namespace {
+
+// Paradox field names: at most 25 characters.
+QByteArray fieldName(const QString &name)
+{
+    QString n = name.left(25);
+    return n.toLatin1();
+}
+
+char paradoxType(const ColumnSpec &c, int &length, int &decimals)
+{
+    decimals = 0;
+    switch (c.type) {
+    case adSmallInt: case adTinyInt: case adUnsignedTinyInt:
+        length = 2; return pxfShort;
+    case adInteger: case adUnsignedSmallInt:
+        length = 4; return pxfLong;
+    case adBoolean:
+        length = 1; return pxfLogical;
+    case adDBDate:
+        length = 4; return pxfDate;
+    case adDBTime:
+        length = 4; return pxfTime;
+    case adDate: case adDBTimeStamp: case adFileTime:
+        length = 8; return pxfTimestamp;
+    case adCurrency:
+        length = 8; return pxfCurrency;
+    case adSingle: case adDouble: case adDecimal: case adNumeric: case adVarNumeric:
+    case adBigInt: case adUnsignedInt: case adUnsignedBigInt:
+        length = 8; return pxfNumber;
+    case adBinary: case adVarBinary: case adLongVarBinary:
+        length = 10; return pxfBLOb;
+    case adLongVarChar: case adLongVarWChar:
+        length = 10; return pxfMemoBLOb;
+    default:
+        if (c.definedSize > 255 || c.definedSize <= 0) {
+            length = 10;
+            return pxfMemoBLOb;
+        }
+        length = c.definedSize;
+        return pxfAlpha;
+    }
+}
+
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text)
+        bytes += char(vb::ansiFromChar(c));
+    return bytes;
+}
+
+} // namespace
+
+ParadoxTableWriter::ParadoxTableWriter(const QString &fileName, const QList<ColumnSpec> &columns)
+    : m_fileName(fileName), m_file(fileName, QStringLiteral(".db")), m_doc(std::make_unique<ParadoxTableReader::Document>())
+{
+    pxdoc_t *doc = m_doc->doc;
+    if (!doc)
+        raiseFileError(QStringLiteral("Die Paradox-Tabelle „%1“ kann nicht angelegt werden.").arg(fileName));
+    if (columns.size() > 255)
+        raiseFileError(QStringLiteral("Eine Paradox-Tabelle fasst höchstens 255 Spalten."));
+    auto *fields = static_cast<pxfield_t *>(doc->calloc(doc, sizeof(pxfield_t) * columns.size(), "fields"));
+    bool memo = false;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        int length = 0, decimals = 0;
+        const char type = paradoxType(columns.at(i), length, decimals);
+        fields[i].px_fname = PX_strdup(doc, fieldName(columns.at(i).name).constData());
+        fields[i].px_ftype = type;
+        fields[i].px_flen = length;
+        fields[i].px_fdc = decimals;
+        m_fieldTypes.append(type);
+        m_fieldLengths.append(length);
+        memo = memo || type == pxfMemoBLOb || type == pxfBLOb;
+    }
+    if (PX_create_file(doc, fields, int(columns.size()), QFile::encodeName(m_file.temporaryFileName()).constData(),
+                       pxfFileTypNonIndexDB)
+        < 0) {
+        raiseFileError(QStringLiteral("Die Paradox-Tabelle „%1“ kann nicht angelegt werden (%2).")
+                           .arg(fileName, m_doc->takeError()));
+    }
+    m_doc->open = true;
+    PX_set_parameter(doc, "codepage", "1252");
+    PX_set_parameter(doc, "tablename", fieldName(QFileInfo(fileName).completeBaseName()).constData());
+    if (memo) {
+        m_memoFile = std::make_unique<ReplacementFile>(paradoxMemoFile(fileName), QStringLiteral(".mb"));
+        pxblob_t *blob = PX_new_blob(doc);
+        if (!blob || PX_create_blob_file(blob, QFile::encodeName(m_memoFile->temporaryFileName()).constData()) < 0) {
+            raiseFileError(QStringLiteral("Die Memodatei zu „%1“ kann nicht angelegt werden (%2).")
+                               .arg(fileName, m_doc->takeError()));
+        }
+        doc->px_blob = blob;
+    }
+    m_record.resize(PX_get_recordsize(doc));
+}
+
+ParadoxTableWriter::~ParadoxTableWriter() = default;
+
+void ParadoxTableWriter::writeRow(const QVariantList &row)
+{
+    pxdoc_t *doc = m_doc->doc;
+    m_record.fill('\0');
+    char *data = m_record.data();
+    for (qsizetype i = 0; i < m_fieldTypes.size(); ++i) {
+        const int len = m_fieldLengths.at(i);
+        const QVariant v = i < row.size() ? row.at(i) : QVariant();
+        if (v.isValid() && !v.isNull()) {
+            switch (m_fieldTypes.at(i)) {
+            case pxfAlpha: {
+                QByteArray text = toWindows1252(v.toString()).left(len);
+                PX_put_data_alpha(doc, data, len, text.data());
+                break;
+            }
+            case pxfShort:
+                PX_put_data_short(doc, data, len, short(v.toInt()));
+                break;
+            case pxfLong:
+                PX_put_data_long(doc, data, len, v.toInt());
+                break;
+            case pxfLogical:
+                PX_put_data_byte(doc, data, len, v.toBool() ? 1 : 0);
+                break;
+            case pxfDate: {
+                const QDate d = v.toDate();
+                if (d.isValid())
+                    PX_put_data_long(doc, data, len, int(PX_GregorianToSdn(d.year(), d.month(), d.day()) - SdnOffset));
+                break;
+            }
+            case pxfTime:
+                PX_put_data_long(doc, data, len, v.toTime().msecsSinceStartOfDay());
+                break;
+            case pxfTimestamp: {
+                const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+                if (dt.isValid()) {
+                    const double days = double(PX_GregorianToSdn(dt.date().year(), dt.date().month(), dt.date().day())
+                                               - SdnOffset);
+                    PX_put_data_double(doc, data, len, days * 86400000.0 + dt.time().msecsSinceStartOfDay());
+                }
+                break;
+            }
+            case pxfCurrency:
+            case pxfNumber:
+                PX_put_data_double(doc, data, len, v.toDouble());
+                break;
+            case pxfMemoBLOb: {
+                QByteArray text = toWindows1252(v.toString());
+                if (!text.isEmpty())
+                    PX_put_data_blob(doc, data, len, text.data(), int(text.size()));
+                break;
+            }
+            case pxfBLOb: {
+                QByteArray bytes = v.toByteArray();
+                if (!bytes.isEmpty())
+                    PX_put_data_blob(doc, data, len, bytes.data(), int(bytes.size()));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        data += len;
+    }
+    if (PX_put_record(doc, m_record.data()) < 0) {
+        raiseFileError(QStringLiteral("In die Paradox-Tabelle „%1“ kann nicht geschrieben werden (%2).")
+                           .arg(m_fileName, m_doc->takeError()));
+    }
+}
+
+void ParadoxTableWriter::commit()
+{
+    PX_close(m_doc->doc);
+    m_doc->open = false;
+    if (!m_doc->error.isEmpty()) {
+        raiseFileError(QStringLiteral("Die Paradox-Tabelle „%1“ kann nicht geschrieben werden (%2).")
+                           .arg(m_fileName, m_doc->takeError()));
+    }
+    if (m_memoFile)
+        m_memoFile->commit();
+    m_file.commit();
+}
+
+} // namespace ado::files

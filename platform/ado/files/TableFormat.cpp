@@ -1,0 +1,31 @@
+#include "platform/ado/files/TableFormat.h"
+
+#include <QSet>
+
+#include "platform/ado/AdoErrors.h"
+
+namespace ado::files {
+
+void raiseFileError(const QString &description)
+{
+    errors::raise(errors::ProviderFailure, description, QStringLiteral("ADODB.Connection"));
+}
+
+QStringList uniqueColumnNames(const QStringList &names)
+{
+    QStringList result;
+    QSet<QString> taken;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QString name = names.at(i).trimmed();
+        if (name.isEmpty())
+            name = QStringLiteral("F%1").arg(i + 1);
+        QString unique = name;
+        for (int n = 2; taken.contains(unique.toLower()); ++n)
+            unique = QStringLiteral("%1_%2").arg(name).arg(n);
+        taken.insert(unique.toLower());
+        result.append(unique);
+    }
+    return result;
+}
+
+} // namespace ado::files

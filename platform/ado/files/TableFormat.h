@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "platform/ado/AdoEnums.h"
+
+// Tables of files that have no SQL of their own (delimited text, workbooks, Paradox and
+// dBase tables), read and written row by row so that no table is ever held whole.
+namespace ado::files {
+
+// One column of a file table, described by its ADO type.
+struct ColumnSpec
+{
+    QString name;
+    int type = adVarWChar;
+    int definedSize = 255;
+    int precision = 0;
+    int numericScale = 0;
+};
+
+// Values travel as QVariants: qint64, double, bool, QString, QByteArray, QDate, QTime,
+// QDateTime, or an invalid QVariant for Null.
+class TableReader
+{
+public:
+    virtual ~TableReader() = default;
+    virtual const QList<ColumnSpec> &columns() const = 0;
+    // The next row, one value per column; false at the end. A damaged file throws.
+    virtual bool next(QVariantList &row) = 0;
+};
+
+class TableWriter
+{
+public:
+    virtual ~TableWriter() = default;
+    virtual void writeRow(const QVariantList &row) = 0;
+};
+
+// Throws the German error of a file that cannot be read or written.
+[[noreturn]] void raiseFileError(const QString &description);
+
+// Column names as a file gives them made usable as table columns: blank names become
+// "F1", "F2", ... by position, repeated names get a number, so that no value is lost.
+QStringList uniqueColumnNames(const QStringList &names);
+
+} // namespace ado::files

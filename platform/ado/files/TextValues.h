@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include "platform/ado/files/TableFormat.h"
+
+namespace ado::files {
+
+// The type of a column of delimited text, guessed from all its values the way a user
+// reads them: whole numbers, decimal numbers with "." or the regional decimal sign,
+// dates in ISO form or in the regional short-date order (with or without a time), and
+// text for everything else. Numbers with a leading zero ("007", postal codes) stay text,
+// since a number would lose the zero.
+class TextColumnGuess
+{
+public:
+    void add(QStringView value);
+    // The column as guessed; a column without any value is text.
+    ColumnSpec spec(const QString &name) const;
+
+private:
+    enum Kind { None, Integer, BigInteger, Decimal, Date, DateTime, Text };
+    Kind m_kind = None;
+    qsizetype m_longest = 0;
+};
+
+// A value of a column of the guessed type, as TableReader hands it out; "" is Null.
+// A value that does not parse stays text, so nothing is lost.
+QVariant textToValue(QStringView text, int adoType);
+
+// A value as written into a delimited text file: numbers with the regional decimal sign,
+// dates in the regional short-date order.
+QString valueToText(const QVariant &value);
+
+} // namespace ado::files

@@ -1,0 +1,145 @@
+#include "platform/ado/files/XlsxWorkbookWriter.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace ado::files {
+
+namespace {
+constexpr unsigned MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+}
+
+XlsxWorkbookWriter::XlsxWorkbookWriter(const QString &fileName) : m_file(fileName, QStringLiteral(".xlsx"))
+{
+    // Rows wait in temporary files of the target's own folder, not in memory.
+    m_tempDir = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = m_tempDir.data();
+    options.use_zip64 = LXW_TRUE;
+    m_workbook = workbook_new_opt(QFile::encodeName(m_file.temporaryFileName()).constData(), &options);
+    if (!m_workbook)
+        raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht angelegt werden.").arg(fileName));
+    m_dateFormat = workbook_add_format(m_workbook);
+    format_set_num_format_index(m_dateFormat, 14);
+    m_dateTimeFormat = workbook_add_format(m_workbook);
+    format_set_num_format_index(m_dateTimeFormat, 22);
+}
+
+XlsxWorkbookWriter::~XlsxWorkbookWriter()
+{
+    // libxlsxwriter frees a workbook only by writing it; the file is then dropped unused.
+    if (m_workbook)
+        workbook_close(m_workbook);
+}
+
+QString XlsxWorkbookWriter::sheetNameProblem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Ein Tabellenblatt braucht einen Namen.");
+    if (name.size() > 31)
+        return QStringLiteral("Der Blattname „%1“ ist länger als 31 Zeichen.").arg(name);
+    for (QChar c : QStringLiteral("[]:*?/\\")) {
+        if (name.contains(c))
+            return QStringLiteral("Der Blattname „%1“ enthält das Zeichen „%2“, das Excel nicht erlaubt.").arg(name, c);
+    }
+    if (name.startsWith(u'\'') || name.endsWith(u'\''))
+        return QStringLiteral("Der Blattname „%1“ darf nicht mit einem Apostroph beginnen oder enden.").arg(name);
+    return QString();
+}
+
+void XlsxWorkbookWriter::check(int error, const QString &what)
+{
+    if (error != LXW_NO_ERROR) {
+        raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht geschrieben werden (%2: %3).")
+                           .arg(m_file.targetFileName(), what, QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+    }
+}
+
+void XlsxWorkbookWriter::beginSheet(const QString &name, const QStringList &columnNames)
+{
+    const QString problem = sheetNameProblem(name);
+    if (!problem.isEmpty())
+        raiseFileError(problem);
+    if (columnNames.size() > MaxColumns)
+        raiseFileError(QStringLiteral("Ein Excel-Blatt fasst höchstens %1 Spalten.").arg(MaxColumns));
+    m_sheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
+    if (!m_sheet)
+        raiseFileError(QStringLiteral("Das Blatt „%1“ kann nicht angelegt werden (der Name ist doppelt?).").arg(name));
+    m_row = 0;
+    QVariantList header;
+    for (const QString &n : columnNames)
+        header.append(n);
+    writeRow(header);
+}
+
+void XlsxWorkbookWriter::writeRow(const QVariantList &row)
+{
+    if (m_row >= MaxRows)
+        raiseFileError(QStringLiteral("Ein Excel-Blatt fasst höchstens %1 Zeilen.").arg(MaxRows));
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QVariant &v = row.at(i);
+        const auto column = static_cast<lxw_col_t>(i);
+        if (!v.isValid() || v.isNull())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            check(worksheet_write_boolean(m_sheet, m_row, column, v.toBool(), nullptr), QStringLiteral("Wahrheitswert"));
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (std::isfinite(d))
+                check(worksheet_write_number(m_sheet, m_row, column, d, nullptr), QStringLiteral("Zahl"));
+            break;
+        }
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            if (dt.date().year() < 1900) {
+                check(worksheet_write_string(m_sheet, m_row, column, dt.toString(Qt::ISODate).toUtf8().constData(),
+                                             nullptr),
+                      QStringLiteral("Datum"));
+                break;
+            }
+            lxw_datetime when{dt.date().year(), dt.date().month(), dt.date().day(),
+                              dt.time().hour(), dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
+            const bool timed = v.typeId() == QMetaType::QDateTime && dt.time() != QTime(0, 0);
+            check(worksheet_write_datetime(m_sheet, m_row, column, &when, timed ? m_dateTimeFormat : m_dateFormat),
+                  QStringLiteral("Datum"));
+            break;
+        }
+        default: {
+            const QString text = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                      : v.toString();
+            if (!text.isEmpty())
+                check(worksheet_write_string(m_sheet, m_row, column, text.toUtf8().constData(), nullptr),
+                      QStringLiteral("Text"));
+            break;
+        }
+        }
+    }
+    ++m_row;
+}
+
+void XlsxWorkbookWriter::commit()
+{
+    if (!m_sheet)
+        raiseFileError(QStringLiteral("Eine Excel-Arbeitsmappe braucht mindestens ein Blatt."));
+    lxw_workbook *workbook = m_workbook;
+    m_workbook = nullptr;
+    check(workbook_close(workbook), QStringLiteral("Abschluss"));
+    m_file.commit();
+}
+
+} // namespace ado::files

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/ado/files/ReplacementFile.h"
+#include "platform/ado/files/TableFormat.h"
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace ado::files {
+
+// Writes a whole .xlsx workbook through libxlsxwriter, sheet after sheet and row after
+// row, each row leaving memory once the next begins. Only values are written: numbers,
+// texts, Booleans and dates (in the reader's regional date format). The workbook replaces
+// the file at commit; without commit the old file stays.
+class XlsxWorkbookWriter : public TableWriter
+{
+public:
+    explicit XlsxWorkbookWriter(const QString &fileName);
+    ~XlsxWorkbookWriter() override;
+
+    // Starts a sheet with its header row. Throws a German error for a name that Excel
+    // does not take as a sheet name.
+    void beginSheet(const QString &name, const QStringList &columnNames);
+    void writeRow(const QVariantList &row) override;
+    void commit();
+
+    // Whether Excel takes the name as a sheet name; else the German reason.
+    static QString sheetNameProblem(const QString &name);
+
+private:
+    void check(int error, const QString &what);
+
+    ReplacementFile m_file;
+    lxw_workbook *m_workbook = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+    lxw_format *m_dateFormat = nullptr;
+    lxw_format *m_dateTimeFormat = nullptr;
+    unsigned m_row = 0;
+    QByteArray m_tempDir;
+};
+
+} // namespace ado::files

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+namespace ado::files {
+
+// One entry of a zip archive as a sequential, read-only device, inflated as it is read.
+// Built on the system's minizip, the same one libxlsxwriter writes with: a second copy of
+// minizip in the process (as QuaZip bundles one) would take over the writer's calls.
+class ZipEntryDevice : public QIODevice
+{
+public:
+    ZipEntryDevice(const QString &archive, const QString &entry);
+    ~ZipEntryDevice() override;
+
+    // Opens the archive and the entry (its name compared without regard to case).
+    // False when the archive is no zip or lacks the entry; errorString() tells which.
+    bool open(OpenMode mode) override;
+    void close() override;
+    bool isSequential() const override { return true; }
+    bool missingEntry() const { return m_missing; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QString m_archive;
+    QString m_entry;
+    void *m_zip = nullptr;
+    bool m_missing = false;
+};
+
+} // namespace ado::files

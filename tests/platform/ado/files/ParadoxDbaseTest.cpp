@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "FileTables.h"
+#include "platform/ado/files/DbaseTable.h"
+#include "platform/ado/files/ParadoxTable.h"
+
+using namespace ado;
+using namespace ado::files;
+using namespace filetest;
+
+namespace {
+
+QList<ColumnSpec> columns()
+{
+    return {
+        {QStringLiteral("Nr"), adInteger, 4},
+        {QStringLiteral("Name"), adVarWChar, 40},
+        {QStringLiteral("Betrag"), adDouble, 8},
+        {QStringLiteral("Datum"), adDBDate, 6},
+        {QStringLiteral("Aktiv"), adBoolean, 2},
+        {QStringLiteral("Notiz"), adLongVarWChar, 0},
+    };
+}
+
+QList<QVariantList> rows()
+{
+    return {
+        {QVariant::fromValue(qint64(1)), QStringLiteral("Müller & Söhne"), 12.5, QDate(2002, 12, 31), true,
+         QString(600, u'ä') + QStringLiteral("\r\nEnde")},
+        {QVariant::fromValue(qint64(2)), QVariant(), -3.25, QVariant(), false, QVariant()},
+    };
+}
+
+template <typename Writer>
+void write(const QString &file, const QList<QVariantList> &data)
+{
+    Writer writer(file, columns());
+    for (const auto &row : data)
+        writer.writeRow(row);
+    writer.commit();
+}
+
+} // namespace
+
+TEST(ParadoxTable, RoundTripWithMemo)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Kunden.db"));
+    write<ParadoxTableWriter>(file, rows());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Kunden.mb"))));
+    ParadoxTableReader reader(file);
+    EXPECT_EQ(names(reader.columns()), names(columns()));
+    EXPECT_EQ(reader.columns().at(5).type, adLongVarWChar);
+    EXPECT_EQ(readAll(reader), rows());
+}
+
+TEST(DbaseTable, RoundTripWithMemoAndShortNames)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kunden.dbf"));
+    write<DbaseTableWriter>(file, rows());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("kunden.dbt"))));
+    DbaseTableReader reader(file);
+    EXPECT_EQ(names(reader.columns()), (QStringList{QStringLiteral("NR"), QStringLiteral("NAME"), QStringLiteral("BETRAG"),
+                                                    QStringLiteral("DATUM"), QStringLiteral("AKTIV"),
+                                                    QStringLiteral("NOTIZ")}));
+    EXPECT_EQ(readAll(reader), rows());
+
+    // Names longer than dBase's ten characters stay apart.
+    const QString longNames = dir.filePath(QStringLiteral("lang.dbf"));
+    {
+        DbaseTableWriter writer(longNames, {{QStringLiteral("Kundennummer_alt"), adInteger, 4},
+                                            {QStringLiteral("Kundennummer_neu"), adInteger, 4}});
+        writer.commit();
+    }
+    DbaseTableReader reader2(longNames);
+    EXPECT_EQ(names(reader2.columns()), (QStringList{QStringLiteral("KUNDENNUMM"), QStringLiteral("KUNDENNU_2")}));
+}
+
+TEST(FileTables, AnAbandonedWriteLeavesTheOldTables)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("t.db")), dbf = dir.filePath(QStringLiteral("t.dbf"));
+    write<ParadoxTableWriter>(db, rows());
+    write<DbaseTableWriter>(dbf, rows());
+    const QByteArray oldDb = readBytes(db), oldDbf = readBytes(dbf);
+    {
+        ParadoxTableWriter writer(db, columns());
+        writer.writeRow(rows().at(0));
+    }
+    {
+        DbaseTableWriter writer(dbf, columns());
+        writer.writeRow(rows().at(0));
+    }
+    EXPECT_EQ(readBytes(db), oldDb);
+    EXPECT_EQ(readBytes(dbf), oldDbf);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+TEST(FileTables, DamagedTablesGiveGermanErrors)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray header(32, '\0');
+    header[0] = 3;
+    header[8] = 33;        // a header length that points past the file
+    header[10] = 10;
+    const Case cases[] = {
+        {"leer.db", QByteArray()},
+        {"text.db", QByteArray(5000, 'x')},
+        {"leer.dbf", QByteArray()},
+        {"kopf.dbf", header},
+    };
+    for (const Case &c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        writeBytes(file, c.bytes);
+        const QString error = errorOf([&] {
+            std::unique_ptr<TableReader> reader;
+            if (file.endsWith(QLatin1String(".db")))
+                reader = std::make_unique<ParadoxTableReader>(file);
+            else
+                reader = std::make_unique<DbaseTableReader>(file);
+            readAll(*reader);
+        });
+        EXPECT_TRUE(error.contains(QStringLiteral("kann nicht gelesen werden")) || error.contains(QStringLiteral("beschädigt")))
+            << c.name << ": " << error.toStdString();
+    }
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "FileTables.h"
+#include "platform/ado/files/SheetReader.h"
+#include "platform/ado/files/XlsWorkbook.h"
+#include "platform/ado/files/XlsxWorkbook.h"
+#include "platform/ado/files/XlsxWorkbookWriter.h"
+
+using namespace ado;
+using namespace ado::files;
+using namespace filetest;
+
+namespace {
+
+// Debian's xlwt writes the older binary format, which nothing else here can.
+bool writeXls(const QString &fileName, const QString &script)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys, datetime, xlwt\n") + script, fileName});
+    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
+} // namespace
+
+TEST(Workbook, XlsxSheetsRoundTripWithTypedValues)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Mappe.xlsx"));
+    const QList<QVariantList> kunden = {
+        {QVariant::fromValue(qint64(1)), QStringLiteral("Müller & Söhne"), 12.5, QDate(2002, 12, 31), true},
+        {QVariant::fromValue(qint64(2)), QVariant(), -3.0, QDateTime(QDate(2003, 1, 2), QTime(8, 30)), false},
+    };
+    {
+        XlsxWorkbookWriter writer(file);
+        writer.beginSheet(QStringLiteral("Kunden Liste"),
+                          {QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Betrag"),
+                           QStringLiteral("Datum"), QStringLiteral("Aktiv")});
+        for (const auto &row : kunden)
+            writer.writeRow(row);
+        writer.beginSheet(QStringLiteral("Leer"), {QStringLiteral("A")});
+        writer.commit();
+    }
+    XlsxWorkbook book(file);
+    EXPECT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Kunden Liste"), QStringLiteral("Leer")}));
+    SheetTableReader reader(book.rows(QStringLiteral("kunden liste")));
+    const QList<ColumnSpec> &columns = reader.columns();
+    ASSERT_EQ(columns.size(), 5);
+    EXPECT_EQ(columns[0].type, adInteger);
+    EXPECT_EQ(columns[1].type, adVarWChar);
+    EXPECT_EQ(columns[2].type, adDouble);
+    EXPECT_EQ(columns[3].type, adDBTimeStamp);
+    EXPECT_EQ(columns[4].type, adBoolean);
+    const QList<QVariantList> rows = readAll(reader);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], (QVariantList{QVariant::fromValue(qint64(1)), QStringLiteral("Müller & Söhne"), 12.5,
+                                     QDateTime(QDate(2002, 12, 31), QTime(0, 0)), true}));
+    EXPECT_EQ(rows[1].at(1), QVariant());
+    EXPECT_EQ(rows[1].at(3), QVariant(QDateTime(QDate(2003, 1, 2), QTime(8, 30))));
+
+    SheetTableReader empty(book.rows(QStringLiteral("Leer")));
+    EXPECT_EQ(names(empty.columns()), QStringList{QStringLiteral("A")});
+    EXPECT_TRUE(readAll(empty).isEmpty());
+}
+
+TEST(Workbook, MixedColumnsBecomeTextAndSheetNamesAreChecked)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("m.xlsx"));
+    {
+        XlsxWorkbookWriter writer(file);
+        writer.beginSheet(QStringLiteral("S"), {QStringLiteral("Wert")});
+        writer.writeRow({12.0});
+        writer.writeRow({QStringLiteral("zwölf")});
+        writer.commit();
+    }
+    XlsxWorkbook book(file);
+    SheetTableReader reader(book.rows(QStringLiteral("S")));
+    EXPECT_EQ(reader.columns().at(0).type, adVarWChar);
+    EXPECT_EQ(readAll(reader), (QList<QVariantList>{{QStringLiteral("12")}, {QStringLiteral("zwölf")}}));
+
+    for (const QString &bad : {QStringLiteral("a/b"), QStringLiteral("x[1]"), QString(40, u'x'), QString()})
+        EXPECT_NE(XlsxWorkbookWriter::sheetNameProblem(bad), QString()) << bad.toStdString();
+    EXPECT_EQ(XlsxWorkbookWriter::sheetNameProblem(QStringLiteral("Übersicht 2024")), QString());
+}
+
+TEST(Workbook, AnAbandonedWorkbookLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("alt.xlsx"));
+    writeBytes(file, "old content");
+    {
+        XlsxWorkbookWriter writer(file);
+        writer.beginSheet(QStringLiteral("S"), {QStringLiteral("A")});
+        writer.writeRow({1.0});
+    }
+    EXPECT_EQ(readBytes(file), QByteArray("old content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(Workbook, DamagedWorkbooksGiveGermanErrors)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("kaputt.xlsx")), QByteArray(3000, 'x'));
+    writeBytes(dir.filePath(QStringLiteral("kaputt.xls")), QByteArray(3000, 'x'));
+    const QString xlsx = errorOf([&] { XlsxWorkbook(dir.filePath(QStringLiteral("kaputt.xlsx"))); });
+    EXPECT_TRUE(xlsx.contains(QStringLiteral("kann nicht gelesen werden"))) << xlsx.toStdString();
+    const QString xls = errorOf([&] { XlsWorkbook(dir.filePath(QStringLiteral("kaputt.xls"))); });
+    EXPECT_TRUE(xls.contains(QStringLiteral("kann nicht gelesen werden"))) << xls.toStdString();
+}
+
+TEST(Workbook, XlsSheetsAreRead)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("alt.xls"));
+    ASSERT_TRUE(writeXls(file, QStringLiteral(
+        "b = xlwt.Workbook(encoding='utf-8')\n"
+        "s = b.add_sheet('Preise')\n"
+        "d = xlwt.easyxf(num_format_str='DD.MM.YYYY')\n"
+        "for c, v in enumerate(['Nr', 'Bezeichnung', 'Preis', 'Stand']): s.write(0, c, v)\n"
+        "s.write(1, 0, 1); s.write(1, 1, 'Käse'); s.write(1, 2, 4.5); s.write(1, 3, datetime.date(2002, 12, 31), d)\n"
+        "s.write(2, 0, 2); s.write(2, 1, 'Brot'); s.write(2, 2, 2)\n"
+        "b.add_sheet('Leer')\n"
+        "b.save(sys.argv[1])\n")))
+        << "python3-xlwt is missing (scripts/bootstrap installs it)";
+    XlsWorkbook book(file);
+    EXPECT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Preise"), QStringLiteral("Leer")}));
+    SheetTableReader reader(book.rows(QStringLiteral("Preise")));
+    EXPECT_EQ(names(reader.columns()), (QStringList{QStringLiteral("Nr"), QStringLiteral("Bezeichnung"),
+                                                    QStringLiteral("Preis"), QStringLiteral("Stand")}));
+    EXPECT_EQ(reader.columns().at(0).type, adInteger);
+    EXPECT_EQ(reader.columns().at(2).type, adDouble);
+    EXPECT_EQ(reader.columns().at(3).type, adDBDate);
+    const QList<QVariantList> rows = readAll(reader);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], (QVariantList{QVariant::fromValue(qint64(1)), QStringLiteral("Käse"), 4.5, QDate(2002, 12, 31)}));
+    EXPECT_EQ(rows[1].at(3), QVariant());
+    SheetTableReader empty(book.rows(QStringLiteral("Leer")));
+    EXPECT_TRUE(readAll(empty).isEmpty());
+}
