@@ -44,6 +44,12 @@ Connection::~Connection()
     if (m_provider) {
         emit closing();
         m_prepared.clear();
+        m_provider->endGroup();
+        try {
+            m_provider->flush();
+        } catch (const vb::Error &) {
+            // A connection dropped without Close has no caller to tell.
+        }
         m_provider->close();
         m_provider.reset();
     }
@@ -123,10 +129,20 @@ void Connection::Close()
         errors::raiseObjectClosed(Source);
     emit closing();
     m_prepared.clear();
-    // Closed while whole, so that what a write group holds is written as the store wants it.
-    m_provider->close();
-    m_provider.reset();
+    // What a write group holds is committed while the provider is whole, so that a store
+    // keeping its tables elsewhere writes every row back. The provider goes in any case; a
+    // failed write-back is reported after it.
+    std::unique_ptr<Provider> provider = std::move(m_provider);
     m_transactionLevel = 0;
+    provider->endGroup();
+    try {
+        provider->flush();
+    } catch (const vb::Error &e) {
+        provider->close();
+        provider.reset();
+        fail(e);
+    }
+    provider->close();
 }
 
 Recordset *Connection::Execute(const QString &commandText)
@@ -156,7 +172,7 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
         }
         static const QRegularExpression changing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|REPLACE)\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);
-        recordsAffected = vb::Variant(qint32(changing.match(commandText).hasMatch() ? query->numRowsAffected() : -1));
+        recordsAffected = vb::Variant(qint32(changing.match(statement).hasMatch() ? query->numRowsAffected() : -1));
     } catch (const vb::Error &e) {
         fail(e);
     }
@@ -174,6 +190,7 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
         const bool changesRows = changing.match(commandText).hasMatch();
         if (changesRows)
             p.checkWritable();
+        const QString statement = p.statementFor(commandText);
         if (m_preparedSchemaVersion != p.schemaVersion() || m_prepared.size() > 32) {
             m_prepared.clear();
             m_preparedSchemaVersion = p.schemaVersion();

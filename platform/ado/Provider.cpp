@@ -88,12 +88,17 @@ QSqlDatabase Provider::addDatabase(const QString &driverName)
     return QSqlDatabase::addDatabase(driverName, m_connectionName);
 }
 
-void Provider::close()
+void Provider::endGroup()
 {
     if (m_group) {
         m_group->detach();
         detachGroup(m_group);
     }
+}
+
+void Provider::close()
+{
+    endGroup();
     // Prepared queries go before their connection.
     m_writers.clear();
     m_statements->clear();
@@ -211,8 +216,9 @@ void Provider::statementFailed(const QString &error, bool readsRows)
         endFailedRead();
 }
 
-bool Provider::run(QSqlQuery &query, const QString &statement)
+bool Provider::run(QSqlQuery &query, const QString &given)
 {
+    const QString statement = statementFor(given);
     statementStarts();
     const bool ok = query.exec(statement);
     statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
@@ -242,8 +248,9 @@ std::unique_ptr<WriteStatement> Provider::prepareWrite(const QString &statement)
     return std::make_unique<QueryWriteStatement>(*this, statement);
 }
 
-bool Provider::prepare(QSqlQuery &query, const QString &statement)
+bool Provider::prepare(QSqlQuery &query, const QString &given)
 {
+    const QString statement = statementFor(given);
     // A driver may ask the server already; a refusal must not spoil a group's transaction.
     if (m_group)
         m_group->beforeStatement();

@@ -49,6 +49,8 @@ public:
     void setLoginTimeout(int seconds) { m_loginTimeout = seconds; }
     int loginTimeout() const { return m_loginTimeout; }
     void close();
+    // Commits what the write group of the connection holds and leaves the group.
+    void endGroup();
     bool isOpen() const;
     QSqlDatabase database() const;
 
@@ -65,6 +67,14 @@ public:
     QString quoteIdentifier(const QString &name) const;
     QChar openQuote() const { return m_openQuote; }
     QChar closeQuote() const { return m_closeQuote; }
+
+    // The statement as the store runs it. A provider that keeps its tables elsewhere
+    // (files) makes the tables that the statement names ready first and may rewrite the
+    // names; it refuses a change to a table that cannot be written back.
+    virtual QString statementFor(const QString &statement) { return statement; }
+    // Writes back what the store keeps elsewhere; called before the connection closes.
+    // Throws a German error when a file cannot be written (the old file then stays).
+    virtual void flush() {}
 
     // Runs a statement with bound values; throws on failure with the driver's text.
     void execute(QSqlQuery &query, const QString &statement, const QVariantList &values = {});

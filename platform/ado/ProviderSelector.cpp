@@ -7,10 +7,13 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/ConnectionText.h"
+#include "platform/ado/ExcelProvider.h"
 #include "platform/ado/FirebirdProvider.h"
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/OdbcProvider.h"
+#include "platform/ado/ParadoxProvider.h"
 #include "platform/ado/SqliteProvider.h"
+#include "platform/ado/TextProvider.h"
 
 namespace ado::providers {
 
@@ -148,10 +151,39 @@ bool isMySqlDriver(const QString &driver)
            || driver.contains(QLatin1String("mariadb"), Qt::CaseInsensitive);
 }
 
-std::unique_ptr<Provider> fromDataSource(const ConnectionText &text, const QString &dataSource, bool)
+QString withSlashes(const QString &path)
+{
+    QString result = path.trimmed();
+    result.replace(u'\\', u'/');
+    return result;
+}
+
+bool namesParadoxOrDbase(const QString &text)
+{
+    return text.contains(QLatin1String("Paradox"), Qt::CaseInsensitive)
+           || text.contains(QLatin1String("dBase"), Qt::CaseInsensitive);
+}
+
+// A Paradox or dBase data source: its folder is the store, served by the Paradox provider,
+// whatever driver odbc.ini names.
+std::unique_ptr<Provider> paradoxDataSource(const QString &dataSource, const QString &folder, bool forWriting)
+{
+    QString path = withSlashes(folder);
+    if (path.isEmpty())
+        path = withSlashes(odbc::dataSourceValue(dataSource, QStringLiteral("DBQ")));
+    if (path.isEmpty())
+        path = withSlashes(odbc::dataSourceValue(dataSource, QStringLiteral("DefaultDir")));
+    if (path.isEmpty())
+        refuse(QStringLiteral("Die ODBC-Datenquelle „%1“ nennt keinen Ordner (DBQ oder DefaultDir).").arg(dataSource));
+    return std::make_unique<ParadoxProvider>(path, forWriting);
+}
+
+std::unique_ptr<Provider> fromDataSource(const ConnectionText &text, const QString &dataSource, bool forWriting)
 {
     if (!odbc::dataSourceExists(dataSource))
         refuse(QStringLiteral("Die ODBC-Datenquelle „%1“ ist nicht eingerichtet (odbc.ini).").arg(dataSource));
+    if (namesParadoxOrDbase(odbc::dataSourceValue(dataSource, QStringLiteral("Driver"))))
+        return paradoxDataSource(dataSource, QString(), forWriting);
     checkDriverRegistered(odbc::dataSourceValue(dataSource, QStringLiteral("Driver")));
     OdbcText odbc;
     odbc.add(QStringLiteral("DSN"), dataSource);
@@ -262,13 +294,19 @@ std::unique_ptr<Provider> fromJetText(const ConnectionText &text, bool forWritin
 {
     const QString extended = text.value(u"Extended Properties");
     const QString all = extended + u' ' + text.head();
-    if (extended.contains(QLatin1String("Excel"), Qt::CaseInsensitive)
-        || extended.contains(QLatin1String("Paradox"), Qt::CaseInsensitive)
-        || extended.contains(QLatin1String("dBase"), Qt::CaseInsensitive)
-        || all.contains(QLatin1String("Exchange"), Qt::CaseInsensitive)) {
+    if (all.contains(QLatin1String("Exchange"), Qt::CaseInsensitive))
         refuse(QStringLiteral("Für diesen Datenbanktyp ist kein Provider verfügbar (%1).").arg(extended));
-    }
     const QString file = jetFileName(text);
+    if (extended.contains(QLatin1String("Excel"), Qt::CaseInsensitive)) {
+        if (file.isEmpty())
+            refuse(QStringLiteral("Die Verbindung nennt keine Excel-Arbeitsmappe (Data Source)."));
+        return std::make_unique<ExcelProvider>(file, forWriting);
+    }
+    if (namesParadoxOrDbase(extended)) {
+        if (file.isEmpty())
+            refuse(QStringLiteral("Die Verbindung nennt keinen Ordner der Paradox-Tabellen (Data Source)."));
+        return std::make_unique<ParadoxProvider>(file, forWriting);
+    }
     if (file.isEmpty())
         refuse(QStringLiteral("Die Verbindung nennt keine Datenbankdatei (Data Source)."));
     if (QFileInfo::exists(file) && isJetFile(file)) {
@@ -341,6 +379,12 @@ std::unique_ptr<Provider> create(const QString &connectionText, bool forWriting)
         if (text.contains(u"Extended Properties")) {
             const ConnectionText inner = ConnectionText::parse(text.value(u"Extended Properties"));
             const QString innerDriver = inner.value(u"Driver");
+            // The store's text of a Paradox or dBase data source names its folder as DBQ.
+            if (inner.contains(u"DSN") && inner.contains(u"DBQ")
+                && (namesParadoxOrDbase(inner.value(u"FIL"))
+                    || namesParadoxOrDbase(odbc::dataSourceValue(inner.value(u"DSN"), QStringLiteral("Driver"))))) {
+                return paradoxDataSource(inner.value(u"DSN"), inner.value(u"DBQ"), forWriting);
+            }
             if (isMySqlDriver(innerDriver))
                 return fromMySqlText(text, forWriting);
             if (!innerDriver.isEmpty())
@@ -362,7 +406,17 @@ std::unique_ptr<Provider> create(const QString &connectionText, bool forWriting)
     if (hasProvider(text, {"MSDAORA", "OraOLEDB"}))
         return fromOracleText(text, forWriting);
     if (driver.contains(QLatin1String("Text Driver"), Qt::CaseInsensitive)) {
-        refuse(QStringLiteral("Für Textdateien ist hier kein Provider verfügbar."));
+        const QString folder = withSlashes(text.value({u"DBQ", u"DefaultDir"}));
+        if (folder.isEmpty())
+            refuse(QStringLiteral("Die Verbindung nennt keinen Ordner der Textdateien (DBQ)."));
+        const QString delimiter = text.value(u"DC");
+        QStringList extensions;
+        for (const QString &e : text.value(u"Extensions").split(u',', Qt::SkipEmptyParts))
+            extensions.append(e.trimmed().toLower());
+        if (extensions.isEmpty())
+            extensions = {QStringLiteral("asc"), QStringLiteral("csv"), QStringLiteral("tab"), QStringLiteral("txt")};
+        return std::make_unique<TextProvider>(folder, delimiter.isEmpty() ? QChar(u';') : delimiter.at(0), extensions,
+                                              forWriting);
     }
     if (!driver.isEmpty()) {
         if (driver.contains(QLatin1String("Oracle"), Qt::CaseInsensitive) && !odbc::isDriverRegistered(driver))

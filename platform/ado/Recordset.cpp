@@ -273,12 +273,15 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
     try {
         Provider &p = provider();
         const bool byTable = options == adCmdTable || options == adCmdTableDirect;
+        // A store that keeps its tables elsewhere names them in its own form; the table
+        // that rows are written back to is the one the statement runs on.
+        const QString source = byTable ? m_source : p.statementFor(m_source);
         // A statement with the caller's parameters is no search of a literal.
-        *m_search = byTable || !m_parameters.isEmpty() ? KeySearch() : keySearch(p, m_source);
-        const Shape &shape = shapeOf(p, m_search->statement.isEmpty() ? m_source : m_search->statement, options);
+        *m_search = byTable || !m_parameters.isEmpty() ? KeySearch() : keySearch(p, source);
+        const Shape &shape = shapeOf(p, m_search->statement.isEmpty() ? source : m_search->statement, options);
         if (!m_search->statement.isEmpty() && !m_search->usable)
             m_search->usable = keySearchUsable(p);
-        m_statement = shape.asTable ? shape.statement : m_source;
+        m_statement = shape.asTable ? shape.statement : source;
         const QString &table = shape.table;
         // Bound values run as the statement stands, never in pages of its text. A result
         // limited to a page at most may be held whole: it needs no pages, and a search

@@ -34,6 +34,8 @@ public:
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
+    // For providers that choose their database file only when they open.
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
 
 private:
     int keyColumnCount(const QString &table);

@@ -73,6 +73,8 @@ void XlsxWorkbookWriter::beginSheet(const QString &name, const QStringList &colu
     if (!m_sheet)
         raiseFileError(QStringLiteral("Das Blatt „%1“ kann nicht angelegt werden (der Name ist doppelt?).").arg(name));
     m_row = 0;
+    if (columnNames.isEmpty())
+        return;
     QVariantList header;
     for (const QString &n : columnNames)
         header.append(n);

@@ -23,7 +23,7 @@ public:
     explicit XlsxWorkbookWriter(const QString &fileName);
     ~XlsxWorkbookWriter() override;
 
-    // Starts a sheet with its header row. Throws a German error for a name that Excel
+    // Starts a sheet with its header row (none when columnNames is empty). Throws a German error for a name that Excel
     // does not take as a sheet name.
     void beginSheet(const QString &name, const QStringList &columnNames);
     void writeRow(const QVariantList &row) override;

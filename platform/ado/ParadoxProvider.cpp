@@ -1,0 +1,102 @@
+#include "platform/ado/ParadoxProvider.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "platform/ado/AdoErrors.h"
+#include "platform/ado/FileStoreNames.h"
+#include "platform/ado/files/DbaseTable.h"
+#include "platform/ado/files/ParadoxTable.h"
+
+namespace ado {
+
+ParadoxProvider::ParadoxProvider(const QString &folder, bool forWriting)
+    : StagingProvider(QStringLiteral("dem Paradox-Ordner „%1“").arg(folder), forWriting), m_folder(folder)
+{
+}
+
+void ParadoxProvider::open()
+{
+    if (!QFileInfo(m_folder).isDir()) {
+        errors::raise(errors::ProviderFailure,
+                      QStringLiteral("Der Ordner „%1“ der Paradox- und dBase-Tabellen wurde nicht gefunden.").arg(m_folder),
+                      QStringLiteral("ADODB.Connection"));
+    }
+    StagingProvider::open();
+}
+
+bool ParadoxProvider::isParadoxFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(6);
+    if (head.size() < 6 || head.startsWith("SQLite"))
+        return false;
+    const auto *h = reinterpret_cast<const uchar *>(head.constData());
+    const quint16 headerSize = qFromLittleEndian<quint16>(h + 2);
+    // A data file (indexed or not) whose header fills whole blocks of 2 KB.
+    return (h[4] == 0 || h[4] == 2) && headerSize >= 0x800 && headerSize % 0x800 == 0;
+}
+
+QStringList ParadoxProvider::storeTables()
+{
+    m_files.clear();
+    QStringList names;
+    const QFileInfoList entries = QDir(m_folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo &file : entries) {
+        if (file.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0 && isParadoxFile(file.filePath())) {
+            names.append(file.completeBaseName());
+            m_files.insert(file.completeBaseName().toLower(), file.fileName());
+        }
+    }
+    for (const QFileInfo &file : entries) {
+        if (file.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString name = m_files.contains(file.completeBaseName().toLower()) ? file.fileName() : file.completeBaseName();
+        names.append(name);
+        m_files.insert(name.toLower(), file.fileName());
+    }
+    return names;
+}
+
+QString ParadoxProvider::fileOf(const QString &table) const
+{
+    const QString file = m_files.value(table.toLower());
+    return filestores::fileInFolder(m_folder, file.isEmpty() ? table + QStringLiteral(".db") : file);
+}
+
+std::unique_ptr<files::TableReader> ParadoxProvider::openTable(const QString &table)
+{
+    const QString file = fileOf(table);
+    if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
+        return std::make_unique<files::DbaseTableReader>(file);
+    return std::make_unique<files::ParadoxTableReader>(file);
+}
+
+void ParadoxProvider::checkWritable(const QString &table, bool)
+{
+    filestores::checkFileFree(fileOf(table));
+}
+
+void ParadoxProvider::writeBack(const QStringList &tables)
+{
+    for (const QString &table : tables) {
+        const QString file = fileOf(table);
+        const QList<files::ColumnSpec> columns = stagedColumns(table);
+        if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
+            files::DbaseTableWriter writer(file, columns);
+            readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });
+            writer.commit();
+        } else {
+            files::ParadoxTableWriter writer(file, columns);
+            readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });
+            writer.commit();
+        }
+    }
+    refreshTables();
+}
+
+} // namespace ado

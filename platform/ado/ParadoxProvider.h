@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+
+#include "platform/ado/StagingProvider.h"
+
+namespace ado {
+
+// A folder of Paradox tables (.db) and dBase tables (.dbf) as a store. Tables are named
+// by their file's base name; a dBase table whose base name a Paradox table has already is
+// named with its extension. New tables become Paradox tables.
+class ParadoxProvider : public StagingProvider
+{
+public:
+    ParadoxProvider(const QString &folder, bool forWriting);
+
+    void open() override;
+
+    // Whether a file starts like a Paradox table (SQLite files also end in ".db").
+    static bool isParadoxFile(const QString &fileName);
+
+protected:
+    QStringList storeTables() override;
+    std::unique_ptr<files::TableReader> openTable(const QString &table) override;
+    void checkWritable(const QString &table, bool isNew) override;
+    void writeBack(const QStringList &tables) override;
+
+private:
+    QString fileOf(const QString &table) const;
+
+    QString m_folder;
+    QHash<QString, QString> m_files;   // lower-case table name → file name
+};
+
+} // namespace ado

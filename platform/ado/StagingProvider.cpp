@@ -1,0 +1,484 @@
+#include "platform/ado/StagingProvider.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTime>
+#include <sqlite3.h>
+
+#include "platform/ado/AdoErrors.h"
+
+namespace ado {
+
+namespace {
+
+const QString Source = QStringLiteral("ADODB.Connection");
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+QString quoted(const QString &name)
+{
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+// The declared SQLite type that SqliteProvider reads back as the same ADO type.
+QString declaredType(const files::ColumnSpec &c)
+{
+    switch (c.type) {
+    case adTinyInt: case adUnsignedTinyInt: return QStringLiteral("TINYINT");
+    case adSmallInt: return QStringLiteral("SMALLINT");
+    case adInteger: case adUnsignedSmallInt: return QStringLiteral("INTEGER");
+    case adBigInt: case adUnsignedInt: case adUnsignedBigInt: return QStringLiteral("BIGINT");
+    case adSingle: return QStringLiteral("SINGLE");
+    case adDouble: return QStringLiteral("DOUBLE");
+    case adCurrency: return QStringLiteral("CURRENCY");
+    case adDecimal: case adNumeric: case adVarNumeric:
+        return QStringLiteral("DECIMAL(%1,%2)").arg(c.precision > 0 ? c.precision : 18).arg(c.numericScale);
+    case adBoolean: return QStringLiteral("BOOLEAN");
+    case adDBDate: return QStringLiteral("DATE");
+    case adDBTime: return QStringLiteral("TIME");
+    case adDate: case adDBTimeStamp: case adFileTime: return QStringLiteral("DATETIME");
+    case adGUID: return QStringLiteral("GUID");
+    case adBinary: case adVarBinary: return QStringLiteral("VARBINARY(%1)").arg(qMax(c.definedSize, 1));
+    case adLongVarBinary: return QStringLiteral("BLOB");
+    case adLongVarChar: case adLongVarWChar: return QStringLiteral("TEXT");
+    default: return QStringLiteral("VARCHAR(%1)").arg(c.definedSize > 0 ? c.definedSize : 255);
+    }
+}
+
+void bind(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(statement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::ULongLong:
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        break;
+    case QMetaType::Bool:
+        sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        QString text;
+        if (value.typeId() == QMetaType::QDate)
+            text = value.toDate().toString(Qt::ISODate);
+        else if (value.typeId() == QMetaType::QDateTime)
+            text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else if (value.typeId() == QMetaType::QTime)
+            text = value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        else
+            text = value.toString();
+        sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *statement, int column, int adoType)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(statement, column);
+        if (adoType == adBoolean)
+            return v != 0;
+        if (adoType == adDouble || adoType == adSingle || adoType == adCurrency || adoType == adNumeric)
+            return double(v);
+        return QVariant::fromValue(v);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default: {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                               sqlite3_column_bytes(statement, column));
+        switch (adoType) {
+        case adDBDate: {
+            const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+            if (d.isValid())
+                return d;
+            break;
+        }
+        case adDate: case adDBTimeStamp: {
+            QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+            if (!dt.isValid())
+                dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid() && QDate::fromString(text, Qt::ISODate).isValid())
+                dt = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+            if (dt.isValid())
+                return dt;
+            break;
+        }
+        case adDBTime: {
+            const QTime t = QTime::fromString(text, Qt::ISODate);
+            if (t.isValid())
+                return t;
+            break;
+        }
+        case adInteger: case adBigInt: case adSmallInt: case adTinyInt: {
+            bool ok = false;
+            const qint64 v = text.toLongLong(&ok);
+            if (ok)
+                return QVariant::fromValue(v);
+            break;
+        }
+        case adDouble: case adSingle: case adCurrency: case adNumeric: case adDecimal: {
+            bool ok = false;
+            const double v = text.toDouble(&ok);
+            if (ok)
+                return v;
+            break;
+        }
+        default:
+            break;
+        }
+        return text;
+    }
+    }
+}
+
+// Collects the tables that a statement writes or creates while SQLite prepares it.
+struct WrittenTables
+{
+    QStringList tables;
+    QStringList created;
+};
+
+int collectWrites(void *data, int action, const char *first, const char *second, const char *, const char *)
+{
+    auto *written = static_cast<WrittenTables *>(data);
+    // ALTER TABLE names the database first and the table second.
+    const char *name = action == SQLITE_ALTER_TABLE ? second : first;
+    const QString table = name ? QString::fromUtf8(name) : QString();
+    if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_ALTER_TABLE: case SQLITE_DROP_TABLE:
+        if (!table.isEmpty() && !written->tables.contains(table))
+            written->tables.append(table);
+        break;
+    case SQLITE_CREATE_TABLE:
+        written->created.append(table);
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+StagingProvider::StagingProvider(const QString &displayName, bool forWriting)
+    : SqliteProvider(QString(), false), m_forWriting(forWriting)
+{
+    m_displayName = displayName;
+}
+
+StagingProvider::~StagingProvider()
+{
+    close();
+}
+
+void StagingProvider::open()
+{
+    m_folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("drc-staging-XXXXXX")));
+    if (!m_folder->isValid()) {
+        errors::raise(errors::ProviderFailure,
+                      QStringLiteral("Für %1 kann kein Arbeitsordner angelegt werden (%2).")
+                          .arg(m_displayName, m_folder->errorString()),
+                      Source);
+    }
+    setFileName(m_folder->filePath(QStringLiteral("staging.sqlite")));
+    SqliteProvider::open();
+    QSqlQuery query(database());
+    // A private working copy: a crash loses nothing the store still holds.
+    query.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+    query.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    refreshTables();
+}
+
+void StagingProvider::refreshTables()
+{
+    m_storeTables = storeTables();
+    m_listed = true;
+}
+
+QString StagingProvider::listedName(const QString &name)
+{
+    if (!m_listed)
+        refreshTables();
+    for (const QString &t : std::as_const(m_storeTables)) {
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    return QString();
+}
+
+QString StagingProvider::resolveTable(const QString &name)
+{
+    return listedName(name);
+}
+
+bool StagingProvider::isNewTable(const QString &table) const
+{
+    return m_created.contains(table.toLower());
+}
+
+QList<SchemaTable> StagingProvider::tables()
+{
+    refreshTables();
+    QList<SchemaTable> result;
+    QSet<QString> seen;
+    for (const QString &t : std::as_const(m_storeTables)) {
+        result.append({QString(), QString(), t, QStringLiteral("TABLE")});
+        seen.insert(t.toLower());
+    }
+    for (const QString &t : std::as_const(m_changed)) {
+        if (!seen.contains(t.toLower()) && m_created.contains(t.toLower()))
+            result.append({QString(), QString(), t, QStringLiteral("TABLE")});
+    }
+    return result;
+}
+
+void StagingProvider::stage(const QString &table)
+{
+    std::unique_ptr<files::TableReader> reader = openTable(table);
+    const QList<files::ColumnSpec> &columns = reader->columns();
+    QStringList definitions, marks;
+    for (const files::ColumnSpec &c : columns) {
+        definitions.append(quoted(c.name) + u' ' + declaredType(c));
+        marks.append(QStringLiteral("?"));
+    }
+    sqlite3 *db = handleOf(database());
+    const auto run = [&](const QString &sql) {
+        char *message = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(message);
+            sqlite3_free(message);
+            errors::raise(errors::ProviderFailure,
+                          QStringLiteral("Die Tabelle „%1“ kann nicht bereitgestellt werden: %2").arg(table, text), Source);
+        }
+    };
+    run(QStringLiteral("SAVEPOINT staging"));
+    sqlite3_stmt *insert = nullptr;
+    try {
+        run(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), definitions.join(QStringLiteral(", "))));
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(table), marks.join(u',')).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr) != SQLITE_OK)
+            run(QString::fromUtf8(sql));
+        QVariantList row;
+        while (reader->next(row)) {
+            for (qsizetype i = 0; i < row.size(); ++i)
+                bind(insert, int(i + 1), row.at(i));
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                errors::raise(errors::ProviderFailure,
+                              QStringLiteral("Die Tabelle „%1“ kann nicht bereitgestellt werden: %2")
+                                  .arg(table, QString::fromUtf8(sqlite3_errmsg(db))),
+                              Source);
+            }
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        insert = nullptr;
+        run(QStringLiteral("RELEASE staging"));
+    } catch (...) {
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "ROLLBACK TO staging; RELEASE staging", nullptr, nullptr, nullptr);
+        throw;
+    }
+    m_staged.insert(table.toLower());
+    SqliteProvider::schemaChanged();
+}
+
+QStringList StagingProvider::prepareTables(const QString &statement)
+{
+    sqlite3 *db = handleOf(database());
+    const QByteArray sql = statement.toUtf8();
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        WrittenTables written;
+        sqlite3_set_authorizer(db, collectWrites, &written);
+        sqlite3_stmt *prepared = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        sqlite3_finalize(prepared);
+        if (rc == SQLITE_OK) {
+            for (const QString &t : std::as_const(written.created))
+                checkWritable(t, true);
+            for (const QString &t : std::as_const(written.tables))
+                checkWritable(t, isNewTable(t));
+            for (const QString &t : std::as_const(written.created))
+                m_created.insert(t.toLower());
+            return written.tables + written.created;
+        }
+        // A table that is not staged yet: stage it and prepare again. Any other error is
+        // left for the statement itself to report.
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        static const QString missing = QStringLiteral("no such table: ");
+        if (!message.startsWith(missing))
+            return {};
+        QString name = message.mid(missing.size());
+        if (name.startsWith(QLatin1String("main."), Qt::CaseInsensitive))
+            name = name.mid(5);
+        QString table = resolveTable(name);
+        if (table.isEmpty()) {
+            refreshTables();
+            table = resolveTable(name);
+        }
+        if (table.isEmpty() || isStaged(table) || table.compare(name, Qt::CaseInsensitive) != 0)
+            return {};
+        stage(table);
+    }
+    return {};
+}
+
+QString StagingProvider::statementFor(const QString &given)
+{
+    if (!isOpen())
+        return given;
+    const auto known = m_prepared.constFind(given);
+    if (known != m_prepared.constEnd())
+        return *known;
+    const QString statement = rewrite(given);
+    const QStringList written = prepareTables(statement);
+    for (const QString &t : written) {
+        if (!m_changed.contains(t, Qt::CaseInsensitive))
+            m_changed.append(t);
+    }
+    // Statements that change a table are checked each time: its file may change meanwhile.
+    if (written.isEmpty()) {
+        if (m_prepared.size() > 256)
+            m_prepared.clear();
+        m_prepared.insert(given, statement);
+    }
+    return statement;
+}
+
+std::unique_ptr<ReadStatement> StagingProvider::prepareRead(const QString &statement)
+{
+    return SqliteProvider::prepareRead(statementFor(statement));
+}
+
+std::unique_ptr<WriteStatement> StagingProvider::prepareWrite(const QString &statement)
+{
+    return SqliteProvider::prepareWrite(statementFor(statement));
+}
+
+void StagingProvider::schemaChanged()
+{
+    m_prepared.clear();
+    SqliteProvider::schemaChanged();
+}
+
+QStringList StagingProvider::primaryKey(const QString &table)
+{
+    statementFor(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(table)));
+    return SqliteProvider::primaryKey(table);
+}
+
+QList<IndexDefinition> StagingProvider::indexes(const QString &)
+{
+    // File tables keep no indexes.
+    return {};
+}
+
+QList<ColumnDefinition> StagingProvider::columns(const QString &table)
+{
+    statementFor(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(table)));
+    return SqliteProvider::columns(table);
+}
+
+QList<files::ColumnSpec> StagingProvider::stagedColumns(const QString &table)
+{
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));
+    query.addBindValue(table);
+    QList<files::ColumnSpec> result;
+    if (!query.exec())
+        return result;
+    while (query.next()) {
+        const FieldInfo info = fromDeclaredType(query.value(1).toString());
+        files::ColumnSpec spec;
+        spec.name = query.value(0).toString();
+        spec.type = query.value(1).toString().trimmed().isEmpty() ? adVarWChar : info.type;
+        spec.definedSize = info.definedSize;
+        spec.precision = info.type == adNumeric ? info.precision : 0;
+        spec.numericScale = info.type == adNumeric ? info.numericScale : 0;
+        result.append(spec);
+    }
+    return result;
+}
+
+void StagingProvider::readStaged(const QString &table, const std::function<void(const QVariantList &)> &row)
+{
+    const QList<files::ColumnSpec> columns = stagedColumns(table);
+    sqlite3 *db = handleOf(database());
+    sqlite3_stmt *select = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(quoted(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr) != SQLITE_OK) {
+        errors::raise(errors::ProviderFailure,
+                      QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden: %2")
+                          .arg(table, QString::fromUtf8(sqlite3_errmsg(db))),
+                      Source);
+    }
+    QVariantList values(columns.size());
+    try {
+        int rc;
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            for (int i = 0; i < int(columns.size()); ++i)
+                values[i] = columnValue(select, i, columns.at(i).type);
+            row(values);
+        }
+        if (rc != SQLITE_DONE) {
+            errors::raise(errors::ProviderFailure,
+                          QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden: %2")
+                              .arg(table, QString::fromUtf8(sqlite3_errmsg(db))),
+                          Source);
+        }
+    } catch (...) {
+        sqlite3_finalize(select);
+        throw;
+    }
+    sqlite3_finalize(select);
+}
+
+void StagingProvider::flush()
+{
+    if (m_changed.isEmpty() || !isOpen())
+        return;
+    // Tables dropped meanwhile have nothing to write.
+    QStringList tables;
+    for (const QString &t : std::as_const(m_changed)) {
+        QSqlQuery query(database());
+        query.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+        query.addBindValue(t);
+        if (query.exec() && query.next())
+            tables.append(t);
+    }
+    m_changed.clear();
+    if (!tables.isEmpty())
+        writeBack(tables);
+}
+
+} // namespace ado

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "platform/ado/SqliteProvider.h"
+#include "platform/ado/files/TableFormat.h"
+
+namespace ado {
+
+// The base of the providers of stores without SQL of their own: folders of text files,
+// workbooks, folders of Paradox and dBase tables. Their tables are copied, when a
+// statement first names them, into a SQLite database of the provider's own in a temporary
+// folder (rows stream in, so memory stays flat), the statements run there, and the tables
+// that statements changed or created are written back to their files when the connection
+// closes, each file replaced only once its new content is complete.
+class StagingProvider : public SqliteProvider
+{
+public:
+    ~StagingProvider() override;
+
+    void open() override;
+    QList<SchemaTable> tables() override;
+    QStringList primaryKey(const QString &table) override;
+    QList<IndexDefinition> indexes(const QString &table) override;
+    QList<ColumnDefinition> columns(const QString &table) override;
+    QString statementFor(const QString &statement) override;
+    std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
+    std::unique_ptr<WriteStatement> prepareWrite(const QString &statement) override;
+    void flush() override;
+    void schemaChanged() override;
+
+protected:
+    StagingProvider(const QString &displayName, bool forWriting);
+
+    // The tables of the store as it lists them, in its order.
+    virtual QStringList storeTables() = 0;
+    // A reader of a store table by its listed name.
+    virtual std::unique_ptr<files::TableReader> openTable(const QString &table) = 0;
+    // The listed table that a statement means by a name ("" when none): kinds whose users
+    // write names in more than one form (with or without an extension) answer here.
+    virtual QString resolveTable(const QString &name);
+    // The statement with the store's own forms of naming tables taken off.
+    virtual QString rewrite(const QString &statement) { return statement; }
+    // Throws a German error when the table cannot be changed or created in the store.
+    virtual void checkWritable(const QString &table, bool isNew) = 0;
+    // Writes the changed tables (listed and new ones, in the order they were first changed)
+    // back into the store.
+    virtual void writeBack(const QStringList &tables) = 0;
+
+    // For writeBack: the columns of a staged table and its rows, streamed.
+    QList<files::ColumnSpec> stagedColumns(const QString &table);
+    void readStaged(const QString &table, const std::function<void(const QVariantList &)> &row);
+    bool isStaged(const QString &table) const { return m_staged.contains(table.toLower()); }
+    bool isNewTable(const QString &table) const;
+    bool forWriting() const { return m_forWriting; }
+    // The listed name of the store table that name means, compared without regard to case.
+    QString listedName(const QString &name);
+    // Lists the store's tables again (files may have come or gone since).
+    void refreshTables();
+
+private:
+    void stage(const QString &table);
+    // Stages what the statement names; answers the tables it writes or creates.
+    QStringList prepareTables(const QString &statement);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    bool m_forWriting;
+    QStringList m_storeTables;
+    bool m_listed = false;
+    QSet<QString> m_staged;          // lower-case names
+    QStringList m_changed;           // in the order of their first change
+    QSet<QString> m_created;         // lower-case names of tables that statements created
+    QHash<QString, QString> m_prepared;   // statement → statement as it runs, once its tables are ready
+};
+
+} // namespace ado

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../ResidentMemory.h"
+#include "FileTables.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/files/DbaseTable.h"
+#include "platform/ado/files/SheetReader.h"
+#include "platform/ado/files/XlsxWorkbook.h"
+#include "platform/ado/files/XlsxWorkbookWriter.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/RegionalSettings.h"
+
+using namespace ado;
+using namespace filetest;
+
+namespace {
+
+// The connection texts that the stores build for these kinds.
+QString textStore(const QString &folder)
+{
+    return QStringLiteral("Driver={Microsoft Text Driver (*.txt; *.csv)};DBQ=%1;Extensions=asc,csv,tab,txt;"
+                          "Persist Security Info=False;FIL=TEXT;MaxBufferSize=2048;TT=CHARACTER;DC=\";\";FLN=1")
+        .arg(folder);
+}
+
+QString excelStore(const QString &file)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"Excel 8.0;\";").arg(file);
+}
+
+QString paradoxStore(const QString &folder)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=Paradox 5.x;"
+                          "Persist Security Info=False")
+        .arg(folder);
+}
+
+std::unique_ptr<Connection> openStore(const QString &text, bool target = false)
+{
+    auto connection = std::make_unique<Connection>();
+    connection->setMode(target ? adModeReadWrite : adModeUnknown);
+    connection->Open(text);
+    return connection;
+}
+
+QStringList tableNames(Connection &connection)
+{
+    std::unique_ptr<Recordset> rows(connection.OpenSchema(adSchemaTables));
+    QStringList names;
+    for (; !rows->isEof(); rows->MoveNext())
+        names.append(vb::CStr(rows->fields()->Item(vb::Variant("TABLE_NAME"))->value()));
+    return names;
+}
+
+// The rows of a statement, each as its values' texts joined with "|".
+QStringList rowsOf(Connection &connection, const QString &sql)
+{
+    Recordset rs;
+    rs.Open(vb::Variant(sql), vb::Variant(&connection), adOpenKeyset, adLockOptimistic);
+    QStringList rows;
+    for (; !rs.isEof(); rs.MoveNext()) {
+        QStringList values;
+        for (int i = 0; i < rs.fields()->count(); ++i) {
+            const vb::Variant v = rs.value(i);
+            values.append(v.isNull() ? QStringLiteral("NULL") : vb::CStr(v));
+        }
+        rows.append(values.join(u'|'));
+    }
+    return rows;
+}
+
+void addRow(Connection &connection, const QString &sql, const QList<std::pair<const char *, vb::Variant>> &values)
+{
+    Recordset rs;
+    rs.Open(vb::Variant(sql), vb::Variant(&connection), adOpenKeyset, adLockBatchOptimistic);
+    rs.AddNew();
+    for (const auto &[field, value] : values)
+        rs.fields()->Item(vb::Variant(field))->setValue(value);
+    rs.Update();
+    rs.UpdateBatch();
+}
+
+class FileStores : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+    vb::ScopedRegionalSettings m_german{vb::RegionalSettings::german()};
+};
+
+} // namespace
+
+TEST_F(FileStores, TextFolderRunsTheGeneratedStatementsAndWritesBackOnClose)
+{
+    writeBytes(path("Kunden Übersicht.csv"), "Nr;Name;Ort\r\n1;Müller;München\r\n2;Schmidt;Köln\r\n3;Weiß;München\r\n");
+    writeBytes(path("notiz.md"), "no table");
+    auto store = openStore(textStore(m_dir.path()), true);
+    EXPECT_EQ(tableNames(*store), QStringList{QStringLiteral("Kunden Übersicht.csv")});
+
+    // The forms of the generated texts: a folder prefix in backticks, ".TXT" appended to a
+    // name that has an extension, the bare name as alias, and quoted columns in a filter.
+    const QString from = QStringLiteral(" FROM    `%1`\\Kunden Übersicht.csv.TXT    Kunden Übersicht").arg(m_dir.path());
+    EXPECT_EQ(rowsOf(*store, QStringLiteral(" SELECT \r\n\t\"Nr\",\r\n\t\"Name\"\r\n") + from
+                                 + QStringLiteral(" WHERE (\"Ort\" = 'München'\r\n)")),
+              (QStringList{QStringLiteral("1|Müller"), QStringLiteral("3|Weiß")}));
+    EXPECT_EQ(rowsOf(*store, QStringLiteral(" SELECT COUNT(*)\r\n") + from), QStringList{QStringLiteral("3")});
+
+    // A new table whose header a target wrote, filled row by row, and a delete.
+    writeBytes(path("Ziel.TXT"), "Nr;Name\r\n");
+    addRow(*store, QStringLiteral(" SELECT \"Nr\", \"Name\"\r\n FROM    `%1`\\Ziel.TXT    Ziel").arg(m_dir.path()),
+           {{"Nr", vb::Variant(qint32(7))}, {"Name", vb::Variant(QStringLiteral("Grün; \"neu\""))}});
+    store->Execute(QStringLiteral("DELETE FROM `%1`\\Kunden Übersicht.csv.TXT WHERE (\"Ort\" = 'Köln'\r\n)").arg(m_dir.path()));
+    // Nothing is written while the store is open.
+    EXPECT_EQ(readBytes(path("Ziel.TXT")), QByteArray("Nr;Name\r\n"));
+    store->Close();
+    EXPECT_EQ(readBytes(path("Ziel.TXT")), QByteArray("Nr;Name\r\n7;\"Gr\xC3\xBCn; \"\"neu\"\"\"\r\n"));
+    EXPECT_EQ(readBytes(path("Kunden Übersicht.csv")),
+              QByteArray("Nr;Name;Ort\r\n1;M\xC3\xBCller;M\xC3\xBCnchen\r\n3;Wei\xC3\x9F;M\xC3\xBCnchen\r\n"));
+    EXPECT_EQ(readBytes(path("notiz.md")), QByteArray("no table"));
+}
+
+TEST_F(FileStores, TextTablesStayInTheirFolderAndUnwritableFilesAreRefused)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("daten"));
+    const QString folder = path("daten");
+    writeBytes(folder + QStringLiteral("/fest.txt"), "A\r\n1\r\n");
+    QFile::setPermissions(folder + QStringLiteral("/fest.txt"), QFile::ReadOwner);
+    auto store = openStore(textStore(folder), true);
+
+    for (const QString &name : {QStringLiteral("../raus"), QStringLiteral("..\\\\raus")}) {
+        const QString error = errorOf([&] { store->Execute(QStringLiteral("CREATE TABLE \"%1\" (A TEXT)").arg(name)); });
+        EXPECT_TRUE(error.contains(QStringLiteral("bleibt in seinem Ordner"))) << error.toStdString();
+    }
+    if (QFileInfo(folder + QStringLiteral("/fest.txt")).isWritable())
+        GTEST_SKIP() << "running as a user whom file permissions do not stop";
+    const QString error = errorOf([&] { store->Execute(QStringLiteral("DELETE FROM \"fest.txt\"")); });
+    EXPECT_TRUE(error.contains(QStringLiteral("schreibgeschützt"))) << error.toStdString();
+    store->Close();
+    EXPECT_EQ(readBytes(folder + QStringLiteral("/fest.txt")), QByteArray("A\r\n1\r\n"));
+    EXPECT_FALSE(QFile::exists(path("raus.txt")));
+}
+
+TEST_F(FileStores, AFileAnotherProgramHasOpenIsLeftAsItIs)
+{
+    writeBytes(path("offen.csv"), "A\r\n1\r\n");
+    writeBytes(path(".~lock.offen.csv#"), "someone");
+    auto store = openStore(textStore(m_dir.path()), true);
+    const QString error = errorOf([&] { store->Execute(QStringLiteral("DELETE FROM \"offen.csv\"")); });
+    EXPECT_TRUE(error.contains(QStringLiteral("in einem anderen Programm geöffnet"))) << error.toStdString();
+    store->Close();
+    EXPECT_EQ(readBytes(path("offen.csv")), QByteArray("A\r\n1\r\n"));
+}
+
+TEST_F(FileStores, ANewWorkbookTargetAndARewriteThatKeepsTheOtherSheets)
+{
+    const QString file = path("Ziel.xlsx");
+    {
+        auto store = openStore(excelStore(file), true);
+        EXPECT_TRUE(tableNames(*store).isEmpty());
+        store->Execute(QStringLiteral("CREATE TABLE [Kunden] (\r\n        [Nr] INTEGER\r\n        ,[Name] TEXT(255)\r\n)"));
+        addRow(*store, QStringLiteral(" SELECT *  FROM    [Kunden]"),
+               {{"Nr", vb::Variant(qint32(1))}, {"Name", vb::Variant(QStringLiteral("Ähre"))}});
+        store->Close();
+    }
+    {
+        files::XlsxWorkbookWriter writer(path("Mappe.xlsx"));
+        writer.beginSheet(QStringLiteral("Preise"), {QStringLiteral("Artikel"), QStringLiteral("Preis")});
+        writer.writeRow({QStringLiteral("Brot"), 2.5});
+        writer.writeRow({12.0, QStringLiteral("gemischt")});
+        writer.beginSheet(QStringLiteral("Kunden"), {QStringLiteral("Nr")});
+        writer.writeRow({1.0});
+        writer.commit();
+    }
+    auto store = openStore(excelStore(file));
+    EXPECT_EQ(tableNames(*store), QStringList{QStringLiteral("Kunden")});
+    EXPECT_EQ(rowsOf(*store, QStringLiteral(" SELECT *  FROM [Kunden$]")), QStringList{QStringLiteral("1|Ähre")});
+    store->Close();
+
+    auto book = openStore(excelStore(path("Mappe.xlsx")), true);
+    book->Execute(QStringLiteral("DELETE FROM [Kunden$]"));
+    book->Close();
+    files::XlsxWorkbook rewritten(path("Mappe.xlsx"));
+    EXPECT_EQ(rewritten.sheetNames(), (QStringList{QStringLiteral("Preise"), QStringLiteral("Kunden")}));
+    std::unique_ptr<files::SheetRows> rows = rewritten.rows(QStringLiteral("Preise"));
+    QVariantList cells;
+    QList<QVariantList> preise;
+    while (rows->nextRow(cells))
+        preise.append(cells);
+    // The untouched sheet keeps each cell's own kind, even in a column of mixed kinds.
+    EXPECT_EQ(preise, (QList<QVariantList>{{QStringLiteral("Artikel"), QStringLiteral("Preis")},
+                                           {QStringLiteral("Brot"), 2.5},
+                                           {12.0, QStringLiteral("gemischt")}}));
+    files::SheetTableReader kunden(rewritten.rows(QStringLiteral("Kunden")));
+    EXPECT_TRUE(readAll(kunden).isEmpty());
+}
+
+TEST_F(FileStores, WorkbooksThatCannotBeWrittenOrReadGiveGermanErrors)
+{
+    writeBytes(path("alt.xls"), QByteArray("\xD0\xCF\x11\xE0", 4) + QByteArray(4000, '\0'));
+    const QString damaged = errorOf([&] { openStore(excelStore(path("alt.xls"))); });
+    EXPECT_TRUE(damaged.contains(QStringLiteral("kann nicht gelesen werden"))) << damaged.toStdString();
+
+    writeBytes(path("text.xlsx"), "kein Zip");
+    const QString other = errorOf([&] { openStore(excelStore(path("text.xlsx"))); });
+    EXPECT_TRUE(other.contains(QStringLiteral("keine Excel-Arbeitsmappe"))) << other.toStdString();
+
+    const QString missing = errorOf([&] { openStore(excelStore(path("fehlt.xlsx"))); });
+    EXPECT_TRUE(missing.contains(QStringLiteral("nicht gefunden"))) << missing.toStdString();
+}
+
+TEST_F(FileStores, ParadoxFolderServesParadoxAndDbaseTables)
+{
+    {
+        files::DbaseTableWriter writer(path("artikel.dbf"), {{QStringLiteral("NR"), adInteger, 4},
+                                                               {QStringLiteral("TEXT"), adLongVarWChar, 0}});
+        writer.writeRow({QVariant::fromValue(qint64(1)), QStringLiteral("langer Text")});
+        writer.writeRow({QVariant::fromValue(qint64(2)), QVariant()});
+        writer.commit();
+    }
+    writeBytes(path("sqlite.db"), QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0'));
+    {
+        auto store = openStore(paradoxStore(m_dir.path()), true);
+        EXPECT_EQ(tableNames(*store), QStringList{QStringLiteral("artikel")});
+        store->Execute(QStringLiteral("CREATE TABLE \"Kunden Liste\" (\"Nr\" INTEGER, \"Name\" VARCHAR(30), \"Seit\" DATE)"));
+        addRow(*store, QStringLiteral(" SELECT * FROM \"Kunden Liste\""),
+               {{"Nr", vb::Variant(qint32(1))}, {"Name", vb::Variant(QStringLiteral("Jörg"))},
+                {"Seit", vb::Variant(QDateTime(QDate(2002, 12, 31), QTime(0, 0)))}});
+        store->Execute(QStringLiteral("UPDATE \"artikel\" SET \"TEXT\" = 'geändert' WHERE \"NR\" = 2"));
+        store->Close();
+    }
+    EXPECT_TRUE(QFile::exists(path("Kunden Liste.db")));
+    auto store = openStore(paradoxStore(m_dir.path()));
+    EXPECT_EQ(tableNames(*store), (QStringList{QStringLiteral("Kunden Liste"), QStringLiteral("artikel")}));
+    EXPECT_EQ(rowsOf(*store, QStringLiteral(" SELECT \r\n\t\"Nr\",\r\n\t\"Name\",\r\n\t\"Seit\" FROM    \"Kunden Liste\"")),
+              QStringList{QStringLiteral("1|Jörg|31.12.2002")});
+    EXPECT_EQ(rowsOf(*store, QStringLiteral("SELECT * FROM \"artikel\"")),
+              (QStringList{QStringLiteral("1|langer Text"), QStringLiteral("2|geändert")}));
+
+    writeBytes(path("kaputt.dbf"), QByteArray(10, 'x'));
+    const QString error = errorOf([&] { rowsOf(*store, QStringLiteral("SELECT * FROM \"kaputt\"")); });
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht gelesen werden"))) << error.toStdString();
+}
+
+TEST_F(FileStores, AMillionTextRowsStreamWithFlatMemory)
+{
+    {
+        QFile file(path("gross.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray chunk;
+        file.write("Nr;Name;Betrag\r\n");
+        for (int i = 1; i <= 1000000; ++i) {
+            chunk += QByteArray::number(i) + ";Kunde " + QByteArray::number(i) + ";" + QByteArray::number(i % 1000) + ",5\r\n";
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
+    }
+    const qint64 before = adotest::residentBytes();
+    auto store = openStore(textStore(m_dir.path()));
+    Recordset rs;
+    rs.Open(vb::Variant(QStringLiteral(" SELECT * FROM   `%1`\\gross.txt    gross").arg(m_dir.path())),
+            vb::Variant(store.get()), adOpenKeyset, adLockOptimistic);
+    qint64 sum = 0, seen = 0;
+    for (; !rs.isEof(); rs.MoveNext()) {
+        sum += vb::CLng(rs.value(0));
+        ++seen;
+    }
+    const qint64 grown = adotest::residentBytes() - before;
+    EXPECT_EQ(seen, 1000000);
+    EXPECT_EQ(sum, qint64(1000000) * 1000001 / 2);
+    EXPECT_LT(grown, 100 * 1024 * 1024) << "memory grew by " << grown << " bytes";
+}
