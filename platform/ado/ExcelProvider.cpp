@@ -28,17 +28,6 @@ struct ExcelProvider::Books
     }
 };
 
-namespace {
-
-QString quoted(const QString &name)
-{
-    QString inner = name;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
-}
-
-} // namespace
-
 ExcelProvider::ExcelProvider(const QString &fileName, bool forWriting)
     : StagingProvider(QStringLiteral("der Excel-Arbeitsmappe „%1“").arg(fileName), forWriting), m_fileName(fileName)
 {
@@ -121,7 +110,7 @@ QString ExcelProvider::rewrite(const QString &statement)
         if (table.isEmpty())
             continue;
         out += QStringView(statement).sliced(last, m.capturedStart() - last);
-        out += quoted(table);
+        out += quoteIdentifier(table);
         last = m.capturedEnd();
     }
     out += QStringView(statement).sliced(last);

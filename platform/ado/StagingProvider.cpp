@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTime>
+#include <optional>
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
@@ -22,13 +23,6 @@ sqlite3 *handleOf(const QSqlDatabase &db)
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(h.constData());
-}
-
-QString quoted(const QString &name)
-{
-    QString inner = name;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
 }
 
 // The declared SQLite type that SqliteProvider reads back as the same ADO type.
@@ -268,7 +262,7 @@ void StagingProvider::stage(const QString &table)
     const QList<files::ColumnSpec> &columns = reader->columns();
     QStringList definitions, marks;
     for (const files::ColumnSpec &c : columns) {
-        definitions.append(quoted(c.name) + u' ' + declaredType(c));
+        definitions.append(quoteIdentifier(c.name) + u' ' + declaredType(c));
         marks.append(QStringLiteral("?"));
     }
     sqlite3 *db = handleOf(database());
@@ -284,8 +278,8 @@ void StagingProvider::stage(const QString &table)
     run(QStringLiteral("SAVEPOINT staging"));
     sqlite3_stmt *insert = nullptr;
     try {
-        run(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table), definitions.join(QStringLiteral(", "))));
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(table), marks.join(u',')).toUtf8();
+        run(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table), definitions.join(QStringLiteral(", "))));
+        const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoteIdentifier(table), marks.join(u',')).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr) != SQLITE_OK)
             run(QString::fromUtf8(sql));
         QVariantList row;
@@ -312,7 +306,7 @@ void StagingProvider::stage(const QString &table)
     SqliteProvider::schemaChanged();
 }
 
-QStringList StagingProvider::prepareTables(const QString &statement)
+std::optional<QStringList> StagingProvider::prepareTables(const QString &statement)
 {
     sqlite3 *db = handleOf(database());
     const QByteArray sql = statement.toUtf8();
@@ -325,10 +319,6 @@ QStringList StagingProvider::prepareTables(const QString &statement)
         sqlite3_finalize(prepared);
         if (rc == SQLITE_OK) {
             for (const QString &t : std::as_const(written.created))
-                checkWritable(t, true);
-            for (const QString &t : std::as_const(written.tables))
-                checkWritable(t, isNewTable(t));
-            for (const QString &t : std::as_const(written.created))
                 m_created.insert(t.toLower());
             return written.tables + written.created;
         }
@@ -337,7 +327,7 @@ QStringList StagingProvider::prepareTables(const QString &statement)
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         static const QString missing = QStringLiteral("no such table: ");
         if (!message.startsWith(missing))
-            return {};
+            return std::nullopt;
         QString name = message.mid(missing.size());
         if (name.startsWith(QLatin1String("main."), Qt::CaseInsensitive))
             name = name.mid(5);
@@ -347,32 +337,39 @@ QStringList StagingProvider::prepareTables(const QString &statement)
             table = resolveTable(name);
         }
         if (table.isEmpty() || isStaged(table) || table.compare(name, Qt::CaseInsensitive) != 0)
-            return {};
+            return std::nullopt;
         stage(table);
     }
-    return {};
+    return std::nullopt;
 }
 
 QString StagingProvider::statementFor(const QString &given)
 {
     if (!isOpen())
         return given;
-    const auto known = m_prepared.constFind(given);
-    if (known != m_prepared.constEnd())
-        return *known;
-    const QString statement = rewrite(given);
-    const QStringList written = prepareTables(statement);
-    for (const QString &t : written) {
+    auto known = m_prepared.constFind(given);
+    if (known == m_prepared.constEnd()) {
+        const QString statement = rewrite(given);
+        const std::optional<QStringList> written = prepareTables(statement);
+        // A statement that does not prepare fails with SQLite's own message; it is not
+        // kept, since the table it lacks may yet come (a file written meanwhile).
+        if (!written)
+            return statement;
+        if (m_prepared.size() > 256)
+            m_prepared.clear();
+        known = m_prepared.insert(given, {statement, *written});
+    }
+    // A table is checked before its first change since the store was opened or written
+    // back; a run writing row by row does not look at the file for every row.
+    for (const QString &t : known->written) {
+        if (m_checked.contains(t.toLower()))
+            continue;
+        checkWritable(t, isNewTable(t));
+        m_checked.insert(t.toLower());
         if (!m_changed.contains(t, Qt::CaseInsensitive))
             m_changed.append(t);
     }
-    // Statements that change a table are checked each time: its file may change meanwhile.
-    if (written.isEmpty()) {
-        if (m_prepared.size() > 256)
-            m_prepared.clear();
-        m_prepared.insert(given, statement);
-    }
-    return statement;
+    return known->statement;
 }
 
 std::unique_ptr<ReadStatement> StagingProvider::prepareRead(const QString &statement)
@@ -393,7 +390,7 @@ void StagingProvider::schemaChanged()
 
 QStringList StagingProvider::primaryKey(const QString &table)
 {
-    statementFor(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(table)));
+    statementFor(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoteIdentifier(table)));
     return SqliteProvider::primaryKey(table);
 }
 
@@ -405,7 +402,7 @@ QList<IndexDefinition> StagingProvider::indexes(const QString &)
 
 QList<ColumnDefinition> StagingProvider::columns(const QString &table)
 {
-    statementFor(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(table)));
+    statementFor(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoteIdentifier(table)));
     return SqliteProvider::columns(table);
 }
 
@@ -435,7 +432,7 @@ void StagingProvider::readStaged(const QString &table, const std::function<void(
     const QList<files::ColumnSpec> columns = stagedColumns(table);
     sqlite3 *db = handleOf(database());
     sqlite3_stmt *select = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(quoted(table)).toUtf8();
+    const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table)).toUtf8();
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr) != SQLITE_OK) {
         errors::raise(errors::ProviderFailure,
                       QStringLiteral("Die Tabelle „%1“ kann nicht gelesen werden: %2")
@@ -477,6 +474,7 @@ void StagingProvider::flush()
             tables.append(t);
     }
     m_changed.clear();
+    m_checked.clear();
     if (!tables.isEmpty())
         writeBack(tables);
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/ado/SqliteProvider.h"
 #include "platform/ado/files/TableFormat.h"
@@ -65,8 +66,9 @@ protected:
 
 private:
     void stage(const QString &table);
-    // Stages what the statement names; answers the tables it writes or creates.
-    QStringList prepareTables(const QString &statement);
+    // Stages what the statement names; answers the tables it writes or creates, or
+    // nothing when the statement does not prepare.
+    std::optional<QStringList> prepareTables(const QString &statement);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     bool m_forWriting;
@@ -75,7 +77,13 @@ private:
     QSet<QString> m_staged;          // lower-case names
     QStringList m_changed;           // in the order of their first change
     QSet<QString> m_created;         // lower-case names of tables that statements created
-    QHash<QString, QString> m_prepared;   // statement → statement as it runs, once its tables are ready
+    QSet<QString> m_checked;         // lower-case names of tables found writable
+    struct Prepared
+    {
+        QString statement;     // as it runs, once its tables are ready
+        QStringList written;   // the tables it changes or creates
+    };
+    QHash<QString, Prepared> m_prepared;
 };
 
 } // namespace ado

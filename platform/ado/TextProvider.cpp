@@ -14,13 +14,6 @@ namespace ado {
 
 namespace {
 
-QString quoted(const QString &name)
-{
-    QString inner = name;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
-}
-
 bool isNameCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_';
@@ -100,7 +93,7 @@ QString TextProvider::rewrite(const QString &statement)
     static const QRegularExpression prefix(QStringLiteral("\\s?`[^`]*`\\\\"));
     // The names a table may stand under: its file's name, and that name with ".TXT" appended.
     QStringList listed;
-    for (const QString &t : storeTables())
+    for (const QString &t : statement.contains(u'`') ? storeTables() : QStringList())
         listed << t << t + QStringLiteral(".TXT");
     std::sort(listed.begin(), listed.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     qsizetype from = 0;
@@ -137,10 +130,10 @@ QString TextProvider::rewrite(const QString &statement)
         qsizetype after = end;
         while (after < result.size() && result.at(after).isSpace())
             ++after;
-        QString replacement = u' ' + quoted(table);
+        QString replacement = u' ' + quoteIdentifier(table);
         if (!alias.isEmpty() && QStringView(result).sliced(after).startsWith(alias, Qt::CaseInsensitive)
             && (after + alias.size() == result.size() || !isNameCharacter(result.at(after + alias.size())))) {
-            replacement += QStringLiteral(" AS ") + quoted(result.mid(after, alias.size()));
+            replacement += QStringLiteral(" AS ") + quoteIdentifier(result.mid(after, alias.size()));
             end = after + alias.size();
         }
         result.replace(start, end - start, replacement);
@@ -162,7 +155,7 @@ QString TextProvider::rewrite(const QString &statement)
         if (table.isEmpty() || (table == name && m.captured(3).startsWith(u'"')))
             continue;
         out += QStringView(result).sliced(last, m.capturedStart(3) - last);
-        out += quoted(table);
+        out += quoteIdentifier(table);
         last = m.capturedEnd(3);
     }
     out += QStringView(result).sliced(last);

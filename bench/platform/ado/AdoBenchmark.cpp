@@ -1,10 +1,12 @@
-// Rates of the data-access layer on a SQLite store: walking a large source (on MariaDB too), and writing
-// rows into a target the way a conversion run does (one statement per row, no transaction).
+// Rates of the data-access layer on a SQLite store: walking a large source (on MariaDB and
+// from a text file too), and writing rows into a target the way a conversion run does (one
+// statement per row, no transaction; into a text file as well).
 // "--rows=N" sets the size of the source (default one million); the memory counter shows
 // how much the process grew while walking it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/ado/Catalog.h"
@@ -123,6 +125,79 @@ void searchTargetByKey(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(searchTargetByKey);
+
+// A text file of g_rows rows as a source: the text store copies it into its working
+// database on first use, then the walk reads it as any other source.
+void walkTextSource(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath(QStringLiteral("source.txt")));
+        file.open(QIODevice::WriteOnly);
+        file.write("id;name;amount;memo\r\n");
+        QByteArray chunk;
+        for (int i = 1; i <= g_rows; ++i) {
+            chunk += QByteArray::number(i) + ";Name " + QByteArray::number(i) + ';' + QByteArray::number(i * 1.5) + ';'
+                     + QByteArray::number(i).rightJustified(100, '0') + "\r\n";
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
+    }
+    const QString text = QStringLiteral("Driver={Microsoft Text Driver (*.txt; *.csv)};DBQ=%1;DC=\";\";FLN=1").arg(dir.path());
+    qint64 grown = 0;
+    for (auto _ : state) {
+        const qint64 before = adotest::residentBytes();
+        ado::Connection connection;
+        connection.Open(text);
+        ado::Recordset rs;
+        rs.Open(vb::Variant(QStringLiteral(" SELECT * FROM   `%1`\\source.txt    source").arg(dir.path())),
+                vb::Variant(&connection), ado::adOpenKeyset, ado::adLockOptimistic);
+        qint64 length = 0;
+        for (; !rs.isEof(); rs.MoveNext())
+            length += vb::CStr(rs.value(1)).size() + vb::CStr(rs.value(3)).size();
+        benchmark::DoNotOptimize(length);
+        rs.Close();
+        connection.Close();
+        grown = qMax(grown, adotest::residentBytes() - before);
+    }
+    state.SetItemsProcessed(state.iterations() * g_rows);
+    state.counters["grown_MB"] = double(grown) / (1024 * 1024);
+}
+BENCHMARK(walkTextSource)->Unit(benchmark::kMillisecond);
+
+// Rows written into a new text target one by one, as a run writes them, and the file
+// written when the store closes.
+void writeTextTarget(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        {
+            QFile header(dir.filePath(QStringLiteral("target.txt")));
+            header.open(QIODevice::WriteOnly);
+            header.write("id;name;amount\r\n");
+        }
+        ado::Connection connection;
+        connection.setMode(ado::adModeReadWrite);
+        connection.Open(QStringLiteral("Driver={Microsoft Text Driver (*.txt; *.csv)};DBQ=%1;DC=\";\";FLN=1").arg(dir.path()));
+        ado::Recordset rs;
+        rs.Open(vb::Variant(QStringLiteral("SELECT * FROM \"target.txt\"")), vb::Variant(&connection), ado::adOpenKeyset,
+                ado::adLockOptimistic);
+        for (int id = 1; id <= g_rows / 10; ++id) {
+            rs.AddNew();
+            rs.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(id)));
+            rs.fields()->Item(vb::Variant("name"))->setValue(vb::Variant(QStringLiteral("Name %1").arg(id)));
+            rs.fields()->Item(vb::Variant("amount"))->setValue(vb::Variant(id * 1.5));
+            rs.Update();
+        }
+        rs.Close();
+        connection.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * (g_rows / 10));
+}
+BENCHMARK(writeTextTarget)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

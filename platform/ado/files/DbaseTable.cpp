@@ -9,7 +9,6 @@
 #include <QtEndian>
 
 #include "platform/ado/FieldInfo.h"
-#include "platform/vb/AnsiCodePage.h"
 
 namespace ado::files {
 
@@ -23,15 +22,6 @@ QByteArray codecOfLanguageDriver(quint8 id)
     case 0x64: return QByteArrayLiteral("IBM852");
     default: return QByteArray();
     }
-}
-
-QByteArray toWindows1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text)
-        bytes += char(vb::ansiFromChar(c));
-    return bytes;
 }
 
 QString withSuffix(const QString &fileName, const QString &suffix)
@@ -162,11 +152,7 @@ QString DbaseTableReader::text(const QByteArray &raw) const
         if (decoder.isValid())
             return decoder.decode(raw);
     }
-    QString result(raw.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (char b : raw)
-        *out++ = vb::charFromAnsi(quint8(b));
-    return result;
+    return fromWindows1252(raw);
 }
 
 QByteArray DbaseTableReader::memo(quint32 block)

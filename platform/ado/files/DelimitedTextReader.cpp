@@ -4,7 +4,6 @@
 #include <QStringDecoder>
 
 #include "platform/ado/files/TextValues.h"
-#include "platform/vb/AnsiCodePage.h"
 
 namespace ado::files {
 
@@ -70,11 +69,7 @@ private:
             if (m_decoder.hasError())
                 throw NotUtf8();
         } else {
-            const qsizetype at = m_buffer.size();
-            m_buffer.resize(at + bytes.size());
-            QChar *out = m_buffer.data() + at;
-            for (const char b : bytes)
-                *out++ = vb::charFromAnsi(static_cast<quint8>(b));
+            m_buffer += fromWindows1252(bytes);
         }
         return true;
     }

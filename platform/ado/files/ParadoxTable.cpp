@@ -14,7 +14,6 @@ extern "C" {
 #include <paradox.h>
 }
 
-#include "platform/vb/AnsiCodePage.h"
 
 namespace ado::files {
 
@@ -191,10 +190,7 @@ bool ParadoxTableReader::next(QVariantList &row)
                 if (m_recoded) {
                     value = QString::fromUtf8(text);
                 } else {
-                    QString decoded;
-                    for (const char *c = text; *c; ++c)
-                        decoded += vb::charFromAnsi(quint8(*c));
-                    value = decoded;
+                    value = fromWindows1252(text);
                 }
                 doc->free(doc, text);
             }
@@ -279,11 +275,7 @@ bool ParadoxTableReader::next(QVariantList &row)
                 break;
             if (m_columns.at(i).type == adLongVarWChar) {
                 // Memo texts are in the table's code page.
-                QString text;
-                text.reserve(bytes.size());
-                for (char c : bytes)
-                    text += vb::charFromAnsi(quint8(c));
-                value = text;
+                value = fromWindows1252(bytes);
             } else {
                 value = bytes;
             }
@@ -360,8 +352,7 @@ namespace {
 // Paradox field names: at most 25 characters.
 QByteArray fieldName(const QString &name)
 {
-    QString n = name.left(25);
-    return n.toLatin1();
+    return toWindows1252(name.left(25));
 }
 
 char paradoxType(const ColumnSpec &c, int &length, int &decimals)
@@ -397,15 +388,6 @@ char paradoxType(const ColumnSpec &c, int &length, int &decimals)
         length = c.definedSize;
         return pxfAlpha;
     }
-}
-
-QByteArray toWindows1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text)
-        bytes += char(vb::ansiFromChar(c));
-    return bytes;
 }
 
 } // namespace

@@ -3,12 +3,31 @@
 #include <QSet>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/vb/AnsiCodePage.h"
 
 namespace ado::files {
 
 void raiseFileError(const QString &description)
 {
     errors::raise(errors::ProviderFailure, description, QStringLiteral("ADODB.Connection"));
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char b : bytes)
+        *out++ = vb::charFromAnsi(quint8(b));
+    return text;
+}
+
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text)
+        bytes += char(vb::ansiFromChar(c));
+    return bytes;
 }
 
 QStringList uniqueColumnNames(const QStringList &names)

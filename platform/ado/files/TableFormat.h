@@ -41,6 +41,11 @@ public:
 // Throws the German error of a file that cannot be read or written.
 [[noreturn]] void raiseFileError(const QString &description);
 
+// Texts in Windows-1252, the code page of the older file formats: a character that the
+// code page lacks becomes "?".
+QString fromWindows1252(QByteArrayView bytes);
+QByteArray toWindows1252(const QString &text);
+
 // Column names as a file gives them made usable as table columns: blank names become
 // "F1", "F2", ... by position, repeated names get a number, so that no value is lost.
 QStringList uniqueColumnNames(const QStringList &names);

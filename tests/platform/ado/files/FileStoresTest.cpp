@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "../ResidentMemory.h"
@@ -128,25 +129,32 @@ TEST_F(FileStores, TextFolderRunsTheGeneratedStatementsAndWritesBackOnClose)
     EXPECT_EQ(readBytes(path("notiz.md")), QByteArray("no table"));
 }
 
-TEST_F(FileStores, TextTablesStayInTheirFolderAndUnwritableFilesAreRefused)
+TEST_F(FileStores, TextTablesStayInTheirFolder)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("daten"));
-    const QString folder = path("daten");
-    writeBytes(folder + QStringLiteral("/fest.txt"), "A\r\n1\r\n");
-    QFile::setPermissions(folder + QStringLiteral("/fest.txt"), QFile::ReadOwner);
-    auto store = openStore(textStore(folder), true);
-
-    for (const QString &name : {QStringLiteral("../raus"), QStringLiteral("..\\\\raus")}) {
-        const QString error = errorOf([&] { store->Execute(QStringLiteral("CREATE TABLE \"%1\" (A TEXT)").arg(name)); });
+    auto store = openStore(textStore(path("daten")), true);
+    for (const QString &name : {QStringLiteral("../raus"), QStringLiteral("..\\raus"), QStringLiteral("/tmp/raus")}) {
+        const QString error = errorOf([&] {
+            store->Execute(QStringLiteral("CREATE TABLE \"%1\" (A TEXT)").arg(name));
+            store->Close();
+        });
         EXPECT_TRUE(error.contains(QStringLiteral("bleibt in seinem Ordner"))) << error.toStdString();
     }
-    if (QFileInfo(folder + QStringLiteral("/fest.txt")).isWritable())
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(path("daten")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(FileStores, AWriteProtectedTextFileIsRefusedAndKept)
+{
+    writeBytes(path("fest.txt"), "A\r\n1\r\n");
+    QFile::setPermissions(path("fest.txt"), QFile::ReadOwner);
+    if (QFileInfo(path("fest.txt")).isWritable())
         GTEST_SKIP() << "running as a user whom file permissions do not stop";
+    auto store = openStore(textStore(m_dir.path()), true);
     const QString error = errorOf([&] { store->Execute(QStringLiteral("DELETE FROM \"fest.txt\"")); });
     EXPECT_TRUE(error.contains(QStringLiteral("schreibgeschützt"))) << error.toStdString();
     store->Close();
-    EXPECT_EQ(readBytes(folder + QStringLiteral("/fest.txt")), QByteArray("A\r\n1\r\n"));
-    EXPECT_FALSE(QFile::exists(path("raus.txt")));
+    EXPECT_EQ(readBytes(path("fest.txt")), QByteArray("A\r\n1\r\n"));
 }
 
 TEST_F(FileStores, AFileAnotherProgramHasOpenIsLeftAsItIs)
@@ -203,6 +211,25 @@ TEST_F(FileStores, ANewWorkbookTargetAndARewriteThatKeepsTheOtherSheets)
     EXPECT_TRUE(readAll(kunden).isEmpty());
 }
 
+TEST_F(FileStores, AWriteBackThatFailsLeavesTheWorkbookAsItWas)
+{
+    const QString file = path("Mappe.xlsx");
+    {
+        files::XlsxWorkbookWriter writer(file);
+        writer.beginSheet(QStringLiteral("Notizen"), {QStringLiteral("Text")});
+        writer.writeRow({QStringLiteral("alt")});
+        writer.commit();
+    }
+    const QByteArray before = readBytes(file);
+    auto store = openStore(excelStore(file), true);
+    // More than a cell holds: the workbook cannot be written.
+    addRow(*store, QStringLiteral("SELECT * FROM [Notizen$]"), {{"Text", vb::Variant(QString(40000, u'x'))}});
+    const QString error = errorOf([&] { store->Close(); });
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden"))) << error.toStdString();
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Mappe.xlsx")});
+}
+
 TEST_F(FileStores, WorkbooksThatCannotBeWrittenOrReadGiveGermanErrors)
 {
     writeBytes(path("alt.xls"), QByteArray("\xD0\xCF\x11\xE0", 4) + QByteArray(4000, '\0'));
@@ -215,6 +242,21 @@ TEST_F(FileStores, WorkbooksThatCannotBeWrittenOrReadGiveGermanErrors)
 
     const QString missing = errorOf([&] { openStore(excelStore(path("fehlt.xlsx"))); });
     EXPECT_TRUE(missing.contains(QStringLiteral("nicht gefunden"))) << missing.toStdString();
+
+    // An .xls workbook is a source only.
+    ASSERT_TRUE(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                  {QStringLiteral("-c"),
+                                   QStringLiteral("import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('S')\n"
+                                                  "s.write(0, 0, 'A'); s.write(1, 0, 1)\nb.save(sys.argv[1])\n"),
+                                   path("quelle.xls")})
+                == 0);
+    const QByteArray xls = readBytes(path("quelle.xls"));
+    auto store = openStore(excelStore(path("quelle.xls")), true);
+    EXPECT_EQ(rowsOf(*store, QStringLiteral("SELECT * FROM [S$]")), QStringList{QStringLiteral("1")});
+    const QString refused = errorOf([&] { store->Execute(QStringLiteral("DELETE FROM [S$]")); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("nur gelesen werden"))) << refused.toStdString();
+    store->Close();
+    EXPECT_EQ(readBytes(path("quelle.xls")), xls);
 }
 
 TEST_F(FileStores, ParadoxFolderServesParadoxAndDbaseTables)
