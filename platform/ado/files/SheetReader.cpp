@@ -70,22 +70,8 @@ public:
 
     ColumnSpec spec(const QString &name) const
     {
-        ColumnSpec spec;
-        spec.name = name;
-        switch (m_kind) {
-        case Whole: spec.type = adInteger, spec.definedSize = 4; break;
-        case Number: spec.type = adDouble, spec.definedSize = 8; break;
-        case Boolean: spec.type = adBoolean, spec.definedSize = 2; break;
-        case Date: spec.type = adDBDate, spec.definedSize = 6; break;
-        case DateTime: spec.type = adDBTimeStamp, spec.definedSize = 16; break;
-        default:
-            if (m_longest > 255)
-                spec.type = adLongVarWChar, spec.definedSize = 0;
-            else
-                spec.type = adVarWChar, spec.definedSize = 255;
-            break;
-        }
-        return spec;
+        static const int types[] = {adVarWChar, adInteger, adDouble, adBoolean, adDBDate, adDBTimeStamp, adVarWChar};
+        return guessedColumn(name, types[m_kind], m_longest);
     }
 
 private:

@@ -41,6 +41,10 @@ public:
 // Throws the German error of a file that cannot be read or written.
 [[noreturn]] void raiseFileError(const QString &description);
 
+// A column of a guessed type with that type's size; text columns whose longest value
+// exceeds 255 characters become long texts.
+ColumnSpec guessedColumn(const QString &name, int adoType, qsizetype longestText);
+
 // Texts in Windows-1252, the code page of the older file formats: a character that the
 // code page lacks becomes "?".
 QString fromWindows1252(QByteArrayView bytes);
