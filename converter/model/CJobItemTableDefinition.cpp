@@ -15,6 +15,8 @@
 #include "converter/model/StoreSyntax.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/CatalogTypes.h"
+#include "platform/ado/files/DelimitedTextWriter.h"
+#include "platform/ado/files/ReplacementFile.h"
 #include "platform/vb/Error.h"
 
 namespace {
@@ -134,9 +136,14 @@ QString CJobItem::GetCreateTableSQL(QString &error, CDatabase *database, const Q
                 if (isIncluded(column))
                     header.append(column->TargetColumn);
             }
+            // The header goes through the store's own writer, so names holding the delimiter
+            // or quotes read back as they are, and an old file is replaced only once the new
+            // one is complete; a write-protected file is refused, not replaced.
             const QString file = common::AddBackslash(syntax.folder) + converter::plainFileName(m_itemObjectName);
-            common::DeleteFileWait(file);
-            common::WriteTextFile(file, header.join(u';'));
+            step = QStringLiteral("Schreibe Kopfzeile der Textdatei : ") + file;
+            ado::files::checkReplaceable(common::LocalPath(file));
+            ado::files::DelimitedTextWriter writer(common::LocalPath(file), u';', header);
+            writer.commit();
             return QString();
         }
 

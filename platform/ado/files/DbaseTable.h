@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QFile>
 #include <QString>
 #include <memory>
@@ -14,7 +16,7 @@ namespace ado::files {
 // table names, Windows-1252 when it names none.
 // Debian's DBF libraries do not serve here: shapelib has no memo fields, and xbase64 3.1
 // cannot append a record on 64-bit systems. The format is small enough to read directly.
-class DbaseTableReader : public TableReader
+class DRC_ADO_EXPORT DbaseTableReader : public TableReader
 {
 public:
     explicit DbaseTableReader(const QString &fileName);
@@ -52,7 +54,7 @@ private:
 // Writes a new dBase III table with memo file (.dbt) in place of the old one: column names
 // cut to dBase's ten characters (and kept apart), texts in Windows-1252, texts longer
 // than 254 characters as memo fields. The table replaces the old one only at commit.
-class DbaseTableWriter : public TableWriter
+class DRC_ADO_EXPORT DbaseTableWriter : public TableWriter
 {
 public:
     DbaseTableWriter(const QString &fileName, const QList<ColumnSpec> &columns);
@@ -78,6 +80,6 @@ private:
 };
 
 // The memo file that belongs to a dBase table ("x.dbf" → "x.dbt").
-QString dbaseMemoFile(const QString &tableFile);
+DRC_ADO_EXPORT QString dbaseMemoFile(const QString &tableFile);
 
 } // namespace ado::files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QChar>
 #include <QString>
 #include <memory>
@@ -13,7 +15,7 @@ namespace ado::files {
 // the delimiter, line breaks and doubled quotes). The file is read as UTF-8 when it is
 // valid UTF-8 throughout, else as Windows-1252. Column types are guessed from all values
 // (TextColumnGuess), so the file is read twice; neither pass holds more than a record.
-class DelimitedTextReader : public TableReader
+class DRC_ADO_EXPORT DelimitedTextReader : public TableReader
 {
 public:
     DelimitedTextReader(const QString &fileName, QChar delimiter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QSaveFile>
 #include <QString>
 
@@ -12,7 +14,7 @@ namespace ado::files {
 // blanks at its ends is put in double quotes with its quotes doubled (RFC 4180).
 // The file is written beside the old one and replaces it only at commit, so a failed or
 // abandoned write leaves the old file as it was.
-class DelimitedTextWriter : public TableWriter
+class DRC_ADO_EXPORT DelimitedTextWriter : public TableWriter
 {
 public:
     DelimitedTextWriter(const QString &fileName, QChar delimiter, const QStringList &columnNames);

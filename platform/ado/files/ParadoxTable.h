@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QFile>
 #include <QString>
 #include <memory>
@@ -11,7 +13,7 @@ namespace ado::files {
 
 // A Paradox table (.db, with its memo file .mb when there is one) read record by record
 // through pxlib. Texts are taken in the table's own code page and handed out as Unicode.
-class ParadoxTableReader : public TableReader
+class DRC_ADO_EXPORT ParadoxTableReader : public TableReader
 {
 public:
     explicit ParadoxTableReader(const QString &fileName);
@@ -40,7 +42,7 @@ private:
 // Writes a new Paradox table in place of the file (and its memo file): texts in
 // Windows-1252, memo columns into the .mb file. The table replaces the old one only at
 // commit.
-class ParadoxTableWriter : public TableWriter
+class DRC_ADO_EXPORT ParadoxTableWriter : public TableWriter
 {
 public:
     ParadoxTableWriter(const QString &fileName, const QList<ColumnSpec> &columns);
@@ -61,6 +63,6 @@ private:
 
 // The file of the memo values that belongs to a Paradox table ("x.db" → "x.mb"), with
 // the letter case of an existing one.
-QString paradoxMemoFile(const QString &tableFile);
+DRC_ADO_EXPORT QString paradoxMemoFile(const QString &tableFile);
 
 } // namespace ado::files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QString>
 
 namespace ado::files {
@@ -7,7 +9,7 @@ namespace ado::files {
 // A file written under a temporary name in the folder of the file it replaces, and put in
 // its place by one rename at commit: readers see the old file or the new one, never a
 // half-written one. Dropped without commit, the temporary file is removed.
-class ReplacementFile
+class DRC_ADO_EXPORT ReplacementFile
 {
 public:
     // suffix: the extension the temporary file carries, for libraries that look at it.
@@ -29,6 +31,6 @@ private:
 
 // Throws a German error when the file could not be replaced or created: its folder is
 // missing or not writable, or the file itself is write-protected.
-void checkReplaceable(const QString &fileName);
+DRC_ADO_EXPORT void checkReplaceable(const QString &fileName);
 
 } // namespace ado::files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <memory>
 
 #include "platform/ado/files/TableFormat.h"
@@ -8,7 +10,7 @@ namespace ado::files {
 
 // The rows of one worksheet, cell values placed by column (an invalid QVariant for an
 // empty cell). Cells hold double, qint64, bool, QString, QDate or QDateTime.
-class SheetRows
+class DRC_ADO_EXPORT SheetRows
 {
 public:
     virtual ~SheetRows() = default;
@@ -21,7 +23,7 @@ public:
 // values. A column's type follows its cells: numbers (whole numbers that fit a Long as
 // Long), dates, Booleans, and text where the kinds are mixed or text is long. Empty rows
 // are no rows. The sheet is read twice: once for the types, once for the values.
-class SheetTableReader : public TableReader
+class DRC_ADO_EXPORT SheetTableReader : public TableReader
 {
 public:
     explicit SheetTableReader(std::unique_ptr<SheetRows> rows);
@@ -35,6 +37,6 @@ private:
 };
 
 // A cell value as text, for columns of mixed kinds and for names.
-QString cellText(const QVariant &cell);
+DRC_ADO_EXPORT QString cellText(const QVariant &cell);
 
 } // namespace ado::files

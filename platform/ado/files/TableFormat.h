@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -11,7 +13,7 @@
 namespace ado::files {
 
 // One column of a file table, described by its ADO type.
-struct ColumnSpec
+struct DRC_ADO_EXPORT ColumnSpec
 {
     QString name;
     int type = adVarWChar;
@@ -22,7 +24,7 @@ struct ColumnSpec
 
 // Values travel as QVariants: qint64, double, bool, QString, QByteArray, QDate, QTime,
 // QDateTime, or an invalid QVariant for Null.
-class TableReader
+class DRC_ADO_EXPORT TableReader
 {
 public:
     virtual ~TableReader() = default;
@@ -31,7 +33,7 @@ public:
     virtual bool next(QVariantList &row) = 0;
 };
 
-class TableWriter
+class DRC_ADO_EXPORT TableWriter
 {
 public:
     virtual ~TableWriter() = default;
@@ -43,15 +45,15 @@ public:
 
 // A column of a guessed type with that type's size; text columns whose longest value
 // exceeds 255 characters become long texts.
-ColumnSpec guessedColumn(const QString &name, int adoType, qsizetype longestText);
+DRC_ADO_EXPORT ColumnSpec guessedColumn(const QString &name, int adoType, qsizetype longestText);
 
 // Texts in Windows-1252, the code page of the older file formats: a character that the
 // code page lacks becomes "?".
-QString fromWindows1252(QByteArrayView bytes);
-QByteArray toWindows1252(const QString &text);
+DRC_ADO_EXPORT QString fromWindows1252(QByteArrayView bytes);
+DRC_ADO_EXPORT QByteArray toWindows1252(const QString &text);
 
 // Column names as a file gives them made usable as table columns: blank names become
 // "F1", "F2", ... by position, repeated names get a number, so that no value is lost.
-QStringList uniqueColumnNames(const QStringList &names);
+DRC_ADO_EXPORT QStringList uniqueColumnNames(const QStringList &names);
 
 } // namespace ado::files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -13,7 +15,7 @@ namespace ado::files {
 // dates in ISO form or in the regional short-date order (with or without a time), and
 // text for everything else. Numbers with a leading zero ("007", postal codes) stay text,
 // since a number would lose the zero.
-class TextColumnGuess
+class DRC_ADO_EXPORT TextColumnGuess
 {
 public:
     void add(QStringView value);
@@ -28,10 +30,10 @@ private:
 
 // A value of a column of the guessed type, as TableReader hands it out; "" is Null.
 // A value that does not parse stays text, so nothing is lost.
-QVariant textToValue(QStringView text, int adoType);
+DRC_ADO_EXPORT QVariant textToValue(QStringView text, int adoType);
 
 // A value as written into a delimited text file: numbers with the regional decimal sign,
 // dates in the regional short-date order.
-QString valueToText(const QVariant &value);
+DRC_ADO_EXPORT QString valueToText(const QVariant &value);
 
 } // namespace ado::files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,7 +12,7 @@ namespace ado::files {
 
 // A workbook in the older binary format (.xls), read through libfreexl; such a workbook
 // is only read. One sheet's rows are read at a time.
-class XlsWorkbook
+class DRC_ADO_EXPORT XlsWorkbook
 {
 public:
     // Throws a German error when the file is no readable workbook.

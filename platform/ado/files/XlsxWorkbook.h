@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -11,7 +13,7 @@ namespace ado::files {
 // An Office Open XML workbook (.xlsx) read through its zip entries: the sheet list, the
 // shared strings and the number formats that mark dates. A sheet's rows are streamed from
 // its XML, never held whole.
-class XlsxWorkbook
+class DRC_ADO_EXPORT XlsxWorkbook
 {
 public:
     // Throws a German error when the file is no readable workbook.

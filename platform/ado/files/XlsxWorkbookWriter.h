@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -17,7 +19,7 @@ namespace ado::files {
 // row, each row leaving memory once the next begins. Only values are written: numbers,
 // texts, Booleans and dates (in the reader's regional date format). The workbook replaces
 // the file at commit; without commit the old file stays.
-class XlsxWorkbookWriter : public TableWriter
+class DRC_ADO_EXPORT XlsxWorkbookWriter : public TableWriter
 {
 public:
     explicit XlsxWorkbookWriter(const QString &fileName);

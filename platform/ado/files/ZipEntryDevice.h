@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ado/AdoGlobal.h"
+
 #include <QIODevice>
 #include <QString>
 
@@ -8,7 +10,7 @@ namespace ado::files {
 // One entry of a zip archive as a sequential, read-only device, inflated as it is read.
 // Built on the system's minizip, the same one libxlsxwriter writes with: a second copy of
 // minizip in the process (as QuaZip bundles one) would take over the writer's calls.
-class ZipEntryDevice : public QIODevice
+class DRC_ADO_EXPORT ZipEntryDevice : public QIODevice
 {
 public:
     ZipEntryDevice(const QString &archive, const QString &entry);

@@ -308,6 +308,38 @@ TEST_F(StatementTextTest, TextTargetsWriteTheirHeaderIntoTheStoresFolder)
     }
 }
 
+// The header line reads back as the names it holds, and a file that may not be written
+// is refused with a German report instead of being replaced.
+TEST_F(StatementTextTest, TextTargetHeaderIsQuotedAndAProtectedFileStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    useTarget(Text);
+    converter.DestDataBase()->DatabaseFileName = dir.path();
+    target()->setJobType(jitText);
+    target()->setItemObjectName(QStringLiteral("kunden.txt"));
+    CDatabaseObject *object = converter.SourceDataBase()->Objects()->Add();
+    object->Name = QStringLiteral("Kunden");
+    addColumn(target(), QStringLiteral("Nr"), 3)->TargetColumn = QStringLiteral("Nr;Alt");
+    addColumn(target(), QStringLiteral("Name"))->TargetColumn = QStringLiteral("Name \"kurz\"");
+
+    QString error;
+    EXPECT_EQ(target()->GetCreateTableSQL(error, nullptr, QStringLiteral("Kunden")), QString());
+    EXPECT_EQ(error, QString());
+    const QString file = dir.filePath(QStringLiteral("kunden.txt"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("\"Nr;Alt\";\"Name \"\"kurz\"\"\"\r\n"));
+    written.close();
+
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
+    target()->Columns()->Item(vb::Variant(1))->TargetColumn = QStringLiteral("Neu");
+    const QString report = target()->GetCreateTableSQL(error, nullptr, QStringLiteral("Kunden"));
+    EXPECT_TRUE(report.contains(QStringLiteral("schreibgeschützt"))) << qPrintable(report);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("\"Nr;Alt\""));
+}
+
 TEST_F(StatementTextTest, CreateTableTextsOfTheTypeTable)
 {
     struct Case

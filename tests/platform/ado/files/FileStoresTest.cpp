@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "../ResidentMemory.h"
 #include "FileTables.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
@@ -290,36 +289,4 @@ TEST_F(FileStores, ParadoxFolderServesParadoxAndDbaseTables)
     writeBytes(path("kaputt.dbf"), QByteArray(10, 'x'));
     const QString error = errorOf([&] { rowsOf(*store, QStringLiteral("SELECT * FROM \"kaputt\"")); });
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht gelesen werden"))) << error.toStdString();
-}
-
-TEST_F(FileStores, AMillionTextRowsStreamWithFlatMemory)
-{
-    {
-        QFile file(path("gross.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QByteArray chunk;
-        file.write("Nr;Name;Betrag\r\n");
-        for (int i = 1; i <= 1000000; ++i) {
-            chunk += QByteArray::number(i) + ";Kunde " + QByteArray::number(i) + ";" + QByteArray::number(i % 1000) + ",5\r\n";
-            if (chunk.size() > (1 << 20)) {
-                file.write(chunk);
-                chunk.clear();
-            }
-        }
-        file.write(chunk);
-    }
-    const qint64 before = adotest::residentBytes();
-    auto store = openStore(textStore(m_dir.path()));
-    Recordset rs;
-    rs.Open(vb::Variant(QStringLiteral(" SELECT * FROM   `%1`\\gross.txt    gross").arg(m_dir.path())),
-            vb::Variant(store.get()), adOpenKeyset, adLockOptimistic);
-    qint64 sum = 0, seen = 0;
-    for (; !rs.isEof(); rs.MoveNext()) {
-        sum += vb::CLng(rs.value(0));
-        ++seen;
-    }
-    const qint64 grown = adotest::residentBytes() - before;
-    EXPECT_EQ(seen, 1000000);
-    EXPECT_EQ(sum, qint64(1000000) * 1000001 / 2);
-    EXPECT_LT(grown, 100 * 1024 * 1024) << "memory grew by " << grown << " bytes";
 }

@@ -1,0 +1,291 @@
+// Projects between SQLite files and the file stores (text folders, workbooks, Paradox and
+// dBase folders), run from start to end: what a user reads from such a file and writes into
+// it must come back equal, and a file that cannot be written or read must stay as it was.
+
+#include <QDir>
+#include <QFile>
+
+#include "EngineFixture.h"
+#include "converter/JobFixture.h"
+#include "converter/model/CDatabaseObjectField.h"
+#include "converter/model/CDatabaseObjectFields.h"
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/files/DbaseTable.h"
+
+using namespace enginetest;
+
+namespace {
+
+enum class FileKind { Text, Excel, Paradox, Dbase };
+
+const char *fileKindName(FileKind kind)
+{
+    static const char *const names[] = {"Text", "Excel", "Paradox", "Dbase"};
+    return names[int(kind)];
+}
+
+// The customers every case starts from; a column and the table are named with blanks and
+// umlauts, as users name them.
+const QString TableName = QStringLiteral("Kunden Übersicht");
+const QStringList AllRows{QStringLiteral("1|Anna|Hauptstraße 1"), QStringLiteral("2|Bernd|Köln Süd"),
+                          QStringLiteral("3|Clara|Bonn"), QStringLiteral("4|Dieter|Köln Süd")};
+
+class FileStoreRunTest : public EngineTest, public ::testing::WithParamInterface<FileKind>
+{
+protected:
+    FileKind kind() const { return GetParam(); }
+
+    // The table's name in the file store: a text table is its file.
+    QString fileTable() const { return kind() == FileKind::Text ? TableName + QStringLiteral(".csv") : TableName; }
+
+    // The store of the kind in the test's folder; a folder store gets its folder.
+    void configureFileStore(CDatabase &store)
+    {
+        switch (kind()) {
+        case FileKind::Text:
+            store.setDatabaseType(dbtText);
+            store.DatabaseFileName = m_dir.filePath(QStringLiteral("Texte"));
+            break;
+        case FileKind::Excel:
+            store.setDatabaseType(dbtExcel);
+            store.DatabaseFileName = m_dir.filePath(QStringLiteral("Mappe.xlsx"));
+            return;
+        case FileKind::Paradox:
+        case FileKind::Dbase:
+            store.setDatabaseType(dbtParadox);
+            store.DatabaseFileName = m_dir.filePath(QStringLiteral("Tabellen"));
+            break;
+        }
+        QDir().mkpath(store.DatabaseFileName);
+    }
+
+    // The file of the customers' table as another program would have written it.
+    void writeCustomersFile(CDatabase &store, const QStringList &rows = AllRows)
+    {
+        switch (kind()) {
+        case FileKind::Text: {
+            QByteArray text = "nr;name;Straße\r\n";
+            for (const QString &row : rows)
+                text += row.toUtf8().replace('|', ';') + "\r\n";
+            QFile file(QDir(store.DatabaseFileName).filePath(fileTable()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            return;
+        }
+        case FileKind::Dbase: {
+            ado::files::DbaseTableWriter writer(QDir(store.DatabaseFileName).filePath(TableName + QStringLiteral(".dbf")),
+                                                {{QStringLiteral("nr"), ado::adInteger, 4},
+                                                 {QStringLiteral("name"), ado::adVarWChar, 40},
+                                                 {QStringLiteral("Straße"), ado::adVarWChar, 40}});
+            for (const QString &row : rows) {
+                const QStringList values = row.split(u'|');
+                writer.writeRow({values.at(0).toLongLong(), values.at(1), values.at(2)});
+            }
+            writer.commit();
+            return;
+        }
+        case FileKind::Excel:
+        case FileKind::Paradox: {
+            // Made through the store itself, as its provider writes the format.
+            ado::Connection connection;
+            connection.setMode(ado::adModeReadWrite);
+            connection.Open(store.ConnectionString());
+            const QString table = QStringLiteral("\"") + TableName + u'"';
+            delete connection.Execute(QStringLiteral("CREATE TABLE %1 (nr INTEGER, name VARCHAR(40), \"Straße\" VARCHAR(40))").arg(table));
+            for (const QString &row : rows) {
+                const QStringList values = row.split(u'|');
+                delete connection.Execute(QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', '%4')")
+                                              .arg(table, values.at(0), values.at(1), values.at(2)));
+            }
+            connection.Close();
+            return;
+        }
+        }
+    }
+
+    // The rows of a table of the store, read as a user reads them back.
+    QStringList storeRows(CDatabase &store, const QString &table)
+    {
+        return rows(store, table);
+    }
+
+    // A file store as the source, a new SQLite file as the target, one job from the schema.
+    void fileSourceProject(const QStringList &sourceRows = AllRows)
+    {
+        configureFileStore(*m_project.SourceDataBase());
+        writeCustomersFile(*m_project.SourceDataBase(), sourceRows);
+        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+        ASSERT_EQ(configure(*m_project.DestDataBase(), Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
+        makeJobs();
+        ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    }
+
+    // A SQLite file as the source, the file store as the target, one job from the schema.
+    void fileTargetProject()
+    {
+        QStringList statements{
+            QStringLiteral("CREATE TABLE \"%1\" (nr INTEGER PRIMARY KEY, name VARCHAR(40), \"Straße\" VARCHAR(40))").arg(TableName)};
+        for (const QString &row : AllRows) {
+            const QStringList values = row.split(u'|');
+            statements << QStringLiteral("INSERT INTO \"%1\" VALUES (%2, '%3', '%4')").arg(TableName, values.at(0),
+                                                                                            values.at(1), values.at(2));
+        }
+        sqliteProject(statements);
+        m_project.DestDataBase()->Clear();
+        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+        configureFileStore(*m_project.DestDataBase());
+        makeJobs();
+        ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    }
+
+    CDatabase &source() { return *m_project.SourceDataBase(); }
+    CDatabase &target() { return *m_project.DestDataBase(); }
+    QString targetTable() { return job()->JobDest()->ItemObjectName(); }
+};
+
+// The schema of a file: its table under the name users see, its columns with their types.
+TEST_P(FileStoreRunTest, SchemaListsTheTableWithTypedColumns)
+{
+    configureFileStore(source());
+    writeCustomersFile(source());
+    whileOpen(source(), [&] {
+        ASSERT_EQ(source().ErrorNumber(), 0) << qPrintable(source().LastErrorMessage());
+        ASSERT_EQ(source().Reload(false, false, nullptr, nullptr), QString());
+        CDatabaseObjects *objects = source().Objects();
+        ASSERT_EQ(objects->Count(), 1);
+        CDatabaseObject *table = objects->Item(vb::Variant(1));
+        EXPECT_EQ(table->Name, fileTable());
+        CDatabaseObjectFields *fields = table->Fields();
+        ASSERT_EQ(fields->Count(), 3);
+        EXPECT_EQ(fields->Item(vb::Variant(1))->Name, QStringLiteral("nr"));
+        EXPECT_EQ(fields->Item(vb::Variant(3))->Name, QStringLiteral("Straße"));
+        const int numberType = fields->Item(vb::Variant(1))->FieldType;
+        EXPECT_TRUE(numberType == ado::adInteger || numberType == ado::adBigInt || numberType == ado::adDouble)
+            << numberType;
+        const int textType = fields->Item(vb::Variant(2))->FieldType;
+        EXPECT_TRUE(textType == ado::adVarWChar || textType == ado::adWChar || textType == ado::adLongVarWChar)
+            << textType;
+    });
+}
+
+TEST_P(FileStoreRunTest, FileSourceConvertsIntoSqlite)
+{
+    fileSourceProject();
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()), AllRows);
+}
+
+TEST_P(FileStoreRunTest, FileSourceFilteredAndLimited)
+{
+    fileSourceProject();
+    addFilter(job()->JobSource(), QString(), QStringLiteral("Straße"), ado::adVarWChar, jftEqual, QStringLiteral("Köln Süd"));
+    job()->JobSource()->Filtered = true;
+    job()->MaxRecords = 1;
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()), QStringList{QStringLiteral("2|Bernd|Köln Süd")});
+}
+
+TEST_P(FileStoreRunTest, EmptyFileSourceConvertsNothing)
+{
+    fileSourceProject({});
+    const RunOutcome r = run(false);
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(rows(target(), targetTable()), QStringList());
+}
+
+TEST_P(FileStoreRunTest, SqliteConvertsIntoANewFileTable)
+{
+    if (kind() == FileKind::Dbase)
+        GTEST_SKIP() << "a new table of a Paradox folder is a Paradox table";
+    fileTargetProject();
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()), AllRows);
+}
+
+// Update mode on a file that holds rows already: found rows change, the others are added,
+// rows the source lacks stay.
+TEST_P(FileStoreRunTest, UpdateByKeyIntoAnExistingFile)
+{
+    if (kind() == FileKind::Text)
+        GTEST_SKIP() << "a text target takes every record as a new row";
+    fileTargetProject();
+    writeCustomersFile(target(), {QStringLiteral("1|Alt|X"), QStringLiteral("9|Neun|Y")});
+    job()->DestinationUpdate = true;
+    job()->JobSource()->KeyField = QStringLiteral("nr");
+    job()->JobDest()->KeyField = QStringLiteral("nr");
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()), AllRows + QStringList{QStringLiteral("9|Neun|Y")});
+}
+
+TEST_P(FileStoreRunTest, DeleteBeforeInsertReplacesTheRows)
+{
+    fileTargetProject();
+    writeCustomersFile(target(), {QStringLiteral("7|Sieben|Bonn"), QStringLiteral("8|Acht|Bonn")});
+    job()->JobDest()->DeleteBeforeInsert = true;
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()), AllRows);
+}
+
+// A target file that may not be written: the run says so in German and the file stays
+// byte for byte.
+TEST_P(FileStoreRunTest, WriteProtectedTargetFileStaysAsItWas)
+{
+    fileTargetProject();
+    writeCustomersFile(target(), {QStringLiteral("7|Sieben|Bonn")});
+    QStringList files;
+    const QFileInfo store(target().DatabaseFileName);
+    for (const QFileInfo &file : store.isDir() ? QDir(store.filePath()).entryInfoList(QDir::Files) : QFileInfoList{store})
+        files << file.filePath();
+    QHash<QString, QByteArray> before;
+    for (const QString &file : files) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before.insert(file, f.readAll());
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
+    }
+    const RunOutcome r = run(true);
+    EXPECT_NE(r.result + r.log, QString());
+    EXPECT_TRUE((r.result + r.log).contains(QStringLiteral("schreibgeschützt"))
+                || (r.result + r.log).contains(QStringLiteral("nicht geschrieben")))
+        << qPrintable(r.result + r.log);
+    for (const QString &file : files) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before.value(file)) << qPrintable(file);
+    }
+}
+
+// A damaged source file ends its job with a German report; nothing crashes.
+TEST_P(FileStoreRunTest, DamagedSourceFileIsReported)
+{
+    if (kind() == FileKind::Text)
+        GTEST_SKIP() << "every byte of a text file reads as text";
+    fileSourceProject();
+    const QFileInfo store(source().DatabaseFileName);
+    const QString file = store.isDir() ? QDir(store.filePath()).filePath(kind() == FileKind::Dbase ? TableName + QStringLiteral(".dbf")
+                                                                         : kind() == FileKind::Paradox ? TableName + QStringLiteral(".db")
+                                                                                                       : fileTable())
+                                       : store.filePath();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(700, '\x07'));
+    f.close();
+    const RunOutcome r = run(true);
+    EXPECT_FALSE(r.result.isEmpty() && r.errorCount == 0) << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreRunTest,
+                         ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase),
+                         [](const auto &info) { return std::string(fileKindName(info.param)); });
+
+} // namespace
