@@ -64,7 +64,10 @@ QString CJobItem::GetSelectColumn(const QString &column, const QString &alias)
     switch (m_jobType) {
     case jitTableView: {
         const converter::StoreSyntax syntax = syntaxOf(*this);
-        if (syntax.nativeType == dbtParadox)
+        // A Paradox store reached through its folder counts as Access by its connection
+        // text, yet the script of a file-based source names the source columns as they
+        // are: an alias would hide them.
+        if (syntax.nativeType == dbtParadox || syntax.type == dbtParadox)
             return CrLf + Tab + doubleQuoted(column) + u',';
         return CrLf + Tab + syntax.name(column) + QStringLiteral(" AS ") + syntax.name(alias) + u',';
     }

@@ -139,7 +139,7 @@ QString CJobItem::GetCreateTableSQL(QString &error, CDatabase *database, const Q
             // The header goes through the store's own writer, so names holding the delimiter
             // or quotes read back as they are, and an old file is replaced only once the new
             // one is complete; a write-protected file is refused, not replaced.
-            const QString file = common::AddBackslash(syntax.folder) + converter::plainFileName(m_itemObjectName);
+            const QString file = common::AddBackslash(syntax.folder) + converter::textTableFile(m_itemObjectName);
             step = QStringLiteral("Schreibe Kopfzeile der Textdatei : ") + file;
             ado::files::checkReplaceable(common::LocalPath(file));
             ado::files::DelimitedTextWriter writer(common::LocalPath(file), u';', header);

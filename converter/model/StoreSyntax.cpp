@@ -21,6 +21,7 @@ StoreSyntax StoreSyntax::of(CDatabase *store)
     if (!store)
         return syntax;
     syntax.nativeType = store->DatabaseTypeNative(QString());
+    syntax.type = store->DatabaseType();
     syntax.left = store->ColBracketLeft();
     syntax.right = store->ColBracketRight();
     syntax.fileBased = store->IsFileBased();
@@ -145,6 +146,16 @@ QString textTableFileName(const QString &tableName, bool cut)
         name += QStringLiteral(".TXT");
     }
     return name;
+}
+
+QString textTableFile(const QString &tableName)
+{
+    const QString name = plainFileName(tableName);
+    for (const char *extension : {".txt", ".csv", ".tab", ".asc"}) {
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return name;
+    }
+    return name + QStringLiteral(".txt");
 }
 
 } // namespace converter

@@ -16,6 +16,7 @@ namespace converter {
 struct StoreSyntax
 {
     int nativeType = 0;          // TDataBaseType as the connection text reaches it
+    int type = 0;                // TDataBaseType as the store was set up
     QString left;                // identifier quotes (ColBracketLeft / ColBracketRight)
     QString right;
     bool fileBased = false;
@@ -52,5 +53,10 @@ QString plainFileName(const QString &tableName);
 // A text store's table as a file name: with cut, the name without its extension (.TXT,
 // .CSV, .TAB or .ASC); without, the name with ".TXT" unless it ends with it.
 QString textTableFileName(const QString &tableName, bool cut);
+
+// The file that holds a text store's table in its folder: the plain file name, with
+// ".txt" appended unless it ends in one of the store's extensions (.txt, .csv, .tab,
+// .asc), so that the statements naming the table with ".TXT" find the file.
+QString textTableFile(const QString &tableName);
 
 } // namespace converter

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FileStoreNames.h"
@@ -32,13 +31,11 @@ bool ParadoxProvider::isParadoxFile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(6);
-    if (head.size() < 6 || head.startsWith("SQLite"))
-        return false;
-    const auto *h = reinterpret_cast<const uchar *>(head.constData());
-    const quint16 headerSize = qFromLittleEndian<quint16>(h + 2);
-    // A data file (indexed or not) whose header fills whole blocks of 2 KB.
-    return (h[4] == 0 || h[4] == 2) && headerSize >= 0x800 && headerSize % 0x800 == 0;
+    // Other programs' files that also end in ".db" (SQLite databases, the thumbnail caches
+    // that are compound documents) are no tables of the folder; any other file is, and one
+    // that is damaged then says so when it is read instead of vanishing from the list.
+    const QByteArray head = file.read(16);
+    return !head.startsWith("SQLite format") && !head.startsWith("\xD0\xCF\x11\xE0");
 }
 
 QStringList ParadoxProvider::storeTables()

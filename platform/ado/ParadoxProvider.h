@@ -16,7 +16,7 @@ public:
 
     void open() override;
 
-    // Whether a file starts like a Paradox table (SQLite files also end in ".db").
+    // Whether a ".db" file is meant as a Paradox table (SQLite files also end in ".db").
     static bool isParadoxFile(const QString &fileName);
 
 protected:

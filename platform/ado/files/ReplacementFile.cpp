@@ -57,7 +57,9 @@ void checkReplaceable(const QString &fileName)
     const QFileInfo folder(info.absolutePath());
     if (!folder.isDir())
         raiseFileError(QStringLiteral("Der Ordner „%1“ existiert nicht.").arg(info.absolutePath()));
-    if (info.exists() && !info.isWritable())
+    // The owner's write permission marks a file as write-protected even for a user whom
+    // permissions do not stop, as the read-only attribute does elsewhere.
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         raiseFileError(QStringLiteral("Die Datei „%1“ ist schreibgeschützt und kann nicht geändert werden.").arg(fileName));
     if (!folder.isWritable()) {
         raiseFileError(QStringLiteral("Im Ordner „%1“ kann nicht geschrieben werden (keine Schreibrechte).")

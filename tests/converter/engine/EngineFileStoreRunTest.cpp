@@ -59,15 +59,19 @@ protected:
         QDir().mkpath(store.DatabaseFileName);
     }
 
-    // The file of the customers' table as another program would have written it.
+    // The file of the customers' table as another program would have written it; a target
+    // file names its columns as the jobs made from the schema map them.
     void writeCustomersFile(CDatabase &store, const QStringList &rows = AllRows)
     {
+        const QString street = store.DatabaseDirection() == dbdTarget ? QStringLiteral("Strasse") : QStringLiteral("Straße");
         switch (kind()) {
         case FileKind::Text: {
-            QByteArray text = "nr;name;Straße\r\n";
+            QByteArray text = "nr;name;" + street.toUtf8() + "\r\n";
             for (const QString &row : rows)
                 text += row.toUtf8().replace('|', ';') + "\r\n";
-            QFile file(QDir(store.DatabaseFileName).filePath(fileTable()));
+            // A target named by the source's table is written as a ".txt" file.
+            QFile file(QDir(store.DatabaseFileName)
+                           .filePath(store.DatabaseDirection() == dbdTarget ? TableName + QStringLiteral(".txt") : fileTable()));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(text);
             return;
@@ -76,7 +80,7 @@ protected:
             ado::files::DbaseTableWriter writer(QDir(store.DatabaseFileName).filePath(TableName + QStringLiteral(".dbf")),
                                                 {{QStringLiteral("nr"), ado::adInteger, 4},
                                                  {QStringLiteral("name"), ado::adVarWChar, 40},
-                                                 {QStringLiteral("Straße"), ado::adVarWChar, 40}});
+                                                 {street, ado::adVarWChar, 40}});
             for (const QString &row : rows) {
                 const QStringList values = row.split(u'|');
                 writer.writeRow({values.at(0).toLongLong(), values.at(1), values.at(2)});
@@ -91,7 +95,8 @@ protected:
             connection.setMode(ado::adModeReadWrite);
             connection.Open(store.ConnectionString());
             const QString table = QStringLiteral("\"") + TableName + u'"';
-            delete connection.Execute(QStringLiteral("CREATE TABLE %1 (nr INTEGER, name VARCHAR(40), \"Straße\" VARCHAR(40))").arg(table));
+            delete connection.Execute(
+                QStringLiteral("CREATE TABLE %1 (nr INTEGER, name VARCHAR(40), \"%2\" VARCHAR(40))").arg(table, street));
             for (const QString &row : rows) {
                 const QStringList values = row.split(u'|');
                 delete connection.Execute(QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', '%4')")
@@ -157,8 +162,9 @@ TEST_P(FileStoreRunTest, SchemaListsTheTableWithTypedColumns)
         EXPECT_EQ(table->Name, fileTable());
         CDatabaseObjectFields *fields = table->Fields();
         ASSERT_EQ(fields->Count(), 3);
-        EXPECT_EQ(fields->Item(vb::Variant(1))->Name, QStringLiteral("nr"));
-        EXPECT_EQ(fields->Item(vb::Variant(3))->Name, QStringLiteral("Straße"));
+        // dBase keeps its column names in capitals.
+        EXPECT_EQ(fields->Item(vb::Variant(1))->Name.toLower(), QStringLiteral("nr"));
+        EXPECT_EQ(fields->Item(vb::Variant(3))->Name.toLower(), QStringLiteral("straße"));
         const int numberType = fields->Item(vb::Variant(1))->FieldType;
         EXPECT_TRUE(numberType == ado::adInteger || numberType == ado::adBigInt || numberType == ado::adDouble)
             << numberType;
@@ -191,7 +197,7 @@ TEST_P(FileStoreRunTest, FileSourceFilteredAndLimited)
 TEST_P(FileStoreRunTest, EmptyFileSourceConvertsNothing)
 {
     fileSourceProject({});
-    const RunOutcome r = run(false);
+    const RunOutcome r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(r.errorCount, 0);
     EXPECT_EQ(rows(target(), targetTable()), QStringList());
@@ -279,9 +285,12 @@ TEST_P(FileStoreRunTest, DamagedSourceFileIsReported)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(700, '\x07'));
     f.close();
-    const RunOutcome r = run(true);
-    EXPECT_FALSE(r.result.isEmpty() && r.errorCount == 0) << qPrintable(r.log);
-    EXPECT_EQ(rows(target(), targetTable()), QStringList());
+    // A workbook that cannot be read stops the run as it opens; a damaged table ends its job.
+    const RunOutcome r = run(kind() != FileKind::Excel);
+    EXPECT_TRUE(r.result.contains(QStringLiteral("kann nicht gelesen werden"))
+                || r.result.contains(QStringLiteral("keine Excel-Arbeitsmappe")))
+        << qPrintable(r.result);
+    EXPECT_FALSE(hasTable(target(), targetTable()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreRunTest,

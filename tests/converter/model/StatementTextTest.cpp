@@ -320,6 +320,7 @@ TEST_F(StatementTextTest, TextTargetHeaderIsQuotedAndAProtectedFileStays)
     target()->setItemObjectName(QStringLiteral("kunden.txt"));
     CDatabaseObject *object = converter.SourceDataBase()->Objects()->Add();
     object->Name = QStringLiteral("Kunden");
+    object->Fields()->Add()->Name = QStringLiteral("Nr");
     addColumn(target(), QStringLiteral("Nr"), 3)->TargetColumn = QStringLiteral("Nr;Alt");
     addColumn(target(), QStringLiteral("Name"))->TargetColumn = QStringLiteral("Name \"kurz\"");
 

@@ -147,8 +147,6 @@ TEST_F(FileStores, AWriteProtectedTextFileIsRefusedAndKept)
 {
     writeBytes(path("fest.txt"), "A\r\n1\r\n");
     QFile::setPermissions(path("fest.txt"), QFile::ReadOwner);
-    if (QFileInfo(path("fest.txt")).isWritable())
-        GTEST_SKIP() << "running as a user whom file permissions do not stop";
     auto store = openStore(textStore(m_dir.path()), true);
     const QString error = errorOf([&] { store->Execute(QStringLiteral("DELETE FROM \"fest.txt\"")); });
     EXPECT_TRUE(error.contains(QStringLiteral("schreibgeschützt"))) << error.toStdString();
