@@ -1,5 +1,6 @@
 #include "platform/ado/Connection.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -47,8 +48,9 @@ Connection::~Connection()
         m_provider->endGroup();
         try {
             m_provider->flush();
-        } catch (const vb::Error &) {
-            // A connection dropped without Close has no caller to tell.
+        } catch (const vb::Error &e) {
+            // A connection dropped without Close has no caller to tell; the log keeps it.
+            qWarning("%s", qPrintable(e.description()));
         }
         m_provider->close();
         m_provider.reset();

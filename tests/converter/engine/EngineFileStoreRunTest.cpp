@@ -16,13 +16,39 @@ using namespace enginetest;
 
 namespace {
 
-enum class FileKind { Text, Excel, Paradox, Dbase };
+enum class FileKind { Text, Excel, Paradox, Dbase, ParadoxDsn };
 
 const char *fileKindName(FileKind kind)
 {
-    static const char *const names[] = {"Text", "Excel", "Paradox", "Dbase"};
+    static const char *const names[] = {"Text", "Excel", "Paradox", "Dbase", "ParadoxDsn"};
     return names[int(kind)];
 }
+
+// A user's ODBC data source of the Paradox driver naming a folder of Paradox tables; the
+// driver manager reads where the data sources are once, so they are in place before the
+// first test.
+const QString DataSource = QStringLiteral("Paradox Kunden");
+QString g_dataSourceFolder;
+
+class ParadoxDataSource : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        g_dataSourceFolder = m_dir.filePath(QStringLiteral("Paradox-Ordner"));
+        QFile ini(m_dir.filePath(QStringLiteral("odbc.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[" + DataSource.toUtf8() + "]\nDriver=Microsoft Paradox Driver (*.db )\nDefaultDir="
+                  + QFile::encodeName(g_dataSourceFolder) + "\nFIL=Paradox 5.X\n");
+        qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const auto *const dataSource = ::testing::AddGlobalTestEnvironment(new ParadoxDataSource);
 
 // The customers every case starts from; a column and the table are named with blanks and
 // umlauts, as users name them.
@@ -55,8 +81,20 @@ protected:
             store.setDatabaseType(dbtParadox);
             store.DatabaseFileName = m_dir.filePath(QStringLiteral("Tabellen"));
             break;
+        case FileKind::ParadoxDsn:
+            store.setDatabaseType(dbtODBC);
+            store.DataSourceName = DataSource;
+            QDir(g_dataSourceFolder).removeRecursively();
+            QDir().mkpath(g_dataSourceFolder);
+            return;
         }
         QDir().mkpath(store.DatabaseFileName);
+    }
+
+    // The file or folder of the store.
+    QString location(const CDatabase &store) const
+    {
+        return kind() == FileKind::ParadoxDsn ? g_dataSourceFolder : store.DatabaseFileName;
     }
 
     // The file of the customers' table as another program would have written it; a target
@@ -70,14 +108,14 @@ protected:
             for (const QString &row : rows)
                 text += row.toUtf8().replace('|', ';') + "\r\n";
             // A target named by the source's table is written as a ".txt" file.
-            QFile file(QDir(store.DatabaseFileName)
+            QFile file(QDir(location(store))
                            .filePath(store.DatabaseDirection() == dbdTarget ? TableName + QStringLiteral(".txt") : fileTable()));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(text);
             return;
         }
         case FileKind::Dbase: {
-            ado::files::DbaseTableWriter writer(QDir(store.DatabaseFileName).filePath(TableName + QStringLiteral(".dbf")),
+            ado::files::DbaseTableWriter writer(QDir(location(store)).filePath(TableName + QStringLiteral(".dbf")),
                                                 {{QStringLiteral("nr"), ado::adInteger, 4},
                                                  {QStringLiteral("name"), ado::adVarWChar, 40},
                                                  {street, ado::adVarWChar, 40}});
@@ -89,7 +127,8 @@ protected:
             return;
         }
         case FileKind::Excel:
-        case FileKind::Paradox: {
+        case FileKind::Paradox:
+        case FileKind::ParadoxDsn: {
             // Made through the store itself, as its provider writes the format.
             ado::Connection connection;
             connection.setMode(ado::adModeReadWrite);
@@ -141,6 +180,36 @@ protected:
         configureFileStore(*m_project.DestDataBase());
         makeJobs();
         ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    }
+
+    // Runs into a target whose files may not be written: write-protected, or open in
+    // another program that left its lock file beside them.
+    void expectTargetKept(bool locked)
+    {
+        fileTargetProject();
+        writeCustomersFile(target(), {QStringLiteral("7|Sieben|Bonn")});
+        const QFileInfo store(location(target()));
+        QHash<QString, QByteArray> before;
+        for (const QFileInfo &file : store.isDir() ? QDir(store.filePath()).entryInfoList(QDir::Files) : QFileInfoList{store}) {
+            QFile f(file.filePath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before.insert(file.filePath(), f.readAll());
+            if (locked) {
+                QFile lock(file.dir().filePath(QStringLiteral(".~lock.%1#").arg(file.fileName())));
+                ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            } else {
+                QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::ReadUser);
+            }
+        }
+        const RunOutcome r = run(true);
+        EXPECT_TRUE(r.result.contains(locked ? QStringLiteral("in einem anderen Programm geöffnet")
+                                             : QStringLiteral("schreibgeschützt")))
+            << qPrintable(r.result + r.log);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            QFile f(it.key());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), it.value()) << qPrintable(it.key());
+        }
     }
 
     CDatabase &source() { return *m_project.SourceDataBase(); }
@@ -241,33 +310,16 @@ TEST_P(FileStoreRunTest, DeleteBeforeInsertReplacesTheRows)
     EXPECT_EQ(rows(target(), targetTable()), AllRows);
 }
 
-// A target file that may not be written: the run says so in German and the file stays
-// byte for byte.
+// A target file that may not be written: the run says so in German and every file of the
+// store stays byte for byte.
 TEST_P(FileStoreRunTest, WriteProtectedTargetFileStaysAsItWas)
 {
-    fileTargetProject();
-    writeCustomersFile(target(), {QStringLiteral("7|Sieben|Bonn")});
-    QStringList files;
-    const QFileInfo store(target().DatabaseFileName);
-    for (const QFileInfo &file : store.isDir() ? QDir(store.filePath()).entryInfoList(QDir::Files) : QFileInfoList{store})
-        files << file.filePath();
-    QHash<QString, QByteArray> before;
-    for (const QString &file : files) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        before.insert(file, f.readAll());
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser);
-    }
-    const RunOutcome r = run(true);
-    EXPECT_NE(r.result + r.log, QString());
-    EXPECT_TRUE((r.result + r.log).contains(QStringLiteral("schreibgeschützt"))
-                || (r.result + r.log).contains(QStringLiteral("nicht geschrieben")))
-        << qPrintable(r.result + r.log);
-    for (const QString &file : files) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), before.value(file)) << qPrintable(file);
-    }
+    expectTargetKept(false);
+}
+
+TEST_P(FileStoreRunTest, TargetFileOpenElsewhereStaysAsItWas)
+{
+    expectTargetKept(true);
 }
 
 // A damaged source file ends its job with a German report; nothing crashes.
@@ -276,9 +328,9 @@ TEST_P(FileStoreRunTest, DamagedSourceFileIsReported)
     if (kind() == FileKind::Text)
         GTEST_SKIP() << "every byte of a text file reads as text";
     fileSourceProject();
-    const QFileInfo store(source().DatabaseFileName);
+    const QFileInfo store(location(source()));
     const QString file = store.isDir() ? QDir(store.filePath()).filePath(kind() == FileKind::Dbase ? TableName + QStringLiteral(".dbf")
-                                                                         : kind() == FileKind::Paradox ? TableName + QStringLiteral(".db")
+                                                                         : kind() != FileKind::Text ? TableName + QStringLiteral(".db")
                                                                                                        : fileTable())
                                        : store.filePath();
     QFile f(file);
@@ -294,7 +346,8 @@ TEST_P(FileStoreRunTest, DamagedSourceFileIsReported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreRunTest,
-                         ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase),
+                         ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase,
+                                           FileKind::ParadoxDsn),
                          [](const auto &info) { return std::string(fileKindName(info.param)); });
 
 } // namespace
