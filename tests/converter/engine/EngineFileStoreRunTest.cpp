@@ -201,9 +201,11 @@ protected:
                 QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::ReadUser);
             }
         }
+        // Every record that cannot be written says why, in the run log.
         const RunOutcome r = run(true);
-        EXPECT_TRUE(r.result.contains(locked ? QStringLiteral("in einem anderen Programm geöffnet")
-                                             : QStringLiteral("schreibgeschützt")))
+        EXPECT_GT(r.errorCount, 0);
+        EXPECT_TRUE(r.log.contains(locked ? QStringLiteral("in einem anderen Programm geöffnet")
+                                          : QStringLiteral("schreibgeschützt")))
             << qPrintable(r.result + r.log);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             QFile f(it.key());
