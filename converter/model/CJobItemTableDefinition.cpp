@@ -15,8 +15,8 @@
 #include "converter/model/StoreSyntax.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/CatalogTypes.h"
+#include "platform/ado/FileStoreNames.h"
 #include "platform/ado/files/DelimitedTextWriter.h"
-#include "platform/ado/files/ReplacementFile.h"
 #include "platform/vb/Error.h"
 
 namespace {
@@ -138,10 +138,11 @@ QString CJobItem::GetCreateTableSQL(QString &error, CDatabase *database, const Q
             }
             // The header goes through the store's own writer, so names holding the delimiter
             // or quotes read back as they are, and an old file is replaced only once the new
-            // one is complete; a write-protected file is refused, not replaced.
+            // one is complete; a write-protected file, or one open in another program, is
+            // refused, not replaced.
             const QString file = common::AddBackslash(syntax.folder) + converter::textTableFile(m_itemObjectName);
             step = QStringLiteral("Schreibe Kopfzeile der Textdatei : ") + file;
-            ado::files::checkReplaceable(common::LocalPath(file));
+            ado::filestores::checkFileFree(common::LocalPath(file));
             ado::files::DelimitedTextWriter writer(common::LocalPath(file), u';', header);
             writer.commit();
             return QString();

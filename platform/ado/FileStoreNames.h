@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/ado/AdoGlobal.h"
+
 namespace ado::filestores {
 
 // The file that a table name of a file store stands for: a name that would leave the
@@ -10,6 +12,6 @@ QString fileInFolder(const QString &folder, const QString &fileName);
 
 // Throws a German error when the file is open in another program that marks it (an
 // office program's lock file beside it, or a write lock on it), or cannot be replaced.
-void checkFileFree(const QString &fileName);
+DRC_ADO_EXPORT void checkFileFree(const QString &fileName);
 
 } // namespace ado::filestores

@@ -201,11 +201,12 @@ protected:
                 QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::ReadUser);
             }
         }
-        // Every record that cannot be written says why, in the run log.
+        // The job ends where it first writes (a text target as its header line is written),
+        // or every record that cannot be written fails; either way the reason is reported.
         const RunOutcome r = run(true);
-        EXPECT_GT(r.errorCount, 0);
-        EXPECT_TRUE(r.log.contains(locked ? QStringLiteral("in einem anderen Programm geöffnet")
-                                          : QStringLiteral("schreibgeschützt")))
+        EXPECT_TRUE(r.errorCount > 0 || !r.result.isEmpty());
+        EXPECT_TRUE((r.result + r.log).contains(locked ? QStringLiteral("in einem anderen Programm geöffnet")
+                                                       : QStringLiteral("schreibgeschützt")))
             << qPrintable(r.result + r.log);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             QFile f(it.key());
