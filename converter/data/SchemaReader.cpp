@@ -248,10 +248,19 @@ bool AdoLiveStore::objectExists(const QString &objectName)
     }
     if (m_store.DatabaseType() == dbtXML)
         return false;
+    // A text table is its file, and statements name that file in the checked form (the name
+    // with ".TXT" when it has none): a name means the file its statements would write, or a
+    // second run would start an existing file anew.
+    const auto fileForm = [this](const QString &given) {
+        QString name = given.trimmed();
+        m_store.CheckTableName(name, false);
+        return name;
+    };
+    const QString wanted = fileForm(objectName);
     std::unique_ptr<ado::Recordset> rows(connection()->OpenSchema(ado::adSchemaTables));
     ado::Fields *fields = rows->fields();
     for (; !rows->isEof(); rows->MoveNext()) {
-        if (common::StrEqual(textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value()), objectName))
+        if (common::StrEqual(fileForm(textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value())), wanted))
             return true;
     }
     return false;

@@ -4,11 +4,13 @@
 //   update  - the same rows into the existing keyed table, found by key and changed
 //   jscript - insert as above, the project in JScript
 //   postgres- insert into PostgreSQL through its ODBC data source (when the test servers run)
-// and, with --memory, the resident memory while a larger source runs.
+// and, with --memory, the resident memory while a larger source runs, from a SQLite table
+// and from a text file of as many rows.
 //
 // Usage: engine_benchmark [ROWS] [--memory ROWS]   (default 100000; no memory run)
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +84,23 @@ void makeSource(const QString &file, qint64 rows)
     sqlite3_close(db);
 }
 
+// The same columns as a text file of the text store's form, in a folder of its own.
+void makeTextSource(const QString &folder, qint64 rows)
+{
+    QFile file(folder + QStringLiteral("/quelle.txt"));
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(file.fileName()), qPrintable(file.errorString()));
+        std::exit(1);
+    }
+    file.write("id;name;vorname;strasse;ort;plz;betrag;menge;notiz;kennung\r\n");
+    for (qint64 i = 1; i <= rows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        file.write(n + ";Name " + n + ";Vorname " + n + ";Hauptstraße " + n + ";Ort " + QByteArray::number(i % 97)
+                   + ";" + QByteArray::number(10000 + i % 90000) + ";" + QByteArray::number(i * 0.25, 'f', 2) + ";"
+                   + QByteArray::number(i % 1000) + ";\"Notiz; Zeile " + n + "\";K-" + n + "\r\n");
+    }
+}
+
 // sqlite3's own copy of the rows into a new table of another file: rows per second.
 double sqliteRate(const QString &source, const QString &target, qint64 rows)
 {
@@ -103,7 +122,7 @@ double sqliteRate(const QString &source, const QString &target, qint64 rows)
 
 // A project from the source's schema into the target store, as the job editor makes it.
 std::unique_ptr<CConverter> project(const QString &sourceFile, const std::function<void(CDatabase &)> &target,
-                                    int language)
+                                    int language, const std::function<void(CDatabase &)> &sourceKind = {})
 {
     auto converter = std::make_unique<CConverter>();
     converter->ScriptLanguage = language;
@@ -114,6 +133,8 @@ std::unique_ptr<CConverter> project(const QString &sourceFile, const std::functi
     CDatabase &source = *converter->SourceDataBase();
     source.setDatabaseType(dbtAccess);
     source.DatabaseFileName = sourceFile;
+    if (sourceKind)
+        sourceKind(source);
     converter->DestDataBase()->setDatabaseDirection(dbdTarget);
     target(*converter->DestDataBase());
     source.setActive(true);
@@ -282,6 +303,27 @@ int main(int argc, char **argv)
         const Outcome grown = runEngine(*memory, memoryRows);
         std::printf("memory   %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
                     static_cast<long long>(memoryRows), grown.rate, grown.peakGrowth / 1048576.0);
+
+        // A folder of its own: the run logs beside the projects are text files too.
+        const QString textFolder = big.filePath(QStringLiteral("texte"));
+        QDir().mkpath(textFolder);
+        makeTextSource(textFolder, memoryRows);
+        std::unique_ptr<CConverter> text = project(
+            QString(),
+            [&](CDatabase &store) {
+                QFile::remove(big.filePath(QStringLiteral("ziel-text.mdb")));
+                store.setDatabaseType(dbtAccess);
+                store.DatabaseFileName = big.filePath(QStringLiteral("ziel-text.mdb"));
+            },
+            sclVBScript,
+            [&](CDatabase &store) {
+                store.setDatabaseType(dbtText);
+                store.DatabaseFileName = textFolder;
+            });
+        text->FileName = big.filePath(QStringLiteral("Projekt.CPF"));
+        const Outcome textGrown = runEngine(*text, memoryRows);
+        std::printf("text     %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 100 MB)\n",
+                    static_cast<long long>(memoryRows), textGrown.rate, textGrown.peakGrowth / 1048576.0);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "EngineFixture.h"
 #include "converter/JobFixture.h"
@@ -11,6 +12,7 @@
 #include "converter/model/CDatabaseObjectFields.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/files/DbaseTable.h"
+#include "support/OdbcIniFiles.h"
 
 using namespace enginetest;
 
@@ -28,27 +30,19 @@ const char *fileKindName(FileKind kind)
 // driver manager reads where the data sources are once, so they are in place before the
 // first test.
 const QString DataSource = QStringLiteral("Paradox Kunden");
-QString g_dataSourceFolder;
 
-class ParadoxDataSource : public ::testing::Environment
+QTemporaryDir &dataSourceRoot()
 {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        g_dataSourceFolder = m_dir.filePath(QStringLiteral("Paradox-Ordner"));
-        QFile ini(m_dir.filePath(QStringLiteral("odbc.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[" + DataSource.toUtf8() + "]\nDriver=Microsoft Paradox Driver (*.db )\nDefaultDir="
-                  + QFile::encodeName(g_dataSourceFolder) + "\nFIL=Paradox 5.X\n");
-        qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
-    }
+    static QTemporaryDir dir;
+    return dir;
+}
 
-private:
-    QTemporaryDir m_dir;
-};
+const QString g_dataSourceFolder = dataSourceRoot().filePath(QStringLiteral("Paradox-Ordner"));
+const QByteArray g_userOdbcIni = "[" + DataSource.toUtf8() + "]\nDriver=Microsoft Paradox Driver (*.db )\nDefaultDir="
+                                 + QFile::encodeName(g_dataSourceFolder) + "\nFIL=Paradox 5.X\n";
 
-const auto *const dataSource = ::testing::AddGlobalTestEnvironment(new ParadoxDataSource);
+const auto *const odbcFiles =
+    ::testing::AddGlobalTestEnvironment(new support::OdbcIniFiles("", "", g_userOdbcIni.constData()));
 
 // The customers every case starts from; a column and the table are named with blanks and
 // umlauts, as users name them.
@@ -286,6 +280,23 @@ TEST_P(FileStoreRunTest, SqliteConvertsIntoANewFileTable)
     EXPECT_EQ(rows(target(), targetTable()), AllRows);
 }
 
+// A second run finds the table of the first and adds to it: the file is not started anew.
+TEST_P(FileStoreRunTest, SecondRunAddsToTheTableOfTheFirst)
+{
+    if (kind() == FileKind::Dbase)
+        GTEST_SKIP() << "a new table of a Paradox folder is a Paradox table";
+    fileTargetProject();
+    ASSERT_EQ(run().result, QString());
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_FALSE(r.log.contains(QStringLiteral("Erzeuge Tabelle"))) << qPrintable(r.log);
+    QStringList twice;
+    for (const QString &row : AllRows)
+        twice << row << row;
+    EXPECT_EQ(rows(target(), targetTable()), twice);
+}
+
 // Update mode on a file that holds rows already: found rows change, the others are added,
 // rows the source lacks stay.
 TEST_P(FileStoreRunTest, UpdateByKeyIntoAnExistingFile)
@@ -311,6 +322,22 @@ TEST_P(FileStoreRunTest, DeleteBeforeInsertReplacesTheRows)
     const RunOutcome r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(rows(target(), targetTable()), AllRows);
+}
+
+// A run stopped midway by a failing record keeps the rows written before it, and the file
+// reads back whole.
+TEST_P(FileStoreRunTest, RunStoppedMidwayKeepsTheRowsWrittenBeforeIt)
+{
+    fileTargetProject();
+    writeCustomersFile(target(), {QStringLiteral("7|Sieben|Bonn")});
+    job()->CancelOnError = true;
+    job()->ScriptUserDefined = true;
+    const qsizetype body = job()->Script.indexOf(u'\n', job()->Script.indexOf(QStringLiteral("drConvertMain"))) + 1;
+    ASSERT_GT(body, 0) << qPrintable(job()->Script);
+    job()->Script.insert(body, QStringLiteral("\tIf Source.Fields(\"nr\") = 3 Then Err.Raise 5, \"Test\", \"Satz 3\"\r\n"));
+    const RunOutcome r = run();
+    EXPECT_TRUE(r.result.contains(QStringLiteral("Satz 3"))) << qPrintable(r.result + r.log);
+    EXPECT_EQ(rows(target(), targetTable()), (QStringList{AllRows.at(0), AllRows.at(1), QStringLiteral("7|Sieben|Bonn")}));
 }
 
 // A target file that may not be written: the run says so in German and every file of the

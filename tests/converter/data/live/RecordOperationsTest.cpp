@@ -1,5 +1,7 @@
 // Row and table operations of a store: what the conversion run does with a target.
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include "LiveStores.h"
@@ -148,6 +150,36 @@ TEST_F(StoreOperationsTest, TextAndXmlStoresDoNothingWhereTheyHaveNothingToDo)
     xml.setDatabaseType(dbtXML);
     EXPECT_EQ(xml.DeleteRecords(QStringLiteral("t"), QStringLiteral("DELETE FROM t")), QString());
     EXPECT_FALSE(xml.ObjectExists(QStringLiteral("t")));
+}
+
+// A text table is its file: a job names it with or without the ".TXT" that its statements
+// add, and the run asks for it under that name before it would start the file anew.
+TEST_F(StoreOperationsTest, TextTableExistsUnderTheNamesItsStatementsWrite)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Texte"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &file : {QStringLiteral("Kunden Übersicht.txt"), QStringLiteral("Daten.csv")}) {
+        QFile text(QDir(folder).filePath(file));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("nr;name\r\n1;Anna\r\n");
+    }
+    CDatabase &store = target();
+    store.setDatabaseType(dbtText);
+    store.DatabaseFileName = folder;
+    store.setActive(true);
+    ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
+    const struct
+    {
+        const char *name;
+        bool exists;
+    } cases[] = {
+        {"Kunden Übersicht", true},      {"Kunden Übersicht.TXT", true}, {"kunden übersicht.txt", true},
+        {" Kunden Übersicht ", true},    {"Daten.csv", true},            {"Daten.csv.TXT", true},
+        {"Kunden", false},               {"Daten", false},               {"Daten.txt", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(store.ObjectExists(QString::fromUtf8(c.name)), c.exists) << c.name;
+    store.setActive(false);
 }
 
 TEST_F(StoreOperationsTest, TransactionsFollowTheConnection)
