@@ -59,6 +59,9 @@ private:
     // Opens the store unless it is open; a missing file of an Access-kind target is made
     // first only when asked for.
     void open(bool createMissingFile);
+    // The name under which the store lists a table, a view, or a text table's file that
+    // objectName stands for; "" when it lists none.
+    QString listedTableName(const QString &objectName);
     // True when the store no longer lists the object, as after a drop by another user.
     bool vanished(const QString &objectName);
     // The identifier quotes of the store's SQL, from its kind and, once open, its driver.

@@ -248,6 +248,11 @@ bool AdoLiveStore::objectExists(const QString &objectName)
     }
     if (m_store.DatabaseType() == dbtXML)
         return false;
+    return !listedTableName(objectName).isEmpty();
+}
+
+QString AdoLiveStore::listedTableName(const QString &objectName)
+{
     // A text table is its file, and statements name that file in the checked form (the name
     // with ".TXT" when it has none): a name means the file its statements would write, or a
     // second run would start an existing file anew.
@@ -260,10 +265,11 @@ bool AdoLiveStore::objectExists(const QString &objectName)
     std::unique_ptr<ado::Recordset> rows(connection()->OpenSchema(ado::adSchemaTables));
     ado::Fields *fields = rows->fields();
     for (; !rows->isEof(); rows->MoveNext()) {
-        if (common::StrEqual(fileForm(textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value())), wanted))
-            return true;
+        const QString listed = textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value());
+        if (common::StrEqual(fileForm(listed), wanted))
+            return listed;
     }
-    return false;
+    return QString();
 }
 
 } // namespace converter

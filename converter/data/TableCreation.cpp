@@ -135,7 +135,10 @@ QString AdoLiveStore::createTableFromCatalogs(QString &tableName, const ado::Cat
 
         const ado::TableDefinition source = tableIfThere(sourceCatalog, tableName).value_or(ado::TableDefinition{});
         const QString targetName = m_store.IsFileBased() ? tableName : common::SafeName(tableName);
-        const std::optional<ado::TableDefinition> existing = tableIfThere(targetCatalog, targetName);
+        // A text table is listed by its file, which the name may give without extension.
+        const QString listed = m_store.DatabaseType() == dbtText ? listedTableName(targetName) : QString();
+        const std::optional<ado::TableDefinition> existing =
+            tableIfThere(targetCatalog, listed.isEmpty() ? targetName : listed);
         ado::TableDefinition target = existing.value_or(ado::TableDefinition{targetName, {}, {}});
 
         ado::Recordset rows;
@@ -150,7 +153,7 @@ QString AdoLiveStore::createTableFromCatalogs(QString &tableName, const ado::Cat
                 continue;
             const ado::ColumnDefinition column = columnFor(name, field, source.column(field.name()));
             if (existing)
-                targetCatalog.appendColumn(targetName, column);
+                targetCatalog.appendColumn(existing->name, column);
             target.columns.append(column);
         }
         rows.Close();
@@ -165,7 +168,7 @@ QString AdoLiveStore::createTableFromCatalogs(QString &tableName, const ado::Cat
                 }
                 // An index the target cannot make is left out.
                 try {
-                    targetCatalog.appendIndex(targetName, index);
+                    targetCatalog.appendIndex(existing->name, index);
                 } catch (const vb::Error &) {
                     vb::PendingError::clear();
                 }

@@ -1,5 +1,8 @@
 // Target tables made from the source's tables.
 
+#include <QDir>
+#include <QFile>
+
 #include "LiveStores.h"
 #include "converter/model/CDatabaseObject.h"
 #include "converter/model/CDatabaseObjects.h"
@@ -13,10 +16,11 @@ using namespace livetest;
 
 namespace {
 
-class TableCreationTest : public ConverterTest, public ::testing::WithParamInterface<Kind>
+// A source table with a key and three more indexes, its name and a column's with blanks.
+class SourceTableTest : public ConverterTest
 {
 protected:
-    void SetUp() override
+    void createSourceTable()
     {
         ASSERT_EQ(openStore(source(), Kind::Access, QStringLiteral("quelle.mdb")), QString());
         exec(source(), QStringLiteral("CREATE TABLE \"Kunden Liste\" (nr INTEGER PRIMARY KEY, \"Vor Name\" VARCHAR(40), "
@@ -24,6 +28,15 @@ protected:
         exec(source(), QStringLiteral("CREATE INDEX ix_name ON \"Kunden Liste\" (\"Vor Name\")"));
         exec(source(), QStringLiteral("CREATE INDEX ix_betrag ON \"Kunden Liste\" (betrag)"));
         exec(source(), QStringLiteral("CREATE INDEX keys_geburt ON \"Kunden Liste\" (geburt)"));
+    }
+};
+
+class TableCreationTest : public SourceTableTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    void SetUp() override
+    {
+        createSourceTable();
         const QString reason = openStore(target(), GetParam(), QStringLiteral("ziel.mdb"));
         if (!reason.isEmpty())
             DRC_SKIP_WITHOUT_SERVER(reason);
@@ -122,6 +135,66 @@ TEST_P(TableCreationTest, UnknownSourceTableCreatesNothing)
 INSTANTIATE_TEST_SUITE_P(Targets, TableCreationTest,
                          ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn, Kind::Interbase),
                          [](const auto &info) { return std::string(kindName(info.param)); });
+
+// File stores as targets: the table keeps the source's name, its columns take their clean
+// names, no index is copied, and the new table is in its file once the store closes.
+struct FileTarget
+{
+    const char *name;
+    int type;
+    const char *location;   // the store's file or folder
+    const char *file;       // the table's file in a folder store
+    const char *listed;     // the table as the store lists it
+};
+
+class FileTableCreationTest : public SourceTableTest, public ::testing::WithParamInterface<FileTarget>
+{
+};
+
+TEST_P(FileTableCreationTest, TableKeepsItsNameAndGetsNoIndexes)
+{
+    const FileTarget &c = GetParam();
+    createSourceTable();
+    CDatabase &store = target();
+    store.setDatabaseDirection(dbdTarget);
+    store.setDatabaseType(c.type);
+    const QString location = m_dir.filePath(QString::fromUtf8(c.location));
+    if (c.type != dbtExcel)
+        ASSERT_TRUE(QDir().mkpath(location));
+    store.DatabaseFileName = location;
+    store.OpenForWriting();
+    ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
+
+    QString name = QStringLiteral("Kunden Liste");
+    EXPECT_EQ(vb::CStr(store.CreateTableFromSource(name)), QString());
+    EXPECT_EQ(name, QStringLiteral("Kunden Liste"));
+    store.setActive(false);
+    const QString file = *c.file ? QDir(location).filePath(QString::fromUtf8(c.file)) : location;
+    EXPECT_TRUE(QFile::exists(file)) << qPrintable(file);
+
+    store.setActive(true);
+    ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
+    const std::optional<ado::TableDefinition> table = ado::Catalog(store.Connection()).table(QString::fromUtf8(c.listed));
+    ASSERT_TRUE(table.has_value());
+    QStringList columns;
+    for (const ado::ColumnDefinition &column : table->columns)
+        columns << column.name;
+    EXPECT_EQ(columns, (QStringList{"nr", "Vor_Name", "betrag", "geburt", "notiz"}));
+    EXPECT_TRUE(table->indexes.isEmpty());
+
+    // A second call finds every column there and changes nothing.
+    QString again = QStringLiteral("Kunden Liste");
+    const QString second = vb::CStr(store.CreateTableFromSource(again));
+    EXPECT_EQ(second, QString()) << qPrintable(second);
+    store.setActive(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FileTableCreationTest,
+    ::testing::Values(FileTarget{"Text", dbtText, "Texte", "Kunden Liste.txt", "Kunden Liste.txt"},
+                      FileTarget{"Excel", dbtExcel, "Mappe.xlsx", "", "Kunden Liste"},
+                      FileTarget{"Paradox", dbtParadox, "Tabellen", "Kunden Liste.db", "Kunden Liste"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class VerifyTablesTest : public ConverterTest
 {
