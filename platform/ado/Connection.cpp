@@ -161,15 +161,18 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
     try {
         if (!SqlDialect::isReading(commandText))
             p.checkWritable();
-        if (!p.run(*query, commandText))
-            p.raiseStatementError(*query, commandText);
-        if (SqlDialect::changesSchema(commandText))
+        // A store that keeps its tables elsewhere runs the statement in its own form, and
+        // its rows name their tables as they ran.
+        const QString statement = p.statementFor(commandText);
+        if (!p.run(*query, statement))
+            p.raiseStatementError(*query, statement);
+        if (SqlDialect::changesSchema(statement))
             p.schemaChanged();
         if (query->isSelect()) {
             recordsAffected = vb::Variant(qint32(-1));
             auto *recordset = new Recordset(this);
-            recordset->openExecuted(this, std::make_unique<QueryReadStatement>(p, std::move(*query), commandText),
-                                    commandText);
+            recordset->openExecuted(this, std::make_unique<QueryReadStatement>(p, std::move(*query), statement),
+                                    statement);
             return recordset;
         }
         static const QRegularExpression changing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|REPLACE)\\b"),
@@ -192,7 +195,6 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
         const bool changesRows = changing.match(commandText).hasMatch();
         if (changesRows)
             p.checkWritable();
-        const QString statement = p.statementFor(commandText);
         if (m_preparedSchemaVersion != p.schemaVersion() || m_prepared.size() > 32) {
             m_prepared.clear();
             m_preparedSchemaVersion = p.schemaVersion();

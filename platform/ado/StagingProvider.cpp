@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/ReadStatement.h"
+#include "platform/ado/WriteStatement.h"
 
 namespace ado {
 

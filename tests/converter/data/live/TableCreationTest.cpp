@@ -159,8 +159,9 @@ TEST_P(FileTableCreationTest, TableKeepsItsNameAndGetsNoIndexes)
     store.setDatabaseDirection(dbdTarget);
     store.setDatabaseType(c.type);
     const QString location = m_dir.filePath(QString::fromUtf8(c.location));
-    if (c.type != dbtExcel)
+    if (c.type != dbtExcel) {
         ASSERT_TRUE(QDir().mkpath(location));
+    }
     store.DatabaseFileName = location;
     store.OpenForWriting();
     ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
