@@ -2,8 +2,8 @@
 // host starts on a copy of the distribution tree with both snap-ins, a project is opened
 // and run through the tool bar ("Öffnen", "ausführen", then the run dialog's "Start"),
 // the rows arrive in the target, and closing the host ends every snap-in. The demo project runs into its new SQLite target;
-// its source runs into every server kind of store that the test script starts and into a
-// contact folder.
+// its source runs into every server kind of store that the test script starts, into a
+// contact folder, a text folder, a workbook and a Paradox folder.
 
 #include <gtest/gtest.h>
 
@@ -208,11 +208,12 @@ TEST_F(HostSession, DemoProjectOpensRunsAndTheHostEndsItsSnapIns)
 }
 
 // The kinds of store that a user runs the demo's source into, besides its own SQLite target.
-enum class Target { MySql, PostgresDsn, Interbase, ContactFolder };
+enum class Target { MySql, PostgresDsn, Interbase, ContactFolder, TextFolder, Workbook, ParadoxFolder };
 
 const char *targetName(Target target)
 {
-    static const char *const names[] = {"MySql", "PostgresDsn", "Interbase", "ContactFolder"};
+    static const char *const names[] = {"MySql",      "PostgresDsn", "Interbase",    "ContactFolder",
+                                        "TextFolder", "Workbook",    "ParadoxFolder"};
     return names[int(target)];
 }
 
@@ -227,9 +228,15 @@ protected:
         dropTargetTables();
     }
 
+    // A file or folder store of the test's own needs no cleaning; server tables do.
+    bool onServer() const
+    {
+        return GetParam() == Target::MySql || GetParam() == Target::PostgresDsn || GetParam() == Target::Interbase;
+    }
+
     void dropTargetTables()
     {
-        if (!m_targetConfigured || GetParam() == Target::ContactFolder)
+        if (!m_targetConfigured || !onServer())
             return;
         CConverter cleanup;
         CDatabase &target = *cleanup.DestDataBase();
@@ -261,8 +268,26 @@ protected:
     QString configureTarget(CConverter &project)
     {
         CDatabase &target = *project.DestDataBase();
-        if (GetParam() != Target::ContactFolder)
+        switch (GetParam()) {
+        case Target::TextFolder:
+            target.setDatabaseType(dbtText);
+            target.DatabaseFileName = m_storeDir.filePath(QStringLiteral("Texte"));
+            QDir().mkpath(target.DatabaseFileName);
+            return {};
+        case Target::Workbook:
+            target.setDatabaseType(dbtExcel);
+            target.DatabaseFileName = m_storeDir.filePath(QStringLiteral("Mappe.xlsx"));
+            return {};
+        case Target::ParadoxFolder:
+            target.setDatabaseType(dbtParadox);
+            target.DatabaseFileName = m_storeDir.filePath(QStringLiteral("Tabellen"));
+            QDir().mkpath(target.DatabaseFileName);
+            return {};
+        case Target::ContactFolder:
+            break;
+        default:
             return livetest::configure(target, databaseKind(), m_storeDir);
+        }
         contacttest::useContactsRoot(m_storeDir.filePath(QStringLiteral("registry")), contactsRoot());
         target.setDatabaseType(dbtOutlook);
         // Customers become contacts, their columns mapped onto contact fields; the other
@@ -307,7 +332,13 @@ protected:
     {
         if (GetParam() == Target::ContactFolder)
             return int(contactFiles(table).size());
-        return livetest::countRows(target, tableName(table));
+        // Read as a user reads the rows back: not every kind of store counts them itself.
+        std::unique_ptr<ado::Recordset> rows(
+            target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + target.QuoteName(tableName(table))));
+        int count = 0;
+        for (; !rows->isEof(); rows->MoveNext())
+            ++count;
+        return count;
     }
 
     QStringList contactFiles(const QString &table) const
@@ -365,5 +396,6 @@ TEST_P(TargetKindInHost, DemoSourceRunsIntoTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TargetKindInHost,
-                         ::testing::Values(Target::MySql, Target::PostgresDsn, Target::Interbase, Target::ContactFolder),
+                         ::testing::Values(Target::MySql, Target::PostgresDsn, Target::Interbase, Target::ContactFolder,
+                                           Target::TextFolder, Target::Workbook, Target::ParadoxFolder),
                          [](const auto &info) { return std::string(targetName(info.param)); });
