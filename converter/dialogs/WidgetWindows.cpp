@@ -7,6 +7,7 @@
 #include "converter/dialogs/frmDataSource.h"
 #include "converter/dialogs/frmEngine.h"
 #include "converter/dialogs/frmProjekt.h"
+#include "converter/dialogs/frmJob.h"
 #include "converter/dialogs/frmWork.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
@@ -64,6 +65,13 @@ public:
         frmProjekt dialog;
         dialog.setConverter(&converter);
         return dialog.Execute();
+    }
+
+    bool editJob(CConverter &converter, CJob &job) override
+    {
+        frmJob editor;
+        editor.setConverter(&converter);
+        return editor.Execute(job);
     }
 
     bool selectDatabase(CConverter &converter, int directionTexts, CDatabase &store) override

@@ -105,6 +105,9 @@ public:
     Q_INVOKABLE bool HasProject();
     // Runs the project in memory in the run dialog; always answers "".
     Q_INVOKABLE QString Execute();
+    // Edits the job at position Index, or, with IndexAfter above -1, a new job that is
+    // inserted after position IndexAfter once confirmed. "OK", "CANCEL" or a German message.
+    Q_INVOKABLE vb::Variant JobEdit(int Index, int IndexAfter);
     Q_INVOKABLE QString CheckMainScriptOnStart();
     Q_INVOKABLE QString CheckMainScriptOnEnd();
 

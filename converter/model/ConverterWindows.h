@@ -9,6 +9,7 @@
 
 class CConverter;
 class CDatabase;
+class CJob;
 class QObject;
 
 namespace converter {
@@ -47,6 +48,9 @@ public:
     // The run dialog of CConverter::Execute: shown modally for the project in memory, whose
     // file name it shows; returns when the user closed it.
     virtual void runProject(CConverter &converter, const QString &fileName) = 0;
+    // The job editor on job; True when the user confirmed, the edits are then in job.
+    // Cancel and the close box leave job as it was.
+    virtual bool editJob(CConverter &converter, CJob &job) = 0;
 };
 
 // Installs the windows; converter/dialogs calls it once when the library loads.

@@ -1,10 +1,12 @@
-// The editing flows of the converter: a new project, the project options and the choice of
-// the source and target store, each around its modal dialog.
+// The editing flows of the converter: a new project, the project options, one job and the
+// choice of the source and target store, each around its modal dialog.
 
 #include "converter/model/CConverter.h"
 
 #include <QCoreApplication>
+#include <memory>
 
+#include "common/ErrorText.h"
 #include "common/TokenCoding.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/CDatabaseObject.h"
@@ -16,9 +18,21 @@
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ConverterWindows.h"
 #include "platform/ui/PromptService.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/Conversions.h"
 
 namespace {
+
+// Renumbers the list whatever way the flow ends.
+struct RenumberOnExit
+{
+    CJobs *jobs;
+    ~RenumberOnExit()
+    {
+        if (jobs)
+            jobs->RenumberJobs();
+    }
+};
 
 // Lets the windows repaint between two dialogs.
 void passMessageLoop()
@@ -127,6 +141,52 @@ vb::Variant CConverter::EditProjekt()
     const bool confirmed = converter::requireConverterWindows().editProjekt(*this);
     passMessageLoop();
     return vb::Variant(confirmed);
+}
+
+vb::Variant CConverter::JobEdit(int Index, int IndexAfter)
+{
+    RenumberOnExit renumber{Jobs()};
+    QString result;
+    try {
+        if (!DestDataBase() || DestDataBase()->DatabaseType() <= dbtUndefined)
+            return QStringLiteral("Bevor Sie eine Aufgabe bearbeiten können, müssen Sie eine Zieldatenbank wählen !");
+
+        // A new job joins the list only once it is confirmed; so does the first job of an
+        // empty list, which a cancelled editor would otherwise leave behind as a blank job.
+        const bool isNew = IndexAfter > -1 || Jobs()->Count() == 0;
+        const int insertAfter = IndexAfter > -1 ? IndexAfter : 0;
+        std::unique_ptr<CJob> newJob;
+        CJob *job = nullptr;
+        if (isNew) {
+            newJob.reset(Jobs()->NewJob());
+            newJob->setParent(nullptr);
+            job = newJob.get();
+        } else {
+            try {
+                job = Jobs()->Item(vb::Variant(Index));
+            } catch (const vb::Error &) {
+                job = nullptr;
+            }
+        }
+        if (!job)
+            return QStringLiteral("Die Aufgabe (%1) konnte nicht ermittelt werden !").arg(Index);
+
+        if (job->JobType != jtDBOperation) {
+            throw vb::Error(vb::MemberNotSupported,
+                            QStringLiteral("Für diesen Aufgabentyp gibt es keinen Editor."), QStringLiteral("CConverter"));
+        }
+        if (!converter::requireConverterWindows().editJob(*this, *job))
+            return QStringLiteral("CANCEL");
+        if (isNew) {
+            Jobs()->Insert(job, vb::Variant(insertAfter));
+            newJob.release();
+        }
+        job->CheckValidate();
+        result = QStringLiteral("OK");
+    } catch (const vb::Error &) {
+        result = common::CaughtErrorText(QString());
+    }
+    return result;
 }
 
 vb::Variant CConverter::SelectDatabase(CDatabase *objDataBase)
