@@ -62,6 +62,31 @@ TEST_F(JobEditorTest, TypedTargetNameIsMadeSafeAndGetsTheSourceColumns)
     }
 }
 
+TEST_F(JobEditorTest, TypedNameOfAFileBasedTargetStaysInItsFolder)
+{
+    auto editor = open();
+    project.DestDataBase()->setDatabaseType(dbtText);
+    QComboBox *tables = list(*editor, "cboExportDBTables");
+    prompts.setFailureHandler({}); // the text store itself is not built here
+    const struct
+    {
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("Kunden Liste.txt"), QStringLiteral("Kunden Liste.txt")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("passwd")},
+        {QStringLiteral("..\\..\\boot.ini"), QStringLiteral("boot.ini")},
+        {QStringLiteral(".."), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        tables->setEditText(c.typed);
+        QTest::keyClick(tables, Qt::Key_Shift);
+        leave(tables);
+        EXPECT_EQ(editor->editedJob()->JobDest()->ItemObjectName(), c.stored);
+    }
+}
+
 TEST_F(JobEditorTest, ChoosingTheSameTargetAgainKeepsTheMapping)
 {
     auto editor = open();
