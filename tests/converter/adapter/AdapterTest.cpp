@@ -82,6 +82,7 @@ public:
     {
         m_previous->runProject(converter, fileName);
     }
+    bool editJob(CConverter &converter, CJob &job) override { return m_previous->editJob(converter, job); }
 
 private:
     converter::ConverterWindows *m_previous;
