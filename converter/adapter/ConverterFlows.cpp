@@ -32,17 +32,17 @@ bool ConverterFlows::editNew(CConverter &converter)
 
 void ConverterFlows::editProjekt(CConverter &converter)
 {
-    callFlow(converter, u"EditProjekt");
+    converter.EditProjekt();
 }
 
 bool ConverterFlows::selectDatabaseSource(CConverter &converter)
 {
-    return answeredTrue(callFlow(converter, u"SelectDatabaseSource"));
+    return answeredTrue(converter.SelectDatabaseSource());
 }
 
 bool ConverterFlows::selectDatabaseDest(CConverter &converter)
 {
-    return answeredTrue(callFlow(converter, u"SelectDatabaseDest"));
+    return answeredTrue(converter.SelectDatabaseDest());
 }
 
 QString ConverterFlows::execute(CConverter &converter)

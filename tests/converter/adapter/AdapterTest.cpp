@@ -32,7 +32,6 @@
 #include "panels/ucJobs.h"
 #include "panels/ucLogs.h"
 #include "panels/ucScriptEditor.h"
-#include "platform/com/Dispatch.h"
 #include "platform/ui/ExplorerBar.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -453,18 +452,49 @@ TEST_F(AdapterTest, SourceAndTargetEntriesWithoutAProjectAsk)
     EXPECT_EQ(window(QStringLiteral("frmJobs")), nullptr);
 }
 
-TEST_F(AdapterTest, SourceEntryWhoseDialogFailsChangesNothing)
+TEST_F(AdapterTest, SourceAndTargetEntriesOpenTheStoreDialogOfTheirSide)
 {
     start();
     openDemo(writeDemoProject());
-    if (com::hasMember(converter(), u"SelectDatabaseSource"))
-        GTEST_SKIP() << "the data-store dialog of this build is modal";
-    const qsizetype errors = converterLines(QStringLiteral("Edit Datasource [FRMPROJECTSOURCE]")).size();
-    main->ItemClick(QStringLiteral("drConverter.frmProjectSource"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(converterLines(QStringLiteral("Edit Datasource [FRMPROJECTSOURCE]")).size(), errors + 1);
-    EXPECT_EQ(window(QStringLiteral("frmProjectSource")), nullptr);
-    EXPECT_NE(window(QStringLiteral("frmJobs")), nullptr);
+    const struct
+    {
+        const char *entry;
+        const char *step;
+        int direction;
+    } cases[] = {{"drConverter.frmProjectSource", "Edit Datasource", dbdSource},
+                 {"drConverter.frmProjectDestination", "Edit DataDestination", dbdTarget}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QString entry = QString::fromLatin1(c.entry);
+        const int jobCount = converter()->Jobs()->Count();
+        QList<int> shown;
+        {
+            // Cancelled: the console shows nothing anew and reports nothing.
+            ScriptedNewProject cancelled([](CConverter &) { return false; }, [&](CDatabase &store) {
+                shown << store.DatabaseDirection();
+                return false;
+            });
+            main->ItemClick(entry);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(shown, QList<int> {c.direction});
+        EXPECT_TRUE(converterLines(QString::fromLatin1(c.step)).isEmpty());
+        EXPECT_EQ(window(entry.section(u'.', 1)), nullptr);
+        EXPECT_EQ(converter()->Jobs()->Count(), jobCount);
+
+        // Confirmed: the console reloads and opens the job list again.
+        QMdiSubWindow *jobs = window(QStringLiteral("frmJobs"));
+        ASSERT_NE(jobs, nullptr);
+        jobs->close();
+        QCoreApplication::processEvents();
+        {
+            ScriptedNewProject confirmed([](CConverter &) { return false; }, [](CDatabase &) { return true; });
+            main->ItemClick(entry);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_NE(window(QStringLiteral("frmJobs")), nullptr);
+        EXPECT_TRUE(converterLines(QString::fromLatin1(c.step)).isEmpty());
+    }
 }
 
 TEST_F(AdapterTest, ConverterMessagesReachTheLogWithoutPasswords)
