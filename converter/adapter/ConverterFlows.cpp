@@ -1,7 +1,5 @@
 #include "converter/adapter/ConverterFlows.h"
 
-#include <QList>
-
 #include "converter/model/CConverter.h"
 #include "platform/com/Dispatch.h"
 #include "platform/vb/Conversions.h"
@@ -52,8 +50,7 @@ QString ConverterFlows::execute(CConverter &converter)
 
 QString ConverterFlows::jobEdit(CConverter &converter, int index, int indexAfter)
 {
-    QList<vb::Variant> arguments {vb::Variant(qint32(index)), vb::Variant(qint32(indexAfter))};
-    return vb::CStr(com::get(&converter, u"JobEdit", arguments));
+    return vb::CStr(converter.JobEdit(index, indexAfter));
 }
 
 } // namespace converter

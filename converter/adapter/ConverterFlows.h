@@ -9,9 +9,9 @@ class CConverter;
 namespace converter {
 
 // The converter's dialog flows as the console starts them. The flows are CConverter's
-// members; the run and the job editor are still reached by their member names, so that the
-// console works with whichever of them this build offers. A flow that is missing, or that
-// fails, raises vb::Error like any failing call, and the callers count it as not done.
+// members; the run is still reached by its member name, so that the console works in a
+// build that does not offer it yet. A flow that is missing, or that fails, raises vb::Error
+// like any failing call, and the callers count it as not done.
 class DRC_CONVERTER_EXPORT ConverterFlows
 {
 public:

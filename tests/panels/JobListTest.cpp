@@ -4,8 +4,11 @@
 #include <QTest>
 
 #include "button/vkButton.h"
+#include "converter/model/CDatabase.h"
+#include "converter/model/ConverterTypes.h"
 #include "framework/OvelForm.h"
 #include "panels/ucJobs.h"
+#include "support/ScriptedConverterWindows.h"
 
 using panels::ucJobs;
 
@@ -220,8 +223,8 @@ TEST_F(JobListTest, ABadSessionColourFailsInit)
 
 TEST_F(JobListTest, EditorAnswersThatAreNoOkOrCancelAreShown)
 {
-    // Without a target store the converter's job editor answers with its message (or, in a
-    // build without the editor, with an error): the list shows it and stays as it was.
+    // Without a target store the converter's job editor refuses with its message: the list
+    // shows it and stays as it was.
     addJobs(2);
     jobs = place<ucJobs>(QStringLiteral("frmJobs"));
     select(1);
@@ -237,44 +240,22 @@ TEST_F(JobListTest, EditorAnswersThatAreNoOkOrCancelAreShown)
 
 namespace {
 
-// A converter whose job editor confirms at once: a new job is inserted after IndexAfter,
-// as the converter's editor does, and named after the call.
-class ConfirmingConverter : public CConverter
-{
-    Q_OBJECT
-
-public:
-    QStringList calls;
-
-    Q_INVOKABLE QString JobEdit(qint32 index, qint32 indexAfter)
-    {
-        calls.append(QStringLiteral("%1/%2").arg(index).arg(indexAfter));
-        if (indexAfter >= 0) {
-            CJob *job = Jobs()->NewJob();
-            job->Caption = QStringLiteral("Neu nach %1").arg(indexAfter);
-            Jobs()->Insert(job, vb::Variant(indexAfter));
-        }
-        return QStringLiteral("OK");
-    }
-};
-
+// A project with a target store, whose job editor is confirmed at once; each job it was
+// shown is named after the count of edits.
 class NewJobTest : public JobListTest
 {
 protected:
     NewJobTest()
     {
-        application.RemoveGlobalObject(QStringLiteral("Converter"));
-        application.AddGlobalObject(QStringLiteral("Converter"), &editing);
+        converter.DestDataBase()->setDatabaseType(dbtAccess);
+        editor.job = [this](CJob &job) {
+            job.Caption = QStringLiteral("Neu %1").arg(++edits);
+            return true;
+        };
     }
 
-    void addEditingJobs(int count)
-    {
-        for (int i = 1; i <= count; ++i)
-            editing.Jobs()->Add()->Caption = QStringLiteral("Job %1").arg(i);
-        editing.Jobs()->RenumberJobs();
-    }
-
-    ConfirmingConverter editing;
+    ScriptedConverterWindows editor;
+    int edits = 0;
 };
 
 } // namespace
@@ -283,19 +264,16 @@ TEST_F(NewJobTest, ANewJobFollowsTheCurrentRowOrComesFirst)
 {
     jobs = place<ucJobs>(QStringLiteral("frmJobs"));
     click("vkButtonNew");
-    EXPECT_EQ(captions(editing), QStringList {QStringLiteral("Neu nach 0")});
+    EXPECT_EQ(captions(), QStringList {QStringLiteral("Neu 1")});
     EXPECT_EQ(jobs->currentRow(), 1);
 
-    addEditingJobs(2);
+    addJobs(2);
     jobs->RefreshGrid();
     select(2);
     click("vkButtonNew");
-    EXPECT_EQ(captions(editing), (QStringList {QStringLiteral("Neu nach 0"), QStringLiteral("Job 1"),
-                                               QStringLiteral("Neu nach 2"), QStringLiteral("Job 2")}));
+    EXPECT_EQ(captions(), (QStringList {QStringLiteral("Neu 1"), QStringLiteral("Job 1"), QStringLiteral("Neu 2"),
+                                        QStringLiteral("Job 2")}));
     EXPECT_EQ(jobs->currentRow(), 3);
-    EXPECT_EQ(text(3, ucJobs::ColCaption), QStringLiteral("Neu nach 2"));
-    EXPECT_EQ(editing.calls, (QStringList {QStringLiteral("-1/0"), QStringLiteral("-1/2")}));
+    EXPECT_EQ(text(3, ucJobs::ColCaption), QStringLiteral("Neu 2"));
     EXPECT_EQ(relayed, (QStringList {QStringLiteral("drConverter.vkButtonNew"), QStringLiteral("drConverter.vkButtonNew")}));
 }
-
-#include "JobListTest.moc"

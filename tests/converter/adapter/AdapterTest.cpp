@@ -21,7 +21,6 @@
 #include "converter/model/CScriptModule.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ConverterTypes.h"
-#include "converter/model/ConverterWindows.h"
 #include "framework/EventSource.h"
 #include "framework/OvelForm.h"
 #include "framework/OvelForms.h"
@@ -35,6 +34,7 @@
 #include "platform/ui/ExplorerBar.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "support/ScriptedConverterWindows.h"
 
 namespace {
 
@@ -46,47 +46,15 @@ const QString StartScript = QStringLiteral("Err.Raise 513, \"Start\", \"lief bei
                                           "Function drOnStart()\r\n    drOnStart = True\r\nEnd Function");
 
 // The dialogs of the new-project flow answered by the test: the project options, and the
-// store dialog, which answers for a store it was shown; every other window of the converter
-// as built.
-class ScriptedNewProject : public converter::ConverterWindows
+// store dialog, which answers for a store it was shown.
+class ScriptedNewProject : public ScriptedConverterWindows
 {
 public:
-    explicit ScriptedNewProject(std::function<bool(CConverter &)> options,
-                                std::function<bool(CDatabase &)> store = {})
-        : m_previous(converter::converterWindows()), m_options(std::move(options)), m_store(std::move(store))
+    explicit ScriptedNewProject(std::function<bool(CConverter &)> options, std::function<bool(CDatabase &)> chosen = {})
     {
-        converter::setConverterWindows(this);
+        projectOptions = std::move(options);
+        store = std::move(chosen);
     }
-    ~ScriptedNewProject() override { converter::setConverterWindows(m_previous); }
-
-    void showWorkForm(const QString &caption, const QString &upper, const QString &lower, int minimum, int &maximum,
-                      int value) override
-    {
-        m_previous->showWorkForm(caption, upper, lower, minimum, maximum, value);
-    }
-    void closeWorkForm() override { m_previous->closeWorkForm(); }
-    void setWorkProgress(int minimum, int maximum, int value) override { m_previous->setWorkProgress(minimum, maximum, value); }
-    void setWorkText(const QString &caption, const QString &upper, const QString &lower) override
-    {
-        m_previous->setWorkText(caption, upper, lower);
-    }
-    void setWorkLabels(const QString &upper, const QString &lower) override { m_previous->setWorkLabels(upper, lower); }
-    bool fillList(QObject *list, const QStringList &texts, const QList<int> &itemData) override
-    {
-        return m_previous->fillList(list, texts, itemData);
-    }
-    bool editProjekt(CConverter &converter) override { return m_options(converter); }
-    bool selectDatabase(CConverter &, int, CDatabase &store) override { return m_store && m_store(store); }
-    void runProject(CConverter &converter, const QString &fileName) override
-    {
-        m_previous->runProject(converter, fileName);
-    }
-    bool editJob(CConverter &converter, CJob &job) override { return m_previous->editJob(converter, job); }
-
-private:
-    converter::ConverterWindows *m_previous;
-    std::function<bool(CConverter &)> m_options;
-    std::function<bool(CDatabase &)> m_store;
 };
 
 class AdapterTest : public HostFixture
