@@ -257,8 +257,9 @@ TEST_F(JobEditorTest, SourcePanelFollowsTheSourceItemType)
         auto *tabs = control<QTabWidget>(*editor, "vkTab");
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(tabs->isTabEnabled(i), c.tabs[i]) << i;
-        if (c.entry)
+        if (c.entry) {
             EXPECT_EQ(list(*editor, "cboImportDBObjects")->currentText(), QString::fromUtf8(c.entry));
+        }
         editor->hide();
     }
 }
