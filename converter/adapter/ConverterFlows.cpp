@@ -1,7 +1,6 @@
 #include "converter/adapter/ConverterFlows.h"
 
 #include "converter/model/CConverter.h"
-#include "platform/com/Dispatch.h"
 #include "platform/vb/Conversions.h"
 
 namespace converter {
@@ -14,11 +13,6 @@ bool answeredTrue(const vb::Variant &answer)
     if (answer.isEmpty() || answer.isNull())
         return false;
     return vb::CBool(answer);
-}
-
-vb::Variant callFlow(CConverter &converter, QStringView member)
-{
-    return com::get(&converter, member);
 }
 
 } // namespace
@@ -45,7 +39,7 @@ bool ConverterFlows::selectDatabaseDest(CConverter &converter)
 
 QString ConverterFlows::execute(CConverter &converter)
 {
-    return vb::CStr(callFlow(converter, u"Execute"));
+    return converter.Execute();
 }
 
 QString ConverterFlows::jobEdit(CConverter &converter, int index, int indexAfter)

@@ -8,10 +8,9 @@ class CConverter;
 
 namespace converter {
 
-// The converter's dialog flows as the console starts them. The flows are CConverter's
-// members; the run is still reached by its member name, so that the console works in a
-// build that does not offer it yet. A flow that is missing, or that fails, raises vb::Error
-// like any failing call, and the callers count it as not done.
+// The converter's dialog flows as the console starts them, with their answers read as the
+// console needs them. A flow that fails raises vb::Error like any failing call, and the
+// callers count it as not done.
 class DRC_CONVERTER_EXPORT ConverterFlows
 {
 public:

@@ -465,6 +465,24 @@ TEST_F(AdapterTest, SourceAndTargetEntriesOpenTheStoreDialogOfTheirSide)
     }
 }
 
+TEST_F(AdapterTest, RunButtonRunsTheOpenProjectInTheRunDialog)
+{
+    start();
+    const QString file = writeDemoProject();
+    openDemo(file);
+    QStringList shown;
+    {
+        ScriptedConverterWindows windows;
+        windows.run = [&](CConverter &c, const QString &fileName) {
+            EXPECT_EQ(&c, converter());
+            shown << fileName;
+        };
+        clickToolButton(QStringLiteral("drConverter.ProjectRun"));
+    }
+    EXPECT_EQ(shown, QStringList {file});
+    EXPECT_TRUE(converterLines(QStringLiteral("Run Project")).isEmpty());
+}
+
 TEST_F(AdapterTest, ConverterMessagesReachTheLogWithoutPasswords)
 {
     start();
