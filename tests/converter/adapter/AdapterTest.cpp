@@ -456,7 +456,14 @@ TEST_F(AdapterTest, SourceAndTargetEntriesOpenTheStoreDialogOfTheirSide)
         jobs->close();
         QCoreApplication::processEvents();
         {
-            ScriptedNewProject confirmed([](CConverter &) { return false; }, [](CDatabase &) { return true; });
+            // As the store dialog's OK: a confirmed target makes its missing file.
+            ScriptedNewProject confirmed([](CConverter &) { return false; }, [](CDatabase &store) {
+                if (store.DatabaseDirection() == dbdTarget) {
+                    store.OpenForWriting();
+                    store.setActive(false);
+                }
+                return true;
+            });
             main->ItemClick(entry);
             QCoreApplication::processEvents();
         }
