@@ -442,7 +442,7 @@ TEST_F(JobEditorTest, LargeEditorTakesOverOrDropsTheExactText)
     const QString original = script->toPlainText();
     click(*editor, "cmdShowEditorUserScript");
     ASSERT_TRUE(control<QWidget>(*editor, "panelEditorBig")->isVisible());
-    dialogtest::saveScreenshot(editor.get(), QStringLiteral("JobEditor-GrosserEditor"));
+    EXPECT_TRUE(support::saveScreenshot(editor.get(), QStringLiteral("JobEditor-GrosserEditor")));
     EXPECT_EQ(big->toPlainText(), original);
     big->setPlainText(QStringLiteral("neu\n\tzweite Zeile\n"));
     click(*editor, "cmdCancelEditor");
@@ -499,7 +499,7 @@ TEST_F(JobEditorTest, PreviewShowsMaxDemoDataRowsUnderTheirOwnColumns)
     EXPECT_EQ(cell(preview, 1, 1), QStringLiteral("Kunde 1")) << "trimmed, under its own column";
     EXPECT_EQ(cell(preview, 1, 2), QStringLiteral("1"));
     EXPECT_EQ(editor->editedJob()->JobSource()->Filters()->Count(), 1) << "the stored filter stays";
-    dialogtest::saveScreenshot(editor.get(), QStringLiteral("JobEditor-Demodaten"));
+    EXPECT_TRUE(support::saveScreenshot(editor.get(), QStringLiteral("JobEditor-Demodaten")));
     check(*editor, "CheckDemoData")->setChecked(false);
     EXPECT_EQ(editor->height(), height);
 }

@@ -229,7 +229,7 @@ TEST_F(JobEditorTest, PageHeadersAndTheStoreTypeOfEachSide)
         EXPECT_EQ(title->text(), QString::fromUtf8(page.title));
         EXPECT_EQ(context->text(), page.context);
         EXPECT_EQ(control<QStackedWidget>(*editor, "panelPages")->currentIndex(), page.position - 1);
-        dialogtest::saveScreenshot(editor.get(), QStringLiteral("JobEditor-Seite%1").arg(page.position));
+        EXPECT_TRUE(support::saveScreenshot(editor.get(), QStringLiteral("JobEditor-Seite%1").arg(page.position)));
     }
 }
 
