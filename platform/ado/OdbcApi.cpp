@@ -68,13 +68,15 @@ Handle statementHandle(const QSqlQuery &query)
 
 QString infoText(Handle dbc, unsigned short infoType)
 {
-    // Twice the room announced: for a driver without wide calls (MDBTools), unixODBC takes
-    // the announced byte count as characters when it widens the answer into our buffer.
-    SQLWCHAR buffer[1024] = {};
+    // The narrow call, into a zeroed buffer read no further than it reaches: for a driver
+    // without wide calls (MDBTools) unixODBC's wide one measures the driver's answer in a
+    // buffer of its own that the driver leaves unterminated, and reads past its end.
+    char buffer[1024] = {};
     SQLSMALLINT length = 0;
-    if (!dbc || !SQL_SUCCEEDED(SQLGetInfoW(dbc, infoType, buffer, SQLSMALLINT(512 * sizeof(SQLWCHAR)), &length)))
+    if (!dbc || !SQL_SUCCEEDED(SQLGetInfo(dbc, infoType, buffer, SQLSMALLINT(sizeof buffer - 1), &length)))
         return QString();
-    return fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
+    const qsizetype reached = qsizetype(qstrnlen(buffer, sizeof buffer - 1));
+    return QString::fromUtf8(buffer, length >= 0 ? qMin<qsizetype>(length, reached) : reached);
 }
 
 QString identifierQuote(Handle dbc)
