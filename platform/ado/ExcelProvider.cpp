@@ -139,7 +139,7 @@ void ExcelProvider::writeBack(const QStringList &tables)
     QStringList written;
     const auto writeStaged = [&](const QString &sheet) {
         QStringList names;
-        for (const files::ColumnSpec &c : stagedColumns(sheet))
+        for (const files::FileColumn &c : stagedColumns(sheet))
             names.append(c.name);
         writer.beginSheet(sheet, names);
         readStaged(sheet, [&](const QVariantList &row) { writer.writeRow(row); });

@@ -82,7 +82,7 @@ void ParadoxProvider::writeBack(const QStringList &tables)
 {
     for (const QString &table : tables) {
         const QString file = fileOf(table);
-        const QList<files::ColumnSpec> columns = stagedColumns(table);
+        const QList<files::FileColumn> columns = stagedColumns(table);
         if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
             files::DbaseTableWriter writer(file, columns);
             readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });

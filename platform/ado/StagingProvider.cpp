@@ -28,7 +28,7 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 }
 
 // The declared SQLite type that SqliteProvider reads back as the same ADO type.
-QString declaredType(const files::ColumnSpec &c)
+QString declaredType(const files::FileColumn &c)
 {
     switch (c.type) {
     case adTinyInt: case adUnsignedTinyInt: return QStringLiteral("TINYINT");
@@ -261,9 +261,9 @@ QList<SchemaTable> StagingProvider::tables()
 void StagingProvider::stage(const QString &table)
 {
     std::unique_ptr<files::TableReader> reader = openTable(table);
-    const QList<files::ColumnSpec> &columns = reader->columns();
+    const QList<files::FileColumn> &columns = reader->columns();
     QStringList definitions, marks;
-    for (const files::ColumnSpec &c : columns) {
+    for (const files::FileColumn &c : columns) {
         definitions.append(quoteIdentifier(c.name) + u' ' + declaredType(c));
         marks.append(QStringLiteral("?"));
     }
@@ -408,30 +408,30 @@ QList<ColumnDefinition> StagingProvider::columns(const QString &table)
     return SqliteProvider::columns(table);
 }
 
-QList<files::ColumnSpec> StagingProvider::stagedColumns(const QString &table)
+QList<files::FileColumn> StagingProvider::stagedColumns(const QString &table)
 {
     QSqlQuery query(database());
     query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));
     query.addBindValue(table);
-    QList<files::ColumnSpec> result;
+    QList<files::FileColumn> result;
     if (!query.exec())
         return result;
     while (query.next()) {
         const FieldInfo info = fromDeclaredType(query.value(1).toString());
-        files::ColumnSpec spec;
-        spec.name = query.value(0).toString();
-        spec.type = query.value(1).toString().trimmed().isEmpty() ? adVarWChar : info.type;
-        spec.definedSize = info.definedSize;
-        spec.precision = info.type == adNumeric ? info.precision : 0;
-        spec.numericScale = info.type == adNumeric ? info.numericScale : 0;
-        result.append(spec);
+        files::FileColumn fileColumn;
+        fileColumn.name = query.value(0).toString();
+        fileColumn.type = query.value(1).toString().trimmed().isEmpty() ? adVarWChar : info.type;
+        fileColumn.definedSize = info.definedSize;
+        fileColumn.precision = info.type == adNumeric ? info.precision : 0;
+        fileColumn.numericScale = info.type == adNumeric ? info.numericScale : 0;
+        result.append(fileColumn);
     }
     return result;
 }
 
 void StagingProvider::readStaged(const QString &table, const std::function<void(const QVariantList &)> &row)
 {
-    const QList<files::ColumnSpec> columns = stagedColumns(table);
+    const QList<files::FileColumn> columns = stagedColumns(table);
     sqlite3 *db = handleOf(database());
     sqlite3_stmt *select = nullptr;
     const QByteArray sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table)).toUtf8();

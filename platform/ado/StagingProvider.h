@@ -54,7 +54,7 @@ protected:
     virtual void writeBack(const QStringList &tables) = 0;
 
     // For writeBack: the columns of a staged table and its rows, streamed.
-    QList<files::ColumnSpec> stagedColumns(const QString &table);
+    QList<files::FileColumn> stagedColumns(const QString &table);
     void readStaged(const QString &table, const std::function<void(const QVariantList &)> &row);
     bool isStaged(const QString &table) const { return m_staged.contains(table.toLower()); }
     bool isNewTable(const QString &table) const;

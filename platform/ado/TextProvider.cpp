@@ -170,9 +170,9 @@ void TextProvider::checkWritable(const QString &table, bool)
 void TextProvider::writeBack(const QStringList &tables)
 {
     for (const QString &table : tables) {
-        const QList<files::ColumnSpec> columns = stagedColumns(table);
+        const QList<files::FileColumn> columns = stagedColumns(table);
         QStringList names;
-        for (const files::ColumnSpec &c : columns)
+        for (const files::FileColumn &c : columns)
             names.append(c.name);
         files::DelimitedTextWriter writer(fileOf(table), m_delimiter, names);
         readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });

@@ -90,28 +90,28 @@ DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileNam
         if (field.type == 'C')
             field.length |= field.decimals << 8, field.decimals = 0;
         offset += field.length;
-        ColumnSpec spec;
-        spec.name = text(d.left(11).split('\0').first()).trimmed();
+        FileColumn fileColumn;
+        fileColumn.name = text(d.left(11).split('\0').first()).trimmed();
         switch (field.type) {
         case 'N':
         case 'F':
             if (field.decimals == 0 && field.length <= 9)
-                spec.type = adInteger, spec.definedSize = 4;
+                fileColumn.type = adInteger, fileColumn.definedSize = 4;
             else if (field.decimals == 0 && field.length <= 18)
-                spec.type = adBigInt, spec.definedSize = 8;
+                fileColumn.type = adBigInt, fileColumn.definedSize = 8;
             else
-                spec.type = adDouble, spec.definedSize = 8;
+                fileColumn.type = adDouble, fileColumn.definedSize = 8;
             break;
-        case 'I': spec.type = adInteger, spec.definedSize = 4; break;
-        case 'B': case 'Y': spec.type = adDouble, spec.definedSize = 8; break;
-        case 'D': spec.type = adDBDate, spec.definedSize = 6; break;
-        case 'T': spec.type = adDBTimeStamp, spec.definedSize = 16; break;
-        case 'L': spec.type = adBoolean, spec.definedSize = 2; break;
-        case 'M': spec.type = adLongVarWChar, spec.definedSize = 0; hasMemo = true; break;
-        case 'G': case 'P': spec.type = adLongVarBinary, spec.definedSize = 0; hasMemo = true; break;
-        default: spec.type = adVarWChar, spec.definedSize = field.length; break;
+        case 'I': fileColumn.type = adInteger, fileColumn.definedSize = 4; break;
+        case 'B': case 'Y': fileColumn.type = adDouble, fileColumn.definedSize = 8; break;
+        case 'D': fileColumn.type = adDBDate, fileColumn.definedSize = 6; break;
+        case 'T': fileColumn.type = adDBTimeStamp, fileColumn.definedSize = 16; break;
+        case 'L': fileColumn.type = adBoolean, fileColumn.definedSize = 2; break;
+        case 'M': fileColumn.type = adLongVarWChar, fileColumn.definedSize = 0; hasMemo = true; break;
+        case 'G': case 'P': fileColumn.type = adLongVarBinary, fileColumn.definedSize = 0; hasMemo = true; break;
+        default: fileColumn.type = adVarWChar, fileColumn.definedSize = field.length; break;
         }
-        m_columns.append(spec);
+        m_columns.append(fileColumn);
         m_fields.append(field);
     }
     if (m_fields.isEmpty() || offset > m_recordSize)
@@ -276,7 +276,7 @@ bool DbaseTableReader::next(QVariantList &row)
     return true;
 }
 
-DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<ColumnSpec> &columns)
+DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<FileColumn> &columns)
     : m_fileName(fileName), m_file(fileName, QStringLiteral(".dbf"))
 {
     if (columns.isEmpty() || columns.size() > 255)
@@ -286,7 +286,7 @@ DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<ColumnSp
     bool memo = false;
     int recordSize = 1;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        const ColumnSpec &c = columns.at(i);
+        const FileColumn &c = columns.at(i);
         QByteArray name = toWindows1252(c.name).toUpper().replace(' ', '_').left(10);
         if (name.isEmpty())
             name = "F" + QByteArray::number(i + 1);

@@ -22,7 +22,7 @@ public:
     explicit DbaseTableReader(const QString &fileName);
     ~DbaseTableReader() override;
 
-    const QList<ColumnSpec> &columns() const override { return m_columns; }
+    const QList<FileColumn> &columns() const override { return m_columns; }
     bool next(QVariantList &row) override;
 
 private:
@@ -43,7 +43,7 @@ private:
     QFile m_memo;
     enum MemoKind { DbaseIII, DbaseIV, FoxPro } m_memoKind = DbaseIII;
     quint32 m_memoBlockSize = 512;
-    QList<ColumnSpec> m_columns;
+    QList<FileColumn> m_columns;
     QList<Field> m_fields;
     quint32 m_count = 0;
     quint32 m_next = 0;
@@ -57,7 +57,7 @@ private:
 class DRC_ADO_EXPORT DbaseTableWriter : public TableWriter
 {
 public:
-    DbaseTableWriter(const QString &fileName, const QList<ColumnSpec> &columns);
+    DbaseTableWriter(const QString &fileName, const QList<FileColumn> &columns);
     ~DbaseTableWriter() override;
 
     void writeRow(const QVariantList &row) override;

@@ -164,7 +164,7 @@ DelimitedTextReader::DelimitedTextReader(const QString &fileName, QChar delimite
             const QStringList unique = uniqueColumnNames(names);
             m_columns.clear();
             for (qsizetype i = 0; i < unique.size(); ++i)
-                m_columns.append(guesses.at(i).spec(unique.at(i)));
+                m_columns.append(guesses.at(i).fileColumn(unique.at(i)));
             break;
         } catch (const NotUtf8 &) {
             m_utf8 = false;

@@ -21,7 +21,7 @@ public:
     DelimitedTextReader(const QString &fileName, QChar delimiter);
     ~DelimitedTextReader() override;
 
-    const QList<ColumnSpec> &columns() const override { return m_columns; }
+    const QList<FileColumn> &columns() const override { return m_columns; }
     bool next(QVariantList &row) override;
     bool isUtf8() const { return m_utf8; }
 
@@ -31,7 +31,7 @@ private:
     QString m_fileName;
     QChar m_delimiter;
     bool m_utf8 = true;
-    QList<ColumnSpec> m_columns;
+    QList<FileColumn> m_columns;
     std::unique_ptr<Records> m_records;
 };
 

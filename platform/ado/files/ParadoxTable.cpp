@@ -150,10 +150,10 @@ ParadoxTableReader::ParadoxTableReader(const QString &fileName)
         fail(QStringLiteral("der Kopf der Tabelle ist beschädigt"));
     int total = 0;
     for (int i = 0; i < fields; ++i) {
-        ColumnSpec spec;
-        spec.name = QString::fromLatin1(list[i].px_fname);
-        spec.type = typeOf(list[i], spec.definedSize, spec.precision, spec.numericScale);
-        m_columns.append(spec);
+        FileColumn fileColumn;
+        fileColumn.name = QString::fromLatin1(list[i].px_fname);
+        fileColumn.type = typeOf(list[i], fileColumn.definedSize, fileColumn.precision, fileColumn.numericScale);
+        m_columns.append(fileColumn);
         m_fieldTypes.append(list[i].px_ftype);
         m_fieldLengths.append(list[i].px_flen);
         total += list[i].px_flen;
@@ -355,7 +355,7 @@ QByteArray fieldName(const QString &name)
     return toWindows1252(name.left(25));
 }
 
-char paradoxType(const ColumnSpec &c, int &length, int &decimals)
+char paradoxType(const FileColumn &c, int &length, int &decimals)
 {
     decimals = 0;
     switch (c.type) {
@@ -392,7 +392,7 @@ char paradoxType(const ColumnSpec &c, int &length, int &decimals)
 
 } // namespace
 
-ParadoxTableWriter::ParadoxTableWriter(const QString &fileName, const QList<ColumnSpec> &columns)
+ParadoxTableWriter::ParadoxTableWriter(const QString &fileName, const QList<FileColumn> &columns)
     : m_fileName(fileName), m_file(fileName, QStringLiteral(".db")), m_doc(std::make_unique<ParadoxTableReader::Document>())
 {
     pxdoc_t *doc = m_doc->doc;

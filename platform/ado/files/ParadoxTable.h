@@ -19,7 +19,7 @@ public:
     explicit ParadoxTableReader(const QString &fileName);
     ~ParadoxTableReader() override;
 
-    const QList<ColumnSpec> &columns() const override { return m_columns; }
+    const QList<FileColumn> &columns() const override { return m_columns; }
     bool next(QVariantList &row) override;
 
     struct Document;
@@ -30,7 +30,7 @@ private:
     QString m_fileName;
     QFile m_memo;
     std::unique_ptr<Document> m_doc;
-    QList<ColumnSpec> m_columns;
+    QList<FileColumn> m_columns;
     QList<int> m_fieldTypes;
     QList<int> m_fieldLengths;
     QByteArray m_record;
@@ -45,7 +45,7 @@ private:
 class DRC_ADO_EXPORT ParadoxTableWriter : public TableWriter
 {
 public:
-    ParadoxTableWriter(const QString &fileName, const QList<ColumnSpec> &columns);
+    ParadoxTableWriter(const QString &fileName, const QList<FileColumn> &columns);
     ~ParadoxTableWriter() override;
 
     void writeRow(const QVariantList &row) override;

@@ -68,7 +68,7 @@ public:
 
     bool isEmpty() const { return m_kind == None; }
 
-    ColumnSpec spec(const QString &name) const
+    FileColumn fileColumn(const QString &name) const
     {
         static const int types[] = {adVarWChar, adInteger, adDouble, adBoolean, adDBDate, adDBTimeStamp, adVarWChar};
         return guessedColumn(name, types[m_kind], m_longest);
@@ -152,7 +152,7 @@ SheetTableReader::SheetTableReader(std::unique_ptr<SheetRows> rows) : m_rows(std
         names.append(QString()), guesses.resize(1);
     const QStringList unique = uniqueColumnNames(names);
     for (qsizetype i = 0; i < unique.size(); ++i)
-        m_columns.append(guesses.at(i).spec(unique.at(i)));
+        m_columns.append(guesses.at(i).fileColumn(unique.at(i)));
 
     m_rows->rewind();
     while (m_rows->nextRow(cells)) {

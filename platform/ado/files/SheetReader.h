@@ -28,12 +28,12 @@ class DRC_ADO_EXPORT SheetTableReader : public TableReader
 public:
     explicit SheetTableReader(std::unique_ptr<SheetRows> rows);
 
-    const QList<ColumnSpec> &columns() const override { return m_columns; }
+    const QList<FileColumn> &columns() const override { return m_columns; }
     bool next(QVariantList &row) override;
 
 private:
     std::unique_ptr<SheetRows> m_rows;
-    QList<ColumnSpec> m_columns;
+    QList<FileColumn> m_columns;
 };
 
 // A cell value as text, for columns of mixed kinds and for names.

@@ -12,23 +12,23 @@ void raiseFileError(const QString &description)
     errors::raise(errors::ProviderFailure, description, QStringLiteral("ADODB.Connection"));
 }
 
-ColumnSpec guessedColumn(const QString &name, int adoType, qsizetype longestText)
+FileColumn guessedColumn(const QString &name, int adoType, qsizetype longestText)
 {
-    ColumnSpec spec;
-    spec.name = name;
-    spec.type = adoType;
+    FileColumn fileColumn;
+    fileColumn.name = name;
+    fileColumn.type = adoType;
     switch (adoType) {
-    case adInteger: spec.definedSize = 4; break;
-    case adBigInt: case adDouble: spec.definedSize = 8; break;
-    case adBoolean: spec.definedSize = 2; break;
-    case adDBDate: spec.definedSize = 6; break;
-    case adDBTimeStamp: spec.definedSize = 16; break;
+    case adInteger: fileColumn.definedSize = 4; break;
+    case adBigInt: case adDouble: fileColumn.definedSize = 8; break;
+    case adBoolean: fileColumn.definedSize = 2; break;
+    case adDBDate: fileColumn.definedSize = 6; break;
+    case adDBTimeStamp: fileColumn.definedSize = 16; break;
     default:
-        spec.type = longestText > 255 ? adLongVarWChar : adVarWChar;
-        spec.definedSize = longestText > 255 ? 0 : 255;
+        fileColumn.type = longestText > 255 ? adLongVarWChar : adVarWChar;
+        fileColumn.definedSize = longestText > 255 ? 0 : 255;
         break;
     }
-    return spec;
+    return fileColumn;
 }
 
 QString fromWindows1252(QByteArrayView bytes)

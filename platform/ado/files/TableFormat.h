@@ -13,7 +13,7 @@
 namespace ado::files {
 
 // One column of a file table, described by its ADO type.
-struct DRC_ADO_EXPORT ColumnSpec
+struct DRC_ADO_EXPORT FileColumn
 {
     QString name;
     int type = adVarWChar;
@@ -28,7 +28,7 @@ class DRC_ADO_EXPORT TableReader
 {
 public:
     virtual ~TableReader() = default;
-    virtual const QList<ColumnSpec> &columns() const = 0;
+    virtual const QList<FileColumn> &columns() const = 0;
     // The next row, one value per column; false at the end. A damaged file throws.
     virtual bool next(QVariantList &row) = 0;
 };
@@ -45,7 +45,7 @@ public:
 
 // A column of a guessed type with that type's size; text columns whose longest value
 // exceeds 255 characters become long texts.
-DRC_ADO_EXPORT ColumnSpec guessedColumn(const QString &name, int adoType, qsizetype longestText);
+DRC_ADO_EXPORT FileColumn guessedColumn(const QString &name, int adoType, qsizetype longestText);
 
 // Texts in Windows-1252, the code page of the older file formats: a character that the
 // code page lacks becomes "?".

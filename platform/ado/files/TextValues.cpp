@@ -174,7 +174,7 @@ void TextColumnGuess::add(QStringView value)
         m_kind = Text;
 }
 
-ColumnSpec TextColumnGuess::spec(const QString &name) const
+FileColumn TextColumnGuess::fileColumn(const QString &name) const
 {
     static const int types[] = {adVarWChar, adInteger, adBigInt, adDouble, adDBDate, adDBTimeStamp, adVarWChar};
     return guessedColumn(name, types[m_kind], m_longest);

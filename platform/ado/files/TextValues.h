@@ -20,7 +20,7 @@ class DRC_ADO_EXPORT TextColumnGuess
 public:
     void add(QStringView value);
     // The column as guessed; a column without any value is text.
-    ColumnSpec spec(const QString &name) const;
+    FileColumn fileColumn(const QString &name) const;
 
 private:
     enum Kind { None, Integer, BigInteger, Decimal, Date, DateTime, Text };

@@ -26,7 +26,7 @@ inline QList<QVariantList> readAll(ado::files::TableReader &reader)
     return rows;
 }
 
-inline QStringList names(const QList<ado::files::ColumnSpec> &columns)
+inline QStringList names(const QList<ado::files::FileColumn> &columns)
 {
     QStringList result;
     for (const auto &c : columns)

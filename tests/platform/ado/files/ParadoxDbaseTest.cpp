@@ -15,7 +15,7 @@ using namespace filetest;
 
 namespace {
 
-QList<ColumnSpec> columns()
+QList<FileColumn> columns()
 {
     return {
         {QStringLiteral("Nr"), adInteger, 4},

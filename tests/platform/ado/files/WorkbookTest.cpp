@@ -50,7 +50,7 @@ TEST(Workbook, XlsxSheetsRoundTripWithTypedValues)
     XlsxWorkbook book(file);
     EXPECT_EQ(book.sheetNames(), (QStringList{QStringLiteral("Kunden Liste"), QStringLiteral("Leer")}));
     SheetTableReader reader(book.rows(QStringLiteral("kunden liste")));
-    const QList<ColumnSpec> &columns = reader.columns();
+    const QList<FileColumn> &columns = reader.columns();
     ASSERT_EQ(columns.size(), 5);
     EXPECT_EQ(columns[0].type, adInteger);
     EXPECT_EQ(columns[1].type, adVarWChar);
