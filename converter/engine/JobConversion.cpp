@@ -373,6 +373,22 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
         throw EndJob{};
 }
 
+converter::BoundStatement JobConversion::targetSearch()
+{
+    if (m_job.DestinationUpdate) {
+        m_insertLookup.reset();
+        return m_target->targetSearch(m_error);
+    }
+    if (!m_insertLookup) {
+        converter::BoundStatement lookup = m_target->targetSearch(m_error);
+        if (!m_error.isEmpty())
+            return lookup;
+        m_insertLookup = std::move(lookup);
+    }
+    m_error.clear();
+    return *m_insertLookup;
+}
+
 void JobConversion::convertRecord(qint64 n)
 {
     CEngine &e = m_engine;
@@ -390,7 +406,7 @@ void JobConversion::convertRecord(qint64 n)
     }
 
     ado::Recordset &target = *e.m_targetRecordset;
-    const converter::BoundStatement lookup = m_target->targetSearch(m_error);
+    const converter::BoundStatement lookup = targetSearch();
     m_step = QStringLiteral("Ziel öffnen -> ") + CrLf + lookup.text;
     if (!m_error.isEmpty()) {
         CloseRecordsetQuiet(&target);

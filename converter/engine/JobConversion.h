@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "converter/engine/TargetRows.h"
@@ -40,6 +42,8 @@ private:
     void convertRecords();
     // One record; false when the source has no more rows.
     void convertRecord(qint64 n);
+    // The statement that opens the target rows for the record: see m_insertLookup.
+    converter::BoundStatement targetSearch();
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
     void recordFailed(const QString &report);
     // Logs a failed record and counts it; true when the job is to end on it.
@@ -75,6 +79,8 @@ private:
     QString m_statementText;
     // The target search the target rows were last opened with.
     QString m_lastLookup;
+    // An inserting job's search, which names no value of the record: built once.
+    std::optional<converter::BoundStatement> m_insertLookup;
     qint64 m_recordCount = 0;
     qint64 m_recordCountRead = 0;
     qint64 m_converted = 0;

@@ -172,6 +172,7 @@ CallFrame::CallFrame(int slotCount)
         raise(vb::WrongArgumentCount);
     for (int i = 0; i < slotCount; ++i) {
         m_pointers[i] = nullptr;
+        m_types[i] = nullptr;
         m_heap[i] = false;
     }
 }
@@ -181,8 +182,8 @@ CallFrame::~CallFrame()
     for (int i = 0; i < m_slots; ++i) {
         if (!m_pointers[i])
             continue;
-        if (m_types[i].isValid())
-            m_types[i].destruct(m_pointers[i]);
+        if (m_types[i])
+            QMetaType(m_types[i]).destruct(m_pointers[i]);
         if (m_heap[i])
             ::operator delete(m_pointers[i], std::align_val_t(alignof(std::max_align_t)));
     }
@@ -204,7 +205,7 @@ void *CallFrame::construct(int slot, QMetaType type)
 {
     void *where = reserve(slot, type);
     type.construct(where);
-    m_types[slot] = type;
+    m_types[slot] = type.iface();
     return where;
 }
 
@@ -212,7 +213,7 @@ void *CallFrame::construct(int slot, QMetaType type, const vb::Variant &value)
 {
     void *where = reserve(slot, type);
     constructArgument(type, where, value);
-    m_types[slot] = type;
+    m_types[slot] = type.iface();
     return where;
 }
 

@@ -40,10 +40,11 @@ public:
 private:
     void *reserve(int slot, QMetaType type);
 
-    // Only the first m_slots entries are initialised.
+    // Only the first m_slots entries are initialised: a frame is made for every call, and
+    // clearing all of them cost more than most calls.
     int m_slots;
     void *m_pointers[MaxSlots];
-    QMetaType m_types[MaxSlots];
+    const QtPrivate::QMetaTypeInterface *m_types[MaxSlots];
     bool m_heap[MaxSlots];
     alignas(std::max_align_t) char m_inline[InlineSlots][SlotSize];
 };

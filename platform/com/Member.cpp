@@ -26,34 +26,70 @@ void checkKnownType(QMetaType type)
         raise(vb::UnsupportedAutomationType);
 }
 
+bool isVariantType(QMetaType type)
+{
+    return type == QMetaType::fromType<vb::Variant>();
+}
+
 vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments arguments)
 {
     const int count = slot.parameterCount();
     CallFrame frame(count + 1);
-    void *argv[CallFrame::MaxSlots] = {};
+    void *argv[CallFrame::MaxSlots];
+    // Results that are Variants or objects are taken over as they are, without a copy
+    // through storage of the frame.
+    vb::Variant variantResult;
+    QObject *objectResult = nullptr;
     const bool returnsValue = slot.returnType.isValid() && slot.returnType.id() != QMetaType::Void;
-    if (returnsValue)
-        argv[0] = frame.construct(0, slot.returnType);
+    const bool returnsVariant = returnsValue && isVariantType(slot.returnType);
+    const bool returnsObject = returnsValue && (slot.returnType.flags() & QMetaType::PointerToQObject);
+    if (returnsVariant)
+        argv[0] = &variantResult;
+    else if (returnsObject)
+        argv[0] = &objectResult;
+    else
+        argv[0] = returnsValue ? frame.construct(0, slot.returnType) : nullptr;
     for (int i = 0; i < count; ++i) {
-        checkKnownType(slot.parameterTypes.at(i));
-        argv[i + 1] = frame.construct(i + 1, slot.parameterTypes.at(i), arguments[size_t(i)]);
+        const QMetaType type = slot.parameterTypes.at(i);
+        checkKnownType(type);
+        // A Variant parameter reads the argument itself; one taken by reference writes
+        // into it, which is the write-back a by-reference argument needs anyway.
+        argv[i + 1] = isVariantType(type) ? static_cast<void *>(&arguments[size_t(i)])
+                                          : frame.construct(i + 1, type, arguments[size_t(i)]);
     }
 
     object->qt_metacall(QMetaObject::InvokeMetaMethod, slot.index, argv);
 
     for (int i = 0; slot.byReferenceMask && i < count; ++i) {
-        if (slot.byReferenceMask & (1u << i))
+        if ((slot.byReferenceMask & (1u << i)) && !isVariantType(slot.parameterTypes.at(i)))
             arguments[size_t(i)] = variantFromStorage(slot.parameterTypes.at(i), argv[i + 1]);
     }
+    if (returnsVariant)
+        return variantResult;
+    if (returnsObject)
+        return vb::Variant(objectResult);
     return returnsValue ? variantFromStorage(slot.returnType, argv[0]) : vb::Variant();
 }
 
 vb::Variant readProperty(QObject *object, const MemberEntry &entry)
 {
     checkKnownType(entry.propertyType);
+    int status = -1;
+    // The common kinds are read straight into their result.
+    if (isVariantType(entry.propertyType)) {
+        vb::Variant value;
+        void *argv[] = {&value, nullptr, &status};
+        object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
+        return value;
+    }
+    if (entry.propertyType.flags() & QMetaType::PointerToQObject) {
+        QObject *value = nullptr;
+        void *argv[] = {&value, nullptr, &status};
+        object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
+        return vb::Variant(value);
+    }
     CallFrame frame(1);
     void *value = frame.construct(0, entry.propertyType);
-    int status = -1;
     void *argv[] = {value, nullptr, &status};
     object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
     return variantFromStorage(entry.propertyType, value);
@@ -62,10 +98,16 @@ vb::Variant readProperty(QObject *object, const MemberEntry &entry)
 void writeProperty(QObject *object, const MemberEntry &entry, const vb::Variant &value)
 {
     checkKnownType(entry.propertyType);
-    CallFrame frame(1);
-    void *storage = frame.construct(0, entry.propertyType, value);
     int status = -1;
     int flags = 0;
+    if (isVariantType(entry.propertyType)) {
+        // A property's setter takes its value as a constant.
+        void *argv[] = {const_cast<vb::Variant *>(&value), nullptr, &status, &flags};
+        object->qt_metacall(QMetaObject::WriteProperty, entry.propertyIndex, argv);
+        return;
+    }
+    CallFrame frame(1);
+    void *storage = frame.construct(0, entry.propertyType, value);
     void *argv[] = {storage, nullptr, &status, &flags};
     object->qt_metacall(QMetaObject::WriteProperty, entry.propertyIndex, argv);
 }
@@ -132,7 +174,9 @@ void MemberEntry::put(QObject *object, Arguments arguments, const vb::Variant &v
     // A Qt class offers a property with parameters as a getter and a setter "set" + name
     // that takes the same arguments and then the value: obj.Name(args) = value calls it.
     if (!arguments.empty()) {
-        const MemberEntry *setter = find(object->metaObject(), QString(QStringLiteral("set") + name));
+        const MemberEntry *setter = object->metaObject() == metaObject
+                                        ? this->setter
+                                        : find(object->metaObject(), QString(QStringLiteral("set") + name));
         if (const MethodSlot *slot = setter ? setter->methodWith(qsizetype(arguments.size()) + 1) : nullptr) {
             QList<vb::Variant> withValue(arguments.begin(), arguments.end());
             withValue.append(value);

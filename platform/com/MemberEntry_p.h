@@ -30,6 +30,8 @@ public:
     QMetaType propertyType;
     bool propertyWritable = false;
     QVarLengthArray<MethodSlot, 2> methods;
+    // The member "set" + name of the same class, which takes an assignment with arguments.
+    const MemberEntry *setter = nullptr;
 
     Member handle() const { return Member(this); }
 

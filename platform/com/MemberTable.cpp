@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QMutex>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -88,8 +89,10 @@ std::unique_ptr<ClassMembers> buildMembers(const QMetaObject *metaObject)
         if (!hidden)
             entry->methods.append(slot);
     }
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         members->byName.insert(it.key(), it.value());
+        it.value()->setter = entries.value(QStringLiteral("set") + it.key());
+    }
 
     const int info = metaObject->indexOfClassInfo("DefaultMember");
     if (info >= 0) {
@@ -101,12 +104,19 @@ std::unique_ptr<ClassMembers> buildMembers(const QMetaObject *metaObject)
 
 const ClassMembers &membersOf(const QMetaObject *metaObject)
 {
-    // Scripts call members of the same class again and again: the class last asked for
-    // is answered without the lock. Tables are never freed, so the pointer stays good.
-    thread_local const QMetaObject *lastClass = nullptr;
-    thread_local const ClassMembers *lastMembers = nullptr;
-    if (metaObject == lastClass)
-        return *lastMembers;
+    // Scripts call members of a few classes again and again (a recordset, its fields, a
+    // field): those are answered without the lock. Tables are never freed, so the
+    // pointers stay good.
+    struct Recent
+    {
+        const QMetaObject *metaObject = nullptr;
+        const ClassMembers *members = nullptr;
+    };
+    constexpr std::size_t RecentCount = 8;
+    thread_local Recent recent[RecentCount];
+    Recent &slot = recent[(reinterpret_cast<std::uintptr_t>(metaObject) >> 4) % RecentCount];
+    if (slot.metaObject == metaObject)
+        return *slot.members;
 
     static QMutex mutex;
     // Kept until the process ends: member handles point into these tables.
@@ -115,8 +125,7 @@ const ClassMembers &membersOf(const QMetaObject *metaObject)
     std::unique_ptr<ClassMembers> &members = table[metaObject];
     if (!members)
         members = buildMembers(metaObject);
-    lastClass = metaObject;
-    lastMembers = members.get();
+    slot = {metaObject, members.get()};
     return *members;
 }
 
