@@ -63,7 +63,9 @@ int Fields::indexOf(const QString &name) const
 
 int Fields::resolve(const vb::Variant &indexArg) const
 {
-    const vb::Variant index = vb::valueOf(indexArg);
+    // Most indexes are names or numbers: only an object is read for its value.
+    const vb::Variant read = indexArg.isObject() ? vb::valueOf(indexArg) : vb::Variant();
+    const vb::Variant &index = indexArg.isObject() ? read : indexArg;
     int position = -1;
     if (index.isString()) {
         position = indexOf(index.stringValue());

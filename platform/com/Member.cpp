@@ -8,6 +8,7 @@
 #include "platform/com/DynamicObject.h"
 #include "platform/com/MemberEntry_p.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/CountedObject.h"
 #include "platform/vb/Error.h"
 
 namespace com {
@@ -137,6 +138,25 @@ bool takesObjects(QMetaType type)
     return isObjectType(type) || type == QMetaType::fromType<vb::Variant>() || type == QMetaType::fromType<QVariant>();
 }
 
+// The object an object property holds, read straight into a pointer.
+QObject *readObjectProperty(QObject *object, const MemberEntry &entry)
+{
+    QObject *value = nullptr;
+    int status = -1;
+    void *argv[] = {&value, nullptr, &status};
+    object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
+    return value;
+}
+
+// An object property that hands its default member arguments on (recordset.Fields("x"))
+// passes its object on without a Variant of its own, which would only be made and dropped
+// again. An object that counts its references gets the Variant, so that it lives while
+// its member runs.
+bool needsHolder(const QObject *object)
+{
+    return !object || vb::CountedObject::from(const_cast<QObject *>(object));
+}
+
 } // namespace
 
 vb::Variant MemberEntry::get(QObject *object, Arguments arguments, int depth) const
@@ -145,8 +165,15 @@ vb::Variant MemberEntry::get(QObject *object, Arguments arguments, int depth) co
         raise(vb::OutOfStackSpace);
     if (const MethodSlot *slot = methodWith(qsizetype(arguments.size())))
         return invokeMethod(object, *slot, arguments);
-    if (propertyIndex >= 0)
+    if (propertyIndex >= 0) {
+        if (!arguments.empty() && isObjectType(propertyType)) {
+            QObject *target = readObjectProperty(object, *this);
+            if (!needsHolder(target))
+                return getDefault(target, arguments, depth + 1);
+            return applyRest(vb::Variant(target), arguments, depth);
+        }
         return applyRest(readProperty(object, *this), arguments, depth);
+    }
     if (const MethodSlot *slot = methodWith(0))
         return applyRest(invokeMethod(object, *slot, {}), arguments, depth);
     raise(vb::WrongArgumentCount);
@@ -200,7 +227,14 @@ void MemberEntry::put(QObject *object, Arguments arguments, const vb::Variant &v
     if (!slot) {
         if (propertyIndex < 0)
             raise(vb::WrongArgumentCount);
-        target = readProperty(object, *this);
+        if (isObjectType(propertyType)) {
+            QObject *held = readObjectProperty(object, *this);
+            if (!needsHolder(held))
+                return putDefault(held, rest, value, kind, depth + 1);
+            target = vb::Variant(held);
+        } else {
+            target = readProperty(object, *this);
+        }
     }
     if (!target.isObject())
         raise(vb::WrongArgumentCount);

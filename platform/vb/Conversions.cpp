@@ -1,5 +1,7 @@
 #include "platform/vb/Conversions.h"
 
+#include "platform/vb/CountedObject.h"
+
 #include <QDateTime>
 #include <cmath>
 #include <limits>
@@ -91,10 +93,18 @@ Variant valueOf(const Variant &value)
 {
     if (!value.isObject())
         return value;
-    Variant current = value;
+    QObject *first = value.objectValue();
+    if (!first)
+        raise(ObjectVariableNotSet);
+    if (!objectValueReader)
+        raise(MemberNotSupported);
+    // An object that counts its references is held while its default member runs, which
+    // could drop the caller's reference; any other is read without a copy of the value.
+    const Variant holder = CountedObject::from(first) ? value : Variant();
+    Variant current = objectValueReader(first);
     // Default members may return objects with default members of their own; a chain
     // that never ends is a fault of the object model, not something to loop on.
-    for (int depth = 0; depth < 32 && current.isObject(); ++depth) {
+    for (int depth = 1; depth < 32 && current.isObject(); ++depth) {
         QObject *object = current.objectValue();
         if (!object)
             raise(ObjectVariableNotSet);
