@@ -13,7 +13,9 @@ template<typename T>
 vb::Variant closeQuietly(T *object)
 {
     try {
-        if (object)
+        // What is closed already is left alone: the error that closing it again raises
+        // costs more than the close itself, and a run closes its target rows per record.
+        if (object && object->state() != ado::adStateClosed)
             object->Close();
     } catch (const vb::Error &) {
         // Closing what may be closed already has nothing to report.

@@ -230,7 +230,7 @@ int main(int argc, char **argv)
         };
     };
 
-    // For profiling one kind of run: DRC_BENCH_ONLY=insert or jscript.
+    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update or jscript.
     const QString only = qEnvironmentVariable("DRC_BENCH_ONLY");
     if (only == u"jscript") {
         std::unique_ptr<CConverter> jscript =
@@ -238,11 +238,14 @@ int main(int argc, char **argv)
         report("jscript", runEngine(*jscript, rows).rate, reference, 0.0);
         return 0;
     }
-    std::unique_ptr<CConverter> insert = project(sourceFile, sqliteTarget(QStringLiteral("ziel.mdb")), sclVBScript);
-    const Outcome inserted = runEngine(*insert, rows);
-    report("insert", inserted.rate, reference, 0.10);
-    if (only == u"insert")
-        return 0;
+    Outcome inserted;
+    if (only != u"update") {
+        std::unique_ptr<CConverter> insert = project(sourceFile, sqliteTarget(QStringLiteral("ziel.mdb")), sclVBScript);
+        inserted = runEngine(*insert, rows);
+        report("insert", inserted.rate, reference, 0.10);
+        if (only == u"insert")
+            return 0;
+    }
 
     // The same rows into an existing keyed table that holds them all, each found by its key
     // and changed.
@@ -261,6 +264,8 @@ int main(int argc, char **argv)
     job->JobDest()->KeyField = QStringLiteral("id");
     const Outcome updated = runEngine(*update, rows);
     report("update", updated.rate, reference, 0.05);
+    if (only == u"update")
+        return 0;
 
     std::unique_ptr<CConverter> jscript = project(sourceFile, sqliteTarget(QStringLiteral("ziel-js.mdb")), sclJavaScript);
     const Outcome js = runEngine(*jscript, rows);
