@@ -61,7 +61,9 @@ QString CreateGUIDString()
     const QUuid id = QUuid::createUuid();
     if (id.isNull())
         return {};
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // Hex digits and dashes only: the byte form's upper case needs no Unicode tables,
+    // and a run makes one for every record.
+    return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper());
 }
 
 bool IsOwnSnapIn(const QString &eventName, const QString &ownName)

@@ -27,12 +27,23 @@ void checkKnownType(QMetaType type)
         raise(vb::UnsupportedAutomationType);
 }
 
+// An object property that hands its default member arguments on (recordset.Fields("x"))
+// passes its object on without a Variant of its own, which would only be made and dropped
+// again. An object that counts its references gets the Variant, so that it lives while
+// its member runs.
+bool needsHolder(const QObject *object)
+{
+    return !object || vb::CountedObject::from(const_cast<QObject *>(object));
+}
+
 bool isVariantType(QMetaType type)
 {
     return type == QMetaType::fromType<vb::Variant>();
 }
 
-vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments arguments)
+// `rawObject`: where a method that answers an object may leave it without a Variant
+// (the Variant answered is then Empty); see needsHolder.
+vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments arguments, QObject **rawObject = nullptr)
 {
     const int count = slot.parameterCount();
     CallFrame frame(count + 1);
@@ -67,8 +78,13 @@ vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments argu
     }
     if (returnsVariant)
         return variantResult;
-    if (returnsObject)
+    if (returnsObject) {
+        if (rawObject) {
+            *rawObject = objectResult;
+            return vb::Variant();
+        }
         return vb::Variant(objectResult);
+    }
     return returnsValue ? variantFromStorage(slot.returnType, argv[0]) : vb::Variant();
 }
 
@@ -148,15 +164,6 @@ QObject *readObjectProperty(QObject *object, const MemberEntry &entry)
     return value;
 }
 
-// An object property that hands its default member arguments on (recordset.Fields("x"))
-// passes its object on without a Variant of its own, which would only be made and dropped
-// again. An object that counts its references gets the Variant, so that it lives while
-// its member runs.
-bool needsHolder(const QObject *object)
-{
-    return !object || vb::CountedObject::from(const_cast<QObject *>(object));
-}
-
 } // namespace
 
 vb::Variant MemberEntry::get(QObject *object, Arguments arguments, int depth) const
@@ -220,8 +227,14 @@ void MemberEntry::put(QObject *object, Arguments arguments, const vb::Variant &v
     for (qsizetype taken = qsizetype(arguments.size()); taken >= 0 && !slot; --taken) {
         slot = methodWith(taken);
         if (slot) {
-            target = invokeMethod(object, *slot, arguments.first(size_t(taken)));
             rest = arguments.subspan(size_t(taken));
+            QObject *raw = nullptr;
+            target = invokeMethod(object, *slot, arguments.first(size_t(taken)), &raw);
+            if (slot->returnType.flags() & QMetaType::PointerToQObject) {
+                if (!needsHolder(raw))
+                    return putDefault(raw, rest, value, kind, depth + 1);
+                target = vb::Variant(raw);
+            }
         }
     }
     if (!slot) {

@@ -11,6 +11,7 @@
 #include "platform/script/vbscript/Builtins.h"
 #include "platform/script/vbscript/ScriptErrors.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/CountedObject.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Operators.h"
 
@@ -834,6 +835,20 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
 // other reference to it.
 QObject *Interpreter::objectOf(Expr *expression, Frame &frame, vb::Variant &holder)
 {
+    // An object in a variable is used where it is, unless it counts its references: only
+    // then can the member's call drop the last one, and only then does the holder count.
+    if (expression && expression->kind == ExprKind::Name) {
+        const auto &name = static_cast<const NameExpr &>(*expression);
+        const vb::Variant *slot = name.binding == Binding::Variable ? name.variable
+                                : name.binding == Binding::Local || name.binding == Binding::FunctionResult
+                                    ? frame.locals[name.slot]
+                                    : nullptr;
+        if (slot && slot->isObject()) {
+            QObject *object = slot->objectValue();
+            if (object && !vb::CountedObject::from(object))
+                return object;
+        }
+    }
     vb::Variant &value = holder;
     if (expression)
         value = eval(expression, frame);

@@ -1,4 +1,5 @@
 #include "platform/script/vbscript/VBScriptEngine.h"
+#include "platform/script/vbscript/NameKey.h"
 
 #include "platform/script/vbscript/Compiler.h"
 #include "platform/script/vbscript/Environment.h"
@@ -84,7 +85,7 @@ vb::Variant VBScriptEngine::run(const QString &moduleName, const QString &proced
     Module *module = m_environment->module(moduleName.isEmpty() ? Engine::GlobalModule : moduleName);
     if (!module)
         throwRuntimeError(vb::InvalidProcedureCall, QStringLiteral("Unknown module: '%1'").arg(moduleName));
-    const QString key = procedureName.toLower();
+    const QString key = nameKey(procedureName);
     for (const Module *scope = module; scope; scope = scope->global) {
         if (const Symbol *symbol = scope->find(key); symbol && symbol->kind == Symbol::Procedure) {
             Running running(m_running);
