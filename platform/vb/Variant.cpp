@@ -83,12 +83,6 @@ Variant::Variant(const Variant &other)
     copyFrom(other);
 }
 
-Variant::Variant(Variant &&other) noexcept
-    : m_type(vbEmpty)
-{
-    moveFrom(std::move(other));
-}
-
 Variant &Variant::operator=(const Variant &other)
 {
     if (this != &other) {
@@ -101,19 +95,6 @@ Variant &Variant::operator=(const Variant &other)
             Variant copy(other);
             Variant old(std::move(*this));
             moveFrom(std::move(copy));
-        }
-    }
-    return *this;
-}
-
-Variant &Variant::operator=(Variant &&other) noexcept
-{
-    if (this != &other) {
-        if (holdsShared()) {
-            Variant old(std::move(*this));
-            moveFrom(std::move(other));
-        } else {
-            moveFrom(std::move(other));
         }
     }
     return *this;

@@ -94,9 +94,26 @@ public:
     Variant(T *) = delete;
 
     Variant(const Variant &other);
-    Variant(Variant &&other) noexcept;
+    // Moves relocate the bytes (see Q_DECLARE_TYPEINFO below) and leave Empty behind;
+    // they are inline, as values move through every call a script makes.
+    Variant(Variant &&other) noexcept
+        : m_type(other.m_type), m_counted(other.m_counted), m_oddBytes(other.m_oddBytes), m_u(other.m_u)
+    {
+        other.m_type = vbEmpty;
+        other.m_counted = false;
+        other.m_oddBytes = false;
+    }
     Variant &operator=(const Variant &other);
-    Variant &operator=(Variant &&other) noexcept;
+    Variant &operator=(Variant &&other) noexcept
+    {
+        if (this != &other) {
+            // The old value goes last, so that whatever its release sets off already
+            // sees the new one in place.
+            Variant old(std::move(*this));
+            new (this) Variant(std::move(other));
+        }
+        return *this;
+    }
     ~Variant() { if (holdsShared()) destroy(); }
 
     static Variant null() noexcept { Variant v; v.m_type = vbNull; return v; }

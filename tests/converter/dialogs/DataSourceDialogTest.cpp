@@ -148,8 +148,9 @@ TEST_F(DataSourceDialog, EveryPageWritesBackWhatItShows)
             EXPECT_EQ(written.DatabaseFileName, QStringLiteral("bleibt"));
         }
         for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
-            if (edit->objectName().contains(QLatin1String("Password")) || edit->objectName() == QLatin1String("txtPWD"))
+            if (edit->objectName().contains(QLatin1String("Password")) || edit->objectName() == QLatin1String("txtPWD")) {
                 EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << edit->objectName().toStdString();
+            }
         }
         EXPECT_TRUE(support::saveScreenshot(dialog.get(), QStringLiteral("Datenspeicher-")
                                                      + frmDataSource::kindCaption(kind).remove(u' ').remove(u'/')));
@@ -249,8 +250,9 @@ TEST_F(DataSourceDialog, ChecksOfEachPage)
             prompts.expectMessage(ui::vbOK, QString::fromUtf8(c.message));
         EXPECT_EQ(dialog->ValidateFields(), !*c.message);
         EXPECT_EQ(prompts.pendingCount(), 0);
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(prompts.shown().last().style, ui::vbCritical | ui::vbOKOnly);
+        }
     }
 }
 

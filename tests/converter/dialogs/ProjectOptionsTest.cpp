@@ -134,8 +134,9 @@ TEST_F(ProjectDialog, ChecksShowTheLastFailingMessageAndKeepTheDialogOpen)
         d.clickOK();
         EXPECT_EQ(d.resultFlag(), passes ? converter::ModalDialog::Confirmed : converter::ModalDialog::Open);
         EXPECT_EQ(prompts.pendingCount(), 0);
-        if (!passes)
+        if (!passes) {
             EXPECT_EQ(prompts.shown().last().style, ui::vbOKOnly);
+        }
     }
     EXPECT_EQ(converter.ProjectName, QStringLiteral("Lager")); // nothing was written
 }

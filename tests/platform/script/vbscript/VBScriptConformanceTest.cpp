@@ -56,8 +56,9 @@ protected:
         }
         ASSERT_EQ(error.number, 0) << row.code << " raised " << error.description.toStdString() << " at line " << error.line;
         EXPECT_EQ(result.varType(), row.varType) << row.code;
-        if (row.text)
+        if (row.text) {
             EXPECT_EQ(vb::CStr(result).toStdString(), row.text) << row.code;
+        }
     }
 
     vb::ScopedRegionalSettings regional{vb::RegionalSettings::english()};
