@@ -377,7 +377,9 @@ converter::BoundStatement JobConversion::targetSearch()
 {
     if (m_job.DestinationUpdate) {
         m_insertLookup.reset();
-        return m_target->targetSearch(m_error);
+        if (!m_targetSyntax)
+            m_targetSyntax = converter::StoreSyntax::of(m_targetStore);
+        return m_target->targetSearch(m_error, &*m_targetSyntax);
     }
     if (!m_insertLookup) {
         converter::BoundStatement lookup = m_target->targetSearch(m_error);

@@ -6,6 +6,7 @@
 
 #include "converter/engine/TargetRows.h"
 #include "converter/model/BoundStatement.h"
+#include "converter/model/StoreSyntax.h"
 
 class CDatabase;
 class CEngine;
@@ -81,6 +82,9 @@ private:
     QString m_lastLookup;
     // An inserting job's search, which names no value of the record: built once.
     std::optional<converter::BoundStatement> m_insertLookup;
+    // The target store's syntax for the searches of an updating job; the store's settings
+    // stay as they are while the job runs.
+    std::optional<converter::StoreSyntax> m_targetSyntax;
     qint64 m_recordCount = 0;
     qint64 m_recordCountRead = 0;
     qint64 m_converted = 0;

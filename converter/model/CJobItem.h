@@ -153,8 +153,9 @@ public:
     // source record goes to, its values written as literals. "" with error set when it
     // cannot be built.
     QString GenerateSQLInsertRecord(QString &error);
-    // The same search with its values bound, as a run opens it.
-    converter::BoundStatement targetSearch(QString &error);
+    // The same search with its values bound, as a run opens it. `targetSyntax`: the target
+    // store's syntax, when the caller holds it (a run asks for every record).
+    converter::BoundStatement targetSearch(QString &error, const converter::StoreSyntax *targetSyntax = nullptr);
     // Empties the item's object as far as its filter reaches; "ALL" for Outlook.
     QString GetDeleteSQL();
     // Inside the library: KeyFieldBracket becomes the quote of the key column's type, so

@@ -4,6 +4,8 @@
 
 #include "converter/model/CJobItem.h"
 
+#include <optional>
+
 #include "common/ErrorText.h"
 #include "common/NullHelpers.h"
 #include "converter/model/CDatabase.h"
@@ -41,14 +43,17 @@ vb::Variant CJobItem::sourceKeyValue() const
     return converter::keyValueForColumn(value, target->GetColumnFieldType(target->KeyField));
 }
 
-converter::BoundStatement CJobItem::targetSearch(QString &error)
+converter::BoundStatement CJobItem::targetSearch(QString &error, const converter::StoreSyntax *heldSyntax)
 {
     error.clear();
     try {
         if (!m_job)
             throw vb::Error(vb::ObjectVariableNotSet);
         const CJobItem *target = m_job->JobDest();
-        const converter::StoreSyntax targetSyntax = converter::StoreSyntax::of(target->Database());
+        std::optional<converter::StoreSyntax> ownSyntax;
+        if (!heldSyntax)
+            ownSyntax = converter::StoreSyntax::of(target->Database());
+        const converter::StoreSyntax &targetSyntax = heldSyntax ? *heldSyntax : *ownSyntax;
         if (targetSyntax.nativeType == dbtOutlook)
             return plainStatement(outlookItemSearch(targetSyntax));
 
