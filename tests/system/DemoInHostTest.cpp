@@ -40,6 +40,7 @@
 #include "host/Startup.h"
 #include "platform/ui/ScriptedPromptService.h"
 #include "support/DistributionCopy.h"
+#include "support/RunDialogWatchdog.h"
 #include "support/Screenshot.h"
 #include "support/ServerSkip.h"
 
@@ -138,19 +139,10 @@ protected:
             QTest::mouseClick(dialog->findChild<vkButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
         });
         driver.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the run dialog was not driven to its end";
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (qobject_cast<frmEngine *>(widget))
-                    widget->close();
-            }
-        });
-        watchdog.start(120000);
-
-        clickToolButton(QStringLiteral("drConverter.ProjectRun"));
-        watchdog.stop();
+        {
+            const support::RunDialogWatchdog watchdog(120000);
+            clickToolButton(QStringLiteral("drConverter.ProjectRun"));
+        }
         EXPECT_EQ(shownFile, projectFile);
         EXPECT_EQ(status, QStringLiteral("Konvertierung beendet !"));
         EXPECT_EQ(m_prompts.pendingCount(), 0);

@@ -14,6 +14,7 @@
 #include "button/vkButton.h"
 #include "converter/dialogs/frmEngine.h"
 #include "platform/outlook/MailLauncher.h"
+#include "support/RunDialogWatchdog.h"
 #include "support/Screenshot.h"
 
 using namespace enginetest;
@@ -210,19 +211,10 @@ TEST_F(RunDialogTest, ExecuteRunsTheProjectInTheRunDialog)
         shown->cmdCancel_Click();
     });
     driver.start();
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the run dialog was not driven to its end";
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<frmEngine *>(widget))
-                widget->close();
-        }
-    });
-    watchdog.start(60000);
-
-    EXPECT_EQ(m_loaded->Execute(), QString());
-    watchdog.stop();
+    {
+        const support::RunDialogWatchdog watchdog(60000);
+        EXPECT_EQ(m_loaded->Execute(), QString());
+    }
     EXPECT_EQ(shownFile, m_loaded->FileName);
     EXPECT_EQ(status, QStringLiteral("Konvertierung beendet !"));
     EXPECT_EQ(rows(*m_loaded->DestDataBase(), QStringLiteral("Kunden")),
