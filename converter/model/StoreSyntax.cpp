@@ -51,9 +51,12 @@ bool StoreSyntax::isMySql() const
 
 QString quotedName(const QString &identifier, const QString &left, const QString &right)
 {
+    // Doubling is rare; looking for the quote first spares the replace for every other
+    // name, and a search repeated for every record quotes its names each time.
+    if (right.isEmpty() || !identifier.contains(right))
+        return left + identifier + right;
     QString inner = identifier;
-    if (!right.isEmpty())
-        inner.replace(right, right + right);
+    inner.replace(right, right + right);
     return left + inner + right;
 }
 

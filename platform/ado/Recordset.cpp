@@ -499,6 +499,23 @@ void Recordset::openExecuted(Connection *connection, std::unique_ptr<ReadStateme
     m_beforeFirst = m_atEnd;
 }
 
+namespace {
+
+// Names of tables compared as the store does, without regard to case; most are spelled
+// alike or differ in length, which needs no case folding. A search reopened for every
+// record compares them each time.
+bool sameName(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
+}
+
+bool sameName(QStringView a, QLatin1StringView b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void Recordset::describeQuery(const QString &tableName)
 {
     // A statement that ran before keeps its description: a search reopened for every record
@@ -520,7 +537,7 @@ void Recordset::describeQuery(const QString &tableName)
     m_fabricated = false;
     // Some drivers name the derived table of a row limit as the columns' table.
     for (FieldInfo &f : m_info) {
-        if (f.baseTable.compare(SqlDialect::LimitAlias, Qt::CaseInsensitive) == 0)
+        if (sameName(f.baseTable, QLatin1StringView(SqlDialect::LimitAlias)))
             f.baseTable.clear();
     }
     // The base table: the one all columns name, else the one the statement reads.
@@ -531,13 +548,13 @@ void Recordset::describeQuery(const QString &tableName)
             continue;
         if (table.isEmpty())
             table = f.baseTable;
-        else if (table.compare(f.baseTable, Qt::CaseInsensitive) != 0)
+        else if (!sameName(table, f.baseTable))
             single = false;
     }
     m_baseTable = single ? (table.isEmpty() ? tableName : table) : QString();
     const bool updatable = m_lockType != adLockReadOnly && !m_baseTable.isEmpty() && !provider().isReadOnly();
     for (FieldInfo &f : m_info) {
-        const bool column = f.baseTable.isEmpty() || f.baseTable.compare(m_baseTable, Qt::CaseInsensitive) == 0;
+        const bool column = f.baseTable.isEmpty() || sameName(f.baseTable, m_baseTable);
         if (updatable && column && !f.autoIncrement)
             f.attributes |= adFldUpdatable;
     }
