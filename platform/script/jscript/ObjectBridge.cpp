@@ -22,8 +22,13 @@ namespace {
 const char *const preludeSource = R"JS(
 (function (B, METHOD, OBJECT, global, probeName) {
     'use strict';
+    // The globals the bridge uses, as locals: the engine looks a global name up by its
+    // text on every use, a local by its slot.
+    var undefined = void 0, Array = global.Array, Date = global.Date, Symbol = global.Symbol, Object = global.Object,
+        Proxy = global.Proxy;
     // The bridge's methods, looked up once: each lookup on a QObject makes a new function.
-    var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
+    var bGet = B.get, bRead = B.read, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
+    var bWrongArgumentCount = B.wrongArgumentCount;
     var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
     var trapError;   // see the handler's get
@@ -63,29 +68,42 @@ const char *const preludeSource = R"JS(
             ? bCallDefault4(o, a.length, unwrap(a[0]), unwrap(a[1]), unwrap(a[2]), unwrap(a[3]))
             : bCallDefault(o, list(a)));
     }
+    // The traps and everything they call on each access make no functions of their own:
+    // a function that does gets a heap context on every call. Functions are made in
+    // helpers that run once per member.
+    function primitive(o) {
+        return function () { return result(bValue(o)); };
+    }
+    function method(o, n) {
+        return function () { return call(o, n, arguments); };
+    }
+    function symbolMember(t, n) {
+        if (n === SELF)
+            return t.o;
+        if (n === Symbol.toPrimitive)
+            return t.p || (t.p = primitive(t.o));
+        return undefined;
+    }
+    function lookup(o, n) {
+        try {
+            return bGet(o, n);
+        } catch (e) {
+            // Kept for recovered(): a failed lookup of a method reaches the script as
+            // a TypeError that only names this error.
+            trapError = e;
+            throw e;
+        }
+    }
     var handler = {
         get: function (t, n) {
-            if (typeof n !== 'string') {
-                if (n === SELF)
-                    return t.o;
-                if (n === Symbol.toPrimitive)
-                    return t.p || (t.p = function () { return result(bValue(t.o)); });
-                return undefined;
-            }
+            if (typeof n !== 'string')
+                return symbolMember(t, n);
             var m = t.m[n];
             if (m !== undefined)
                 return m;
-            var r;
-            try {
-                r = bGet(t.o, n);
-            } catch (e) {
-                // Kept for recovered(): a failed lookup of a method reaches the script as
-                // a TypeError that only names this error.
-                trapError = e;
-                throw e;
-            }
+            var r = lookup(t.o, n);
             if (r === METHOD)
-                m = function () { return call(t.o, n, arguments); };
+                m = method(t.o, n);
             else if (r === OBJECT)
                 m = member(t.o, n);
             else
@@ -103,19 +121,35 @@ const char *const preludeSource = R"JS(
     };
     // A property that holds an object, read when it is used: called with arguments it is
     // one call of the bridge (the property and its default member at once), otherwise it
-    // stands for the object it holds at that moment.
+    // stands for the object it holds at that moment. The call takes named parameters and
+    // not `arguments`, which would cost an object on every call (rs.Fields('x') runs for
+    // every field of every row): so, as with default parameters, an undefined argument at
+    // the end counts as not given, and more than seven arguments are refused.
     var memberHandler = {
         get: function (t, n) { return t.v()[n]; },
         set: function (t, n, v) { t.v()[n] = v; return true; },
-        has: function (t, n) { return n in t.v(); },
-        apply: function (t, self, a) { return a.length === 0 ? t.v() : call(t.o, t.n, a); }
+        has: function (t, n) { return n in t.v(); }
     };
     function member(o, n) {
-        var t = function () {};
-        t.o = o;
-        t.n = n;
-        t.v = function () { return result(bGet(o, n, true)); };
-        return new Proxy(t, memberHandler);
+        var t = Object.create(null);
+        t.v = function () { return result(bRead(o, n)); };
+        var f = (a0, a1, a2, a3, a4, a5, a6, a7) => {
+            if (a4 === undefined && a5 === undefined && a6 === undefined && a7 === undefined) {
+                var c = a3 !== undefined ? 4 : a2 !== undefined ? 3 : a1 !== undefined ? 2 : a0 !== undefined ? 1 : 0;
+                return c === 0 ? t.v() : result(bCall4(o, n, c, unwrap(a0), unwrap(a1), unwrap(a2), unwrap(a3)));
+            }
+            if (a7 !== undefined)
+                bWrongArgumentCount();
+            var a = [a0, a1, a2, a3, a4, a5, a6];
+            while (a[a.length - 1] === undefined)
+                a.pop();
+            return result(bCall(o, n, list(a)));
+        };
+        // Everything but a call goes to the object the property holds.
+        delete f.length;
+        delete f.name;
+        Object.setPrototypeOf(f, new Proxy(t, memberHandler));
+        return f;
     }
     function wrap(o) {
         var p = o[PROXY];
@@ -452,7 +486,17 @@ const ObjectBridge::MemberInfo &ObjectBridge::memberInfo(const QMetaObject *meta
     return m_members.insert(key, info).value();
 }
 
-QJSValue ObjectBridge::get(QObject *object, const QString &name, bool read)
+QJSValue ObjectBridge::get(QObject *object, const QString &name)
+{
+    return property(object, name, false);
+}
+
+QJSValue ObjectBridge::read(QObject *object, const QString &name)
+{
+    return property(object, name, true);
+}
+
+QJSValue ObjectBridge::property(QObject *object, const QString &name, bool read)
 {
     return guarded([&] {
         if (!object)
@@ -550,6 +594,11 @@ QJSValue ObjectBridge::value(QObject *object)
 bool ObjectBridge::has(QObject *object, const QString &name)
 {
     return object && com::hasMember(object, name);
+}
+
+void ObjectBridge::wrongArgumentCount()
+{
+    guarded([]() -> QJSValue { throw vb::Error(vb::WrongArgumentCount); });
 }
 
 void ObjectBridge::probe()

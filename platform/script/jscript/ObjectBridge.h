@@ -55,8 +55,10 @@ public:
 
     // JS-callable members of the proxy handler.
     // A property's value, or a marker: METHOD for a method, OBJECT for a property that
-    // holds an object (read only when `read` is set).
-    Q_INVOKABLE QJSValue get(QObject *object, const QString &name, bool read = false);
+    // holds an object. One method per signature: overloads cost a resolution per call.
+    Q_INVOKABLE QJSValue get(QObject *object, const QString &name);
+    // A property's value, objects included.
+    Q_INVOKABLE QJSValue read(QObject *object, const QString &name);
     Q_INVOKABLE void put(QObject *object, const QString &name, const QJSValue &value);
     Q_INVOKABLE QJSValue call(QObject *object, const QString &name, const QJSValue &arguments);
     Q_INVOKABLE QJSValue callDefault(QObject *object, const QJSValue &arguments);
@@ -67,6 +69,7 @@ public:
     Q_INVOKABLE QJSValue value(QObject *object);
     Q_INVOKABLE bool has(QObject *object, const QString &name);
     Q_INVOKABLE void probe();
+    Q_INVOKABLE void wrongArgumentCount();
 
 private:
     enum class MemberKind { Missing, Method, ObjectProperty, Value };
@@ -76,6 +79,7 @@ private:
         MemberKind kind = MemberKind::Missing;
     };
     const MemberInfo &memberInfo(const QMetaObject *metaObject, const QString &name);
+    QJSValue property(QObject *object, const QString &name, bool read);
 
     QJSValue wrap(QObject *object);
     // A value as the JS half receives it from the bridge: objects bare.

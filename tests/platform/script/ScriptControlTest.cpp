@@ -336,6 +336,36 @@ TEST(JScriptObjects, MembersAreCaseInsensitiveAndValuesConvert)
     EXPECT_EQ(when.toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45)));
 }
 
+// A property that holds an object (Rs.Fields) is called with the arguments of the
+// object's default member, and otherwise stands for the object itself.
+TEST(JScriptObjects, PropertiesHoldingObjectsTakeArgumentsAndStandForTheirObject)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    MemoryRecordset rs;
+    rs.fields()->append(QStringLiteral("A"), vb::Variant("a"));
+    rs.fields()->append(QStringLiteral("B"), vb::Variant("b"));
+    control.AddObject(QStringLiteral("Rs"), &rs);
+    control.AddCode(QStringLiteral(
+        "function Read() {\n"
+        "  var f = Rs.Fields;\n"
+        "  return [f.Count, 'Count' in f, Rs.Fields(1).Value, Rs.fields('A', undefined).Value, f.item('B').Value,\n"
+        "          Rs.Fields().Count].join();\n"
+        "}\n"
+        "function TooMany() { return Rs.Fields(1, 2, 3, 4, 5, 6, 7, 8); }\n"
+        "function FiveGoOn() { return Rs.Fields(1, 2, 3, 4, 5); }\n"));
+    EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("Read"))), QStringLiteral("2,true,b,a,b,2"));
+    for (const char *name : {"TooMany", "FiveGoOn"}) {
+        try {
+            control.Run(QString::fromLatin1(name));
+            ADD_FAILURE() << name << " did not fail";
+        } catch (const vb::Error &e) {
+            // Eight are refused before the call; five reach Item, which takes one.
+            EXPECT_EQ(e.number(), 450) << name;
+        }
+    }
+}
+
 TEST(JScriptObjects, OnlyThrownValuesAreFailures)
 {
     ScriptControl control;
