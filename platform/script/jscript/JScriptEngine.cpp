@@ -303,12 +303,11 @@ vb::Variant JScriptEngine::run(const QString &moduleName, const QString &procedu
     QJSValue function = lookup(module);
     if (!function.isCallable()) {
         // The global module: its functions are properties of the global object.
-        const QJSValue global = d->engine->globalObject();
-        function = global.property(procedure);
+        function = d->bridge->globalProperty(procedure);
         if (!function.isCallable()) {
             for (const ProcedureInfo &p : d->modules.value(moduleKey(GlobalModule)).procedures)
                 if (p.name.compare(procedure, Qt::CaseInsensitive) == 0)
-                    function = global.property(p.name);
+                    function = d->bridge->globalProperty(p.name);
         }
     }
     if (!function.isCallable())

@@ -47,6 +47,9 @@ public:
     // Calls a function of a script with errors caught: on a throw, `thrown` receives what
     // was thrown and the result is undefined.
     QJSValue invoke(const QJSValue &function, const QJSValueList &arguments, bool &threw, QJSValue &thrown);
+    // A property of the global object, as QJSValue::property() answers it without
+    // leaving a new string behind on each call.
+    QJSValue globalProperty(const QString &name);
 
     // What a script really failed with. QJSEngine reports an error that the bridge threw
     // while a call looked up its method (Rs.NoSuchMethod(1)) as a TypeError that names the
@@ -103,6 +106,9 @@ private:
     QJSValue m_addMembers;
     QJSValue m_addAliases;
     QJSValue m_invoke;
+    QJSValue m_addName;
+    QJSValue m_globalProperty;
+    QHash<QString, int> m_nameIds;
     QJSValue m_thrownMarker;
     QJSValue m_takeThrown;
     QJSValue m_takeTrapError;
