@@ -27,8 +27,9 @@ const char *const preludeSource = R"JS(
     var undefined = void 0, Array = global.Array, Date = global.Date, Symbol = global.Symbol, Object = global.Object,
         Proxy = global.Proxy;
     // The bridge's methods, looked up once: each lookup on a QObject makes a new function.
-    var bGet = B.get, bRead = B.read, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
+    var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
     var bWrongArgumentCount = B.wrongArgumentCount;
+    var bResolve = B.resolve, bGetAt = B.getAt, bPutAt = B.putAt, bPutTextAt = B.putTextAt, bCallAt = B.callAt;
     var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
     var trapError;   // see the handler's get
@@ -94,26 +95,48 @@ const char *const preludeSource = R"JS(
             throw e;
         }
     }
+    function lookupAt(o, i) {
+        try {
+            return bGetAt(o, i);
+        } catch (e) {
+            trapError = e;
+            throw e;
+        }
+    }
+    // Each proxy keeps what the bridge said of the members used on it: a method or a
+    // property holding an object as its function, a property holding a value as the
+    // bridge's number for it, by which it is read and written without a search by name.
+    // Missing members are asked for by name each time, which raises their error.
+    function resolve(t, n) {
+        var k = bResolve(t.o, n);
+        if (k < 0)
+            return undefined;
+        var i = k >> 2, kind = k & 3;
+        var m = kind === 1 ? method(t.o, n) : kind === 2 ? member(t.o, n, i) : i;
+        t.m[n] = m;
+        return m;
+    }
     var handler = {
         get: function (t, n) {
             if (typeof n !== 'string')
                 return symbolMember(t, n);
             var m = t.m[n];
-            if (m !== undefined)
-                return m;
-            var r = lookup(t.o, n);
-            if (r === METHOD)
-                m = method(t.o, n);
-            else if (r === OBJECT)
-                m = member(t.o, n);
-            else
-                return result(r);
-            t.m[n] = m;
-            return m;
+            if (m === undefined && (m = resolve(t, n)) === undefined)
+                return result(lookup(t.o, n));
+            return typeof m === 'number' ? result(lookupAt(t.o, m)) : m;
         },
         set: function (t, n, v) {
-            if (typeof n === 'string')
+            if (typeof n !== 'string')
+                return true;
+            var m = t.m[n];
+            if (m === undefined)
+                m = resolve(t, n);
+            if (typeof m !== 'number')
                 bPut(t.o, n, unwrap(v));
+            else if (typeof v === 'string')
+                bPutTextAt(t.o, m, v);
+            else
+                bPutAt(t.o, m, unwrap(v));
             return true;
         },
         has: function (t, n) { return typeof n === 'string' && bHas(t.o, n); },
@@ -130,13 +153,15 @@ const char *const preludeSource = R"JS(
         set: function (t, n, v) { t.v()[n] = v; return true; },
         has: function (t, n) { return n in t.v(); }
     };
-    function member(o, n) {
+    function member(o, n, i) {
         var t = Object.create(null);
-        t.v = function () { return result(bRead(o, n)); };
+        t.v = function () { return result(bGetAt(o, i)); };
         var f = (a0, a1, a2, a3, a4, a5, a6, a7) => {
             if (a4 === undefined && a5 === undefined && a6 === undefined && a7 === undefined) {
                 var c = a3 !== undefined ? 4 : a2 !== undefined ? 3 : a1 !== undefined ? 2 : a0 !== undefined ? 1 : 0;
-                return c === 0 ? t.v() : result(bCall4(o, n, c, unwrap(a0), unwrap(a1), unwrap(a2), unwrap(a3)));
+                return c === 0 ? t.v()
+                     : c === 1 ? result(bCallAt(o, i, unwrap(a0)))
+                               : result(bCall4(o, n, c, unwrap(a0), unwrap(a1), unwrap(a2), unwrap(a3)));
             }
             if (a7 !== undefined)
                 bWrongArgumentCount();
@@ -494,11 +519,11 @@ QJSValue ObjectBridge::guarded(F &&f)
     return QJSValue();
 }
 
-const ObjectBridge::MemberInfo &ObjectBridge::memberInfo(const QMetaObject *metaObject, const QString &name)
+int ObjectBridge::memberId(const QMetaObject *metaObject, const QString &name)
 {
     const auto key = std::make_pair(metaObject, name);
-    auto it = m_members.constFind(key);
-    if (it != m_members.constEnd())
+    auto it = m_memberIds.constFind(key);
+    if (it != m_memberIds.constEnd())
         return it.value();
     MemberInfo info;
     info.member = com::Member::find(metaObject, name);
@@ -511,25 +536,36 @@ const ObjectBridge::MemberInfo &ObjectBridge::memberInfo(const QMetaObject *meta
             info.kind = (type.flags() & QMetaType::PointerToQObject) ? MemberKind::ObjectProperty : MemberKind::Value;
         }
     }
-    return m_members.insert(key, info).value();
+    m_memberList.push_back(info);
+    return m_memberIds.insert(key, int(m_memberList.size() - 1)).value();
+}
+
+ObjectBridge::MemberInfo ObjectBridge::memberInfo(const QMetaObject *metaObject, const QString &name)
+{
+    return m_memberList[size_t(memberId(metaObject, name))];
+}
+
+ObjectBridge::MemberInfo ObjectBridge::memberAt(int id) const
+{
+    if (id < 0 || size_t(id) >= m_memberList.size())
+        throw vb::Error(vb::InternalError);
+    return m_memberList[size_t(id)];
+}
+
+int ObjectBridge::resolve(QObject *object, const QString &name)
+{
+    if (!object)
+        return -1;
+    const int id = memberId(object->metaObject(), name);
+    const MemberKind kind = m_memberList[size_t(id)].kind;
+    return kind == MemberKind::Missing ? -1 : id * 4 + int(kind);
 }
 
 QJSValue ObjectBridge::get(QObject *object, const QString &name)
 {
-    return property(object, name, false);
-}
-
-QJSValue ObjectBridge::read(QObject *object, const QString &name)
-{
-    return property(object, name, true);
-}
-
-QJSValue ObjectBridge::property(QObject *object, const QString &name, bool read)
-{
     return guarded([&] {
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
-        // A copy: the call may come back here and grow the cache.
         const MemberInfo info = memberInfo(object->metaObject(), name);
         switch (info.kind) {
         case MemberKind::Missing:
@@ -537,13 +573,20 @@ QJSValue ObjectBridge::property(QObject *object, const QString &name, bool read)
         case MemberKind::Method:
             return m_methodMarker;
         case MemberKind::ObjectProperty:
-            if (!read)
-                return m_objectMarker;
-            break;
+            return m_objectMarker;
         case MemberKind::Value:
             break;
         }
         return toBridgeValue(info.member.get(object));
+    });
+}
+
+QJSValue ObjectBridge::getAt(QObject *object, int id)
+{
+    return guarded([&] {
+        if (!object)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        return toBridgeValue(memberAt(id).member.get(object));
     });
 }
 
@@ -560,6 +603,38 @@ void ObjectBridge::put(QObject *object, const QString &name, const QJSValue &val
         else
             info.member.put(object, {}, v, kind);
         return QJSValue();
+    });
+}
+
+void ObjectBridge::putAt(QObject *object, int id, const QJSValue &value)
+{
+    guarded([&] {
+        if (!object)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        const vb::Variant v = fromScript(value);
+        memberAt(id).member.put(object, {}, v, v.isObject() ? com::PutKind::Set : com::PutKind::Let);
+        return QJSValue();
+    });
+}
+
+void ObjectBridge::putTextAt(QObject *object, int id, const QString &value)
+{
+    guarded([&] {
+        if (!object)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        memberAt(id).member.put(object, {}, vb::Variant(value), com::PutKind::Let);
+        return QJSValue();
+    });
+}
+
+QJSValue ObjectBridge::callAt(QObject *object, int id, const QJSValue &argument)
+{
+    return guarded([&] {
+        if (!object)
+            throw vb::Error(vb::ObjectVariableNotSet);
+        const MemberInfo info = memberAt(id);
+        vb::Variant arguments[] = {fromScript(argument)};
+        return toBridgeValue(info.member.get(object, com::Arguments(arguments)));
     });
 }
 
@@ -589,7 +664,6 @@ QJSValue ObjectBridge::call4(QObject *object, const QString &name, int count, co
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
         QList<vb::Variant> list = argumentList(count, a1, a2, a3, a4);
-        // A copy: the call may come back here and grow the cache.
         const MemberInfo info = memberInfo(object->metaObject(), name);
         if (info.kind == MemberKind::Missing)
             return toBridgeValue(com::get(object, name, list));

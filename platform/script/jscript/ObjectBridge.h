@@ -4,6 +4,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <functional>
+#include <vector>
 
 #include "platform/com/Member.h"
 #include "platform/vb/Variant.h"
@@ -60,8 +61,15 @@ public:
     // A property's value, or a marker: METHOD for a method, OBJECT for a property that
     // holds an object. One method per signature: overloads cost a resolution per call.
     Q_INVOKABLE QJSValue get(QObject *object, const QString &name);
-    // A property's value, objects included.
-    Q_INVOKABLE QJSValue read(QObject *object, const QString &name);
+    // A member by number: its number times four plus its kind (1 method, 2 property that
+    // holds an object, 3 property that holds a value), or -1 when the class has none. The
+    // ...At members take the number; they read and write the property whatever it holds,
+    // and callAt calls it with one argument.
+    Q_INVOKABLE int resolve(QObject *object, const QString &name);
+    Q_INVOKABLE QJSValue getAt(QObject *object, int id);
+    Q_INVOKABLE void putAt(QObject *object, int id, const QJSValue &value);
+    Q_INVOKABLE void putTextAt(QObject *object, int id, const QString &value);
+    Q_INVOKABLE QJSValue callAt(QObject *object, int id, const QJSValue &argument);
     Q_INVOKABLE void put(QObject *object, const QString &name, const QJSValue &value);
     Q_INVOKABLE QJSValue call(QObject *object, const QString &name, const QJSValue &arguments);
     Q_INVOKABLE QJSValue callDefault(QObject *object, const QJSValue &arguments);
@@ -75,14 +83,17 @@ public:
     Q_INVOKABLE void wrongArgumentCount();
 
 private:
-    enum class MemberKind { Missing, Method, ObjectProperty, Value };
+    // The numbers are those resolve() answers.
+    enum class MemberKind { Missing = 0, Method = 1, ObjectProperty = 2, Value = 3 };
     struct MemberInfo
     {
         com::Member member;
         MemberKind kind = MemberKind::Missing;
     };
-    const MemberInfo &memberInfo(const QMetaObject *metaObject, const QString &name);
-    QJSValue property(QObject *object, const QString &name, bool read);
+    // Copies: a call may come back into the bridge and grow the table.
+    int memberId(const QMetaObject *metaObject, const QString &name);
+    MemberInfo memberInfo(const QMetaObject *metaObject, const QString &name);
+    MemberInfo memberAt(int id) const;
 
     QJSValue wrap(QObject *object);
     // A value as the JS half receives it from the bridge: objects bare.
@@ -99,7 +110,8 @@ private:
     QJSValue m_methodMarker;
     QJSValue m_objectMarker;
     // Members by class and spelling: resolved once, called without lookups by text.
-    QHash<std::pair<const QMetaObject *, QString>, MemberInfo> m_members;
+    QHash<std::pair<const QMetaObject *, QString>, int> m_memberIds;
+    std::vector<MemberInfo> m_memberList;
     QJSValue m_wrap;
     QJSValue m_unwrap;
     QJSValue m_addObject;
