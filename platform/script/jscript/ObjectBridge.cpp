@@ -37,13 +37,14 @@ const char *const preludeSource = R"JS(
     // Each object keeps its proxy under a symbol of its own: a WeakMap of every object a
     // run has touched searches its keys one by one, which made each new object slower.
     var PROXY = Symbol('proxy');
+    // The hot paths below test with `== null` first where they can: the engine decides
+    // that inline, while a strict comparison of differing values or a failing typeof
+    // test is a call into the runtime.
     function unwrap(v) {
-        if (v !== null && (typeof v === 'object' || typeof v === 'function')) {
-            var o = v[SELF];
-            if (o !== undefined)
-                return o;
-        }
-        return v;
+        if (typeof v === 'string' || v == null)
+            return v;
+        var o = v[SELF];   // a primitive answers undefined
+        return o === undefined ? v : o;
     }
     function list(a) {
         var r = new Array(a.length);
@@ -52,11 +53,12 @@ const char *const preludeSource = R"JS(
         return r;
     }
     // The bridge answers objects bare; everything else it answers is a primitive, null,
-    // a Date, an array (whose objects come wrapped) or the method marker.
+    // a Date or an array (whose objects come wrapped); get() also the markers.
+    function value(r) {
+        return r == null || typeof r !== 'object' || r instanceof Date || Array.isArray(r) ? r : wrap(r);
+    }
     function result(r) {
-        return (typeof r === 'object' && r !== null && r !== METHOD && r !== OBJECT && !(r instanceof Date)
-                && !Array.isArray(r))
-            ? wrap(r) : r;
+        return r === METHOD || r === OBJECT ? r : value(r);
     }
     // Up to four arguments travel without an array.
     function call(o, n, a) {
@@ -103,40 +105,46 @@ const char *const preludeSource = R"JS(
             throw e;
         }
     }
-    // Each proxy keeps what the bridge said of the members used on it: a method or a
-    // property holding an object as its function, a property holding a value as the
-    // bridge's number for it, by which it is read and written without a search by name.
-    // Missing members are asked for by name each time, which raises their error.
+    // Each proxy keeps what the bridge said of the members used on it: in t.k the
+    // bridge's number of a property that holds a value, by which it is read and written
+    // without a search by name, or -1 for a member the class has not, which is asked for
+    // by name each time (that raises its error, or finds a member made at run time); in
+    // t.m the function of a method or of a property that holds an object.
     function resolve(t, n) {
         var k = bResolve(t.o, n);
-        if (k < 0)
-            return undefined;
         var i = k >> 2, kind = k & 3;
-        var m = kind === 1 ? method(t.o, n) : kind === 2 ? member(t.o, n, i) : i;
-        t.m[n] = m;
-        return m;
+        if (k < 0 || kind === 3)
+            t.k[n] = k < 0 ? -1 : i;
+        else
+            t.m[n] = kind === 1 ? method(t.o, n) : member(t.o, n, i);
     }
     var handler = {
         get: function (t, n) {
+            var i = t.k[n];
+            if (i != null)
+                return i >= 0 ? value(lookupAt(t.o, i)) : result(lookup(t.o, n));
+            var m = t.m[n];
+            if (m != null)
+                return m;
             if (typeof n !== 'string')
                 return symbolMember(t, n);
-            var m = t.m[n];
-            if (m === undefined && (m = resolve(t, n)) === undefined)
-                return result(lookup(t.o, n));
-            return typeof m === 'number' ? result(lookupAt(t.o, m)) : m;
+            resolve(t, n);
+            return handler.get(t, n);
         },
         set: function (t, n, v) {
-            if (typeof n !== 'string')
-                return true;
-            var m = t.m[n];
-            if (m === undefined)
-                m = resolve(t, n);
-            if (typeof m !== 'number')
+            var i = t.k[n];
+            if (i == null) {
+                if (typeof n !== 'string')
+                    return true;
+                resolve(t, n);
+                i = t.k[n];
+            }
+            if (i == null || i < 0)
                 bPut(t.o, n, unwrap(v));
             else if (typeof v === 'string')
-                bPutTextAt(t.o, m, v);
+                bPutTextAt(t.o, i, v);
             else
-                bPutAt(t.o, m, unwrap(v));
+                bPutAt(t.o, i, unwrap(v));
             return true;
         },
         has: function (t, n) { return typeof n === 'string' && bHas(t.o, n); },
@@ -155,20 +163,22 @@ const char *const preludeSource = R"JS(
     };
     function member(o, n, i) {
         var t = Object.create(null);
-        t.v = function () { return result(bGetAt(o, i)); };
+        t.v = function () { return value(bGetAt(o, i)); };
         var f = (a0, a1, a2, a3, a4, a5, a6, a7) => {
-            if (a4 === undefined && a5 === undefined && a6 === undefined && a7 === undefined) {
-                var c = a3 !== undefined ? 4 : a2 !== undefined ? 3 : a1 !== undefined ? 2 : a0 !== undefined ? 1 : 0;
-                return c === 0 ? t.v()
-                     : c === 1 ? result(bCallAt(o, i, unwrap(a0)))
-                               : result(bCall4(o, n, c, unwrap(a0), unwrap(a1), unwrap(a2), unwrap(a3)));
+            if (a1 == null && a2 == null && a3 == null && a4 == null && a5 == null && a6 == null && a7 == null
+                && a1 === undefined && a2 === undefined && a3 === undefined && a4 === undefined && a5 === undefined
+                && a6 === undefined && a7 === undefined) {
+                if (typeof a0 === 'string')
+                    return value(bCallAt(o, i, a0));
+                return a0 === undefined ? t.v() : value(bCallAt(o, i, unwrap(a0)));
             }
             if (a7 !== undefined)
                 bWrongArgumentCount();
             var a = [a0, a1, a2, a3, a4, a5, a6];
             while (a[a.length - 1] === undefined)
                 a.pop();
-            return result(bCall(o, n, list(a)));
+            return result(a.length <= 4 ? bCall4(o, n, a.length, unwrap(a[0]), unwrap(a[1]), unwrap(a[2]), unwrap(a[3]))
+                                        : bCall(o, n, list(a)));
         };
         // Everything but a call goes to the object the property holds.
         delete f.length;
@@ -178,9 +188,10 @@ const char *const preludeSource = R"JS(
     }
     function wrap(o) {
         var p = o[PROXY];
-        if (p === undefined) {
+        if (p == null) {
             var t = function () {};
             t.o = o;
+            t.k = Object.create(null);
             t.m = Object.create(null);
             p = new Proxy(t, handler);
             o[PROXY] = p;
