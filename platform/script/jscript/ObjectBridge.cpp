@@ -55,7 +55,12 @@ const char *const preludeSource = R"JS(
     // The bridge answers objects bare; everything else it answers is a primitive, null,
     // a Date or an array (whose objects come wrapped); get() also the markers.
     function value(r) {
-        return r == null || typeof r !== 'object' || r instanceof Date || Array.isArray(r) ? r : wrap(r);
+        if (typeof r === 'string' || r == null || typeof r !== 'object')
+            return r;
+        var p = r[PROXY];   // an object wrapped before
+        if (p != null)
+            return p;
+        return r instanceof Date || Array.isArray(r) ? r : wrap(r);
     }
     function result(r) {
         return r === METHOD || r === OBJECT ? r : value(r);
