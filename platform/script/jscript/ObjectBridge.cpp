@@ -41,10 +41,10 @@ const char *const preludeSource = R"JS(
     // that inline, while a strict comparison of differing values or a failing typeof
     // test is a call into the runtime.
     function unwrap(v) {
-        if (typeof v === 'string' || v == null)
+        if (v == null || typeof v === 'string')
             return v;
         var o = v[SELF];   // a primitive answers undefined
-        return o === undefined ? v : o;
+        return o == null ? v : o;
     }
     function list(a) {
         var r = new Array(a.length);
@@ -169,10 +169,15 @@ const char *const preludeSource = R"JS(
     function member(o, n, i) {
         var t = Object.create(null);
         t.v = function () { return value(bGetAt(o, i)); };
-        var f = (a0, a1, a2, a3, a4, a5, a6, a7) => {
-            if (a1 == null && a2 == null && a3 == null && a4 == null && a5 == null && a6 == null && a7 == null
-                && a1 === undefined && a2 === undefined && a3 === undefined && a4 === undefined && a5 === undefined
-                && a6 === undefined && a7 === undefined) {
+        // The engine compares undefined and null with other values by a call into its
+        // runtime but numbers inline: each parameter left undefined counts itself here.
+        var missing = 0;
+        var f = (a0, a1 = (++missing, undefined), a2 = (++missing, undefined), a3 = (++missing, undefined),
+                 a4 = (++missing, undefined), a5 = (++missing, undefined), a6 = (++missing, undefined),
+                 a7 = (++missing, undefined)) => {
+            var m = missing;
+            missing = 0;
+            if (m === 7) {
                 if (typeof a0 === 'string')
                     return value(bCallAt(o, i, a0));
                 return a0 === undefined ? t.v() : value(bCallAt(o, i, unwrap(a0)));
