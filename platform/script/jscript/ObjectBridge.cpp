@@ -20,7 +20,7 @@ namespace {
 // bound methods. Reading a member asks the bridge: a property answers its value, a method
 // answers the marker and becomes a function that calls the bridge.
 const char *const preludeSource = R"JS(
-(function (B, METHOD, OBJECT, global, probeName) {
+(function (B, global, probeName) {
     'use strict';
     // The globals the bridge uses, as locals: the engine looks a global name up by its
     // text on every use, a local by its slot.
@@ -29,7 +29,7 @@ const char *const preludeSource = R"JS(
     // The bridge's methods, looked up once: each lookup on a QObject makes a new function.
     var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
     var bWrongArgumentCount = B.wrongArgumentCount;
-    var bResolve = B.resolve, bGetAt = B.getAt, bPutAt = B.putAt, bPutTextAt = B.putTextAt, bCallAt = B.callAt;
+    var bResolve = B.resolve, bGetAt = B.getAt, bPutAt = B.putAt, bCallAt = B.callAt;
     var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
     var trapError;   // see the handler's get
@@ -37,50 +37,26 @@ const char *const preludeSource = R"JS(
     // Each object keeps its proxy under a symbol of its own: a WeakMap of every object a
     // run has touched searches its keys one by one, which made each new object slower.
     var PROXY = Symbol('proxy');
-    // The hot paths below test with `== null` first where they can: the engine decides
-    // that inline, while a strict comparison of differing values or a failing typeof
-    // test is a call into the runtime.
+    // The bridge answers values as scripts see them (objects wrapped) and takes them as
+    // scripts have them: it unwraps objects itself, by unwrap().
     function unwrap(v) {
         if (v == null || typeof v === 'string')
             return v;
         var o = v[SELF];   // a primitive answers undefined
         return o == null ? v : o;
     }
-    function list(a) {
-        var r = new Array(a.length);
-        for (var i = 0; i < a.length; ++i)
-            r[i] = unwrap(a[i]);
-        return r;
-    }
-    // The bridge answers objects bare; everything else it answers is a primitive, null,
-    // a Date or an array (whose objects come wrapped); get() also the markers.
-    function value(r) {
-        if (typeof r === 'string' || r == null || typeof r !== 'object')
-            return r;
-        var p = r[PROXY];   // an object wrapped before
-        if (p != null)
-            return p;
-        return r instanceof Date || Array.isArray(r) ? r : wrap(r);
-    }
-    function result(r) {
-        return r === METHOD || r === OBJECT ? r : value(r);
-    }
     // Up to four arguments travel without an array.
     function call(o, n, a) {
-        return result(a.length <= 4
-            ? bCall4(o, n, a.length, unwrap(a[0]), unwrap(a[1]), unwrap(a[2]), unwrap(a[3]))
-            : bCall(o, n, list(a)));
+        return a.length <= 4 ? bCall4(o, n, a.length, a[0], a[1], a[2], a[3]) : bCall(o, n, a);
     }
     function callDefault(o, a) {
-        return result(a.length <= 4
-            ? bCallDefault4(o, a.length, unwrap(a[0]), unwrap(a[1]), unwrap(a[2]), unwrap(a[3]))
-            : bCallDefault(o, list(a)));
+        return a.length <= 4 ? bCallDefault4(o, a.length, a[0], a[1], a[2], a[3]) : bCallDefault(o, a);
     }
     // The traps and everything they call on each access make no functions of their own:
     // a function that does gets a heap context on every call. Functions are made in
     // helpers that run once per member.
     function primitive(o) {
-        return function () { return result(bValue(o)); };
+        return function () { return bValue(o); };
     }
     function method(o, n) {
         return function () { return call(o, n, arguments); };
@@ -127,7 +103,7 @@ const char *const preludeSource = R"JS(
         get: function (t, n) {
             var i = t.k[n];
             if (i != null)
-                return i >= 0 ? value(lookupAt(t.o, i)) : result(lookup(t.o, n));
+                return i >= 0 ? lookupAt(t.o, i) : lookup(t.o, n);
             var m = t.m[n];
             if (m != null)
                 return m;
@@ -145,11 +121,9 @@ const char *const preludeSource = R"JS(
                 i = t.k[n];
             }
             if (i == null || i < 0)
-                bPut(t.o, n, unwrap(v));
-            else if (typeof v === 'string')
-                bPutTextAt(t.o, i, v);
+                bPut(t.o, n, v);
             else
-                bPutAt(t.o, i, unwrap(v));
+                bPutAt(t.o, i, v);
             return true;
         },
         has: function (t, n) { return typeof n === 'string' && bHas(t.o, n); },
@@ -168,27 +142,25 @@ const char *const preludeSource = R"JS(
     };
     function member(o, n, i) {
         var t = Object.create(null);
-        t.v = function () { return value(bGetAt(o, i)); };
+        t.v = function () { return bGetAt(o, i); };
         // The engine compares undefined and null with other values by a call into its
         // runtime but numbers inline: each parameter left undefined counts itself here.
         var missing = 0;
-        var f = (a0, a1 = (++missing, undefined), a2 = (++missing, undefined), a3 = (++missing, undefined),
-                 a4 = (++missing, undefined), a5 = (++missing, undefined), a6 = (++missing, undefined),
-                 a7 = (++missing, undefined)) => {
+        var f = (a0 = (missing += 8, undefined), a1 = (++missing, undefined), a2 = (++missing, undefined),
+                 a3 = (++missing, undefined), a4 = (++missing, undefined), a5 = (++missing, undefined),
+                 a6 = (++missing, undefined), a7 = (++missing, undefined)) => {
             var m = missing;
             missing = 0;
-            if (m === 7) {
-                if (typeof a0 === 'string')
-                    return value(bCallAt(o, i, a0));
-                return a0 === undefined ? t.v() : value(bCallAt(o, i, unwrap(a0)));
-            }
+            if (m === 7)
+                return bCallAt(o, i, a0);
+            if (m === 15)
+                return t.v();
             if (a7 !== undefined)
                 bWrongArgumentCount();
             var a = [a0, a1, a2, a3, a4, a5, a6];
             while (a[a.length - 1] === undefined)
                 a.pop();
-            return result(a.length <= 4 ? bCall4(o, n, a.length, unwrap(a[0]), unwrap(a[1]), unwrap(a[2]), unwrap(a[3]))
-                                        : bCall(o, n, list(a)));
+            return a.length <= 4 ? bCall4(o, n, a.length, a[0], a[1], a[2], a[3]) : bCall(o, n, a);
         };
         // Everything but a call goes to the object the property holds.
         delete f.length;
@@ -319,11 +291,9 @@ QString ObjectBridge::probeName()
 void ObjectBridge::install()
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    m_methodMarker = m_engine->newObject();
-    m_objectMarker = m_engine->newObject();
     const QJSValue factory = m_engine->evaluate(QString::fromUtf8(preludeSource), QStringLiteral("drc-bridge"));
     const QJSValue helpers =
-        factory.call({m_engine->newQObject(this), m_methodMarker, m_objectMarker, m_engine->globalObject(), probeName()});
+        factory.call({m_engine->newQObject(this), m_engine->globalObject(), probeName()});
     Q_ASSERT(!helpers.isError());
     m_wrap = helpers.property(QStringLiteral("wrap"));
     m_unwrap = helpers.property(QStringLiteral("unwrap"));
@@ -418,13 +388,6 @@ QJSValue ObjectBridge::globalProperty(const QString &name)
 
 QJSValue ObjectBridge::toScript(const vb::Variant &value)
 {
-    if (value.isObject())
-        return wrap(value.objectValue());
-    return toBridgeValue(value);
-}
-
-QJSValue ObjectBridge::toBridgeValue(const vb::Variant &value)
-{
     switch (value.type()) {
     case vb::vbEmpty:
         return QJSValue(QJSValue::UndefinedValue);
@@ -448,14 +411,8 @@ QJSValue ObjectBridge::toBridgeValue(const vb::Variant &value)
         return m_engine->toScriptValue(value.toDateTime());
     case vb::vbString:
         return QJSValue(value.stringValue());
-    case vb::vbObject: {
-        // Bare: the JS half wraps it (see result() there).
-        QObject *object = value.objectValue();
-        if (!object)
-            return QJSValue(QJSValue::NullValue);
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-        return m_engine->newQObject(object);
-    }
+    case vb::vbObject:
+        return wrap(value.objectValue());
     case vb::vbError:
         return value.isMissing() ? QJSValue(QJSValue::UndefinedValue) : QJSValue(int(value.errorCode()));
     case vb::vbArray: {
@@ -587,18 +544,7 @@ QJSValue ObjectBridge::get(QObject *object, const QString &name)
     return guarded([&] {
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
-        const MemberInfo info = memberInfo(object->metaObject(), name);
-        switch (info.kind) {
-        case MemberKind::Missing:
-            return toBridgeValue(com::get(object, name));   // raises the missing member's error
-        case MemberKind::Method:
-            return m_methodMarker;
-        case MemberKind::ObjectProperty:
-            return m_objectMarker;
-        case MemberKind::Value:
-            break;
-        }
-        return toBridgeValue(info.member.get(object));
+        return toScript(com::get(object, name));
     });
 }
 
@@ -607,7 +553,7 @@ QJSValue ObjectBridge::getAt(QObject *object, int id)
     return guarded([&] {
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
-        return toBridgeValue(memberAt(id).member.get(object));
+        return toScript(memberAt(id).member.get(object));
     });
 }
 
@@ -638,16 +584,6 @@ void ObjectBridge::putAt(QObject *object, int id, const QJSValue &value)
     });
 }
 
-void ObjectBridge::putTextAt(QObject *object, int id, const QString &value)
-{
-    guarded([&] {
-        if (!object)
-            throw vb::Error(vb::ObjectVariableNotSet);
-        memberAt(id).member.put(object, {}, vb::Variant(value), com::PutKind::Let);
-        return QJSValue();
-    });
-}
-
 QJSValue ObjectBridge::callAt(QObject *object, int id, const QJSValue &argument)
 {
     return guarded([&] {
@@ -655,7 +591,7 @@ QJSValue ObjectBridge::callAt(QObject *object, int id, const QJSValue &argument)
             throw vb::Error(vb::ObjectVariableNotSet);
         const MemberInfo info = memberAt(id);
         vb::Variant arguments[] = {fromScript(argument)};
-        return toBridgeValue(info.member.get(object, com::Arguments(arguments)));
+        return toScript(info.member.get(object, com::Arguments(arguments)));
     });
 }
 
@@ -663,7 +599,7 @@ QJSValue ObjectBridge::call(QObject *object, const QString &name, const QJSValue
 {
     return guarded([&] {
         QList<vb::Variant> list = argumentList(arguments);
-        return toBridgeValue(com::get(object, name, list));
+        return toScript(com::get(object, name, list));
     });
 }
 
@@ -687,8 +623,8 @@ QJSValue ObjectBridge::call4(QObject *object, const QString &name, int count, co
         QList<vb::Variant> list = argumentList(count, a1, a2, a3, a4);
         const MemberInfo info = memberInfo(object->metaObject(), name);
         if (info.kind == MemberKind::Missing)
-            return toBridgeValue(com::get(object, name, list));
-        return toBridgeValue(info.member.get(object, com::Arguments(list.data(), size_t(list.size()))));
+            return toScript(com::get(object, name, list));
+        return toScript(info.member.get(object, com::Arguments(list.data(), size_t(list.size()))));
     });
 }
 
@@ -697,7 +633,7 @@ QJSValue ObjectBridge::callDefault4(QObject *object, int count, const QJSValue &
 {
     return guarded([&] {
         QList<vb::Variant> list = argumentList(count, a1, a2, a3, a4);
-        return toBridgeValue(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
+        return toScript(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
     });
 }
 
@@ -705,13 +641,13 @@ QJSValue ObjectBridge::callDefault(QObject *object, const QJSValue &arguments)
 {
     return guarded([&] {
         QList<vb::Variant> list = argumentList(arguments);
-        return toBridgeValue(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
+        return toScript(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
     });
 }
 
 QJSValue ObjectBridge::value(QObject *object)
 {
-    return guarded([&] { return toBridgeValue(com::valueOf(vb::Variant(object))); });
+    return guarded([&] { return toScript(com::valueOf(vb::Variant(object))); });
 }
 
 bool ObjectBridge::has(QObject *object, const QString &name)

@@ -57,9 +57,9 @@ public:
     // error only in its text; this answers the bridge's error in its place, else `thrown`.
     QJSValue recovered(const QJSValue &thrown);
 
-    // JS-callable members of the proxy handler.
-    // A property's value, or a marker: METHOD for a method, OBJECT for a property that
-    // holds an object. One method per signature: overloads cost a resolution per call.
+    // JS-callable members of the JS half. Values go out as toScript() makes them and come
+    // in as fromScript() takes them.
+    // A member by name, for members the class has not (a script class's, or an error).
     Q_INVOKABLE QJSValue get(QObject *object, const QString &name);
     // A member by number: its number times four plus its kind (1 method, 2 property that
     // holds an object, 3 property that holds a value), or -1 when the class has none. The
@@ -68,7 +68,6 @@ public:
     Q_INVOKABLE int resolve(QObject *object, const QString &name);
     Q_INVOKABLE QJSValue getAt(QObject *object, int id);
     Q_INVOKABLE void putAt(QObject *object, int id, const QJSValue &value);
-    Q_INVOKABLE void putTextAt(QObject *object, int id, const QString &value);
     Q_INVOKABLE QJSValue callAt(QObject *object, int id, const QJSValue &argument);
     Q_INVOKABLE void put(QObject *object, const QString &name, const QJSValue &value);
     Q_INVOKABLE QJSValue call(QObject *object, const QString &name, const QJSValue &arguments);
@@ -96,8 +95,6 @@ private:
     MemberInfo memberAt(int id) const;
 
     QJSValue wrap(QObject *object);
-    // A value as the JS half receives it from the bridge: objects bare.
-    QJSValue toBridgeValue(const vb::Variant &value);
     QList<vb::Variant> argumentList(const QJSValue &array);
     QList<vb::Variant> argumentList(int count, const QJSValue &a1, const QJSValue &a2, const QJSValue &a3,
                                     const QJSValue &a4);
@@ -107,8 +104,6 @@ private:
 
     QJSEngine *m_engine;
     std::function<void()> m_probe;
-    QJSValue m_methodMarker;
-    QJSValue m_objectMarker;
     // Members by class and spelling: resolved once, called without lookups by text.
     QHash<std::pair<const QMetaObject *, QString>, int> m_memberIds;
     std::vector<MemberInfo> m_memberList;
