@@ -16,23 +16,22 @@ namespace script::js {
 namespace {
 
 // The JS half of the bridge. Every wrapped QObject is a proxy on a function (so that it
-// can be called for its default member) whose target holds the QObject and a cache of
-// bound methods. Reading a member asks the bridge: a property answers its value, a method
-// answers the marker and becomes a function that calls the bridge.
+// can be called for its default member) whose target holds the QObject and what the
+// bridge said of the members used on it. A property is read and written through the
+// bridge; a method, or a property that holds an object, becomes a function that calls it.
 const char *const preludeSource = R"JS(
 (function (B, global, probeName) {
     'use strict';
     // The globals the bridge uses, as locals: the engine looks a global name up by its
     // text on every use, a local by its slot.
-    var undefined = void 0, Array = global.Array, Date = global.Date, Symbol = global.Symbol, Object = global.Object,
-        Proxy = global.Proxy;
+    var undefined = void 0, Symbol = global.Symbol, Object = global.Object, Proxy = global.Proxy;
     // The bridge's methods, looked up once: each lookup on a QObject makes a new function.
     var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
     var bWrongArgumentCount = B.wrongArgumentCount;
     var bResolve = B.resolve, bGetAt = B.getAt, bPutAt = B.putAt, bCallAt = B.callAt;
     var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
-    var trapError;   // see the handler's get
+    var trapError;   // see lookup()
     function takeTrapError() { var e = trapError; trapError = undefined; return e; }
     // Each object keeps its proxy under a symbol of its own: a WeakMap of every object a
     // run has touched searches its keys one by one, which made each new object slower.
