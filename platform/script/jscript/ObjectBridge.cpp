@@ -67,20 +67,13 @@ const char *const preludeSource = R"JS(
             return t.p || (t.p = primitive(t.o));
         return undefined;
     }
-    function lookup(o, n) {
+    // A member read by name (bGet) or by number (bGetAt).
+    function lookup(get, o, key) {
         try {
-            return bGet(o, n);
+            return get(o, key);
         } catch (e) {
             // Kept for recovered(): a failed lookup of a method reaches the script as
             // a TypeError that only names this error.
-            trapError = e;
-            throw e;
-        }
-    }
-    function lookupAt(o, i) {
-        try {
-            return bGetAt(o, i);
-        } catch (e) {
             trapError = e;
             throw e;
         }
@@ -102,7 +95,7 @@ const char *const preludeSource = R"JS(
         get: function (t, n) {
             var i = t.k[n];
             if (i != null)
-                return i >= 0 ? lookupAt(t.o, i) : lookup(t.o, n);
+                return i >= 0 ? lookup(bGetAt, t.o, i) : lookup(bGet, t.o, n);
             var m = t.m[n];
             if (m != null)
                 return m;
