@@ -315,9 +315,17 @@ QJSValue ObjectBridge::wrap(QObject *object)
 {
     if (!object)
         return QJSValue(QJSValue::NullValue);
+    // The proxy of each object is kept here as well as on its wrapper: a field that a
+    // script reads in every record is handed out many times.
+    auto it = m_proxies.constFind(object);
+    if (it != m_proxies.constEnd())
+        return it.value();
     // Objects handed to scripts stay owned by C++.
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return m_wrap.call({m_engine->newQObject(object)});
+    const QJSValue proxy = m_wrap.call({m_engine->newQObject(object)});
+    m_proxies.insert(object, proxy);
+    connect(object, &QObject::destroyed, this, [this, object] { m_proxies.remove(object); });
+    return proxy;
 }
 
 void ObjectBridge::addGlobalObject(const QString &name, QObject *object, bool addMembers)

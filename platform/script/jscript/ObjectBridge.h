@@ -107,6 +107,7 @@ private:
     // Members by class and spelling: resolved once, called without lookups by text.
     QHash<std::pair<const QMetaObject *, QString>, int> m_memberIds;
     std::vector<MemberInfo> m_memberList;
+    QHash<QObject *, QJSValue> m_proxies;
     QJSValue m_wrap;
     QJSValue m_unwrap;
     QJSValue m_addObject;
