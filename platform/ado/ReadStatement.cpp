@@ -3,10 +3,16 @@
 #include <QSqlRecord>
 
 #include "platform/ado/Provider.h"
+#include "platform/ado/ValueConversion.h"
 
 namespace ado {
 
 ReadStatement::~ReadStatement() = default;
+
+vb::Variant ReadStatement::variant(int column, int adoType) const
+{
+    return values::fromSql(value(column), adoType);
+}
 
 QueryReadStatement::QueryReadStatement(Provider &provider, const QString &statement)
     : m_provider(provider), m_statement(statement), m_query(provider.newQuery(true))

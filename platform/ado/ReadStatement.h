@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/ado/FieldInfo.h"
+#include "platform/vb/Variant.h"
 
 namespace ado {
 
@@ -30,6 +31,9 @@ public:
     virtual bool next() = 0;
     // A value of the current row, as QtSql's driver for the store would give it.
     virtual QVariant value(int column) const = 0;
+    // The same value as a recordset holds it for a field of the ADO type (values::fromSql);
+    // a driver's own interface may answer the common kinds without a QVariant between.
+    virtual vb::Variant variant(int column, int adoType) const;
     // Lets the rows go; the statement stays for the next run.
     virtual void finish() = 0;
     // The ADO description of the columns, once it ran.

@@ -808,7 +808,7 @@ vb::Variant Recordset::value(int index)
     checkCurrentRow();
     checkField(index);
     if (!m_loaded.at(index)) {
-        m_values[index] = values::fromSql(m_query->value(index), m_info.at(index).type);
+        m_values[index] = m_query->variant(index, m_info.at(index).type);
         m_loaded[index] = true;
     }
     return m_values.at(index);

@@ -5,6 +5,7 @@
 
 #include "platform/ado/SqliteBinding.h"
 #include "platform/ado/SqliteProvider.h"
+#include "platform/ado/ValueConversion.h"
 
 namespace ado {
 
@@ -86,6 +87,40 @@ bool SqliteReadStatement::next()
 QVariant SqliteReadStatement::value(int column) const
 {
     return m_onRow ? sqlite::columnValue(m_statement, column) : QVariant();
+}
+
+// Texts, whole numbers and doubles in columns of their own kind, which are most of what a
+// run reads, become Variants straight from SQLite; every other value takes fromSql's way.
+vb::Variant SqliteReadStatement::variant(int column, int adoType) const
+{
+    if (!m_onRow)
+        return values::fromSql(QVariant(), adoType);
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return vb::Variant::null();
+    case SQLITE_TEXT:
+        if (isTextType(adoType) && adoType != adGUID) {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            return vb::Variant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+        }
+        break;
+    case SQLITE_INTEGER:
+        switch (adoType) {
+        case adTinyInt: case adUnsignedTinyInt: case adSmallInt: case adUnsignedSmallInt:
+        case adInteger: case adUnsignedInt: case adBigInt: case adUnsignedBigInt:
+            return values::fromInteger(sqlite3_column_int64(m_statement, column), adoType);
+        default:
+            break;
+        }
+        break;
+    case SQLITE_FLOAT:
+        if (adoType == adDouble)
+            return vb::Variant(sqlite3_column_double(m_statement, column));
+        break;
+    default:
+        break;
+    }
+    return values::fromSql(value(column), adoType);
 }
 
 void SqliteReadStatement::finish()

@@ -29,6 +29,7 @@ public:
     int columnCount() const override;
     bool next() override;
     QVariant value(int column) const override;
+    vb::Variant variant(int column, int adoType) const override;
     void finish() override;
     QList<FieldInfo> describe() override;
     [[noreturn]] void raiseError() const override;

@@ -188,6 +188,13 @@ vb::Variant integerFrom(const QVariant &value, int adoType)
             return vb::Variant(d);
         n = qint64(d);
     }
+    return fromInteger(n, adoType);
+}
+
+} // namespace
+
+vb::Variant fromInteger(qint64 n, int adoType)
+{
     switch (adoType) {
     case adUnsignedTinyInt:
         if (n >= 0 && n <= 255)
@@ -202,6 +209,8 @@ vb::Variant integerFrom(const QVariant &value, int adoType)
     }
     return vb::Variant::fromInt64(n);
 }
+
+namespace {
 
 // Without a Decimal subtype: whole numbers as integers, up to four places exactly as
 // Currency, anything finer as Double.

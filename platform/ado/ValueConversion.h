@@ -15,6 +15,8 @@ namespace values {
 // A value read from a driver. Null stays Null; a text that the field's type cannot
 // parse (a date column of a SQLite file holding free text) stays a text, so nothing is lost.
 DRC_ADO_EXPORT vb::Variant fromSql(const QVariant &value, int adoType);
+// A whole number read from a driver, as fromSql gives it for a field of the ADO type.
+DRC_ADO_EXPORT vb::Variant fromInteger(qint64 value, int adoType);
 
 // A value assigned to a field, converted to the field's type as ADO converts it
 // (regional settings apply to texts). Empty becomes Null. A value that does not fit
