@@ -61,8 +61,6 @@ const char *const preludeSource = R"JS(
         return function () { return call(o, n, arguments); };
     }
     function symbolMember(t, n) {
-        if (n === SELF)
-            return t.o;
         if (n === Symbol.toPrimitive)
             return t.p || (t.p = primitive(t.o));
         return undefined;
@@ -78,33 +76,38 @@ const char *const preludeSource = R"JS(
             throw e;
         }
     }
-    // Each proxy keeps what the bridge said of the members used on it: in t.k the
-    // bridge's number of a property that holds a value, by which it is read and written
-    // without a search by name, or -1 for a member the class has not, which is asked for
-    // by name each time (that raises its error, or finds a member made at run time); in
-    // t.m the function of a method or of a property that holds an object.
+    // A wrapped object is a proxy whose target is a function (so that it can be called
+    // for its default member) that holds the members used on it that are functions (its
+    // methods and the properties that hold objects) as its own properties: the proxy has
+    // no get trap, so reading them asks no script code. Everything else the target lacks
+    // reaches the proxy behind it (t), which keeps in t.k the bridge's number of each
+    // property that holds a value, by which it is read and written without a search by
+    // name, or -1 for a member the class has not, which is asked for by name each time
+    // (that raises its error, or finds a member made at run time).
+    var STATE = Symbol('state');
     function resolve(t, n) {
         var k = bResolve(t.o, n);
         var i = k >> 2, kind = k & 3;
         if (k < 0 || kind === 3)
             t.k[n] = k < 0 ? -1 : i;
         else
-            t.m[n] = kind === 1 ? method(t.o, n) : member(t.o, n, i);
+            Object.defineProperty(t.target, n, { value: kind === 1 ? method(t.o, n) : member(t.o, n, i),
+                                                 writable: true, configurable: true });
     }
-    var handler = {
+    var memberTrap = {
         get: function (t, n) {
             var i = t.k[n];
             if (i != null)
                 return i >= 0 ? lookup(bGetAt, t.o, i) : lookup(bGet, t.o, n);
-            var m = t.m[n];
-            if (m != null)
-                return m;
             if (typeof n !== 'string')
                 return symbolMember(t, n);
             resolve(t, n);
-            return handler.get(t, n);
-        },
-        set: function (t, n, v) {
+            return t.k[n] != null ? memberTrap.get(t, n) : t.target[n];
+        }
+    };
+    var handler = {
+        set: function (target, n, v) {
+            var t = target[STATE];
             var i = t.k[n];
             if (i == null) {
                 if (typeof n !== 'string')
@@ -118,8 +121,8 @@ const char *const preludeSource = R"JS(
                 bPutAt(t.o, i, v);
             return true;
         },
-        has: function (t, n) { return typeof n === 'string' && bHas(t.o, n); },
-        apply: function (t, self, a) { return callDefault(t.o, a); }
+        has: function (target, n) { return typeof n === 'string' && bHas(target[SELF], n); },
+        apply: function (target, self, a) { return callDefault(target[SELF], a); }
     };
     // A property that holds an object, read when it is used: called with arguments it is
     // one call of the bridge (the property and its default member at once), otherwise it
@@ -163,11 +166,17 @@ const char *const preludeSource = R"JS(
     function wrap(o) {
         var p = o[PROXY];
         if (p == null) {
-            var t = function () {};
+            var target = ({ object() {} }).object;   // without a prototype property
+            delete target.length;
+            delete target.name;
+            var t = Object.create(null);
             t.o = o;
             t.k = Object.create(null);
-            t.m = Object.create(null);
-            p = new Proxy(t, handler);
+            t.target = target;
+            Object.defineProperty(target, SELF, { value: o, configurable: true });
+            Object.defineProperty(target, STATE, { value: t, configurable: true });
+            Object.setPrototypeOf(target, new Proxy(t, memberTrap));
+            p = new Proxy(target, handler);
             o[PROXY] = p;
         }
         return p;
