@@ -133,7 +133,9 @@ TEST_F(ComponentRegistration, GivesUpOnAnEntryThatOutlastsTheLimitAndGoesOn)
     EXPECT_TRUE(error.isEmpty());
     // The entry sleeps 20 s; the caller is back long before.
     EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_TRUE(com::registerServer(next, error, true, 200));
+    // The next library gets the usual limit: on a busy machine loading it alone may take
+    // longer than the short one that cut the blocking entry off.
+    EXPECT_TRUE(com::registerServer(next, error));
     EXPECT_TRUE(registryContents().contains(QStringLiteral("fxBeta.Connector")));
 }
 
