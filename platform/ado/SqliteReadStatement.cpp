@@ -94,7 +94,7 @@ QVariant SqliteReadStatement::value(int column) const
 vb::Variant SqliteReadStatement::variant(int column, int adoType) const
 {
     if (!m_onRow)
-        return values::fromSql(QVariant(), adoType);
+        return vb::Variant::null();
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_NULL:
         return vb::Variant::null();
@@ -105,13 +105,8 @@ vb::Variant SqliteReadStatement::variant(int column, int adoType) const
         }
         break;
     case SQLITE_INTEGER:
-        switch (adoType) {
-        case adTinyInt: case adUnsignedTinyInt: case adSmallInt: case adUnsignedSmallInt:
-        case adInteger: case adUnsignedInt: case adBigInt: case adUnsignedBigInt:
+        if (isIntegerType(adoType))
             return values::fromInteger(sqlite3_column_int64(m_statement, column), adoType);
-        default:
-            break;
-        }
         break;
     case SQLITE_FLOAT:
         if (adoType == adDouble)

@@ -88,6 +88,16 @@ vb::Variant invokeMethod(QObject *object, const MethodSlot &slot, Arguments argu
     return returnsValue ? variantFromStorage(slot.returnType, argv[0]) : vb::Variant();
 }
 
+// The object an object property holds, read straight into a pointer.
+QObject *readObjectProperty(QObject *object, const MemberEntry &entry)
+{
+    QObject *value = nullptr;
+    int status = -1;
+    void *argv[] = {&value, nullptr, &status};
+    object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
+    return value;
+}
+
 vb::Variant readProperty(QObject *object, const MemberEntry &entry)
 {
     checkKnownType(entry.propertyType);
@@ -99,12 +109,8 @@ vb::Variant readProperty(QObject *object, const MemberEntry &entry)
         object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
         return value;
     }
-    if (entry.propertyType.flags() & QMetaType::PointerToQObject) {
-        QObject *value = nullptr;
-        void *argv[] = {&value, nullptr, &status};
-        object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
-        return vb::Variant(value);
-    }
+    if (entry.propertyType.flags() & QMetaType::PointerToQObject)
+        return vb::Variant(readObjectProperty(object, entry));
     CallFrame frame(1);
     void *value = frame.construct(0, entry.propertyType);
     void *argv[] = {value, nullptr, &status};
@@ -152,16 +158,6 @@ vb::Variant applyRest(const vb::Variant &result, Arguments rest, int depth)
 bool takesObjects(QMetaType type)
 {
     return isObjectType(type) || type == QMetaType::fromType<vb::Variant>() || type == QMetaType::fromType<QVariant>();
-}
-
-// The object an object property holds, read straight into a pointer.
-QObject *readObjectProperty(QObject *object, const MemberEntry &entry)
-{
-    QObject *value = nullptr;
-    int status = -1;
-    void *argv[] = {&value, nullptr, &status};
-    object->qt_metacall(QMetaObject::ReadProperty, entry.propertyIndex, argv);
-    return value;
 }
 
 } // namespace

@@ -90,11 +90,9 @@ Variant &Variant::operator=(const Variant &other)
             m_type = other.m_type;
             std::memcpy(&m_u, &other.m_u, sizeof(qint64));
         } else {
-            // The old value goes last, so that whatever its release sets off already
-            // sees the new one in place.
-            Variant copy(other);
-            Variant old(std::move(*this));
-            moveFrom(std::move(copy));
+            // The move assignment lets the old value go last, so that whatever its release
+            // sets off already sees the new one in place.
+            *this = Variant(other);
         }
     }
     return *this;
@@ -154,30 +152,6 @@ void Variant::copyFrom(const Variant &other)
         break;
     }
     m_type = other.m_type;
-}
-
-void Variant::moveFrom(Variant &&other) noexcept
-{
-    switch (other.m_type) {
-    case vbString:
-        new (m_u.storage) QString(std::move(*storageAs<QString>(other.m_u.storage)));
-        m_oddBytes = other.m_oddBytes;
-        other.m_oddBytes = false;
-        break;
-    case vbObject:
-        new (m_u.storage) ObjectPointer(std::move(*storageAs<ObjectPointer>(other.m_u.storage)));
-        m_counted = other.m_counted;
-        other.m_counted = false;
-        break;
-    case vbArray:
-        new (m_u.storage) Array(std::move(*storageAs<Array>(other.m_u.storage)));
-        break;
-    default:
-        std::memcpy(&m_u, &other.m_u, sizeof(qint64));
-        break;
-    }
-    m_type = other.m_type;
-    other.destroy();
 }
 
 Variant Variant::fromBytes(const QByteArray &bytes)

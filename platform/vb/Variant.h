@@ -185,7 +185,6 @@ private:
     bool holdsShared() const noexcept { return m_type == vbString || m_type == vbObject || m_type == vbArray; }
     void destroy() noexcept;
     void copyFrom(const Variant &other);
-    void moveFrom(Variant &&other) noexcept;
 
     void releaseCounted(QObject *object) noexcept;
 
