@@ -2,11 +2,11 @@
 
 #include <QString>
 
-namespace script::vbs {
+namespace script {
 
-// The key a name is looked up by: VBScript compares names without regard to case. Names
-// of plain letters, digits and "_" are lowered without Qt's Unicode tables, which cost
-// more than the look-up itself when the host calls a procedure for every record.
+// The key a name is looked up by, for names that the engines compare without regard to
+// case. Names of plain letters, digits and "_" are lowered without Qt's Unicode tables,
+// which cost more than the look-up itself when the host calls a procedure for every record.
 inline QString nameKey(const QString &name)
 {
     QString key(name.size(), Qt::Uninitialized);
@@ -20,4 +20,4 @@ inline QString nameKey(const QString &name)
     return key;
 }
 
-} // namespace script::vbs
+} // namespace script

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <atomic>
 
+#include "platform/script/NameKey.h"
 #include "platform/script/jscript/ObjectBridge.h"
 #include "platform/script/jscript/ScriptErrorMapping.h"
 #include "platform/script/jscript/SourceScanner.h"
@@ -35,7 +36,7 @@ struct Module
 
 QString moduleKey(const QString &name)
 {
-    return name.toLower();
+    return nameKey(name);
 }
 
 [[noreturn]] void fail(int number, const QString &description, const QString &source = runtimeErrorSource())
@@ -98,15 +99,7 @@ public:
 
     Module &module(const QString &name)
     {
-        // The key of each spelling callers use, kept: a run of a procedure per record
-        // would otherwise make a lower-case copy of the module's name every time.
-        auto key = moduleKeys.constFind(name);
-        if (key == moduleKeys.constEnd()) {
-            if (moduleKeys.size() >= 64)
-                moduleKeys.clear();
-            key = moduleKeys.insert(name, moduleKey(name));
-        }
-        auto it = modules.find(key.value());
+        auto it = modules.find(moduleKey(name));
         if (it == modules.end())
             fail(vb::InvalidProcedureCall, QStringLiteral("Unbekanntes Modul: %1").arg(name));
         return it.value();
@@ -195,7 +188,6 @@ public:
     std::unique_ptr<QJSEngine> engine;
     std::unique_ptr<ObjectBridge> bridge;
     QHash<QString, Module> modules;
-    QHash<QString, QString> moduleKeys;   // spelling → key in modules
     QHash<QString, QString> texts;   // file name given to QJSEngine → the added text
     QSet<QString> identifiers;       // every name the added texts use on their own
     int textCounter = 0;

@@ -1,6 +1,6 @@
 #include "platform/script/vbscript/VBScriptEngine.h"
-#include "platform/script/vbscript/NameKey.h"
 
+#include "platform/script/NameKey.h"
 #include "platform/script/vbscript/Compiler.h"
 #include "platform/script/vbscript/Environment.h"
 #include "platform/script/vbscript/Interpreter.h"
