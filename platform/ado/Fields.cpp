@@ -17,18 +17,29 @@ Fields::Fields(Recordset *recordset) : QObject(recordset), m_recordset(recordset
 
 void Fields::reset(const QList<FieldInfo> &fields)
 {
+    const bool wasOpen = m_count > 0;
     m_count = int(fields.size());
     // A closed recordset keeps its names for the next opening, which mostly has the same.
-    if (m_count == 0)
+    // Item answers nothing while closed: what a script kept of it must not hold.
+    if (m_count == 0) {
+        if (wasOpen) {
+            m_openGeneration = generation();
+            itemsChanged();
+        }
         return;
+    }
     while (m_fields.size() < m_count)
         m_fields.append(new Field(m_recordset, int(m_fields.size()), this));
     QStringList names;
     names.reserve(m_count);
     for (const FieldInfo &f : fields)
         names.append(f.name);
-    if (names == m_names)
+    if (names == m_names) {
+        if (!wasOpen && m_openGeneration)
+            itemsReturnedTo(m_openGeneration);
         return;
+    }
+    m_openGeneration = itemsChanged();
     m_names = names;
     m_byName.clear();
     m_byExactName.clear();

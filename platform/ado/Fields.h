@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "platform/ado/AdoGlobal.h"
+#include "platform/com/StableLookup.h"
 #include "platform/vb/Variant.h"
 
 namespace ado {
@@ -15,12 +16,14 @@ struct FieldInfo;
 
 // The columns of a recordset (ADO's Fields). Item takes a position from 0 or a name
 // (without regard to case). On a closed recordset, Append and Delete define the columns
-// of an in-memory recordset.
-class DRC_ADO_EXPORT Fields : public QObject
+// of an in-memory recordset. A script may keep what Item answered until the names or the
+// count change (StableLookup).
+class DRC_ADO_EXPORT Fields : public QObject, public com::StableLookup
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/ado/Field.h")
     Q_CLASSINFO("DefaultMember", "Item")
+    Q_CLASSINFO("StableLookups", "Item")
     Q_PROPERTY(int Count READ count)
 
 public:
@@ -55,6 +58,9 @@ private:
     QHash<QString, int> m_byExactName;   // each name as spelt → the same position
     QList<int> m_firstOf;                 // each position → the first of its name
     mutable int m_lastFound = -1;
+    // The generation of the names while the recordset was last open: a search reopened
+    // with the same columns gets it back, so that what a script kept holds again.
+    quint64 m_openGeneration = 0;
 };
 
 } // namespace ado

@@ -11,6 +11,7 @@
 #include "platform/ado/AdoGlobal.h"
 #include "platform/ado/FieldInfo.h"
 #include "platform/ado/Parameter.h"
+#include "platform/com/StableLookup.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 
@@ -39,11 +40,13 @@ class RowWriter;
 //
 // A recordset opened without source and connection after Fields.Append holds its rows in
 // memory (a fabricated recordset).
-class DRC_ADO_EXPORT Recordset : public QObject
+class DRC_ADO_EXPORT Recordset : public QObject, public com::StableLookup
 {
     Q_OBJECT
     Q_MOC_INCLUDE("platform/ado/Fields.h")
     Q_CLASSINFO("DefaultMember", "Fields")
+    // The same Fields object for the recordset's whole life.
+    Q_CLASSINFO("StableLookups", "Fields")
     Q_PROPERTY(bool EOF READ isEof)
     Q_PROPERTY(bool BOF READ isBof)
     Q_PROPERTY(int RecordCount READ recordCount)

@@ -7,6 +7,7 @@
 #include "platform/com/ArgumentConversion_p.h"
 #include "platform/com/DynamicObject.h"
 #include "platform/com/MemberEntry_p.h"
+#include "platform/com/StableLookup.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/CountedObject.h"
 #include "platform/vb/Error.h"
@@ -155,6 +156,14 @@ vb::Variant applyRest(const vb::Variant &result, Arguments rest, int depth)
     raise(vb::WrongArgumentCount);
 }
 
+// The validity of an answer of `owner`'s stable member; unknown where the owner does not
+// announce its changes, as then nothing tells a caller when the answer goes stale.
+void makeKnown(LookupValidity &validity, QObject *owner)
+{
+    if (StableLookup *stable = StableLookup::from(owner))
+        validity = LookupValidity(stable->generationSlot(), stable->generation());
+}
+
 bool takesObjects(QMetaType type)
 {
     return isObjectType(type) || type == QMetaType::fromType<vb::Variant>() || type == QMetaType::fromType<QVariant>();
@@ -162,18 +171,31 @@ bool takesObjects(QMetaType type)
 
 } // namespace
 
-vb::Variant MemberEntry::get(QObject *object, Arguments arguments, int depth) const
+vb::Variant MemberEntry::get(QObject *object, Arguments arguments, int depth, LookupValidity *validity) const
 {
     if (depth > MaxDefaultMemberDepth)
         raise(vb::OutOfStackSpace);
-    if (const MethodSlot *slot = methodWith(qsizetype(arguments.size())))
-        return invokeMethod(object, *slot, arguments);
+    // Only a chain of stable lookups makes the validity known, and its last link decides.
+    if (validity && !stableLookup)
+        validity = nullptr;
+    if (const MethodSlot *slot = methodWith(qsizetype(arguments.size()))) {
+        vb::Variant result = invokeMethod(object, *slot, arguments);
+        if (validity && result.isObject() && !needsHolder(result.objectValue()))
+            makeKnown(*validity, object);
+        return result;
+    }
     if (propertyIndex >= 0) {
         if (!arguments.empty() && isObjectType(propertyType)) {
             QObject *target = readObjectProperty(object, *this);
             if (!needsHolder(target))
-                return getDefault(target, arguments, depth + 1);
+                return getDefault(target, arguments, depth + 1, validity && StableLookup::from(object) ? validity : nullptr);
             return applyRest(vb::Variant(target), arguments, depth);
+        }
+        if (validity && arguments.empty() && isObjectType(propertyType)) {
+            QObject *target = readObjectProperty(object, *this);
+            if (!needsHolder(target))
+                makeKnown(*validity, object);
+            return vb::Variant(target);
         }
         return applyRest(readProperty(object, *this), arguments, depth);
     }
@@ -252,7 +274,7 @@ void MemberEntry::put(QObject *object, Arguments arguments, const vb::Variant &v
     putDefault(target.objectValue(), rest, value, kind, depth + 1);
 }
 
-vb::Variant getDefault(QObject *object, Arguments arguments, int depth)
+vb::Variant getDefault(QObject *object, Arguments arguments, int depth, LookupValidity *validity)
 {
     if (!object)
         raise(vb::ObjectVariableNotSet);
@@ -261,7 +283,7 @@ vb::Variant getDefault(QObject *object, Arguments arguments, int depth)
     const MemberEntry *entry = MemberEntry::defaultMember(object->metaObject());
     if (!entry)
         raise(vb::MemberNotSupported);
-    return entry->get(object, arguments, depth);
+    return entry->get(object, arguments, depth, validity);
 }
 
 void putDefault(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind, int depth)
@@ -306,6 +328,11 @@ bool Member::isWritable() const
     return m_entry && m_entry->propertyWritable;
 }
 
+bool Member::isStableLookup() const
+{
+    return m_entry && m_entry->stableLookup;
+}
+
 namespace {
 
 // The member's indices hold for its own class and subclasses only; an object of another
@@ -340,6 +367,14 @@ vb::Variant Member::get(QObject *object, Arguments arguments) const
     if (DynamicObject *dynamic = dynamicOther(m_entry, object))
         return dynamic->getMember(m_entry->name, arguments);
     return entryFor(m_entry, object).get(object, arguments, 0);
+}
+
+vb::Variant Member::get(QObject *object, Arguments arguments, LookupValidity &validity) const
+{
+    validity.reset();
+    if (DynamicObject *dynamic = dynamicOther(m_entry, object))
+        return dynamic->getMember(m_entry->name, arguments);
+    return entryFor(m_entry, object).get(object, arguments, 0, &validity);
 }
 
 void Member::put(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind) const

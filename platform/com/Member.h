@@ -22,6 +22,7 @@ using Arguments = std::span<vb::Variant>;
 enum class PutKind { Let, Set };
 
 class MemberEntry;
+class LookupValidity;
 
 // A member of a class resolved once by name: the properties and Q_INVOKABLE methods
 // that carry that name (compared without regard to case). Handles are cheap to copy,
@@ -54,10 +55,17 @@ public:
     const QMetaObject *metaObject() const;
     bool isProperty() const;
     bool isWritable() const;
+    // Named in the class's Q_CLASSINFO("StableLookups", ...): see StableLookup.
+    bool isStableLookup() const;
 
     // For an object of another class than metaObject() (or a subclass), the member of
     // the same name in the object's own class is used.
     vb::Variant get(QObject *object, Arguments arguments = {}) const;
+    // The same, telling whether the object answered may be kept: `validity` is made known
+    // only when every member the call went through is a stable lookup of an object that
+    // announces its changes, and the answer is an object. Where it is known, assigning
+    // to the call (put with the same arguments) assigns to that object's default member.
+    vb::Variant get(QObject *object, Arguments arguments, LookupValidity &validity) const;
     void put(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind = PutKind::Let) const;
 
     friend bool operator==(Member a, Member b) { return a.m_entry == b.m_entry; }

@@ -32,6 +32,8 @@ public:
     QVarLengthArray<MethodSlot, 2> methods;
     // The member "set" + name of the same class, which takes an assignment with arguments.
     const MemberEntry *setter = nullptr;
+    // Named in Q_CLASSINFO("StableLookups") and without a setter.
+    bool stableLookup = false;
 
     Member handle() const { return Member(this); }
 
@@ -44,7 +46,8 @@ public:
         return nullptr;
     }
 
-    vb::Variant get(QObject *object, Arguments arguments, int depth) const;
+    // `validity`, where given, is made known for an answer that may be kept (Member::get).
+    vb::Variant get(QObject *object, Arguments arguments, int depth, LookupValidity *validity = nullptr) const;
     void put(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind, int depth) const;
 
     // Members of a class, built once per class and kept for the life of the process.
@@ -55,7 +58,7 @@ public:
 // Default-member chains longer than this are taken as a fault of the object model.
 constexpr int MaxDefaultMemberDepth = 16;
 
-vb::Variant getDefault(QObject *object, Arguments arguments, int depth);
+vb::Variant getDefault(QObject *object, Arguments arguments, int depth, LookupValidity *validity = nullptr);
 void putDefault(QObject *object, Arguments arguments, const vb::Variant &value, PutKind kind, int depth);
 
 } // namespace com

@@ -94,6 +94,18 @@ std::unique_ptr<ClassMembers> buildMembers(const QMetaObject *metaObject)
         it.value()->setter = entries.value(QStringLiteral("set") + it.key());
     }
 
+    // Class info of a base class counts for its subclasses too.
+    for (int i = 0; i < metaObject->classInfoCount(); ++i) {
+        const QMetaClassInfo info = metaObject->classInfo(i);
+        if (qstrcmp(info.name(), "StableLookups") != 0)
+            continue;
+        const QStringList names = QString::fromUtf8(info.value()).toLower().split(u' ', Qt::SkipEmptyParts);
+        for (const QString &name : names) {
+            if (MemberEntry *entry = entries.value(name))
+                entry->stableLookup = entry->setter == nullptr;
+        }
+    }
+
     const int info = metaObject->indexOfClassInfo("DefaultMember");
     if (info >= 0) {
         const QString name = QString::fromUtf8(metaObject->classInfo(info).value()).toLower();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/com/Member.h"
+#include "platform/com/StableLookup.h"
 #include "platform/vb/Variant.h"
 
 struct QMetaObject;
@@ -101,11 +102,22 @@ struct MemberExpr : Expr
     const ClassMember *cachedClassMember = nullptr;
 };
 
+// What a member call with constant arguments answered (`Source.Fields("Name")`), kept
+// while the object that answered says the answer holds: a job's script asks for the same
+// fields record after record.
+struct KeptLookup
+{
+    QObject *object = nullptr;    // whose member was called
+    vb::Variant answer;
+    com::LookupValidity validity;
+};
+
 struct CallExpr : Expr
 {
     CallExpr(int l, int c, ExprPtr f) : Expr(ExprKind::Call, l, c), callee(std::move(f)) {}
     ExprPtr callee;               // a NameExpr, a MemberExpr, or any other expression
     std::vector<ExprPtr> args;    // a null entry is an argument left out
+    std::unique_ptr<KeptLookup> kept;   // for a member call whose arguments are all literals
 };
 
 struct UnaryExpr : Expr

@@ -772,10 +772,19 @@ void Interpreter::store(Expr *target, const vb::Variant &value, bool isSet, Fram
             auto &member = static_cast<MemberExpr &>(*call.callee);
             vb::Variant holder;
             QObject *object = objectOf(member.object.get(), frame, holder);
+            // Assigning through a stable lookup is assigning to the default member of its answer.
+            if (const vb::Variant *kept = keptAnswer(call, object))
+                return com::putDefault(kept->objectValue(), {}, value, kind);
             if (ClassInstance *instance = ClassInstance::from(object))
                 return writeMember(*instance, memberOf(*instance, member, frame), call.args, value, isSet, frame);
+            const com::Member &resolved = memberOf(member, object);
+            vb::Variant answer;
+            if (lookUp(call, resolved, object, frame, answer)) {
+                if (const vb::Variant *kept = keptAnswer(call, object))
+                    return com::putDefault(kept->objectValue(), {}, value, kind);
+            }
             evalArguments(call.args, args, frame);
-            memberOf(member, object).put(object, com::Arguments(args.data(), args.size()), value, kind);
+            resolved.put(object, com::Arguments(args.data(), args.size()), value, kind);
             return;
         }
         if (call.callee->kind == ExprKind::Name) {
@@ -876,6 +885,39 @@ const com::Member &Interpreter::namedObjectMember(NameExpr &name, QObject *&obje
     if (!name.member)
         raise(vb::MemberNotSupported, name.name);
     return name.member;
+}
+
+// What the call kept of its last answer for `object`, while that holds.
+const vb::Variant *Interpreter::keptAnswer(CallExpr &call, QObject *object) const
+{
+    const KeptLookup *kept = call.kept.get();
+    return kept && kept->object == object && kept->validity.holds() ? &kept->answer : nullptr;
+}
+
+// Calls a member that is a stable lookup with the call's literal arguments and keeps the
+// answer where the object says it may be kept; false where the call is no such lookup,
+// without having called anything. Literal arguments have no side effects to repeat and
+// name the same item each time.
+bool Interpreter::lookUp(CallExpr &call, const com::Member &member, QObject *object, Frame &frame, vb::Variant &answer)
+{
+    if (!member.isStableLookup())
+        return false;
+    for (const ExprPtr &argument : call.args) {
+        if (!argument || argument->kind != ExprKind::Literal)
+            return false;
+    }
+    Arguments args;
+    evalArguments(call.args, args, frame);
+    com::LookupValidity validity;
+    answer = member.get(object, com::Arguments(args.data(), args.size()), validity);
+    if (validity.isKnown()) {
+        if (!call.kept)
+            call.kept = std::make_unique<KeptLookup>();
+        *call.kept = KeptLookup{object, answer, validity};
+    } else {
+        call.kept.reset();
+    }
+    return true;
 }
 
 const com::Member &Interpreter::memberOf(MemberExpr &member, QObject *object)
@@ -1053,9 +1095,14 @@ vb::Variant Interpreter::evalCall(CallExpr &call, Frame &frame)
         auto &member = static_cast<MemberExpr &>(*callee);
         vb::Variant holder;
         QObject *object = objectOf(member.object.get(), frame, holder);
+        if (const vb::Variant *kept = keptAnswer(call, object))
+            return *kept;
         if (ClassInstance *instance = ClassInstance::from(object))
             return readMember(*instance, memberOf(*instance, member, frame), call.args, frame);
         const com::Member &resolved = memberOf(member, object);
+        vb::Variant answer;
+        if (lookUp(call, resolved, object, frame, answer))
+            return answer;
         evalArguments(call.args, args, frame);
         vb::Variant result = resolved.get(object, com::Arguments(args.data(), args.size()));
         writeBack(call.args, args, frame);

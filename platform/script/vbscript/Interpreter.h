@@ -104,6 +104,8 @@ private:
     QObject *objectOf(Expr *expression, Frame &frame, vb::Variant &holder);
     const com::Member &memberOf(MemberExpr &member, QObject *object);
     const com::Member &namedObjectMember(NameExpr &name, QObject *&object);
+    const vb::Variant *keptAnswer(CallExpr &call, QObject *object) const;
+    bool lookUp(CallExpr &call, const com::Member &member, QObject *object, Frame &frame, vb::Variant &answer);
 
     void evalArguments(std::vector<ExprPtr> &args, Arguments &values, Frame &frame);
     void writeBack(std::vector<ExprPtr> &args, const Arguments &values, Frame &frame);

@@ -1,0 +1,48 @@
+#include "platform/com/StableLookup.h"
+
+#include <QObject>
+
+namespace com {
+
+namespace detail {
+std::atomic<quint64> lookupChangeEpoch{1};
+std::atomic<quint64> lookupLifetimeEpoch{1};
+} // namespace detail
+
+namespace {
+// Shared by all objects, so that a generation names one state of one object: an object
+// made where a destroyed one was never matches what a caller kept of the old one.
+std::atomic<quint64> lastGeneration{0};
+} // namespace
+
+StableLookup::StableLookup() : m_generation(lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1)
+{
+}
+
+StableLookup::~StableLookup()
+{
+    detail::lookupLifetimeEpoch.fetch_add(1, std::memory_order_relaxed);
+    detail::lookupChangeEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+StableLookup *StableLookup::from(QObject *object) noexcept
+{
+    return dynamic_cast<StableLookup *>(object);
+}
+
+quint64 StableLookup::itemsChanged() noexcept
+{
+    m_generation = lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+    detail::lookupChangeEpoch.fetch_add(1, std::memory_order_relaxed);
+    return m_generation;
+}
+
+void StableLookup::itemsReturnedTo(quint64 generation) noexcept
+{
+    if (m_generation == generation)
+        return;
+    m_generation = generation;
+    detail::lookupChangeEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace com
