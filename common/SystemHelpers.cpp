@@ -61,9 +61,28 @@ QString CreateGUIDString()
     const QUuid id = QUuid::createUuid();
     if (id.isNull())
         return {};
-    // Hex digits and dashes only: the byte form's upper case needs no Unicode tables,
-    // and a run makes one for every record.
-    return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper());
+    // Written digit by digit in upper case: a run makes one for every record, and Qt's
+    // text form would be made, upper-cased and widened in turn.
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    QString text(36, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto put = [&out](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            *out++ = char16_t(Digits[(value >> shift) & 0xf]);
+    };
+    put(id.data1, 8);
+    *out++ = u'-';
+    put(id.data2, 4);
+    *out++ = u'-';
+    put(id.data3, 4);
+    *out++ = u'-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    *out++ = u'-';
+    quint64 node = 0;
+    for (int i = 2; i < 8; ++i)
+        node = node << 8 | id.data4[i];
+    put(node, 12);
+    return text;
 }
 
 bool IsOwnSnapIn(const QString &eventName, const QString &ownName)

@@ -143,7 +143,7 @@ void JobConversion::prepare()
 
     step([&] { m_source->Recordset()->MoveFirst(); });
     m_step = QStringLiteral("Objekte übergeben ...");
-    log(m_step);
+    log(m_step.text());
     status(m_job.Caption + QStringLiteral(" ... "));
     emptyTarget();
     m_job.UpdateKeyFieldBrackets();
@@ -156,8 +156,8 @@ void JobConversion::prepare()
 void JobConversion::countSource()
 {
     m_step = QStringLiteral("Anzahl der Datensätze ermitteln ...");
-    log(m_step);
-    status(m_step);
+    log(m_step.text());
+    status(m_step.text());
     QString countSql = m_source->GetCountSQL();
     countSql += m_source->GetFilter(countSql);
     ado::Recordset &counter = *m_engine.m_countRecordset;
@@ -167,7 +167,7 @@ void JobConversion::countSource()
                                                          m_sourceIsOutlook ? 1 : 0, ado::adOpenKeyset,
                                                          ado::adLockPessimistic);
     if (!failure.isEmpty()) {
-        m_error = common::GetErrorText(1, failure, m_step);
+        m_error = common::GetErrorText(1, failure, m_step.text());
         log(m_error);
         throw EndJob{};
     }
@@ -192,8 +192,8 @@ void JobConversion::countSource()
 void JobConversion::openSource()
 {
     m_step = QStringLiteral("Quelle öffnen ...");
-    log(m_step);
-    status(m_job.Caption + u' ' + m_step);
+    log(m_step.text());
+    status(m_job.Caption + u' ' + m_step.text());
     if (m_sourceIsOutlook) {
         m_source->setRecordset(m_engine.m_countRecordset.get());
         return;
@@ -213,14 +213,14 @@ void JobConversion::loadScripts()
     e.InitScripting(m_job.Caption);
 
     m_step = QStringLiteral("Scripting Funktionen übergeben");
-    log(m_step);
+    log(m_step.text());
     e.WriteScriptFunctions();
     log(line(u'-', 100));
     log(QStringLiteral("Auszuführendes Script :") + CrLf + m_job.Script);
     log(line(u'-', 100));
 
     m_step = QStringLiteral("Scripting Objekte übergeben");
-    log(m_step);
+    log(m_step.text());
     CConverter &converter = *e.m_converter;
     control.AddObject(QStringLiteral("Source"), m_source->Recordset(), true);
     control.AddObject(QStringLiteral("Destination"), e.m_targetRecordset.get(), true);
@@ -231,18 +231,19 @@ void JobConversion::loadScripts()
 
     m_step = QStringLiteral("Übergabe Modul Main");
     script::Module *module = control.modules()->Add(MainModule);
+    m_mainModule = module;
     m_step = QStringLiteral("Übergabe Function vkConvertMain()");
     try {
         module->AddCode(m_job.Script);
     } catch (const vb::Error &) {
         vb::PendingError::clear();
-        m_error = e.GetScriptError(m_step, QString());
+        m_error = e.GetScriptError(m_step.text(), QString());
         log(m_error);
         throw EndJob{};
     }
     if (m_target->DestinationFilterUserDefined) {
         m_step = QStringLiteral("Benutzerdefiniertes Filterscript einfügen");
-        m_error = e.AddScriptCode(m_step, m_target->DestinationFilterUserDefinedScript);
+        m_error = e.AddScriptCode(m_step.text(), m_target->DestinationFilterUserDefinedScript);
         if (!m_error.isEmpty()) {
             log(m_error);
             throw EndJob{};
@@ -254,24 +255,24 @@ void JobConversion::prepareTarget()
 {
     const QString name = m_target->ItemObjectName();
     m_step = QStringLiteral("Zieltabelle überprüfen : [") + name + u']';
-    status(m_step);
-    log(m_step);
+    status(m_step.text());
+    log(m_step.text());
     if (m_targetStore->ObjectExists(name))
         return;
 
     m_step = QStringLiteral("Tabellenstruktur erzeugen : [") + name + u']';
-    log(m_step);
+    log(m_step.text());
     m_statementText = m_target->GetCreateTableSQL(m_error, m_targetStore, m_source->ItemObjectName());
     log(QStringLiteral("Erzeuge Tabelle ") + name + CrLf + m_statementText);
     if (!m_error.isEmpty()) {
-        log(m_step + CrLf + m_error);
+        log(m_step.text() + CrLf + m_error);
         addEventLog(m_error);
         throw EndJob{};
     }
     m_step = QStringLiteral("Zielobjekt erzeugen : [") + name + u']';
     m_error = m_targetStore->CreateObject(name, m_statementText);
     if (!m_error.isEmpty()) {
-        log(m_step + CrLf + m_error + CrLf + m_statementText);
+        log(m_step.text() + CrLf + m_error + CrLf + m_statementText);
         addEventLog(m_error);
         throw EndJob{};
     }
@@ -283,8 +284,8 @@ void JobConversion::emptyTarget()
         return;
     m_statementText = m_target->GetDeleteSQL();
     m_step = QStringLiteral("Daten löschen ... ") + CrLf + m_statementText;
-    log(m_step);
-    status(m_step);
+    log(m_step.text());
+    status(m_step.text());
     m_error = m_targetStore->DeleteRecords(m_target->ItemObjectName(), m_statementText);
     if (!m_error.isEmpty()) {
         log(m_error);
@@ -329,7 +330,7 @@ void JobConversion::convertRecords()
             convertRecord(n);
             if (group)
                 reportLateFailures(*group, false);
-            m_step = QStringLiteral("Datensatzwechsel zu ") + QString::number(n + 1) + QStringLiteral(" ...");
+            m_step.setRecordStep(JobStep::MoveToRecord, n + 1);
             moveSource();
             ++n;
         }
@@ -356,14 +357,14 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
         vb::PendingError::clear();
         failures.append({QVariant(), error});
     }
-    const QString savedStep = m_step;
+    const JobStep savedStep = m_step;
     bool cancel = false;
     for (const ado::RowFailure &failure : failures) {
         const QString record = failure.tag.isValid() ? failure.tag.toString() : QStringLiteral("?");
         m_step = QStringLiteral("Datensatz ") + record + QStringLiteral(" sichern ...");
         const QString report = QStringLiteral("Datensatz %1 konnte nicht gesichert werden: ").arg(record)
                                + failure.error.description() + CrLf;
-        cancel = reportFailure(common::GetErrorText(1, report, m_step), false) || cancel;
+        cancel = reportFailure(common::GetErrorText(1, report, m_step.text()), false) || cancel;
         if (!cancel)
             m_error.clear();
     }
@@ -409,12 +410,12 @@ void JobConversion::convertRecord(qint64 n)
 
     ado::Recordset &target = *e.m_targetRecordset;
     const converter::BoundStatement lookup = targetSearch();
-    m_step = QStringLiteral("Ziel öffnen -> ") + CrLf + lookup.text;
+    m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
     if (!m_error.isEmpty()) {
         CloseRecordsetQuiet(&target);
-        addEventLog(m_step);
+        addEventLog(m_step.text());
         addEventLog(m_error);
-        log(m_step);
+        log(m_step.text());
         log(m_error);
         throw EndJob{};
     }
@@ -431,7 +432,7 @@ void JobConversion::convertRecord(qint64 n)
         m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
                                                ado::adLockBatchOptimistic);
         if (!m_error.isEmpty()) {
-            log(m_step);
+            log(m_step.text());
             addEventLog(m_error);
             log(line(u'#', 60));
             log(m_error);
@@ -453,7 +454,7 @@ void JobConversion::convertRecord(qint64 n)
         vb::PendingError::clear();
     }
     try {
-        QList<vb::Variant> key{vb::Variant(common::TrimControlChars(common::CreateGUIDString()))};
+        QList<vb::Variant> key{vb::Variant(common::CreateGUIDString())};
         e.m_scriptControl->Run(QStringLiteral("SetIdentKey"), key);
         QList<vb::Variant> number{recordNumberValue(n)};
         e.m_scriptControl->Run(QStringLiteral("SetRecordCount"), number);
@@ -462,10 +463,10 @@ void JobConversion::convertRecord(qint64 n)
         e.m_scriptControl->error()->Clear();
     }
 
-    m_step = QStringLiteral("Übergabe von Datensatz ") + QString::number(n);
+    m_step.setRecordStep(JobStep::PassRecord, n);
     try {
         QList<vb::Variant> none;
-        e.m_scriptControl->modules()->Item(vb::Variant(MainModule))->Run(QStringLiteral("drConvertMain"), none);
+        m_mainModule->Run(QStringLiteral("drConvertMain"), none);
     } catch (const vb::Error &error) {
         vb::PendingError::clear();
         if (error.number() == UserInterrupt && e.m_cancelConfirmed) {
@@ -476,7 +477,7 @@ void JobConversion::convertRecord(qint64 n)
         return;
     }
     if (m_job.Cancel) {
-        log(m_step);
+        log(m_step.text());
         log(QStringLiteral("Abbruch wurde angefordert."));
         throw EndJob{};
     }
@@ -496,7 +497,7 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
             vb::Variant affected;
             delete m_targetStore->Connection()->Execute(statement.sql, statement.parameters, affected);
         } catch (...) {
-            const QString report = common::CaughtErrorText(m_step);
+            const QString report = common::CaughtErrorText(m_step.text());
             vb::PendingError::clear();
             recordFailed(report);
         }
@@ -509,13 +510,13 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     }
     if (target.editMode() == ado::adEditNone)
         return;
-    m_step = QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" sichern ...");
+    m_step.setRecordStep(JobStep::SaveRecord, n);
     QString failure;
     m_targetStore->UpdateRecordset(&target, lookup.text, failure);
     if (!failure.isEmpty()) {
         // A row that cannot be saved is a failed record like any other, never lost unseen.
         QString report = QStringLiteral("Datensatz %1 konnte nicht gesichert werden: ").arg(n) + failure + CrLf;
-        recordFailed(common::GetErrorText(1, report, m_step));
+        recordFailed(common::GetErrorText(1, report, m_step.text()));
     }
 }
 
@@ -527,7 +528,7 @@ bool JobConversion::reportFailure(const QString &report, bool withRecord)
     m_error = report;
     addEventLog(m_error);
     log(line(u'#', 60));
-    log(m_step);
+    log(m_step.text());
     log(m_error);
     log(line(u'#', 60));
     if (withRecord) {
@@ -564,8 +565,8 @@ void JobConversion::checkWrittenRows()
 {
     CEngine &e = m_engine;
     m_step = QStringLiteral("Anzahl der geschriebenen Datensätze ermitteln ...");
-    log(m_step);
-    status(m_step);
+    log(m_step.text());
+    status(m_step.text());
     // Counted as far as the delete reached, so that a filtered delete compares like with like.
     QString countSql = m_target->GetCountSQL();
     countSql += m_target->GetFilter(countSql);
@@ -586,18 +587,18 @@ void JobConversion::checkWrittenRows()
         return;
     m_step = QStringLiteral("Anzahl Datensätze gelesen -> ") + QString::number(m_converted) + QStringLiteral(" / geschrieben -> ")
              + QString::number(written) + QStringLiteral("  / Differenz = ") + QString::number(difference);
-    log(m_step);
-    addEventLog(m_step);
+    log(m_step.text());
+    addEventLog(m_step.text());
     m_step = QStringLiteral("Warnung: Anzahl gelesener und geschriebener Datensätze stimmen nicht überein.");
-    addEventLog(m_step);
-    log(m_step);
+    addEventLog(m_step.text());
+    log(m_step.text());
 }
 
 QString JobConversion::finish(bool trapped)
 {
     ui::setBusyPointer(false);
     if (trapped && m_error.isEmpty()) {
-        m_error = common::CaughtErrorText(m_step);
+        m_error = common::CaughtErrorText(m_step.text());
         vb::PendingError::clear();
         log(line(u'*', 100));
         log(m_error);
@@ -608,7 +609,7 @@ QString JobConversion::finish(bool trapped)
     }
     if (m_error.isEmpty())
         return QString();
-    addEventLog(m_job.Caption + CrLf + m_step + CrLf + m_error);
+    addEventLog(m_job.Caption + CrLf + m_step.text() + CrLf + m_error);
     if (m_recordError)
         scriptDebugInformation();
     return m_error;

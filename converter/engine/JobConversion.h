@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "converter/engine/JobStep.h"
 #include "converter/engine/TargetRows.h"
 #include "converter/model/BoundStatement.h"
 #include "converter/model/StoreSyntax.h"
@@ -15,6 +16,9 @@ class CJobItem;
 namespace ado {
 class Recordset;
 class WriteGroup;
+}
+namespace script {
+class Module;
 }
 
 namespace converter::engine {
@@ -73,9 +77,11 @@ private:
     CDatabase *m_targetStore;
     TargetPath m_path = TargetPath::Recordset;
     bool m_sourceIsOutlook = false;
+    // The job's module of the script control, which the run keeps while the job lasts.
+    script::Module *m_mainModule = nullptr;
 
     QString m_error;
-    QString m_step;
+    JobStep m_step;
     bool m_recordError = false;
     QString m_statementText;
     // The target search the target rows were last opened with.

@@ -212,7 +212,7 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
         }
         for (int i = 0; i < parameters.size(); ++i) {
             const Parameter &parameter = parameters.at(i);
-            query->bindValue(i, p.bindable(values::toSql(parameter.value, parameter.type, p.dateBinding())));
+            query->bindValue(i, p.bindableValue(parameter.value, parameter.type));
         }
         if (!p.run(*query))
             p.raiseStatementError(*query, commandText);

@@ -114,10 +114,15 @@ void GroupedTransaction::rowWritten()
         end(true);
 }
 
+int GroupedTransaction::insertBatchRows(int columns) const
+{
+    return isActive() ? m_provider->insertBatchRows(columns) : 0;
+}
+
 bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, const QByteArray &key,
                                      const QList<int> &columns, QVariantList values)
 {
-    const int batchRows = isActive() ? m_provider->insertBatchRows(int(columns.size())) : 0;
+    const int batchRows = insertBatchRows(int(columns.size()));
     if (batchRows < 2)
         return false;
     if (!m_waiting.rows.isEmpty() && (m_waiting.writer != writer || m_waiting.key != key))

@@ -31,6 +31,8 @@ public:
     void rowStarts();
     // A row was written.
     void rowWritten();
+    // Whether new rows of that many columns wait to be inserted with others.
+    bool queuesInserts(int columns) const { return insertBatchRows(columns) >= 2; }
     // Keeps a new row to be inserted with the next ones of the same writer and columns;
     // false when it must be written at once.
     bool queueInsert(const std::shared_ptr<RowWriter> &writer, const QByteArray &key, const QList<int> &columns,
@@ -62,6 +64,7 @@ private:
         qint64 bytes = 0;
     };
 
+    int insertBatchRows(int columns) const;
     void flush();
     void begin();
     void end(bool commit);

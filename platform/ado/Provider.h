@@ -151,6 +151,11 @@ public:
 
     // A value as the driver must receive it bound.
     virtual QVariant bindable(const QVariant &value) const { return value; }
+    // A field's value of the ADO type as the driver must receive it bound.
+    QVariant bindableValue(const vb::Variant &value, int adoType) const
+    {
+        return bindable(values::toSql(value, adoType, dateBinding()));
+    }
 
     // Throws the error of a failed statement: integrity violations keep the driver's
     // text under their own number.

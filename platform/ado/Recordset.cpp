@@ -417,7 +417,7 @@ QVariantList Recordset::boundValues() const
     QVariantList result;
     result.reserve(m_parameters.size());
     for (const Parameter &parameter : m_parameters)
-        result.append(p.bindable(values::toSql(parameter.value, parameter.type, p.dateBinding())));
+        result.append(p.bindableValue(parameter.value, parameter.type));
     return result;
 }
 

@@ -60,7 +60,7 @@ QString RowWriter::column(int index) const
 
 QVariant RowWriter::bound(const vb::Variant &value, int index) const
 {
-    return m_provider.bindable(values::toSql(value, m_fields.at(index).type, m_provider.dateBinding()));
+    return m_provider.bindableValue(value, m_fields.at(index).type);
 }
 
 RowWriter::Statement &RowWriter::statement(const QByteArray &key, const std::function<QString()> &text)
@@ -77,10 +77,15 @@ RowWriter::Statement &RowWriter::statement(const QByteArray &key, const std::fun
 
 WriteStatement &RowWriter::run(Statement &statement, const QVariantList &values)
 {
+    return run(statement, [&](WriteStatement &prepared) { prepared.run(values); });
+}
+
+WriteStatement &RowWriter::run(Statement &statement, const std::function<void(WriteStatement &)> &work)
+{
     if (!statement.prepared)
         statement.prepared = m_provider.prepareWrite(statement.text);
     try {
-        statement.prepared->run(values);
+        work(*statement.prepared);
     } catch (const vb::Error &) {
         // A driver may let a statement that failed go (QSQLITE finalizes it): it is prepared anew.
         statement.prepared.reset();
@@ -182,20 +187,18 @@ void RowWriter::insert(QList<vb::Variant> &values, const QList<bool> &changed)
     const QByteArray &key = m_inserted.key;
     const QList<int> &columns = m_inserted.columns;
     const int numbered = m_inserted.numbered;
-    QVariantList bind;
-    bind.reserve(columns.size());
-    for (int i : columns)
-        bind.append(bound(values.at(i), i));
+    const FieldValues row{m_provider, values, m_fields, columns};
     GroupedTransaction *group = m_provider.group();
     // A row whose automatic number the recordset must show is written at once.
-    if (group && numbered < 0 && !columns.isEmpty() && group->queueInsert(shared_from_this(), key, columns, bind))
+    if (group && numbered < 0 && !columns.isEmpty() && group->queuesInserts(int(columns.size()))
+        && group->queueInsert(shared_from_this(), key, columns, row.bound()))
         return;
     Statement &insert = statement(key, [&] {
         return columns.isEmpty() ? m_provider.dialect().insertDefaultValues(m_quotedTable) : insertText(columns, 1);
     });
     if (group)
         group->rowStarts();
-    WriteStatement &written = run(insert, bind);
+    WriteStatement &written = run(insert, [&](WriteStatement &prepared) { prepared.runRow(row); });
     if (numbered >= 0) {
         const QVariant id = written.lastInsertId();
         if (id.isValid() && !id.isNull())

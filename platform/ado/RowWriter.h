@@ -64,6 +64,8 @@ private:
     Statement &statement(const QByteArray &key, const std::function<QString()> &text);
     // Runs a statement with the values; throws the store's error.
     WriteStatement &run(Statement &statement, const QVariantList &values);
+    // Runs a statement by the work given, which binds the values itself.
+    WriteStatement &run(Statement &statement, const std::function<void(WriteStatement &)> &work);
     // The WHERE clause that finds a row by its originals, and the values it binds. The
     // clause depends on which originals are NULL, which whereKey tells.
     QString where(const QList<vb::Variant> &originals) const;

@@ -28,8 +28,19 @@ SqliteWriteStatement::~SqliteWriteStatement()
 
 void SqliteWriteStatement::run(const QVariantList &values)
 {
+    execute([&] { return sqlite::bindValues(m_statement, values, m_texts); });
+}
+
+void SqliteWriteStatement::runRow(const FieldValues &row)
+{
+    execute([&] { return sqlite::bindRow(m_statement, row, m_texts); });
+}
+
+template<typename Bind>
+void SqliteWriteStatement::execute(Bind bind)
+{
     m_provider.statementStarts();
-    int rc = sqlite::bindValues(m_statement, values, m_texts);
+    int rc = bind();
     if (rc == SQLITE_OK)
         rc = sqlite3_step(m_statement);
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;

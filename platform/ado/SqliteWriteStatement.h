@@ -20,10 +20,15 @@ public:
     SqliteWriteStatement(Provider &provider, sqlite3 *db, const QString &statement);
     ~SqliteWriteStatement() override;
     void run(const QVariantList &values) override;
+    void runRow(const FieldValues &row) override;
     qint64 rowsAffected() override { return m_changes; }
     QVariant lastInsertId() override { return m_lastId; }
 
 private:
+    // Runs the statement with the values bound by bind.
+    template<typename Bind>
+    void execute(Bind bind);
+
     Provider &m_provider;
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;

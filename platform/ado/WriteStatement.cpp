@@ -4,7 +4,21 @@
 
 namespace ado {
 
+QVariantList FieldValues::bound() const
+{
+    QVariantList result;
+    result.reserve(columns.size());
+    for (int i : columns)
+        result.append(provider.bindableValue(values.at(i), fields.at(i).type));
+    return result;
+}
+
 WriteStatement::~WriteStatement() = default;
+
+void WriteStatement::runRow(const FieldValues &row)
+{
+    run(row.bound());
+}
 
 QueryWriteStatement::QueryWriteStatement(Provider &provider, const QString &statement)
     : m_provider(provider), m_statement(statement), m_query(provider.newQuery())

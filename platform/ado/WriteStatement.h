@@ -1,13 +1,29 @@
 #pragma once
 
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
+#include "platform/ado/FieldInfo.h"
+#include "platform/vb/Variant.h"
+
 namespace ado {
 
 class Provider;
+
+// The values of some fields of a row, as the fields hold them: each is bound converted by its
+// field's type as the provider binds a value of that type.
+struct FieldValues
+{
+    const Provider &provider;
+    const QList<vb::Variant> &values;
+    const QList<FieldInfo> &fields;
+    const QList<int> &columns;   // the fields bound, in order
+
+    QVariantList bound() const;
+};
 
 // A statement that writes rows, prepared once and run again and again with new values. A
 // provider makes it on its driver's own interface where binding through QtSql costs more than
@@ -20,6 +36,8 @@ public:
     // Runs the statement with the values bound in order; throws the store's error. A statement
     // that failed is not run again: its driver may have let it go.
     virtual void run(const QVariantList &values) = 0;
+    // Runs the statement with the fields' values; by default through their bound QVariants.
+    virtual void runRow(const FieldValues &row);
     virtual qint64 rowsAffected() = 0;
     // The automatic number the last insert got; invalid when the store cannot tell.
     virtual QVariant lastInsertId() = 0;

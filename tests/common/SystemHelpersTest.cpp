@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QSysInfo>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -40,6 +41,9 @@ TEST(SystemHelpers, GuidComputerAndTempFolder)
                     .match(guid)
                     .hasMatch())
         << guid.toStdString();
+    // Each part in its place: read back, the text is a random GUID.
+    EXPECT_EQ(QUuid(guid).version(), QUuid::Random) << guid.toStdString();
+    EXPECT_EQ(QUuid(guid).variant(), QUuid::DCE) << guid.toStdString();
     EXPECT_NE(common::CreateGUIDString(), guid);
     EXPECT_EQ(common::GetComputerNameText(), QSysInfo::machineHostName());
     EXPECT_EQ(common::GetTempFolder(), QDir::tempPath() + u'/');
