@@ -357,6 +357,8 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
         vb::PendingError::clear();
         failures.append({QVariant(), error});
     }
+    if (failures.isEmpty())
+        return;
     const JobStep savedStep = m_step;
     bool cancel = false;
     for (const ado::RowFailure &failure : failures) {
