@@ -902,7 +902,8 @@ void Recordset::AddNew(const vb::Variant &fieldList, const vb::Variant &values)
     m_beforeAdd = std::make_unique<Saved>(Saved{m_values, m_loaded, m_position, m_atEnd, m_beforeFirst, m_onNewRow});
     m_values.fill(vb::Variant::null(), m_info.size());
     m_loaded.fill(true, m_info.size());
-    m_originals.fill(vb::Variant::null(), m_info.size());
+    // A new row has no originals (originalValue answers Null while it is added, and an insert
+    // reads none): the last row's stay until Update replaces them, as the run adds row on row.
     m_changed.fill(false, m_info.size());
     m_deleted = false;
     m_editMode = adEditAdd;
