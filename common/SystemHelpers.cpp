@@ -64,24 +64,18 @@ QString CreateGUIDString()
     // Written digit by digit in upper case: a run makes one for every record, and Qt's
     // text form would be made, upper-cased and widened in turn.
     static constexpr char Digits[] = "0123456789ABCDEF";
+    const uchar bytes[16] = {uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
+                             uchar(id.data2 >> 8),  uchar(id.data2),        uchar(id.data3 >> 8), uchar(id.data3),
+                             id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6],
+                             id.data4[7]};
     QString text(36, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto put = [&out](quint64 value, int digits) {
-        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            *out++ = char16_t(Digits[(value >> shift) & 0xf]);
-    };
-    put(id.data1, 8);
-    *out++ = u'-';
-    put(id.data2, 4);
-    *out++ = u'-';
-    put(id.data3, 4);
-    *out++ = u'-';
-    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
-    *out++ = u'-';
-    quint64 node = 0;
-    for (int i = 2; i < 8; ++i)
-        node = node << 8 | id.data4[i];
-    put(node, 12);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = u'-';
+        *out++ = char16_t(Digits[bytes[i] >> 4]);
+        *out++ = char16_t(Digits[bytes[i] & 0xf]);
+    }
     return text;
 }
 

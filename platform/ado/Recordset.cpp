@@ -840,9 +840,10 @@ void Recordset::checkChangeable() const
 
 void Recordset::beginEdit()
 {
-    checkChangeable();
+    // A row in edit passed the check when its edit began; every field set checks otherwise.
     if (m_editMode != adEditNone)
         return;
+    checkChangeable();
     checkCurrentRow();
     loadAll();
     m_originals = m_values;
