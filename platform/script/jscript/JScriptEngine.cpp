@@ -129,6 +129,8 @@ public:
                 watchdog.arm(timeout);
         }
         ++depth;
+        // The host may have closed or reopened recordsets since the script last ran.
+        bridge->checkKeptLookups();
         QJSValue result;
         try {
             result = work(threw, thrown);

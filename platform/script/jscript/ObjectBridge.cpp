@@ -7,7 +7,9 @@
 
 #include "platform/com/Dispatch.h"
 #include "platform/com/Member.h"
+#include "platform/com/StableLookup.h"
 #include "platform/script/Engine.h"
+#include "platform/script/jscript/NativeCalls.h"
 #include "platform/script/jscript/ScriptErrorMapping.h"
 #include "platform/vb/Error.h"
 
@@ -20,7 +22,7 @@ namespace {
 // bridge said of the members used on it. A property is read and written through the
 // bridge; a method, or a property that holds an object, becomes a function that calls it.
 const char *const preludeSource = R"JS(
-(function (B, global, probeName) {
+(function (B, N, global, probeName) {
     'use strict';
     // The globals the bridge uses, as locals: the engine looks a global name up by its
     // text on every use, a local by its slot.
@@ -28,7 +30,7 @@ const char *const preludeSource = R"JS(
     // The bridge's methods, looked up once: each lookup on a QObject makes a new function.
     var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
     var bWrongArgumentCount = B.wrongArgumentCount;
-    var bResolve = B.resolve, bGetAt = B.getAt, bPutAt = B.putAt, bCallAt = B.callAt;
+    var bResolve = B.resolve, bGetAt = N.getAt, bPutAt = N.putAt, bCallAt = N.callAt, bCallAtKept = N.callAtKept;
     var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
     var trapError;   // see lookup()
@@ -87,11 +89,11 @@ const char *const preludeSource = R"JS(
     var STATE = Symbol('state');
     function resolve(t, n) {
         var k = bResolve(t.o, n);
-        var i = k >> 2, kind = k & 3;
+        var i = k >> 3, kind = k & 3;
         if (k < 0 || kind === 3)
             t.k[n] = k < 0 ? -1 : i;
         else
-            Object.defineProperty(t.target, n, { value: kind === 1 ? method(t.o, n) : member(t.o, n, i),
+            Object.defineProperty(t.target, n, { value: kind === 1 ? method(t.o, n) : member(t.o, n, i, (k & 4) !== 0),
                                                  writable: true, configurable: true });
     }
     var memberTrap = {
@@ -135,9 +137,22 @@ const char *const preludeSource = R"JS(
         set: function (t, n, v) { t.v()[n] = v; return true; },
         has: function (t, n) { return n in t.v(); }
     };
-    function member(o, n, i) {
+    // What a stable lookup by name (rs.Fields('x')) answered, by the name. The bridge fills
+    // it with the answers it may keep and empties all of them, by moving
+    // keptLookups.generation, whenever any of those may be stale.
+    var keptLookups = { generation: 0 };
+    function member(o, n, i, stable) {
         var t = Object.create(null);
         t.v = function () { return bGetAt(o, i); };
+        var kept = null, generation = -1;
+        function lookupByName(name) {
+            if (generation !== keptLookups.generation) {
+                kept = Object.create(null);
+                generation = keptLookups.generation;
+            }
+            var r = kept[name];
+            return r !== undefined ? r : bCallAtKept(o, i, name, kept);
+        }
         // The engine compares undefined and null with other values by a call into its
         // runtime but numbers inline: each parameter left undefined counts itself here.
         var missing = 0;
@@ -147,7 +162,7 @@ const char *const preludeSource = R"JS(
             var m = missing;
             missing = 0;
             if (m === 7)
-                return bCallAt(o, i, a0);
+                return stable && typeof a0 === 'string' ? lookupByName(a0) : bCallAt(o, i, a0);
             if (m === 15)
                 return t.v();
             if (a7 !== undefined)
@@ -250,7 +265,7 @@ const char *const preludeSource = R"JS(
         }
     });
     return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
-             invoke: invoke, addName: addName, globalProperty: globalProperty, thrown: THROWN, takeThrown: takeThrown, takeTrapError: takeTrapError };
+             invoke: invoke, addName: addName, keptLookups: keptLookups, globalProperty: globalProperty, thrown: THROWN, takeThrown: takeThrown, takeTrapError: takeTrapError };
 })
 )JS";
 
@@ -284,6 +299,11 @@ ObjectBridge::ObjectBridge(QJSEngine *engine, std::function<void()> probe)
 {
 }
 
+ObjectBridge::~ObjectBridge()
+{
+    NativeCalls::uninstall(m_engine);
+}
+
 QString ObjectBridge::probeName()
 {
     return QStringLiteral("__drcLoopProbe");
@@ -294,7 +314,8 @@ void ObjectBridge::install()
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     const QJSValue factory = m_engine->evaluate(QString::fromUtf8(preludeSource), QStringLiteral("drc-bridge"));
     const QJSValue helpers =
-        factory.call({m_engine->newQObject(this), m_engine->globalObject(), probeName()});
+        factory.call({m_engine->newQObject(this), NativeCalls::install(m_engine, this), m_engine->globalObject(),
+                      probeName()});
     Q_ASSERT(!helpers.isError());
     m_wrap = helpers.property(QStringLiteral("wrap"));
     m_unwrap = helpers.property(QStringLiteral("unwrap"));
@@ -307,6 +328,18 @@ void ObjectBridge::install()
     m_thrownMarker = helpers.property(QStringLiteral("thrown"));
     m_takeThrown = helpers.property(QStringLiteral("takeThrown"));
     m_takeTrapError = helpers.property(QStringLiteral("takeTrapError"));
+    m_keptLookups = helpers.property(QStringLiteral("keptLookups"));
+    m_lookupEpoch = com::lookupChangeEpoch();
+}
+
+void ObjectBridge::checkKeptLookups()
+{
+    const quint64 epoch = com::lookupChangeEpoch();
+    if (epoch == m_lookupEpoch)
+        return;
+    m_lookupEpoch = epoch;
+    // A property and not a call: an interrupted engine runs no script code.
+    m_keptLookups.setProperty(QStringLiteral("generation"), double(++m_keptGeneration));
 }
 
 QJSValue ObjectBridge::recovered(const QJSValue &thrown)
@@ -438,6 +471,14 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value)
     }
 }
 
+vb::Variant ObjectBridge::fromNumber(double d)
+{
+    // Whole numbers travel as Long, as JScript hands them to automation objects.
+    if (d >= -2147483648.0 && d <= 2147483647.0 && d == double(qint32(d)) && !(d == 0 && std::signbit(d)))
+        return vb::Variant(qint32(d));
+    return vb::Variant(d);
+}
+
 vb::Variant ObjectBridge::fromScript(const QJSValue &value)
 {
     if (value.isUndefined())
@@ -446,13 +487,8 @@ vb::Variant ObjectBridge::fromScript(const QJSValue &value)
         return vb::Variant::null();
     if (value.isBool())
         return vb::Variant(value.toBool());
-    if (value.isNumber()) {
-        // Whole numbers travel as Long, as JScript hands them to automation objects.
-        const double d = value.toNumber();
-        if (d >= -2147483648.0 && d <= 2147483647.0 && d == double(qint32(d)) && !(d == 0 && std::signbit(d)))
-            return vb::Variant(qint32(d));
-        return vb::Variant(d);
-    }
+    if (value.isNumber())
+        return fromNumber(value.toNumber());
     if (value.isString())
         return vb::Variant(value.toString());
     if (value.isDate())
@@ -490,20 +526,43 @@ void ObjectBridge::throwToScript(int number, const QString &description, const Q
 template<typename F>
 QJSValue ObjectBridge::guarded(F &&f)
 {
+    // Any call may have closed or reopened a recordset, or destroyed an object, whose
+    // lookups the script side keeps.
     try {
-        return f();
-    } catch (const vb::Error &e) {
-        throwToScript(e.number(), e.description(), e.source());
-    } catch (const ScriptException &e) {
-        throwToScript(e.error().number, e.error().description, e.error().source);
-    } catch (const std::bad_alloc &) {
-        throwToScript(vb::OutOfMemory, vb::standardErrorText(vb::OutOfMemory), QString());
-    } catch (const std::exception &e) {
-        throwToScript(vb::InternalError, QString::fromLocal8Bit(e.what()), QString());
+        QJSValue result = f();
+        checkKeptLookups();
+        return result;
     } catch (...) {
-        throwToScript(vb::InternalError, vb::standardErrorText(vb::InternalError), QString());
+        throwCurrentException();
     }
     return QJSValue();
+}
+
+void ObjectBridge::throwCurrentException()
+{
+    int number = vb::InternalError;
+    QString description;
+    QString source;
+    try {
+        throw;
+    } catch (const vb::Error &e) {
+        number = e.number();
+        description = e.description();
+        source = e.source();
+    } catch (const ScriptException &e) {
+        number = e.error().number;
+        description = e.error().description;
+        source = e.error().source;
+    } catch (const std::bad_alloc &) {
+        number = vb::OutOfMemory;
+        description = vb::standardErrorText(vb::OutOfMemory);
+    } catch (const std::exception &e) {
+        description = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        description = vb::standardErrorText(vb::InternalError);
+    }
+    checkKeptLookups();
+    throwToScript(number, description, source);
 }
 
 int ObjectBridge::memberId(const QMetaObject *metaObject, const QString &name)
@@ -544,8 +603,10 @@ int ObjectBridge::resolve(QObject *object, const QString &name)
     if (!object)
         return -1;
     const int id = memberId(object->metaObject(), name);
-    const MemberKind kind = m_memberList[size_t(id)].kind;
-    return kind == MemberKind::Missing ? -1 : id * 4 + int(kind);
+    const MemberInfo &info = m_memberList[size_t(id)];
+    if (info.kind == MemberKind::Missing)
+        return -1;
+    return id * 8 + (info.member.isStableLookup() ? 4 : 0) + int(info.kind);
 }
 
 QJSValue ObjectBridge::get(QObject *object, const QString &name)
@@ -554,15 +615,6 @@ QJSValue ObjectBridge::get(QObject *object, const QString &name)
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
         return toScript(com::get(object, name));
-    });
-}
-
-QJSValue ObjectBridge::getAt(QObject *object, int id)
-{
-    return guarded([&] {
-        if (!object)
-            throw vb::Error(vb::ObjectVariableNotSet);
-        return toScript(memberAt(id).member.get(object));
     });
 }
 
@@ -582,26 +634,37 @@ void ObjectBridge::put(QObject *object, const QString &name, const QJSValue &val
     });
 }
 
-void ObjectBridge::putAt(QObject *object, int id, const QJSValue &value)
+vb::Variant ObjectBridge::memberValue(QObject *object, int id)
 {
-    guarded([&] {
-        if (!object)
-            throw vb::Error(vb::ObjectVariableNotSet);
-        const vb::Variant v = fromScript(value);
-        memberAt(id).member.put(object, {}, v, v.isObject() ? com::PutKind::Set : com::PutKind::Let);
-        return QJSValue();
-    });
+    if (!object)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    return memberAt(id).member.get(object);
 }
 
-QJSValue ObjectBridge::callAt(QObject *object, int id, const QJSValue &argument)
+void ObjectBridge::setMemberValue(QObject *object, int id, const vb::Variant &value)
 {
-    return guarded([&] {
-        if (!object)
-            throw vb::Error(vb::ObjectVariableNotSet);
-        const MemberInfo info = memberAt(id);
-        vb::Variant arguments[] = {fromScript(argument)};
-        return toScript(info.member.get(object, com::Arguments(arguments)));
-    });
+    if (!object)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    memberAt(id).member.put(object, {}, value, value.isObject() ? com::PutKind::Set : com::PutKind::Let);
+}
+
+vb::Variant ObjectBridge::callMember(QObject *object, int id, const vb::Variant &argument,
+                                     com::LookupValidity *validity)
+{
+    if (!object)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    const MemberInfo info = memberAt(id);
+    vb::Variant arguments[] = {argument};
+    if (validity)
+        return info.member.get(object, com::Arguments(arguments), *validity);
+    return info.member.get(object, com::Arguments(arguments));
+}
+
+bool ObjectBridge::mayKeep(const com::LookupValidity &validity) const
+{
+    // The call itself may have moved the epoch: the script side hears of it only after
+    // the call returns, and must not keep what it answered until then.
+    return validity.holds() && com::lookupChangeEpoch() == m_lookupEpoch;
 }
 
 QJSValue ObjectBridge::call(QObject *object, const QString &name, const QJSValue &arguments)

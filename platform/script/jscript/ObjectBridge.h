@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/com/Member.h"
+#include "platform/com/StableLookup.h"
 #include "platform/vb/Variant.h"
 
 class QJSEngine;
@@ -25,6 +26,7 @@ class ObjectBridge : public QObject
 public:
     // probe is called from the loop probe of the scripts; see JScriptEngine.
     ObjectBridge(QJSEngine *engine, std::function<void()> probe);
+    ~ObjectBridge() override;
 
     // Installs the proxies and the helpers in the engine's global object; the loop probe
     // is reachable there under probeName().
@@ -57,18 +59,35 @@ public:
     // error only in its text; this answers the bridge's error in its place, else `thrown`.
     QJSValue recovered(const QJSValue &thrown);
 
+    // Empties what the script side keeps of stable lookups when any of it may be stale.
+    // Called on every entry into the script and when each call from it into C++ ends.
+    void checkKeptLookups();
+
+    // Members by the number resolve() answers, for the native calls; errors are thrown as
+    // vb::Error. The property is read and written whatever it holds; callMember calls it
+    // with one argument and, given a validity, tells whether the answer may be kept
+    // (see mayKeep).
+    vb::Variant memberValue(QObject *object, int id);
+    void setMemberValue(QObject *object, int id, const vb::Variant &value);
+    vb::Variant callMember(QObject *object, int id, const vb::Variant &argument,
+                           com::LookupValidity *validity = nullptr);
+    bool mayKeep(const com::LookupValidity &validity) const;
+    // Inside a catch block: the exception being handled becomes the script's exception,
+    // after the kept lookups are checked (QJSValue's calls drop an exception that is
+    // pending in the engine).
+    void throwCurrentException();
+
+    // A script's number as VB sees it: whole numbers as Long.
+    static vb::Variant fromNumber(double value);
+
     // JS-callable members of the JS half. Values go out as toScript() makes them and come
     // in as fromScript() takes them.
     // A member by name, for members the class has not (a script class's, or an error).
     Q_INVOKABLE QJSValue get(QObject *object, const QString &name);
-    // A member by number: its number times four plus its kind (1 method, 2 property that
-    // holds an object, 3 property that holds a value), or -1 when the class has none. The
-    // ...At members take the number; they read and write the property whatever it holds,
-    // and callAt calls it with one argument.
+    // A member by number: its number times eight, plus four for a stable lookup, plus its
+    // kind (1 method, 2 property that holds an object, 3 property that holds a value), or
+    // -1 when the class has none. The native calls (NativeCalls) take the number.
     Q_INVOKABLE int resolve(QObject *object, const QString &name);
-    Q_INVOKABLE QJSValue getAt(QObject *object, int id);
-    Q_INVOKABLE void putAt(QObject *object, int id, const QJSValue &value);
-    Q_INVOKABLE QJSValue callAt(QObject *object, int id, const QJSValue &argument);
     Q_INVOKABLE void put(QObject *object, const QString &name, const QJSValue &value);
     Q_INVOKABLE QJSValue call(QObject *object, const QString &name, const QJSValue &arguments);
     Q_INVOKABLE QJSValue callDefault(QObject *object, const QJSValue &arguments);
@@ -120,6 +139,9 @@ private:
     QJSValue m_thrownMarker;
     QJSValue m_takeThrown;
     QJSValue m_takeTrapError;
+    QJSValue m_keptLookups;
+    quint64 m_lookupEpoch = 0;
+    quint64 m_keptGeneration = 0;
 };
 
 } // namespace script::js

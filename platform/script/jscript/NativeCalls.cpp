@@ -1,0 +1,192 @@
+#include "platform/script/jscript/NativeCalls.h"
+
+#include <QJSEngine>
+#include <QMutex>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include <private/qjsvalue_p.h>
+#include <private/qv4engine_p.h>
+#include <private/qv4functionobject_p.h>
+#include <private/qv4qobjectwrapper_p.h>
+#include <private/qv4scopedvalue_p.h>
+
+#include "platform/script/jscript/ObjectBridge.h"
+
+namespace script::js {
+
+namespace {
+
+// Native functions carry no data of their own: each finds its bridge by its engine.
+QBasicMutex registryMutex;
+std::vector<std::pair<QV4::ExecutionEngine *, ObjectBridge *>> registry;
+
+ObjectBridge *bridgeOf(const QV4::FunctionObject *function)
+{
+    QV4::ExecutionEngine *engine = function->engine();
+    QMutexLocker lock(&registryMutex);
+    for (const auto &entry : registry)
+        if (entry.first == engine)
+            return entry.second;
+    return nullptr;
+}
+
+QObject *objectOf(const QV4::Value *argv, int argc)
+{
+    if (argc < 1)
+        return nullptr;
+    const QV4::QObjectWrapper *wrapper = argv[0].as<QV4::QObjectWrapper>();
+    return wrapper ? wrapper->object() : nullptr;
+}
+
+int idOf(const QV4::Value *argv, int argc)
+{
+    return argc >= 2 ? argv[1].toInt32() : -1;
+}
+
+// The values that fields mostly hold go across without a QJSValue; the rest take the
+// bridge's general conversions.
+vb::Variant fromValue(ObjectBridge *bridge, const QV4::Value &value)
+{
+    if (value.isUndefined())
+        return vb::Variant();
+    if (value.isNull())
+        return vb::Variant::null();
+    if (value.isBoolean())
+        return vb::Variant(value.booleanValue());
+    if (value.isInteger())
+        return vb::Variant(qint32(value.integerValue()));
+    if (value.isDouble())
+        return ObjectBridge::fromNumber(value.doubleValue());
+    if (const QV4::String *string = value.stringValue())
+        return vb::Variant(string->toQString());
+    return bridge->fromScript(QJSValuePrivate::fromReturnedValue(value.asReturnedValue()));
+}
+
+QV4::ReturnedValue toValue(QV4::ExecutionEngine *engine, ObjectBridge *bridge, const vb::Variant &value)
+{
+    switch (value.type()) {
+    case vb::vbEmpty:
+        return QV4::Encode::undefined();
+    case vb::vbNull:
+        return QV4::Encode::null();
+    case vb::vbBoolean:
+        return QV4::Encode(value.boolValue());
+    case vb::vbByte:
+        return QV4::Encode(int(value.byteValue()));
+    case vb::vbInteger:
+        return QV4::Encode(int(value.integerValue()));
+    case vb::vbLong:
+        return QV4::Encode(int(value.longValue()));
+    case vb::vbDouble:
+        return QV4::Encode(value.doubleValue());
+    case vb::vbString:
+        return engine->newString(value.stringValue())->asReturnedValue();
+    default: {
+        const QJSValue converted = bridge->toScript(value);
+        return QJSValuePrivate::convertToReturnedValue(engine, converted);
+    }
+    }
+}
+
+// Runs one call of the bridge: C++ exceptions become JS exceptions here, as none may
+// cross into the engine.
+template<typename F>
+QV4::ReturnedValue native(const QV4::FunctionObject *function, F &&f)
+{
+    ObjectBridge *bridge = bridgeOf(function);
+    if (!bridge)
+        return QV4::Encode::undefined();
+    QV4::ExecutionEngine *engine = function->engine();
+    try {
+        QV4::ReturnedValue result = f(engine, bridge);
+        bridge->checkKeptLookups();
+        return result;
+    } catch (...) {
+        bridge->throwCurrentException();
+    }
+    return QV4::Encode::undefined();
+}
+
+QV4::ReturnedValue getAt(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv, int argc)
+{
+    return native(function, [&](QV4::ExecutionEngine *engine, ObjectBridge *bridge) {
+        return toValue(engine, bridge, bridge->memberValue(objectOf(argv, argc), idOf(argv, argc)));
+    });
+}
+
+QV4::ReturnedValue putAt(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv, int argc)
+{
+    return native(function, [&](QV4::ExecutionEngine *, ObjectBridge *bridge) {
+        const vb::Variant value = fromValue(bridge, argc >= 3 ? argv[2] : QV4::Value::undefinedValue());
+        bridge->setMemberValue(objectOf(argv, argc), idOf(argv, argc), value);
+        return QV4::Encode::undefined();
+    });
+}
+
+QV4::ReturnedValue callAt(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv, int argc)
+{
+    return native(function, [&](QV4::ExecutionEngine *engine, ObjectBridge *bridge) {
+        const vb::Variant argument = fromValue(bridge, argc >= 3 ? argv[2] : QV4::Value::undefinedValue());
+        return toValue(engine, bridge, bridge->callMember(objectOf(argv, argc), idOf(argv, argc), argument));
+    });
+}
+
+// A stable lookup: an answer that may be kept goes into the object `kept` under the
+// argument's text.
+QV4::ReturnedValue callAtKept(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv,
+                              int argc)
+{
+    return native(function, [&](QV4::ExecutionEngine *engine, ObjectBridge *bridge) {
+        const QV4::Value &key = argc >= 3 ? argv[2] : QV4::Value::undefinedValue();
+        com::LookupValidity validity;
+        const vb::Variant answer =
+            bridge->callMember(objectOf(argv, argc), idOf(argv, argc), fromValue(bridge, key), &validity);
+        QV4::Scope scope(engine);
+        QV4::ScopedValue result(scope, toValue(engine, bridge, answer));
+        QV4::ScopedObject kept(scope, argc >= 4 ? argv[3] : QV4::Value::undefinedValue());
+        if (kept && bridge->mayKeep(validity)) {
+            QV4::ScopedPropertyKey name(scope, key.toPropertyKey(engine));
+            if (!engine->hasException)
+                kept->put(name, result);
+        }
+        return result->asReturnedValue();
+    });
+}
+
+void define(QV4::ExecutionEngine *engine, QV4::Object *into, const char *name, QV4::VTable::Call code, int arguments)
+{
+    QV4::Scope scope(engine);
+    QV4::ScopedString nameString(scope, engine->newString(QString::fromLatin1(name)));
+    QV4::ScopedFunctionObject function(scope,
+                                       QV4::FunctionObject::createBuiltinFunction(engine, nameString, code, arguments));
+    into->put(nameString, function);
+}
+
+} // namespace
+
+QJSValue NativeCalls::install(QJSEngine *engine, ObjectBridge *bridge)
+{
+    QV4::ExecutionEngine *v4 = engine->handle();
+    {
+        QMutexLocker lock(&registryMutex);
+        registry.emplace_back(v4, bridge);
+    }
+    QV4::Scope scope(v4);
+    QV4::ScopedObject calls(scope, v4->newObject());
+    define(v4, calls, "getAt", getAt, 2);
+    define(v4, calls, "putAt", putAt, 3);
+    define(v4, calls, "callAt", callAt, 3);
+    define(v4, calls, "callAtKept", callAtKept, 4);
+    return QJSValuePrivate::fromReturnedValue(calls->asReturnedValue());
+}
+
+void NativeCalls::uninstall(QJSEngine *engine)
+{
+    QV4::ExecutionEngine *v4 = engine->handle();
+    QMutexLocker lock(&registryMutex);
+    std::erase_if(registry, [v4](const auto &entry) { return entry.first == v4; });
+}
+
+} // namespace script::js

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJSValue>
+
+class QJSEngine;
+
+namespace script::js {
+
+class ObjectBridge;
+
+// The bridge's calls that scripts make for every field of every record (members by
+// number: read, write, call with one argument) as native functions of the JS engine.
+// A Q_INVOKABLE reached through QJSEngine costs its method search and argument
+// conversion on every call, several times what the member itself costs; a native
+// function takes the engine's values as they are.
+//
+// This is the one place that uses the JS engine's private interface, of the Qt version
+// the build finds.
+class NativeCalls
+{
+public:
+    // An object with getAt(object, id), putAt(object, id, value), callAt(object, id, a)
+    // and callAtKept(object, id, a, kept), which behave as ObjectBridge's members of the
+    // same names; the bridge must outlive the engine's use of them.
+    static QJSValue install(QJSEngine *engine, ObjectBridge *bridge);
+    static void uninstall(QJSEngine *engine);
+};
+
+} // namespace script::js
