@@ -93,7 +93,7 @@ QV4::ReturnedValue toValue(QV4::ExecutionEngine *engine, ObjectBridge *bridge, c
 // Runs one call of the bridge: C++ exceptions become JS exceptions here, as none may
 // cross into the engine.
 template<typename F>
-QV4::ReturnedValue native(const QV4::FunctionObject *function, F &&f)
+QV4::ReturnedValue native(const QV4::FunctionObject *function, F &&f, bool isRead = false)
 {
     ObjectBridge *bridge = bridgeOf(function);
     if (!bridge)
@@ -104,7 +104,7 @@ QV4::ReturnedValue native(const QV4::FunctionObject *function, F &&f)
         bridge->checkKeptLookups();
         return result;
     } catch (...) {
-        bridge->throwCurrentException();
+        bridge->throwCurrentException(isRead);
     }
     return QV4::Encode::undefined();
 }
@@ -113,7 +113,7 @@ QV4::ReturnedValue getAt(const QV4::FunctionObject *function, const QV4::Value *
 {
     return native(function, [&](QV4::ExecutionEngine *engine, ObjectBridge *bridge) {
         return toValue(engine, bridge, bridge->memberValue(objectOf(argv, argc), idOf(argv, argc)));
-    });
+    }, true);
 }
 
 QV4::ReturnedValue putAt(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv, int argc)

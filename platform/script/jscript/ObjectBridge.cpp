@@ -4,6 +4,7 @@
 #include <QJSEngine>
 #include <QMetaMethod>
 #include <QSet>
+#include <utility>
 
 #include "platform/com/Dispatch.h"
 #include "platform/com/Member.h"
@@ -62,12 +63,16 @@ const char *const preludeSource = R"JS(
     function method(o, n) {
         return function () { return call(o, n, arguments); };
     }
+    function getter(o, i) {
+        return function () { return bGetAt(o, i); };
+    }
     function symbolMember(t, n) {
         if (n === Symbol.toPrimitive)
             return t.p || (t.p = primitive(t.o));
         return undefined;
     }
-    // A member read by name (bGet) or by number (bGetAt).
+    // A member read by name (bGet) or by number (bGetAt; the native call keeps its own
+    // failures for recovered()).
     function lookup(get, o, key) {
         try {
             return get(o, key);
@@ -79,20 +84,24 @@ const char *const preludeSource = R"JS(
         }
     }
     // A wrapped object is a proxy whose target is a function (so that it can be called
-    // for its default member) that holds the members used on it that are functions (its
-    // methods and the properties that hold objects) as its own properties: the proxy has
-    // no get trap, so reading them asks no script code. Everything else the target lacks
-    // reaches the proxy behind it (t), which keeps in t.k the bridge's number of each
-    // property that holds a value, by which it is read and written without a search by
-    // name, or -1 for a member the class has not, which is asked for by name each time
-    // (that raises its error, or finds a member made at run time).
+    // for its default member) that holds the members used on it as its own properties:
+    // its methods and the properties that hold objects as functions, the properties that
+    // hold values as getters. The proxy has no get trap, so reading them asks no trap.
+    // Everything else the target lacks reaches the proxy behind it (t), which keeps in
+    // t.k the bridge's number of each property that holds a value, by which the set trap
+    // writes it without a search by name, or -1 for a member the class has not, which
+    // is asked for by name each time (that raises its error, or finds a member made at
+    // run time).
     var STATE = Symbol('state');
     function resolve(t, n) {
         var k = bResolve(t.o, n);
         var i = k >> 3, kind = k & 3;
-        if (k < 0 || kind === 3)
-            t.k[n] = k < 0 ? -1 : i;
-        else
+        if (k < 0) {
+            t.k[n] = -1;
+        } else if (kind === 3) {
+            t.k[n] = i;
+            Object.defineProperty(t.target, n, { get: getter(t.o, i), configurable: true });
+        } else
             Object.defineProperty(t.target, n, { value: kind === 1 ? method(t.o, n) : member(t.o, n, i, (k & 4) !== 0),
                                                  writable: true, configurable: true });
     }
@@ -100,7 +109,7 @@ const char *const preludeSource = R"JS(
         get: function (t, n) {
             var i = t.k[n];
             if (i != null)
-                return i >= 0 ? lookup(bGetAt, t.o, i) : lookup(bGet, t.o, n);
+                return i >= 0 ? bGetAt(t.o, i) : lookup(bGet, t.o, n);
             if (typeof n !== 'string')
                 return symbolMember(t, n);
             resolve(t, n);
@@ -344,13 +353,16 @@ void ObjectBridge::checkKeptLookups()
 
 QJSValue ObjectBridge::recovered(const QJSValue &thrown)
 {
-    const QJSValue trapError = m_takeTrapError.call();
-    if (!trapError.isError() || thrown.property(QStringLiteral("name")).toString() != QLatin1String("TypeError"))
+    // A lookup by name fails in script code (lookup()), one by number in a native call.
+    const QJSValue failures[] = {m_takeTrapError.call(), std::exchange(m_failedRead, QJSValue())};
+    if (thrown.property(QStringLiteral("name")).toString() != QLatin1String("TypeError"))
         return thrown;
     const QString message = thrown.property(QStringLiteral("message")).toString();
-    if (!message.contains(QLatin1String(" of object ") + trapError.toString() + QLatin1String(" is not a function")))
-        return thrown;
-    return trapError;
+    for (const QJSValue &failure : failures)
+        if (failure.isError()
+            && message.contains(QLatin1String(" of object ") + failure.toString() + QLatin1String(" is not a function")))
+            return failure;
+    return thrown;
 }
 
 QJSValue ObjectBridge::wrap(QObject *object)
@@ -517,10 +529,6 @@ QList<vb::Variant> ObjectBridge::argumentList(const QJSValue &array)
     return arguments;
 }
 
-void ObjectBridge::throwToScript(int number, const QString &description, const QString &source)
-{
-    m_engine->throwError(makeScriptError(m_engine, number, description, source));
-}
 
 // No C++ exception may cross into the JS engine: every failure becomes a JS exception.
 template<typename F>
@@ -538,7 +546,7 @@ QJSValue ObjectBridge::guarded(F &&f)
     return QJSValue();
 }
 
-void ObjectBridge::throwCurrentException()
+void ObjectBridge::throwCurrentException(bool failedRead)
 {
     int number = vb::InternalError;
     QString description;
@@ -562,7 +570,10 @@ void ObjectBridge::throwCurrentException()
         description = vb::standardErrorText(vb::InternalError);
     }
     checkKeptLookups();
-    throwToScript(number, description, source);
+    const QJSValue error = makeScriptError(m_engine, number, description, source);
+    if (failedRead)
+        m_failedRead = error;
+    m_engine->throwError(error);
 }
 
 int ObjectBridge::memberId(const QMetaObject *metaObject, const QString &name)

@@ -74,8 +74,9 @@ public:
     bool mayKeep(const com::LookupValidity &validity) const;
     // Inside a catch block: the exception being handled becomes the script's exception,
     // after the kept lookups are checked (QJSValue's calls drop an exception that is
-    // pending in the engine).
-    void throwCurrentException();
+    // pending in the engine). failedRead: it ends the read of a member, which a call of
+    // the member shows the script only as a TypeError (see recovered()).
+    void throwCurrentException(bool failedRead = false);
 
     // A script's number as VB sees it: whole numbers as Long.
     static vb::Variant fromNumber(double value);
@@ -117,7 +118,6 @@ private:
     QList<vb::Variant> argumentList(const QJSValue &array);
     QList<vb::Variant> argumentList(int count, const QJSValue &a1, const QJSValue &a2, const QJSValue &a3,
                                     const QJSValue &a4);
-    void throwToScript(int number, const QString &description, const QString &source);
     template<typename F>
     QJSValue guarded(F &&f);
 
@@ -139,6 +139,7 @@ private:
     QJSValue m_thrownMarker;
     QJSValue m_takeThrown;
     QJSValue m_takeTrapError;
+    QJSValue m_failedRead;
     QJSValue m_keptLookups;
     quint64 m_lookupEpoch = 0;
     quint64 m_keptGeneration = 0;

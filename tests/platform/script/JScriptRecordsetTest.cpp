@@ -15,10 +15,10 @@ using script::ScriptControl;
 
 namespace {
 
-// JScript keeps what Rs.Fields('x') answered between calls: whatever the host or the
-// script does to the recordset in between, a lookup must answer what a fresh one would,
-// errors included.
-class JScriptKeptLookups : public ::testing::Test
+// JScript on a real recordset. It keeps what Rs.Fields('x') answered between calls:
+// whatever the host or the script does to the recordset in between, a lookup must answer
+// what a fresh one would, errors included.
+class JScriptRecordset : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -75,7 +75,7 @@ protected:
     ScriptControl control;
 };
 
-TEST_F(JScriptKeptLookups, AnswerAnewWhenTheHostChangesTheRecordset)
+TEST_F(JScriptRecordset, AnswerAnewWhenTheHostChangesTheRecordset)
 {
     struct Case
     {
@@ -120,7 +120,7 @@ TEST_F(JScriptKeptLookups, AnswerAnewWhenTheHostChangesTheRecordset)
     }
 }
 
-TEST_F(JScriptKeptLookups, AnswerAnewWhenTheScriptChangesTheRecordsetWithinARun)
+TEST_F(JScriptRecordset, AnswerAnewWhenTheScriptChangesTheRecordsetWithinARun)
 {
     const QString closed = [&] {
         ado::Recordset probe;
@@ -156,12 +156,34 @@ TEST_F(JScriptKeptLookups, AnswerAnewWhenTheScriptChangesTheRecordsetWithinARun)
     }
 }
 
-TEST_F(JScriptKeptLookups, AGoneObjectIsNotSet)
+TEST_F(JScriptRecordset, AGoneObjectIsNotSet)
 {
     ASSERT_EQ(x(), QStringLiteral("x1"));
     ASSERT_EQ(x(), QStringLiteral("x1"));
     rs.reset();
     EXPECT_EQ(x(), QString::number(vb::ObjectVariableNotSet));
+}
+
+// A property read that fails where the script calls the property fails with the read's
+// error, not with the engine's "is not a function".
+TEST_F(JScriptRecordset, AFailedReadKeepsItsErrorWhereThePropertyIsCalled)
+{
+    control.AddCode(QStringLiteral("function ReadEof() { return Rs.EOF; }\n"
+                                   "function CallEof() { return Rs.EOF(1); }\n"));
+    control.Run(QStringLiteral("ReadEof"));
+    rs->Close();
+    const auto failure = [&](const char *procedure) {
+        try {
+            control.Run(QString::fromLatin1(procedure));
+        } catch (const vb::Error &e) {
+            return e.number();
+        }
+        return 0;
+    };
+    const int read = failure("ReadEof");
+    EXPECT_NE(read, 0);
+    EXPECT_EQ(failure("CallEof"), read);
+    EXPECT_EQ(failure("ReadEof"), read);
 }
 
 } // namespace
