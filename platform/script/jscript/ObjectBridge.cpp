@@ -18,10 +18,10 @@ namespace script::js {
 
 namespace {
 
-// The JS half of the bridge. Every wrapped QObject is a proxy on a function (so that it
-// can be called for its default member) whose target holds the QObject and what the
-// bridge said of the members used on it. A property is read and written through the
-// bridge; a method, or a property that holds an object, becomes a function that calls it.
+// The JS half of the bridge. Every wrapped QObject is a function (so that it can be
+// called for its default member) whose prototype is a proxy that resolves the names used
+// on it. A property is read and written through the bridge; a method, or a property that
+// holds an object, becomes a function that calls it.
 const char *const preludeSource = R"JS(
 (function (B, N, global, probeName) {
     'use strict';
@@ -36,9 +36,9 @@ const char *const preludeSource = R"JS(
     var SELF = Symbol('object');
     var trapError;   // see lookup()
     function takeTrapError() { var e = trapError; trapError = undefined; return e; }
-    // Each object keeps its proxy under a symbol of its own: a WeakMap of every object a
+    // Each object keeps its wrapper under a symbol of its own: a WeakMap of every object a
     // run has touched searches its keys one by one, which made each new object slower.
-    var PROXY = Symbol('proxy');
+    var WRAPPER = Symbol('wrapper');
     // The bridge answers values as scripts see them (objects wrapped) and takes them as
     // scripts have them: it unwraps objects itself, by unwrap().
     function unwrap(v) {
@@ -66,6 +66,15 @@ const char *const preludeSource = R"JS(
     function getter(o, i) {
         return function () { return bGetAt(o, i); };
     }
+    function setter(o, i) {
+        return function (v) { bPutAt(o, i, v); };
+    }
+    function putter(o, n) {
+        return function (v) { bPut(o, n, v); };
+    }
+    function constant(f) {
+        return function () { return f; };
+    }
     function symbolMember(t, n) {
         if (n === Symbol.toPrimitive)
             return t.p || (t.p = primitive(t.o));
@@ -83,57 +92,49 @@ const char *const preludeSource = R"JS(
             throw e;
         }
     }
-    // A wrapped object is a proxy whose target is a function (so that it can be called
-    // for its default member) that holds the members used on it as its own properties:
-    // its methods and the properties that hold objects as functions, the properties that
-    // hold values as getters. The proxy has no get trap, so reading them asks no trap.
-    // Everything else the target lacks reaches the proxy behind it (t), which keeps in
-    // t.k the bridge's number of each property that holds a value, by which the set trap
-    // writes it without a search by name, or -1 for a member the class has not, which
-    // is asked for by name each time (that raises its error, or finds a member made at
-    // run time).
-    var STATE = Symbol('state');
+    // A wrapped object is a function (so that it can be called for its default member)
+    // that holds the members used on it as its own accessor properties: reading or
+    // writing them runs no trap. Everything else it lacks reaches the proxy behind it
+    // (t), which resolves each name once, on its first use, and keeps in t.k the names
+    // the class has not (-1): those are asked for by name each time (that raises their
+    // error, or finds a member made at run time).
     function resolve(t, n) {
         var k = bResolve(t.o, n);
-        var i = k >> 3, kind = k & 3;
         if (k < 0) {
             t.k[n] = -1;
-        } else if (kind === 3) {
-            t.k[n] = i;
-            Object.defineProperty(t.target, n, { get: getter(t.o, i), configurable: true });
-        } else
-            Object.defineProperty(t.target, n, { value: kind === 1 ? method(t.o, n) : member(t.o, n, i, (k & 4) !== 0),
-                                                 writable: true, configurable: true });
+            return;
+        }
+        var o = t.o, i = k >> 3, kind = k & 3;
+        Object.defineProperty(t.target, n, kind === 3
+            ? { get: getter(o, i), set: setter(o, i), configurable: true }
+            : { get: constant(kind === 1 ? method(o, n) : member(o, n, i, (k & 4) !== 0)), set: putter(o, n),
+                configurable: true });
     }
     var memberTrap = {
         get: function (t, n) {
-            var i = t.k[n];
-            if (i != null)
-                return i >= 0 ? bGetAt(t.o, i) : lookup(bGet, t.o, n);
-            if (typeof n !== 'string')
-                return symbolMember(t, n);
-            resolve(t, n);
-            return t.k[n] != null ? memberTrap.get(t, n) : t.target[n];
-        }
-    };
-    var handler = {
-        set: function (target, n, v) {
-            var t = target[STATE];
-            var i = t.k[n];
-            if (i == null) {
+            if (t.k[n] == null) {
                 if (typeof n !== 'string')
-                    return true;
+                    return symbolMember(t, n);
                 resolve(t, n);
-                i = t.k[n];
+                if (t.k[n] == null)
+                    return t.target[n];
             }
-            if (i == null || i < 0)
-                bPut(t.o, n, v);
-            else
-                bPutAt(t.o, i, v);
+            return lookup(bGet, t.o, n);
+        },
+        set: function (t, n, v) {
+            if (typeof n !== 'string')
+                return true;
+            if (t.k[n] == null) {
+                resolve(t, n);
+                if (t.k[n] == null) {
+                    t.target[n] = v;
+                    return true;
+                }
+            }
+            bPut(t.o, n, v);
             return true;
         },
-        has: function (target, n) { return typeof n === 'string' && bHas(target[SELF], n); },
-        apply: function (target, self, a) { return callDefault(target[SELF], a); }
+        has: function (t, n) { return typeof n === 'string' && bHas(t.o, n); }
     };
     // A property that holds an object, read when it is used: called with arguments it is
     // one call of the bridge (the property and its default member at once), otherwise it
@@ -188,20 +189,18 @@ const char *const preludeSource = R"JS(
         return f;
     }
     function wrap(o) {
-        var p = o[PROXY];
+        var p = o[WRAPPER];
         if (p == null) {
-            var target = ({ object() {} }).object;   // without a prototype property
-            delete target.length;
-            delete target.name;
+            p = ({ object() { return callDefault(o, arguments); } }).object;   // without a prototype property
+            delete p.length;
+            delete p.name;
             var t = Object.create(null);
             t.o = o;
             t.k = Object.create(null);
-            t.target = target;
-            Object.defineProperty(target, SELF, { value: o, configurable: true });
-            Object.defineProperty(target, STATE, { value: t, configurable: true });
-            Object.setPrototypeOf(target, new Proxy(t, memberTrap));
-            p = new Proxy(target, handler);
-            o[PROXY] = p;
+            t.target = p;
+            Object.defineProperty(p, SELF, { value: o, configurable: true });
+            Object.setPrototypeOf(p, new Proxy(t, memberTrap));
+            o[WRAPPER] = p;
         }
         return p;
     }
@@ -369,17 +368,17 @@ QJSValue ObjectBridge::wrap(QObject *object)
 {
     if (!object)
         return QJSValue(QJSValue::NullValue);
-    // The proxy of each object is kept here as well as on its wrapper: a field that a
-    // script reads in every record is handed out many times.
-    auto it = m_proxies.constFind(object);
-    if (it != m_proxies.constEnd())
+    // The wrapper of each object is kept here as well as on the object's script value: a
+    // field that a script reads in every record is handed out many times.
+    auto it = m_wrappers.constFind(object);
+    if (it != m_wrappers.constEnd())
         return it.value();
     // Objects handed to scripts stay owned by C++.
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    const QJSValue proxy = m_wrap.call({m_engine->newQObject(object)});
-    m_proxies.insert(object, proxy);
-    connect(object, &QObject::destroyed, this, [this, object] { m_proxies.remove(object); });
-    return proxy;
+    const QJSValue wrapper = m_wrap.call({m_engine->newQObject(object)});
+    m_wrappers.insert(object, wrapper);
+    connect(object, &QObject::destroyed, this, [this, object] { m_wrappers.remove(object); });
+    return wrapper;
 }
 
 void ObjectBridge::addGlobalObject(const QString &name, QObject *object, bool addMembers)

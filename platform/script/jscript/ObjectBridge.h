@@ -15,8 +15,8 @@ class QJSEngine;
 namespace script::js {
 
 // The C++ half of the named objects in JScript. Each QObject that reaches a script is
-// wrapped in a JS proxy (the JS half, installed by install()) that sends every member
-// access here by name, so members are found without regard to case and through default
+// wrapped in a JS object (the JS half, installed by install()) that sends every member
+// access here, so members are found without regard to case and through default
 // members, exactly as late-bound calls in VBScript find them (platform/com). Errors of a
 // call become JS exceptions that carry VB's error number.
 class ObjectBridge : public QObject
@@ -126,7 +126,7 @@ private:
     // Members by class and spelling: resolved once, called without lookups by text.
     QHash<std::pair<const QMetaObject *, QString>, int> m_memberIds;
     std::vector<MemberInfo> m_memberList;
-    QHash<QObject *, QJSValue> m_proxies;
+    QHash<QObject *, QJSValue> m_wrappers;
     QJSValue m_wrap;
     QJSValue m_unwrap;
     QJSValue m_addObject;
