@@ -22,8 +22,10 @@ namespace {
 // called for its default member) whose prototype is a proxy that resolves the names used
 // on it. A property is read and written through the bridge; a method, or a property that
 // holds an object, becomes a function that calls it.
+// Made by the Function constructor: code that QJSEngine::evaluate() compiles looks up
+// every member by its name on each use, a function made so keeps what it found.
+const char *const preludeParameters[] = {"B", "N", "global", "probeName"};
 const char *const preludeSource = R"JS(
-(function (B, N, global, probeName) {
     'use strict';
     // The globals the bridge uses, as locals: the engine looks a global name up by its
     // text on every use, a local by its slot.
@@ -274,7 +276,6 @@ const char *const preludeSource = R"JS(
     });
     return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
              invoke: invoke, addName: addName, keptLookups: keptLookups, globalProperty: globalProperty, thrown: THROWN, takeThrown: takeThrown, takeTrapError: takeTrapError };
-})
 )JS";
 
 // Names a script can reach on an object: its properties and public methods, without
@@ -320,7 +321,12 @@ QString ObjectBridge::probeName()
 void ObjectBridge::install()
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-    const QJSValue factory = m_engine->evaluate(QString::fromUtf8(preludeSource), QStringLiteral("drc-bridge"));
+    QJSValueList parts;
+    for (const char *parameter : preludeParameters)
+        parts.append(QString::fromLatin1(parameter));
+    parts.append(QString::fromUtf8(preludeSource));
+    const QJSValue factory = m_engine->globalObject().property(QStringLiteral("Function")).callAsConstructor(parts);
+    Q_ASSERT(factory.isCallable());
     const QJSValue helpers =
         factory.call({m_engine->newQObject(this), NativeCalls::install(m_engine, this), m_engine->globalObject(),
                       probeName()});
