@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/script/NameKey.h"
+#include "platform/script/jscript/GlobalCode.h"
 #include "platform/script/jscript/ObjectBridge.h"
 #include "platform/script/jscript/ScriptErrorMapping.h"
 #include "platform/script/jscript/SourceScanner.h"
@@ -246,13 +247,10 @@ void JScriptEngine::addCode(const QString &moduleName, const QString &code)
     QJSValue thrown;
     if (global) {
         d->guardedRun([&](bool &t, QJSValue &e) {
-            QStringList trace;
-            const QJSValue result = d->engine->evaluate(program, fileName, 1, &trace);
-            // Only a thrown exception leaves a trace: a text whose last statement yields an
-            // Error object has not failed.
-            t = !trace.isEmpty() || (result.isError() && d->engine->isInterrupted());
-            e = result;
-            return result;
+            // Only a thrown exception fails: a text whose last statement yields an Error
+            // object has not.
+            e = evaluateGlobal(d->engine.get(), program, fileName, t);
+            return e;
         }, threw, thrown);
         d->checkStopped(threw);
         if (threw)
@@ -274,8 +272,9 @@ void JScriptEngine::addCode(const QString &moduleName, const QString &code)
         wrapped += QStringLiteral("'%1':(typeof %1==='function'?%1:undefined),").arg(name);
     wrapped += QLatin1String("};})");
 
-    const QJSValue factory = d->engine->evaluate(wrapped, fileName, 1);
-    if (factory.isError())
+    bool malformed = false;
+    const QJSValue factory = evaluateGlobal(d->engine.get(), wrapped, fileName, malformed);
+    if (malformed)
         d->raise(factory, true);
     QJSValueList previous;
     for (const QString &name : std::as_const(module.functionNames))

@@ -14,8 +14,8 @@ class ObjectBridge;
 // conversion on every call, several times what the member itself costs; a native
 // function takes the engine's values as they are.
 //
-// This is the one place that uses the JS engine's private interface, of the Qt version
-// the build finds.
+// Uses the JS engine's private interface, of the Qt version the build finds (as
+// evaluateGlobal() does).
 class NativeCalls
 {
 public:
