@@ -303,6 +303,21 @@ TEST(ScriptControlMembersByName, ScriptsAndCallersReachTheControlByName)
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Drive"))), 2181);
 }
 
+// Code a running script adds to its own control is ordinary non-strict code, as the
+// bridge's own strict code is what runs at that moment.
+TEST(ScriptControlMembersByName, CodeAddedWhileRunningIsNotStrict)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    control.AddObject(QStringLiteral("SC"), &control);
+    control.AddCode(QStringLiteral(
+        "function Grow() {\n"
+        "  SC.AddCode('undeclared = 5; function Five() { return undeclared; }');\n"
+        "  return SC.Run('Five');\n"
+        "}\n"));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Grow"))), 5);
+}
+
 // JScript meets objects the way JScript written for automation objects expects.
 TEST(JScriptObjects, MembersAreCaseInsensitiveAndValuesConvert)
 {
