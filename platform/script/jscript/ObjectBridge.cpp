@@ -153,18 +153,13 @@ const char *const preludeSource = R"JS(
     // it with the answers it may keep and empties all of them, by moving
     // keptLookups.generation, whenever any of those may be stale.
     var keptLookups = { generation: 0 };
+    // The engine's own text for typeof: compared with it, a text is found equal by
+    // identity, where an equal literal is compared letter by letter.
+    var STRING = typeof '';
     function member(o, n, i, stable) {
         var t = Object.create(null);
         t.v = function () { return bGetAt(o, i); };
         var kept = null, generation = -1;
-        function lookupByName(name) {
-            if (generation !== keptLookups.generation) {
-                kept = Object.create(null);
-                generation = keptLookups.generation;
-            }
-            var r = kept[name];
-            return r !== undefined ? r : bCallAtKept(o, i, name, kept);
-        }
         // The engine compares undefined and null with other values by a call into its
         // runtime but numbers inline: each parameter left undefined counts itself here.
         var missing = 0;
@@ -173,8 +168,16 @@ const char *const preludeSource = R"JS(
                  a6 = (++missing, undefined), a7 = (++missing, undefined)) => {
             var m = missing;
             missing = 0;
-            if (m === 7)
-                return stable && typeof a0 === 'string' ? lookupByName(a0) : bCallAt(o, i, a0);
+            if (m === 7) {
+                if (!stable || typeof a0 !== STRING)
+                    return bCallAt(o, i, a0);
+                if (generation !== keptLookups.generation) {
+                    kept = Object.create(null);
+                    generation = keptLookups.generation;
+                }
+                var r = kept[a0];
+                return r !== undefined ? r : bCallAtKept(o, i, a0, kept);
+            }
             if (m === 15)
                 return t.v();
             if (a7 !== undefined)
