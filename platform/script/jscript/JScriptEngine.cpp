@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "platform/script/NameKey.h"
-#include "platform/script/jscript/GlobalCode.h"
+#include "platform/script/jscript/EngineAccess.h"
 #include "platform/script/jscript/ObjectBridge.h"
 #include "platform/script/jscript/ScriptErrorMapping.h"
 #include "platform/script/jscript/SourceScanner.h"
@@ -168,6 +168,17 @@ public:
         fail(UserInterrupt, QStringLiteral("User interrupt occurred"));
     }
 
+    // Calls a function of a script with errors caught: on a throw, `thrown` receives what
+    // was thrown and the result is undefined.
+    QJSValue call(const QJSValue &function, const QJSValueList &arguments, bool &threw, QJSValue &thrown)
+    {
+        QJSValue result = callCaught(engine.get(), function, arguments, threw);
+        if (!threw)
+            return result;
+        thrown = result;
+        return QJSValue();
+    }
+
     // True when the text parses as a function body: a cheap check that the loop probes
     // left the text intact.
     bool parses(const QString &program)
@@ -280,7 +291,7 @@ void JScriptEngine::addCode(const QString &moduleName, const QString &code)
     for (const QString &name : std::as_const(module.functionNames))
         previous.append(module.functions.value(name));
     const QJSValue exports = d->guardedRun([&](bool &t, QJSValue &e) {
-        return d->bridge->invoke(factory, previous, t, e);
+        return d->call(factory, previous, t, e);
     }, threw, thrown);
     d->checkStopped(threw);
     if (threw)
@@ -305,11 +316,11 @@ vb::Variant JScriptEngine::run(const QString &moduleName, const QString &procedu
     QJSValue function = lookup(module);
     if (!function.isCallable()) {
         // The global module: its functions are properties of the global object.
-        function = d->bridge->globalProperty(procedure);
+        function = globalValue(d->engine.get(), procedure);
         if (!function.isCallable()) {
             for (const ProcedureInfo &p : d->modules.value(moduleKey(GlobalModule)).procedures)
                 if (p.name.compare(procedure, Qt::CaseInsensitive) == 0)
-                    function = d->bridge->globalProperty(p.name);
+                    function = globalValue(d->engine.get(), p.name);
         }
     }
     if (!function.isCallable())
@@ -328,7 +339,7 @@ vb::Variant JScriptEngine::run(const QString &moduleName, const QString &procedu
     bool threw = false;
     QJSValue thrown;
     const QJSValue result = d->guardedRun([&](bool &t, QJSValue &e) {
-        return d->bridge->invoke(function, arguments, t, e);
+        return d->call(function, arguments, t, e);
     }, threw, thrown);
     d->checkStopped(threw);
     if (threw)

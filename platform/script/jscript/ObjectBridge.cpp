@@ -244,29 +244,6 @@ const char *const preludeSource = R"JS(
             });
         });
     }
-    var THROWN = {};
-    var thrown;
-    // Up to four arguments travel without an array: the engine runs scripts once a record.
-    function invoke(f, c, a0, a1, a2, a3, rest) {
-        try {
-            switch (c) {
-            case 0: return f();
-            case 1: return f(a0);
-            case 2: return f(a0, a1);
-            case 3: return f(a0, a1, a2);
-            case 4: return f(a0, a1, a2, a3);
-            default: return f.apply(undefined, rest);
-            }
-        } catch (e) {
-            thrown = e;
-            return THROWN;
-        }
-    }
-    // Global names by number: a name handed over as text would be a new string each time.
-    var names = [];
-    function addName(n) { return names.push(n) - 1; }
-    function globalProperty(i) { return global[names[i]]; }
-    function takeThrown() { var e = thrown; thrown = undefined; return e; }
     var count = 0;
     Object.defineProperty(global, probeName, {
         value: function () {
@@ -278,7 +255,7 @@ const char *const preludeSource = R"JS(
         }
     });
     return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
-             invoke: invoke, addName: addName, keptLookups: keptLookups, globalProperty: globalProperty, thrown: THROWN, takeThrown: takeThrown, takeTrapError: takeTrapError };
+             keptLookups: keptLookups, takeTrapError: takeTrapError };
 )JS";
 
 // Names a script can reach on an object: its properties and public methods, without
@@ -339,11 +316,6 @@ void ObjectBridge::install()
     m_addObject = helpers.property(QStringLiteral("addObject"));
     m_addMembers = helpers.property(QStringLiteral("addMembers"));
     m_addAliases = helpers.property(QStringLiteral("addAliases"));
-    m_invoke = helpers.property(QStringLiteral("invoke"));
-    m_addName = helpers.property(QStringLiteral("addName"));
-    m_globalProperty = helpers.property(QStringLiteral("globalProperty"));
-    m_thrownMarker = helpers.property(QStringLiteral("thrown"));
-    m_takeThrown = helpers.property(QStringLiteral("takeThrown"));
     m_takeTrapError = helpers.property(QStringLiteral("takeTrapError"));
     m_keptLookups = helpers.property(QStringLiteral("keptLookups"));
     m_lookupEpoch = com::lookupChangeEpoch();
@@ -412,40 +384,6 @@ void ObjectBridge::addAliases(const QStringList &names)
     for (int i = 0; i < names.size(); ++i)
         array.setProperty(quint32(i), names.at(i));
     m_addAliases.call({array});
-}
-
-QJSValue ObjectBridge::invoke(const QJSValue &function, const QJSValueList &arguments, bool &threw, QJSValue &thrown)
-{
-    QJSValueList parameters{function, QJSValue(int(arguments.size()))};
-    if (arguments.size() <= 4) {
-        parameters.append(arguments);
-    } else {
-        QJSValue array = m_engine->newArray(uint(arguments.size()));
-        for (int i = 0; i < arguments.size(); ++i)
-            array.setProperty(quint32(i), arguments.at(i));
-        parameters << QJSValue() << QJSValue() << QJSValue() << QJSValue() << array;
-    }
-    const QJSValue result = m_invoke.call(parameters);
-    threw = result.strictlyEquals(m_thrownMarker);
-    if (threw) {
-        thrown = m_takeThrown.call();
-        return QJSValue();
-    }
-    // An interrupt cannot be caught: the call itself answers the error.
-    if (result.isError() && m_engine->isInterrupted()) {
-        threw = true;
-        thrown = result;
-        return QJSValue();
-    }
-    return result;
-}
-
-QJSValue ObjectBridge::globalProperty(const QString &name)
-{
-    auto it = m_nameIds.constFind(name);
-    if (it == m_nameIds.constEnd())
-        it = m_nameIds.insert(name, m_addName.call({name}).toInt());
-    return m_globalProperty.call({QJSValue(it.value())});
 }
 
 QJSValue ObjectBridge::toScript(const vb::Variant &value)

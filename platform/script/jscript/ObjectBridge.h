@@ -47,13 +47,6 @@ public:
     // case: each of the given spellings that means such a name and is free becomes an alias.
     void addAliases(const QStringList &names);
 
-    // Calls a function of a script with errors caught: on a throw, `thrown` receives what
-    // was thrown and the result is undefined.
-    QJSValue invoke(const QJSValue &function, const QJSValueList &arguments, bool &threw, QJSValue &thrown);
-    // A property of the global object, as QJSValue::property() answers it without
-    // leaving a new string behind on each call.
-    QJSValue globalProperty(const QString &name);
-
     // What a script really failed with. QJSEngine reports an error that the bridge threw
     // while a call looked up its method (Rs.NoSuchMethod(1)) as a TypeError that names the
     // error only in its text; this answers the bridge's error in its place, else `thrown`.
@@ -132,12 +125,6 @@ private:
     QJSValue m_addObject;
     QJSValue m_addMembers;
     QJSValue m_addAliases;
-    QJSValue m_invoke;
-    QJSValue m_addName;
-    QJSValue m_globalProperty;
-    QHash<QString, int> m_nameIds;
-    QJSValue m_thrownMarker;
-    QJSValue m_takeThrown;
     QJSValue m_takeTrapError;
     QJSValue m_failedRead;
     QJSValue m_keptLookups;

@@ -7,13 +7,22 @@ class QJSEngine;
 
 namespace script::js {
 
+// What the script engine does on every run of a script, done through the JS engine's
+// private interface of the Qt version the build finds (as NativeCalls is): QJSEngine's
+// public calls cost several times more, or compile slower code.
+
 // Runs a script text at global scope, as QJSEngine::evaluate() does, but compiled so
 // that its code keeps the members it looked up: evaluate() compiles every member access
 // of the text as a search by name on each use. Non-strict code, whatever runs at the
 // moment. `threw`: the text raised (a syntax error included) or the engine was
 // interrupted; the result is then what was thrown.
-//
-// Uses the JS engine's private interface, as NativeCalls does.
 QJSValue evaluateGlobal(QJSEngine *engine, const QString &program, const QString &fileName, bool &threw);
+
+// Calls a function without a `this`; `threw` as above. A thrown Error object is told
+// from a returned one.
+QJSValue callCaught(QJSEngine *engine, const QJSValue &function, const QJSValueList &arguments, bool &threw);
+
+// A property of the global object.
+QJSValue globalValue(QJSEngine *engine, const QString &name);
 
 } // namespace script::js

@@ -1,0 +1,79 @@
+#include "platform/script/jscript/EngineAccess.h"
+
+#include <QJSEngine>
+#include <QUrl>
+
+#include <private/qjsvalue_p.h>
+#include <private/qv4engine_p.h>
+#include <private/qv4functionobject_p.h>
+#include <private/qv4jscall_p.h>
+#include <private/qv4scopedvalue_p.h>
+#include <private/qv4script_p.h>
+
+namespace script::js {
+
+namespace {
+
+// What the engine holds after a call: an exception is taken out of it, and an interrupt,
+// which scripts cannot catch, answers an error of its own.
+QJSValue outcome(QJSEngine *engine, QV4::ExecutionEngine *v4, QV4::ScopedValue &result, bool &threw)
+{
+    threw = v4->hasException;
+    if (threw)
+        result = v4->catchException();
+    if (engine->isInterrupted()) {
+        threw = true;
+        result = v4->newErrorObject(QStringLiteral("Interrupted"));
+    }
+    return QJSValuePrivate::fromReturnedValue(result->asReturnedValue());
+}
+
+} // namespace
+
+QJSValue evaluateGlobal(QJSEngine *engine, const QString &program, const QString &fileName, bool &threw)
+{
+    QV4::ExecutionEngine *v4 = engine->handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedValue result(scope);
+    // The file name as evaluate() gives it to errors and stack traces.
+    QV4::Script script(v4->rootContext(), QV4::Compiler::ContextType::Global, program,
+                       QUrl::fromLocalFile(fileName).toString(), 1);
+    script.strictMode = false;
+    script.inheritContext = false;
+    script.parse();
+    if (!v4->hasException)
+        result = script.run();
+    return outcome(engine, v4, result, threw);
+}
+
+QJSValue callCaught(QJSEngine *engine, const QJSValue &function, const QJSValueList &arguments, bool &threw)
+{
+    QV4::ExecutionEngine *v4 = engine->handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedValue result(scope);
+    QV4::ScopedFunctionObject f(scope, QJSValuePrivate::asReturnedValue(&function));
+    if (!f) {
+        threw = true;
+        result = v4->newTypeErrorObject(QStringLiteral("not a function"));
+        return QJSValuePrivate::fromReturnedValue(result->asReturnedValue());
+    }
+    QV4::JSCallArguments call(scope, int(arguments.size()));
+    *call.thisObject = QV4::Encode::undefined();
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        call.args[i] = QJSValuePrivate::convertToReturnedValue(v4, arguments.at(i));
+    result = f->call(call);
+    return outcome(engine, v4, result, threw);
+}
+
+QJSValue globalValue(QJSEngine *engine, const QString &name)
+{
+    QV4::ExecutionEngine *v4 = engine->handle();
+    QV4::Scope scope(v4);
+    QV4::ScopedString key(scope, v4->newIdentifier(name));
+    QV4::ScopedValue value(scope, v4->globalObject->get(key));
+    if (v4->hasException)
+        v4->catchException();
+    return QJSValuePrivate::fromReturnedValue(value->asReturnedValue());
+}
+
+} // namespace script::js
