@@ -155,6 +155,12 @@ QV4::ReturnedValue callAtKept(const QV4::FunctionObject *function, const QV4::Va
     });
 }
 
+// Its first argument: bound to a value, a getter that answers it without script code.
+QV4::ReturnedValue first(const QV4::FunctionObject *, const QV4::Value *, const QV4::Value *argv, int argc)
+{
+    return argc >= 1 ? argv[0].asReturnedValue() : QV4::Encode::undefined();
+}
+
 void define(QV4::ExecutionEngine *engine, QV4::Object *into, const char *name, QV4::VTable::Call code, int arguments)
 {
     QV4::Scope scope(engine);
@@ -179,6 +185,7 @@ QJSValue NativeCalls::install(QJSEngine *engine, ObjectBridge *bridge)
     define(v4, calls, "putAt", putAt, 3);
     define(v4, calls, "callAt", callAt, 3);
     define(v4, calls, "callAtKept", callAtKept, 4);
+    define(v4, calls, "first", first, 1);
     return QJSValuePrivate::fromReturnedValue(calls->asReturnedValue());
 }
 

@@ -21,7 +21,8 @@ class NativeCalls
 public:
     // An object with getAt(object, id), putAt(object, id, value), callAt(object, id, a)
     // and callAtKept(object, id, a, kept), which behave as ObjectBridge's members of the
-    // same names; the bridge must outlive the engine's use of them.
+    // same names, and first(a), which answers its argument; the bridge must outlive the
+    // engine's use of them.
     static QJSValue install(QJSEngine *engine, ObjectBridge *bridge);
     static void uninstall(QJSEngine *engine);
 };

@@ -30,10 +30,11 @@ const char *const preludeSource = R"JS(
     // The globals the bridge uses, as locals: the engine looks a global name up by its
     // text on every use, a local by its slot.
     var undefined = void 0, Symbol = global.Symbol, Object = global.Object, Proxy = global.Proxy;
+    var bind = global.Function.prototype.call.bind(global.Function.prototype.bind);
     // The bridge's methods, looked up once: each lookup on a QObject makes a new function.
     var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
     var bWrongArgumentCount = B.wrongArgumentCount;
-    var bResolve = B.resolve, bGetAt = N.getAt, bPutAt = N.putAt, bCallAt = N.callAt, bCallAtKept = N.callAtKept;
+    var bResolve = B.resolve, bGetAt = N.getAt, bPutAt = N.putAt, bCallAt = N.callAt, bCallAtKept = N.callAtKept, nFirst = N.first;
     var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
     var trapError;   // see lookup()
@@ -65,17 +66,18 @@ const char *const preludeSource = R"JS(
     function method(o, n) {
         return function () { return call(o, n, arguments); };
     }
+    // The native calls themselves, bound to the member: no script function between.
     function getter(o, i) {
-        return function () { return bGetAt(o, i); };
+        return bind(bGetAt, undefined, o, i);
     }
     function setter(o, i) {
-        return function (v) { bPutAt(o, i, v); };
+        return bind(bPutAt, undefined, o, i);
     }
     function putter(o, n) {
         return function (v) { bPut(o, n, v); };
     }
     function constant(f) {
-        return function () { return f; };
+        return bind(nFirst, undefined, f);
     }
     function symbolMember(t, n) {
         if (n === Symbol.toPrimitive)
