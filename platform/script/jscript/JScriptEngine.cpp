@@ -130,8 +130,6 @@ public:
                 watchdog.arm(timeout);
         }
         ++depth;
-        // The host may have closed or reopened recordsets since the script last ran.
-        bridge->checkKeptLookups();
         QJSValue result;
         try {
             result = work(threw, thrown);

@@ -2,6 +2,7 @@
 
 #include <QJSEngine>
 #include <QMutex>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <private/qv4scopedvalue_p.h>
 
 #include "platform/script/jscript/ObjectBridge.h"
+#include "platform/vb/Error.h"
 
 namespace script::js {
 
@@ -100,9 +102,7 @@ QV4::ReturnedValue native(const QV4::FunctionObject *function, F &&f, bool isRea
         return QV4::Encode::undefined();
     QV4::ExecutionEngine *engine = function->engine();
     try {
-        QV4::ReturnedValue result = f(engine, bridge);
-        bridge->checkKeptLookups();
-        return result;
+        return f(engine, bridge);
     } catch (...) {
         bridge->throwCurrentException(isRead);
     }
@@ -125,33 +125,37 @@ QV4::ReturnedValue putAt(const QV4::FunctionObject *function, const QV4::Value *
     });
 }
 
-QV4::ReturnedValue callAt(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv, int argc)
-{
-    return native(function, [&](QV4::ExecutionEngine *engine, ObjectBridge *bridge) {
-        const vb::Variant argument = fromValue(bridge, argc >= 3 ? argv[2] : QV4::Value::undefinedValue());
-        return toValue(engine, bridge, bridge->callMember(objectOf(argv, argc), idOf(argv, argc), argument));
-    });
-}
-
-// A stable lookup: an answer that may be kept goes into the object `kept` under the
-// argument's text.
-QV4::ReturnedValue callAtKept(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv,
+// A property that holds an object, called (rs.Fields('x')): callMember(object, id,
+// stable, a0, ..., a7). As with default parameters, an undefined argument at the end
+// counts as not given; more than seven are refused. Without arguments it is the object
+// the property holds; one text given to a stable lookup is answered from what the bridge
+// kept.
+QV4::ReturnedValue callMember(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv,
                               int argc)
 {
-    return native(function, [&](QV4::ExecutionEngine *engine, ObjectBridge *bridge) {
-        const QV4::Value &key = argc >= 3 ? argv[2] : QV4::Value::undefinedValue();
-        com::LookupValidity validity;
-        const vb::Variant answer =
-            bridge->callMember(objectOf(argv, argc), idOf(argv, argc), fromValue(bridge, key), &validity);
-        QV4::Scope scope(engine);
-        QV4::ScopedValue result(scope, toValue(engine, bridge, answer));
-        QV4::ScopedObject kept(scope, argc >= 4 ? argv[3] : QV4::Value::undefinedValue());
-        if (kept && bridge->mayKeep(validity)) {
-            QV4::ScopedPropertyKey name(scope, key.toPropertyKey(engine));
-            if (!engine->hasException)
-                kept->put(name, result);
+    return native(function, [&](QV4::ExecutionEngine *engine, ObjectBridge *bridge) -> QV4::ReturnedValue {
+        constexpr int Fixed = 3;
+        constexpr int MaxArguments = 7;
+        const int given = std::clamp(argc - Fixed, 0, MaxArguments + 1);
+        const QV4::Value *arguments = argv + Fixed;
+        if (given > MaxArguments && !arguments[MaxArguments].isUndefined())
+            throw vb::Error(vb::WrongArgumentCount);
+        int count = std::min(given, MaxArguments);
+        while (count > 0 && arguments[count - 1].isUndefined())
+            --count;
+        QObject *object = objectOf(argv, argc);
+        const int id = idOf(argv, argc);
+        if (count == 0)
+            return toValue(engine, bridge, bridge->memberValue(object, id));
+        if (count == 1 && argc > 2 && argv[2].toBoolean()) {
+            if (const QV4::String *name = arguments[0].stringValue())
+                return QJSValuePrivate::convertToReturnedValue(engine, bridge->lookUp(object, id, name->toQString()));
         }
-        return result->asReturnedValue();
+        QList<vb::Variant> values;
+        values.reserve(count);
+        for (int k = 0; k < count; ++k)
+            values.append(fromValue(bridge, arguments[k]));
+        return toValue(engine, bridge, bridge->callMember(object, id, values));
     });
 }
 
@@ -183,8 +187,7 @@ QJSValue NativeCalls::install(QJSEngine *engine, ObjectBridge *bridge)
     QV4::ScopedObject calls(scope, v4->newObject());
     define(v4, calls, "getAt", getAt, 2);
     define(v4, calls, "putAt", putAt, 3);
-    define(v4, calls, "callAt", callAt, 3);
-    define(v4, calls, "callAtKept", callAtKept, 4);
+    define(v4, calls, "callMember", callMember, 3);
     define(v4, calls, "first", first, 1);
     return QJSValuePrivate::fromReturnedValue(calls->asReturnedValue());
 }

@@ -9,7 +9,7 @@ namespace script::js {
 class ObjectBridge;
 
 // The bridge's calls that scripts make for every field of every record (members by
-// number: read, write, call with one argument) as native functions of the JS engine.
+// number: read, write, call) as native functions of the JS engine.
 // A Q_INVOKABLE reached through QJSEngine costs its method search and argument
 // conversion on every call, several times what the member itself costs; a native
 // function takes the engine's values as they are.
@@ -19,10 +19,10 @@ class ObjectBridge;
 class NativeCalls
 {
 public:
-    // An object with getAt(object, id), putAt(object, id, value), callAt(object, id, a)
-    // and callAtKept(object, id, a, kept), which behave as ObjectBridge's members of the
-    // same names, and first(a), which answers its argument; the bridge must outlive the
-    // engine's use of them.
+    // An object with getAt(object, id), putAt(object, id, value), which behave as
+    // ObjectBridge's memberValue and setMemberValue, callMember(object, id, stable, ...),
+    // a property that holds an object called with arguments, and first(a), which
+    // answers its argument. The bridge must outlive the engine's use of them.
     static QJSValue install(QJSEngine *engine, ObjectBridge *bridge);
     static void uninstall(QJSEngine *engine);
 };

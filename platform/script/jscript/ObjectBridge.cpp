@@ -33,8 +33,7 @@ const char *const preludeSource = R"JS(
     var bind = global.Function.prototype.call.bind(global.Function.prototype.bind);
     // The bridge's methods, looked up once: each lookup on a QObject makes a new function.
     var bGet = B.get, bPut = B.put, bHas = B.has, bValue = B.value, bProbe = B.probe;
-    var bWrongArgumentCount = B.wrongArgumentCount;
-    var bResolve = B.resolve, bGetAt = N.getAt, bPutAt = N.putAt, bCallAt = N.callAt, bCallAtKept = N.callAtKept, nFirst = N.first;
+    var bResolve = B.resolve, bGetAt = N.getAt, bPutAt = N.putAt, nCallMember = N.callMember, nFirst = N.first;
     var bCall = B.call, bCall4 = B.call4, bCallDefault = B.callDefault, bCallDefault4 = B.callDefault4;
     var SELF = Symbol('object');
     var trapError;   // see lookup()
@@ -151,44 +150,10 @@ const char *const preludeSource = R"JS(
         set: function (t, n, v) { t.v()[n] = v; return true; },
         has: function (t, n) { return n in t.v(); }
     };
-    // What a stable lookup by name (rs.Fields('x')) answered, by the name. The bridge fills
-    // it with the answers it may keep and empties all of them, by moving
-    // keptLookups.generation, whenever any of those may be stale.
-    var keptLookups = { generation: 0 };
-    // The engine's own text for typeof: compared with it, a text is found equal by
-    // identity, where an equal literal is compared letter by letter.
-    var STRING = typeof '';
     function member(o, n, i, stable) {
         var t = Object.create(null);
         t.v = function () { return bGetAt(o, i); };
-        var kept = null, generation = -1;
-        // The engine compares undefined and null with other values by a call into its
-        // runtime but numbers inline: each parameter left undefined counts itself here.
-        var missing = 0;
-        var f = (a0 = (missing += 8, undefined), a1 = (++missing, undefined), a2 = (++missing, undefined),
-                 a3 = (++missing, undefined), a4 = (++missing, undefined), a5 = (++missing, undefined),
-                 a6 = (++missing, undefined), a7 = (++missing, undefined)) => {
-            var m = missing;
-            missing = 0;
-            if (m === 7) {
-                if (!stable || typeof a0 !== STRING)
-                    return bCallAt(o, i, a0);
-                if (generation !== keptLookups.generation) {
-                    kept = Object.create(null);
-                    generation = keptLookups.generation;
-                }
-                var r = kept[a0];
-                return r !== undefined ? r : bCallAtKept(o, i, a0, kept);
-            }
-            if (m === 15)
-                return t.v();
-            if (a7 !== undefined)
-                bWrongArgumentCount();
-            var a = [a0, a1, a2, a3, a4, a5, a6];
-            while (a[a.length - 1] === undefined)
-                a.pop();
-            return a.length <= 4 ? bCall4(o, n, a.length, a[0], a[1], a[2], a[3]) : bCall(o, n, a);
-        };
+        var f = bind(nCallMember, undefined, o, i, stable);
         // Everything but a call goes to the object the property holds.
         delete f.length;
         delete f.name;
@@ -257,7 +222,7 @@ const char *const preludeSource = R"JS(
         }
     });
     return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
-             keptLookups: keptLookups, takeTrapError: takeTrapError };
+             takeTrapError: takeTrapError };
 )JS";
 
 // Names a script can reach on an object: its properties and public methods, without
@@ -319,18 +284,6 @@ void ObjectBridge::install()
     m_addMembers = helpers.property(QStringLiteral("addMembers"));
     m_addAliases = helpers.property(QStringLiteral("addAliases"));
     m_takeTrapError = helpers.property(QStringLiteral("takeTrapError"));
-    m_keptLookups = helpers.property(QStringLiteral("keptLookups"));
-    m_lookupEpoch = com::lookupChangeEpoch();
-}
-
-void ObjectBridge::checkKeptLookups()
-{
-    const quint64 epoch = com::lookupChangeEpoch();
-    if (epoch == m_lookupEpoch)
-        return;
-    m_lookupEpoch = epoch;
-    // A property and not a call: an interrupted engine runs no script code.
-    m_keptLookups.setProperty(QStringLiteral("generation"), double(++m_keptGeneration));
 }
 
 QJSValue ObjectBridge::recovered(const QJSValue &thrown)
@@ -360,7 +313,10 @@ QJSValue ObjectBridge::wrap(QObject *object)
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
     const QJSValue wrapper = m_wrap.call({m_engine->newQObject(object)});
     m_wrappers.insert(object, wrapper);
-    connect(object, &QObject::destroyed, this, [this, object] { m_wrappers.remove(object); });
+    connect(object, &QObject::destroyed, this, [this, object] {
+        m_wrappers.remove(object);
+        m_kept.remove(object);
+    });
     return wrapper;
 }
 
@@ -369,6 +325,7 @@ void ObjectBridge::addGlobalObject(const QString &name, QObject *object, bool ad
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
     const QJSValue scriptObject = m_engine->newQObject(object);
     m_addObject.call({name, scriptObject});
+    connect(object, &QObject::destroyed, this, [this, object] { m_kept.remove(object); }, Qt::UniqueConnection);
     if (addMembers) {
         const QStringList names = memberNames(object->metaObject());
         QJSValue array = m_engine->newArray(uint(names.size()));
@@ -482,12 +439,8 @@ QList<vb::Variant> ObjectBridge::argumentList(const QJSValue &array)
 template<typename F>
 QJSValue ObjectBridge::guarded(F &&f)
 {
-    // Any call may have closed or reopened a recordset, or destroyed an object, whose
-    // lookups the script side keeps.
     try {
-        QJSValue result = f();
-        checkKeptLookups();
-        return result;
+        return f();
     } catch (...) {
         throwCurrentException();
     }
@@ -517,7 +470,6 @@ void ObjectBridge::throwCurrentException(bool failedRead)
     } catch (...) {
         description = vb::standardErrorText(vb::InternalError);
     }
-    checkKeptLookups();
     const QJSValue error = makeScriptError(m_engine, number, description, source);
     if (failedRead)
         m_failedRead = error;
@@ -607,23 +559,32 @@ void ObjectBridge::setMemberValue(QObject *object, int id, const vb::Variant &va
     memberAt(id).member.put(object, {}, value, value.isObject() ? com::PutKind::Set : com::PutKind::Let);
 }
 
-vb::Variant ObjectBridge::callMember(QObject *object, int id, const vb::Variant &argument,
-                                     com::LookupValidity *validity)
+vb::Variant ObjectBridge::callMember(QObject *object, int id, QList<vb::Variant> &arguments)
 {
     if (!object)
         throw vb::Error(vb::ObjectVariableNotSet);
-    const MemberInfo info = memberAt(id);
-    vb::Variant arguments[] = {argument};
-    if (validity)
-        return info.member.get(object, com::Arguments(arguments), *validity);
-    return info.member.get(object, com::Arguments(arguments));
+    return memberAt(id).member.get(object, com::Arguments(arguments.data(), size_t(arguments.size())));
 }
 
-bool ObjectBridge::mayKeep(const com::LookupValidity &validity) const
+QJSValue ObjectBridge::lookUp(QObject *object, int id, const QString &name)
 {
-    // The call itself may have moved the epoch: the script side hears of it only after
-    // the call returns, and must not keep what it answered until then.
-    return validity.holds() && com::lookupChangeEpoch() == m_lookupEpoch;
+    if (!object)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    auto &answers = m_kept[object];
+    const auto key = std::make_pair(id, name);
+    auto it = answers.find(key);
+    if (it != answers.end() && it->validity.holds())
+        return it->answer;
+    vb::Variant arguments[] = {vb::Variant(name)};
+    com::LookupValidity validity;
+    const QJSValue answer = toScript(memberAt(id).member.get(object, com::Arguments(arguments), validity));
+    // The member and the object may be gone, or have answered anew, while the call ran.
+    auto &current = m_kept[object];
+    if (validity.holds())
+        current.insert(key, KeptAnswer{answer, validity});
+    else
+        current.remove(key);
+    return answer;
 }
 
 QJSValue ObjectBridge::call(QObject *object, const QString &name, const QJSValue &arguments)
@@ -684,11 +645,6 @@ QJSValue ObjectBridge::value(QObject *object)
 bool ObjectBridge::has(QObject *object, const QString &name)
 {
     return object && com::hasMember(object, name);
-}
-
-void ObjectBridge::wrongArgumentCount()
-{
-    guarded([]() -> QJSValue { throw vb::Error(vb::WrongArgumentCount); });
 }
 
 void ObjectBridge::probe()

@@ -52,23 +52,18 @@ public:
     // error only in its text; this answers the bridge's error in its place, else `thrown`.
     QJSValue recovered(const QJSValue &thrown);
 
-    // Empties what the script side keeps of stable lookups when any of it may be stale.
-    // Called on every entry into the script and when each call from it into C++ ends.
-    void checkKeptLookups();
-
     // Members by the number resolve() answers, for the native calls; errors are thrown as
     // vb::Error. The property is read and written whatever it holds; callMember calls it
-    // with one argument and, given a validity, tells whether the answer may be kept
-    // (see mayKeep).
+    // with arguments.
     vb::Variant memberValue(QObject *object, int id);
     void setMemberValue(QObject *object, int id, const vb::Variant &value);
-    vb::Variant callMember(QObject *object, int id, const vb::Variant &argument,
-                           com::LookupValidity *validity = nullptr);
-    bool mayKeep(const com::LookupValidity &validity) const;
-    // Inside a catch block: the exception being handled becomes the script's exception,
-    // after the kept lookups are checked (QJSValue's calls drop an exception that is
-    // pending in the engine). failedRead: it ends the read of a member, which a call of
-    // the member shows the script only as a TypeError (see recovered()).
+    vb::Variant callMember(QObject *object, int id, QList<vb::Variant> &arguments);
+    // callMember with a name, for a stable lookup (com::StableLookup): what it answered is
+    // kept, per object, and answered again as long as it holds.
+    QJSValue lookUp(QObject *object, int id, const QString &name);
+    // Inside a catch block: the exception being handled becomes the script's exception.
+    // failedRead: it ends the read of a member, which a call of the member shows the
+    // script only as a TypeError (see recovered()).
     void throwCurrentException(bool failedRead = false);
 
     // A script's number as VB sees it: whole numbers as Long.
@@ -92,7 +87,6 @@ public:
     Q_INVOKABLE QJSValue value(QObject *object);
     Q_INVOKABLE bool has(QObject *object, const QString &name);
     Q_INVOKABLE void probe();
-    Q_INVOKABLE void wrongArgumentCount();
 
 private:
     // The numbers are those resolve() answers.
@@ -127,9 +121,13 @@ private:
     QJSValue m_addAliases;
     QJSValue m_takeTrapError;
     QJSValue m_failedRead;
-    QJSValue m_keptLookups;
-    quint64 m_lookupEpoch = 0;
-    quint64 m_keptGeneration = 0;
+    // What stable lookups answered, by object, member and name; dropped with the object.
+    struct KeptAnswer
+    {
+        QJSValue answer;
+        com::LookupValidity validity;
+    };
+    QHash<QObject *, QHash<std::pair<int, QString>, KeptAnswer>> m_kept;
 };
 
 } // namespace script::js
