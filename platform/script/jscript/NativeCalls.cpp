@@ -3,6 +3,7 @@
 #include <QJSEngine>
 #include <QMutex>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -20,17 +21,34 @@ namespace script::js {
 
 namespace {
 
-// Native functions carry no data of their own: each finds its bridge by its engine.
+// Native functions carry no data of their own: each finds its bridge by its engine. A
+// thread remembers the last one it found, until the registry changes: a lock on every
+// call cost more than many of the calls themselves.
 QBasicMutex registryMutex;
 std::vector<std::pair<QV4::ExecutionEngine *, ObjectBridge *>> registry;
+std::atomic<quint64> registryGeneration{1};
+
+struct LastFound
+{
+    QV4::ExecutionEngine *engine = nullptr;
+    ObjectBridge *bridge = nullptr;
+    quint64 generation = 0;
+};
+thread_local LastFound lastFound;
 
 ObjectBridge *bridgeOf(const QV4::FunctionObject *function)
 {
     QV4::ExecutionEngine *engine = function->engine();
+    const quint64 generation = registryGeneration.load(std::memory_order_acquire);
+    if (lastFound.engine == engine && lastFound.generation == generation)
+        return lastFound.bridge;
     QMutexLocker lock(&registryMutex);
-    for (const auto &entry : registry)
-        if (entry.first == engine)
+    for (const auto &entry : registry) {
+        if (entry.first == engine) {
+            lastFound = {engine, entry.second, generation};
             return entry.second;
+        }
+    }
     return nullptr;
 }
 
@@ -182,6 +200,7 @@ QJSValue NativeCalls::install(QJSEngine *engine, ObjectBridge *bridge)
     {
         QMutexLocker lock(&registryMutex);
         registry.emplace_back(v4, bridge);
+        registryGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
     QV4::Scope scope(v4);
     QV4::ScopedObject calls(scope, v4->newObject());
@@ -197,6 +216,7 @@ void NativeCalls::uninstall(QJSEngine *engine)
     QV4::ExecutionEngine *v4 = engine->handle();
     QMutexLocker lock(&registryMutex);
     std::erase_if(registry, [v4](const auto &entry) { return entry.first == v4; });
+    registryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 } // namespace script::js

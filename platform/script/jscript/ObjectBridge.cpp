@@ -566,7 +566,7 @@ vb::Variant ObjectBridge::callMember(QObject *object, int id, QList<vb::Variant>
     return memberAt(id).member.get(object, com::Arguments(arguments.data(), size_t(arguments.size())));
 }
 
-QJSValue ObjectBridge::lookUp(QObject *object, int id, const QString &name)
+const QJSValue &ObjectBridge::lookUp(QObject *object, int id, const QString &name)
 {
     if (!object)
         throw vb::Error(vb::ObjectVariableNotSet);
@@ -581,10 +581,10 @@ QJSValue ObjectBridge::lookUp(QObject *object, int id, const QString &name)
     // The member and the object may be gone, or have answered anew, while the call ran.
     auto &current = m_kept[object];
     if (validity.holds())
-        current.insert(key, KeptAnswer{answer, validity});
-    else
-        current.remove(key);
-    return answer;
+        return current.insert(key, KeptAnswer{answer, validity})->answer;
+    current.remove(key);
+    m_lastAnswer = answer;
+    return m_lastAnswer;
 }
 
 QJSValue ObjectBridge::call(QObject *object, const QString &name, const QJSValue &arguments)

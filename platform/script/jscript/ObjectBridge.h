@@ -59,8 +59,9 @@ public:
     void setMemberValue(QObject *object, int id, const vb::Variant &value);
     vb::Variant callMember(QObject *object, int id, QList<vb::Variant> &arguments);
     // callMember with a name, for a stable lookup (com::StableLookup): what it answered is
-    // kept, per object, and answered again as long as it holds.
-    QJSValue lookUp(QObject *object, int id, const QString &name);
+    // kept, per object, and answered again as long as it holds. The answer is valid until
+    // the next call of the bridge.
+    const QJSValue &lookUp(QObject *object, int id, const QString &name);
     // Inside a catch block: the exception being handled becomes the script's exception.
     // failedRead: it ends the read of a member, which a call of the member shows the
     // script only as a TypeError (see recovered()).
@@ -128,6 +129,7 @@ private:
         com::LookupValidity validity;
     };
     QHash<QObject *, QHash<std::pair<int, QString>, KeptAnswer>> m_kept;
+    QJSValue m_lastAnswer;   // lookUp's answer that could not be kept
 };
 
 } // namespace script::js
