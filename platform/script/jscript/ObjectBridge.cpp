@@ -110,7 +110,7 @@ const char *const preludeSource = R"JS(
         var o = t.o, i = k >> 3, kind = k & 3;
         Object.defineProperty(t.target, n, kind === 3
             ? { get: getter(o, i), set: setter(o, i), configurable: true }
-            : { get: constant(kind === 1 ? method(o, n) : member(o, n, i, (k & 4) !== 0)), set: putter(o, n),
+            : { get: constant(kind === 1 ? method(o, n) : member(o, i, (k & 4) !== 0)), set: putter(o, n),
                 configurable: true });
     }
     var memberTrap = {
@@ -140,17 +140,14 @@ const char *const preludeSource = R"JS(
         has: function (t, n) { return typeof n === 'string' && bHas(t.o, n); }
     };
     // A property that holds an object, read when it is used: called with arguments it is
-    // one call of the bridge (the property and its default member at once), otherwise it
-    // stands for the object it holds at that moment. The call takes named parameters and
-    // not `arguments`, which would cost an object on every call (rs.Fields('x') runs for
-    // every field of every row): so, as with default parameters, an undefined argument at
-    // the end counts as not given, and more than seven arguments are refused.
+    // one native call of the bridge (the property and its default member at once; see
+    // NativeCalls), otherwise it stands for the object it holds at that moment.
     var memberHandler = {
         get: function (t, n) { return t.v()[n]; },
         set: function (t, n, v) { t.v()[n] = v; return true; },
         has: function (t, n) { return n in t.v(); }
     };
-    function member(o, n, i, stable) {
+    function member(o, i, stable) {
         var t = Object.create(null);
         t.v = function () { return bGetAt(o, i); };
         var f = bind(nCallMember, undefined, o, i, stable);
