@@ -310,11 +310,22 @@ QJSValue ObjectBridge::wrap(QObject *object)
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
     const QJSValue wrapper = m_wrap.call({m_engine->newQObject(object)});
     m_wrappers.insert(object, wrapper);
+    forgetWhenDestroyed(object);
+    return wrapper;
+}
+
+// Once per object: a lambda cannot be connected uniquely, and the object may be a global
+// one that is wrapped too.
+void ObjectBridge::forgetWhenDestroyed(QObject *object)
+{
+    if (m_watched.contains(object))
+        return;
+    m_watched.insert(object);
     connect(object, &QObject::destroyed, this, [this, object] {
         m_wrappers.remove(object);
         m_kept.remove(object);
+        m_watched.remove(object);
     });
-    return wrapper;
 }
 
 void ObjectBridge::addGlobalObject(const QString &name, QObject *object, bool addMembers)
@@ -322,7 +333,7 @@ void ObjectBridge::addGlobalObject(const QString &name, QObject *object, bool ad
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
     const QJSValue scriptObject = m_engine->newQObject(object);
     m_addObject.call({name, scriptObject});
-    connect(object, &QObject::destroyed, this, [this, object] { m_kept.remove(object); }, Qt::UniqueConnection);
+    forgetWhenDestroyed(object);
     if (addMembers) {
         const QStringList names = memberNames(object->metaObject());
         QJSValue array = m_engine->newArray(uint(names.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QJSValue>
 #include <QObject>
 #include <functional>
@@ -103,6 +104,7 @@ private:
     MemberInfo memberAt(int id) const;
 
     QJSValue wrap(QObject *object);
+    void forgetWhenDestroyed(QObject *object);
     QList<vb::Variant> argumentList(const QJSValue &array);
     QList<vb::Variant> argumentList(int count, const QJSValue &a1, const QJSValue &a2, const QJSValue &a3,
                                     const QJSValue &a4);
@@ -129,6 +131,7 @@ private:
         com::LookupValidity validity;
     };
     QHash<QObject *, QHash<std::pair<int, QString>, KeptAnswer>> m_kept;
+    QSet<QObject *> m_watched;   // objects whose destruction clears the two tables above
     QJSValue m_lastAnswer;   // lookUp's answer that could not be kept
 };
 

@@ -156,6 +156,27 @@ TEST_F(JScriptRecordset, AnswerAnewWhenTheScriptChangesTheRecordsetWithinARun)
     }
 }
 
+// Qt refuses some connections only with a warning: the bridge would then keep what it
+// holds for an object past the object's end.
+TEST_F(JScriptRecordset, HandingObjectsToTheScriptRaisesNoQtWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings.append(text);
+    });
+    ScriptControl other;
+    other.setLanguage(QStringLiteral("JScript"));
+    other.AddObject(QStringLiteral("Rs"), rs.get());
+    other.AddObject(QStringLiteral("Conn"), connection.get());
+    other.AddCode(QStringLiteral("function X() { return Rs.Fields('x').Value + Rs.Fields('y').Value; }"));
+    const QString value = vb::CStr(other.Run(QStringLiteral("X")));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(value, QStringLiteral("x1y1"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 TEST_F(JScriptRecordset, AGoneObjectIsNotSet)
 {
     ASSERT_EQ(x(), QStringLiteral("x1"));
