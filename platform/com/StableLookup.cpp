@@ -5,7 +5,6 @@
 namespace com {
 
 namespace detail {
-std::atomic<quint64> lookupChangeEpoch{1};
 std::atomic<quint64> lookupLifetimeEpoch{1};
 } // namespace detail
 
@@ -22,7 +21,6 @@ StableLookup::StableLookup() : m_generation(lastGeneration.fetch_add(1, std::mem
 StableLookup::~StableLookup()
 {
     detail::lookupLifetimeEpoch.fetch_add(1, std::memory_order_relaxed);
-    detail::lookupChangeEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 StableLookup *StableLookup::from(QObject *object) noexcept
@@ -33,16 +31,12 @@ StableLookup *StableLookup::from(QObject *object) noexcept
 quint64 StableLookup::itemsChanged() noexcept
 {
     m_generation = lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
-    detail::lookupChangeEpoch.fetch_add(1, std::memory_order_relaxed);
     return m_generation;
 }
 
 void StableLookup::itemsReturnedTo(quint64 generation) noexcept
 {
-    if (m_generation == generation)
-        return;
     m_generation = generation;
-    detail::lookupChangeEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace com

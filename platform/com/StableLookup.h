@@ -10,7 +10,6 @@ class QObject;
 namespace com {
 
 namespace detail {
-DRC_COM_EXPORT extern std::atomic<quint64> lookupChangeEpoch;
 DRC_COM_EXPORT extern std::atomic<quint64> lookupLifetimeEpoch;
 } // namespace detail
 
@@ -30,7 +29,7 @@ class DRC_COM_EXPORT StableLookup
 {
 public:
     StableLookup();
-    // Moves both epochs: an address a caller kept may now belong to another object.
+    // Moves the lifetime epoch: an address a caller kept may now belong to another object.
     virtual ~StableLookup();
 
     StableLookup(const StableLookup &) = delete;
@@ -52,14 +51,6 @@ protected:
 private:
     quint64 m_generation;
 };
-
-// Moves whenever any kept lookup in the process may have gone stale: an object with
-// stable lookups changed its items or was destroyed. For callers that cannot check each
-// kept answer by itself, such as a script engine's own caches.
-inline quint64 lookupChangeEpoch() noexcept
-{
-    return detail::lookupChangeEpoch.load(std::memory_order_relaxed);
-}
 
 // Moves when an object with stable lookups is destroyed.
 inline quint64 lookupLifetimeEpoch() noexcept
