@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "button/ButtonEnums.h"
 #include "button/vkButton.h"
 
 namespace converter {
@@ -22,8 +23,9 @@ QWidget *makeHeader(QWidget *parent, const QString &title, const QString &text, 
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
     header->setPalette(white);
-    auto *layout = new QVBoxLayout(header);
+    auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(16, 10, 16, 10);
+    auto *texts = new QVBoxLayout;
     auto *small = new QLabel(title, header);
     small->setObjectName(QStringLiteral("LabelHeaderSmall"));
     QFont bold = small->font();
@@ -33,13 +35,30 @@ QWidget *makeHeader(QWidget *parent, const QString &title, const QString &text, 
     big->setObjectName(QStringLiteral("LabelHeaderBig"));
     big->setWordWrap(true);
     big->setContentsMargins(12, 0, 0, 0);
-    layout->addWidget(small);
-    layout->addWidget(big);
+    texts->addWidget(small);
+    texts->addWidget(big);
+    layout->addLayout(texts, 1);
     if (titleLabel)
         *titleLabel = small;
     if (textLabel)
         *textLabel = big;
     return header;
+}
+
+QLabel *addHeaderPicture(QWidget *header, const QString &name, const QPixmap &picture)
+{
+    auto *image = new QLabel(header);
+    image->setObjectName(name);
+    image->setProperty("Tag", QStringLiteral("NoFlat"));
+    image->setPixmap(picture);
+    header->layout()->addWidget(image);
+    header->layout()->setAlignment(image, Qt::AlignRight | Qt::AlignVCenter);
+    return image;
+}
+
+QPixmap dialogPicture(const QString &fileName)
+{
+    return QPixmap(QStringLiteral(":/dialogs/") + fileName);
 }
 
 QLineEdit *makeEdit(QWidget *parent, const QString &name)
@@ -67,6 +86,9 @@ vkButton *makeButton(QWidget *parent, const QString &name, const QString &captio
 {
     auto *button = new vkButton(parent);
     button->setObjectName(name);
+    button->setButtonType(vk::WindowsXP);
+    button->setColorScheme(vk::UseWindows);
+    button->setHandPointer(false);
     button->setCaption(caption);
     button->setFocusPolicy(Qt::StrongFocus);
     const int textWidth = button->fontMetrics().horizontalAdvance(caption) + 24;

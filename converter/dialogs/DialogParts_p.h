@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 
 class QBoxLayout;
@@ -16,11 +17,17 @@ namespace converter {
 // below it. It keeps its own look (tag "NoFlat").
 QWidget *makeHeader(QWidget *parent, const QString &title, const QString &text, QLabel **titleLabel = nullptr,
                     QLabel **textLabel = nullptr);
+// The dialog's picture at the right end of its header band; it keeps its own look too.
+QLabel *addHeaderPicture(QWidget *header, const QString &name, const QPixmap &picture);
+// A picture that the converter's dialogs ship ("datastore16.png", ...).
+QPixmap dialogPicture(const QString &fileName);
 QLineEdit *makeEdit(QWidget *parent, const QString &name);
 QLineEdit *makePasswordEdit(QWidget *parent, const QString &name);
 // A label for field; an "&" in text gives the field an access key.
 QLabel *makeLabel(QWidget *parent, const QString &text, QWidget *field);
-// A push button of the system's own button control; minimumWidth 0 takes the default.
+// A push button of the system's own button control, as every form of the system stores
+// it: the look "Windows XP" in the scheme "Use Windows", without the hand pointer. width 0
+// takes the caption's width.
 vkButton *makeButton(QWidget *parent, const QString &name, const QString &caption, int width = 0);
 QWidget *makeSeparator(QWidget *parent);
 // The confirming and the cancelling button at the bottom right.

@@ -8,32 +8,34 @@
 #include "converter/dialogs/FlatLook.h"
 
 namespace converter {
+
+FlatColors::FlatColors(const QPalette &palette)
+    : window(palette.color(QPalette::Base)), windowText(palette.color(QPalette::Text)),
+      highlight(palette.color(QPalette::Highlight)), buttonFace(palette.color(QPalette::Button)),
+      buttonShadow(palette.color(QPalette::Dark))
+{
+}
+
 namespace {
 
-constexpr int FrameWidth = 2;
-
-// The colours of one control, taken from its palette as the system colours they stand for.
-struct FrameColors
+QColor blend(const QColor &c1, const QColor &c2)
 {
-    explicit FrameColors(const QPalette &palette)
-        : window(palette.color(QPalette::Base)), windowText(palette.color(QPalette::Text)),
-          highlight(palette.color(QPalette::Highlight)), buttonFace(palette.color(QPalette::Button)),
-          buttonShadow(palette.color(QPalette::Dark))
-    {
-    }
+    return vk::toQColor(vk::Rgb(BlendColor(int(vk::fromQColor(c1)), int(vk::fromQColor(c2)), 70)));
+}
 
-    QColor blend(const QColor &c1, const QColor &c2) const
-    {
-        return vk::toQColor(vk::Rgb(BlendColor(int(vk::fromQColor(c1)), int(vk::fromQColor(c2)), 70)));
-    }
-    QColor hotFill() const { return blend(highlight, window); }
-    QColor droppedFill() const { return blend(highlight, hotFill()); }
+} // namespace
 
-    QColor window, windowText, highlight, buttonFace, buttonShadow;
-};
+QColor FlatColors::hotFill() const
+{
+    return blend(highlight, window);
+}
 
-// A one-pixel outline along the inside of rect.
-void drawRing(QPainter *painter, const QRect &rect, const QColor &color)
+QColor FlatColors::droppedFill() const
+{
+    return blend(highlight, hotFill());
+}
+
+void drawFlatRing(QPainter *painter, const QRect &rect, const QColor &color)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
@@ -42,6 +44,10 @@ void drawRing(QPainter *painter, const QRect &rect, const QColor &color)
     painter->fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), color);
     painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), color);
 }
+
+namespace {
+
+constexpr int FrameWidth = 2;
 
 // A downward triangle of 5, 3 and 1 pixels around the middle of box.
 void drawDropArrow(QPainter *painter, const QRect &box, const QColor &color)
@@ -62,7 +68,7 @@ bool isHighlighted(const QStyleOption *option)
 // keeps the box's own background; a disabled box gets a shadow ring.
 void drawEditFrame(QPainter *painter, const QStyleOption *option, bool fillInside)
 {
-    const FrameColors colors(option->palette);
+    const FlatColors colors(option->palette);
     const bool enabled = option->state & QStyle::State_Enabled;
     const QRect outer = option->rect;
     const QRect inner = outer.adjusted(1, 1, -1, -1);
@@ -70,11 +76,11 @@ void drawEditFrame(QPainter *painter, const QStyleOption *option, bool fillInsid
     if (fillInside)
         painter->fillRect(inner, innerColor);
     else
-        drawRing(painter, inner, innerColor);
+        drawFlatRing(painter, inner, innerColor);
     if (!enabled)
-        drawRing(painter, outer, colors.buttonShadow);
+        drawFlatRing(painter, outer, colors.buttonShadow);
     else
-        drawRing(painter, outer, isHighlighted(option) ? colors.highlight : colors.window);
+        drawFlatRing(painter, outer, isHighlighted(option) ? colors.highlight : colors.window);
 }
 
 // Where the drop-down button of a combo box stands inside its frame ring: on the left
@@ -151,7 +157,7 @@ void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    const FrameColors colors(option->palette);
+    const FlatColors colors(option->palette);
     const bool enabled = option->state & State_Enabled;
     const bool dropped = option->state & State_On;
     const bool highlighted = isHighlighted(option);
@@ -163,14 +169,14 @@ void FlatStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     painter->save();
     if (!enabled) {
         painter->fillRect(ring, colors.buttonFace);
-        drawRing(painter, outer, colors.buttonShadow);
+        drawFlatRing(painter, outer, colors.buttonShadow);
         const QRect button = dropButtonRect(ring.adjusted(1, 1, -1, -1), buttonWidth, onLeft);
         drawDropArrow(painter, button, colors.buttonShadow);
         painter->restore();
         return;
     }
     painter->fillRect(ring, colors.window);
-    drawRing(painter, outer, highlighted ? colors.highlight : colors.window);
+    drawFlatRing(painter, outer, highlighted ? colors.highlight : colors.window);
     const QRect button = dropButtonRect(ring, buttonWidth, onLeft);
     const QColor fill = dropped ? colors.droppedFill() : highlighted ? colors.hotFill() : colors.buttonFace;
     painter->fillRect(button, fill);

@@ -1,8 +1,26 @@
 #pragma once
 
+#include <QColor>
+#include <QPalette>
 #include <QProxyStyle>
 
+class QPainter;
+
 namespace converter {
+
+// The system colours of the flat look, taken from a control's palette.
+struct FlatColors
+{
+    explicit FlatColors(const QPalette &palette);
+
+    QColor hotFill() const;
+    QColor droppedFill() const;
+
+    QColor window, windowText, highlight, buttonFace, buttonShadow;
+};
+
+// A one-pixel outline along the inside of rect.
+void drawFlatRing(QPainter *painter, const QRect &rect, const QColor &color);
 
 // The style of the flattened controls of one form: every primitive it draws belongs to
 // such a control, so it needs no list of them.

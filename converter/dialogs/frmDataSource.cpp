@@ -32,6 +32,9 @@ namespace {
 
 const QString NoDataSource = QStringLiteral("(Keine)");
 
+// The key of the data-store picture in both image lists.
+const QString StorePicture = QStringLiteral("Datenspeicher");
+
 // The kinds in the order of the explorer bar.
 const int ExplorerKinds[] = {dbtSQLServer, dbtAccess, dbtInterbase, dbtOracle, dbtParadox,
                              dbtMySQL,     dbtExcel,  dbtOutlook,   dbtODBC,   dbtText};
@@ -138,16 +141,46 @@ QString frmDataSource::helpText(int kind)
     }
 }
 
+namespace {
+
+// The part of the names of a page's picture and help label that names its kind.
+QString pageNameOf(int kind)
+{
+    switch (kind) {
+    case dbtAccess: return QStringLiteral("Access");
+    case dbtSQLServer: return QStringLiteral("SQLServer");
+    case dbtInterbase: return QStringLiteral("Interbase");
+    case dbtOracle: return QStringLiteral("Oracle");
+    case dbtParadox: return QStringLiteral("Paradox");
+    case dbtMySQL: return QStringLiteral("MySQL");
+    case dbtExcel: return QStringLiteral("Excel");
+    case dbtODBC: return QStringLiteral("ODBC");
+    case dbtOutlook: return QStringLiteral("Outlook");
+    case dbtText: return QStringLiteral("TextFiles");
+    default: return QString();
+    }
+}
+
+} // namespace
+
 QWidget *frmDataSource::buildPage(int kind, QGridLayout *&fields)
 {
     auto *page = new QWidget(picContent);
     page->setObjectName(QStringLiteral("picContent%1").arg(kind));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
+    // At the top of every page: the large picture of ilsIcons32 beside the page's help.
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto *image = new QLabel(page);
+    image->setObjectName(QStringLiteral("Image") + pageNameOf(kind));
+    image->setPixmap(ilsIcons32->picture(StorePicture));
+    top->addWidget(image, 0, Qt::AlignTop);
     auto *help = new QLabel(helpText(kind), page);
     help->setWordWrap(true);
-    help->setObjectName(QStringLiteral("LabelLogin") + QString(kindCaption(kind)).remove(u' ').remove(u'/'));
-    layout->addWidget(help);
+    help->setObjectName(QStringLiteral("LabelLogin") + pageNameOf(kind));
+    top->addWidget(help, 1);
+    layout->addLayout(top);
     layout->addSpacing(8);
     fields = new QGridLayout;
     fields->setColumnMinimumWidth(0, 110);
@@ -290,13 +323,19 @@ void frmDataSource::build()
     auto *middle = new QHBoxLayout;
     middle->setContentsMargins(8, 8, 16, 0);
     middle->setSpacing(12);
+    ilsIcons16 = new ui::ImageList(this);
+    ilsIcons16->add(StorePicture, converter::dialogPicture(QStringLiteral("datastore16.png")));
+    ilsIcons32 = new ui::ImageList(this);
+    ilsIcons32->add(StorePicture, converter::dialogPicture(QStringLiteral("datastore32.png")));
     vbaExplorer = new ui::ExplorerBar(this);
     vbaExplorer->setObjectName(QStringLiteral("vbaExplorer"));
     vbaExplorer->setFixedWidth(170);
+    vbaExplorer->setImageList(ilsIcons16);
     ui::ExplorerBarGroup *bar = vbaExplorer->addBar(QStringLiteral("Datenbanken"), QStringLiteral("Datenbanken"));
     for (const int kind : ExplorerKinds) {
         ui::ExplorerBarItem *item = bar->addItem(QStringLiteral("K%1").arg(kind), kindCaption(kind));
         item->setItemData(kind);
+        item->setIconIndex(ilsIcons16->indexOf(StorePicture));
         QFont bold = item->font();
         bold.setBold(true);
         item->setFont(bold);

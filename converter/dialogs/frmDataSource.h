@@ -15,6 +15,7 @@ class vkButton;
 namespace ui {
 class ExplorerBar;
 class ExplorerBarItem;
+class ImageList;
 }
 
 // The data-store dialog: the kind of one store of a project (source, target or the own
@@ -63,6 +64,9 @@ public:
     QLabel *LabelStatusMessage = nullptr;
     vkButton *ButtonOK = nullptr;
     vkButton *ButtonCancel = nullptr;
+    // The small picture of the explorer's kinds and the large one of the pages.
+    ui::ImageList *ilsIcons16 = nullptr;
+    ui::ImageList *ilsIcons32 = nullptr;
 
     QLineEdit *EditAccessFileName = nullptr;
     vkButton *cmdOpenFileAccess = nullptr;

@@ -8,11 +8,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "button/vkButton.h"
 #include "common/FileHelpers.h"
+#include "converter/dialogs/DialogParts_p.h"
+#include "converter/dialogs/FlatLook.h"
 #include "converter/dialogs/RunLogMail.h"
 #include "converter/engine/CEngine.h"
 #include "converter/model/CConverter.h"
@@ -21,15 +22,6 @@
 #include "platform/vb/Error.h"
 
 namespace {
-
-vkButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new vkButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCaption(caption);
-    button->setMinimumSize(110, 28);
-    return button;
-}
 
 template<typename T>
 T *named(T *widget, const char *name)
@@ -43,6 +35,9 @@ T *named(T *widget, const char *name)
 frmEngine::frmEngine(QWidget *parent) : QDialog(parent)
 {
     buildControls();
+    // Loading ends with the flat look of the text and combo boxes; the header and the
+    // status box keep their own ("NoFlat").
+    converter::MakeFlat(this);
 }
 
 frmEngine::~frmEngine() = default;
@@ -54,39 +49,18 @@ void frmEngine::buildControls()
     setModal(true);
     resize(600, 470);
 
-    picHeader = named(new QWidget(this), "picHeader");
-    picHeader->setProperty("Tag", QStringLiteral("NoFlat"));
-    picHeader->setAutoFillBackground(true);
-    QPalette headerColors = picHeader->palette();
-    headerColors.setColor(QPalette::Window, Qt::white);
-    headerColors.setColor(QPalette::WindowText, Qt::black);
-    picHeader->setPalette(headerColors);
-    LabelHeaderSmall = named(new QLabel(QStringLiteral("Projekt auswählen"), picHeader), "LabelHeaderSmall");
-    QFont titleFont = LabelHeaderSmall->font();
-    titleFont.setBold(true);
-    LabelHeaderSmall->setFont(titleFont);
-    LabelHeaderBig = named(new QLabel(QStringLiteral("Wählen Sie hier die Projektdatei aus und klicken Sie auf die "
+    picHeader = converter::makeHeader(this, QStringLiteral("Projekt auswählen"),
+                                      QStringLiteral("Wählen Sie hier die Projektdatei aus und klicken Sie auf die "
                                                      "Schaltfläche \"Start\"."),
-                                      picHeader),
-                           "LabelHeaderBig");
-    LabelHeaderBig->setWordWrap(true);
-    Image1 = named(new QLabel(picHeader), "Image1");
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(40, 40));
-    auto *headerTexts = new QVBoxLayout;
-    headerTexts->addWidget(LabelHeaderSmall);
-    headerTexts->addWidget(LabelHeaderBig);
-    auto *headerLayout = new QHBoxLayout(picHeader);
-    headerLayout->setContentsMargins(14, 10, 14, 10);
-    headerLayout->addLayout(headerTexts, 1);
-    headerLayout->addWidget(Image1, 0, Qt::AlignRight | Qt::AlignVCenter);
+                                      &LabelHeaderSmall, &LabelHeaderBig);
+    Image1 = converter::addHeaderPicture(picHeader, QStringLiteral("Image1"),
+                                         converter::dialogPicture(QStringLiteral("run32.png")));
 
     LabelProjektdatei = named(new QLabel(QStringLiteral("Projektdatei:"), this), "LabelProjektdatei");
     EditFileName = named(new QLineEdit(this), "EditFileName");
     EditFileName->setReadOnly(true);
     LabelProjektdatei->setBuddy(EditFileName);
-    cmdImportFile = makeButton(this, "cmdImportFile", QStringLiteral("..."));
-    cmdImportFile->setMinimumSize(32, 24);
-    cmdImportFile->setMaximumWidth(36);
+    cmdImportFile = converter::makeButton(this, QStringLiteral("cmdImportFile"), QStringLiteral("..."), 28);
 
     LabelResult = named(new QLabel(QStringLiteral("Statusmeldungen:"), this), "LabelResult");
     EditInfo = named(new QPlainTextEdit(this), "EditInfo");
@@ -106,10 +80,10 @@ void frmEngine::buildControls()
         bar->setVisible(false);
     }
 
-    cmdStart = makeButton(this, "cmdStart", QStringLiteral("Start"));
-    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("Abbruch"));
-    cmdCancelConvert = makeButton(this, "cmdCancelConvert", QStringLiteral("Konvertierung abbrechen"));
-    cmdCancelConvert->setMinimumWidth(180);
+    cmdStart = converter::makeButton(this, QStringLiteral("cmdStart"), QStringLiteral("Start"));
+    cmdCancel = converter::makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Abbruch"));
+    cmdCancelConvert =
+        converter::makeButton(this, QStringLiteral("cmdCancelConvert"), QStringLiteral("Konvertierung abbrechen"));
     cmdCancelConvert->setVisible(false);
     LabelSendLogFile = named(new QLabel(QStringLiteral("<a href=\"#\">Fehlerbericht senden</a>"), this),
                              "LabelSendLogFile");

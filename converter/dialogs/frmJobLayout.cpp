@@ -61,11 +61,12 @@ QCheckBox *makeCheck(QWidget *parent, const QString &name, const QString &text, 
     return box;
 }
 
-QPlainTextEdit *makeText(QWidget *parent, const QString &name)
+QPlainTextEdit *makeText(QWidget *parent, const QString &name, bool flat = false)
 {
     auto *edit = new QPlainTextEdit(parent);
     edit->setObjectName(name);
-    edit->setProperty("Tag", QStringLiteral("NoFlat"));
+    if (!flat)
+        edit->setProperty("Tag", QStringLiteral("NoFlat"));
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
@@ -142,7 +143,9 @@ void frmJob::build()
     u.panelPages->setProperty("Tag", QStringLiteral("NoFlat"));
     buildPages();
 
-    u.panelDemoData = makePanel(this, QStringLiteral("panelDemoData"));
+    // The preview's panel is framed like the other controls.
+    u.panelDemoData = new QWidget(this);
+    u.panelDemoData->setObjectName(QStringLiteral("panelDemoData"));
     auto *demoLayout = new QVBoxLayout(u.panelDemoData);
     demoLayout->setContentsMargins(3, 3, 3, 3);
     u.GridDemoData = new JobGrid(QStringLiteral("GridDemoData"), u.panelDemoData);
@@ -154,6 +157,8 @@ void frmJob::build()
     u.ImageError = new QToolButton(this);
     u.ImageError->setObjectName(QStringLiteral("ImageError"));
     u.ImageError->setAutoRaise(true);
+    // A picture to click, not a control with a frame.
+    u.ImageError->setProperty("Tag", QStringLiteral("NoFlat"));
     u.ImageError->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical));
     u.ImageError->setToolTip(
         QStringLiteral("Ein Fehler ist aufgetreten. Klicken Sie hier um Informationen zu sehen."));
@@ -459,7 +464,7 @@ void frmJob::buildPages()
     scriptRow->addWidget(u.cmdCreateScript);
     scriptRow->addWidget(u.cmdShowEditorUserScript);
     convertLayout->addLayout(scriptRow);
-    u.EditScript = makeText(convert, QStringLiteral("EditScript"));
+    u.EditScript = makeText(convert, QStringLiteral("EditScript"), true);
     convertLayout->addWidget(u.EditScript, 1);
 
     // The fixed lists.

@@ -39,9 +39,11 @@ void frmProjekt::build()
     setWindowTitle(QStringLiteral("Projektoptionen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(makeHeader(this, QStringLiteral("Projektoptionen bearbeiten"),
+    QWidget *header = makeHeader(this, QStringLiteral("Projektoptionen bearbeiten"),
                                  QStringLiteral("Wählen Sie hier die Projektoptionen für den Ablauf des Im / oder "
-                                                "Exports.")));
+                                                "Exports."));
+    addHeaderPicture(header, QStringLiteral("Image1"), dialogPicture(QStringLiteral("project32.png")));
+    layout->addWidget(header);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(16, 8, 16, 0);

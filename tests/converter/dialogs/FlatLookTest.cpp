@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QVBoxLayout>
+#include <functional>
 
+#include "button/vkButton.h"
 #include "converter/dialogs/FlatLook.h"
 
 namespace {
@@ -39,6 +45,21 @@ TEST(FlatLookTest, BlendColorMixesEachChannelAndRounds)
     }
 }
 
+// Gives form known system colours and the flat look, and shows it.
+void flattenAndShow(QDialog &form, const QSize &size)
+{
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    palette.setColor(QPalette::Button, QColor(240, 240, 240));
+    palette.setColor(QPalette::Disabled, QPalette::Dark, QColor(160, 160, 160));
+    form.setPalette(palette);
+    converter::MakeFlat(&form);
+    form.resize(size);
+    form.show();
+    QApplication::processEvents();
+}
+
 class FlatForm : public ::testing::Test
 {
 protected:
@@ -54,15 +75,7 @@ protected:
         for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(exempt),
                            static_cast<QWidget *>(combo), static_cast<QWidget *>(group)})
             layout->addWidget(w);
-        QPalette palette = form.palette();
-        palette.setColor(QPalette::Base, Qt::white);
-        palette.setColor(QPalette::Highlight, QColor(0, 120, 215));
-        palette.setColor(QPalette::Button, QColor(240, 240, 240));
-        form.setPalette(palette);
-        converter::MakeFlat(&form);
-        form.resize(240, 160);
-        form.show();
-        QApplication::processEvents();
+        flattenAndShow(form, QSize(240, 160));
     }
 
     QDialog form;
@@ -116,6 +129,98 @@ TEST_F(FlatForm, DisabledEditShowsAShadowRing)
     const QImage image = edit->grab().toImage();
     EXPECT_EQ(image.pixelColor(0, edit->height() / 2), edit->palette().color(QPalette::Disabled, QPalette::Dark));
     EXPECT_EQ(image.pixelColor(1, edit->height() / 2), edit->palette().color(QPalette::Disabled, QPalette::Button));
+}
+
+// The controls that are neither text nor combo boxes get their frame in the two pixels
+// around them, drawn on their container.
+class FlatOtherControls : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&form);
+        layout->setSpacing(8);
+        button = new vkButton(&form);
+        button->setCaption(QStringLiteral("Übernehmen"));
+        button->setFixedSize(100, 26);
+        check = new QCheckBox(QStringLiteral("Aktiv"), &form);
+        bar = new QProgressBar(&form);
+        label = new QLabel(QStringLiteral("Beschriftung"), &form);
+        exemptText = new QPlainTextEdit(&form);
+        exemptText->setProperty("Tag", QStringLiteral("NoFlat"));
+        unnamedPanel = new QWidget(&form);
+        for (QWidget *w : {static_cast<QWidget *>(button), static_cast<QWidget *>(check), static_cast<QWidget *>(bar),
+                           static_cast<QWidget *>(label), static_cast<QWidget *>(exemptText), unnamedPanel})
+            layout->addWidget(w);
+        flattenAndShow(form, QSize(260, 320));
+    }
+
+    // The colour of the frame's outer ring left of the control, in the form's picture.
+    QColor outerRing(QWidget *control)
+    {
+        QApplication::processEvents();
+        const QImage image = form.grab().toImage();
+        return image.pixelColor(control->x() - 2, control->y() + control->height() / 2);
+    }
+
+    QDialog form;
+    vkButton *button = nullptr;
+    QCheckBox *check = nullptr;
+    QProgressBar *bar = nullptr;
+    QLabel *label = nullptr;
+    QPlainTextEdit *exemptText = nullptr;
+    QWidget *unnamedPanel = nullptr;
+};
+
+TEST_F(FlatOtherControls, WindowsAreFramedButLabelsTaggedControlsAndLayoutPanelsAreNot)
+{
+    EXPECT_TRUE(converter::IsFlat(button));
+    EXPECT_TRUE(converter::IsFlat(check));
+    EXPECT_TRUE(converter::IsFlat(bar));
+    EXPECT_FALSE(converter::IsFlat(label));
+    EXPECT_FALSE(converter::IsFlat(exemptText));
+    EXPECT_FALSE(converter::IsFlat(unnamedPanel));
+    // A text box that keeps its own look still loses its sunken border.
+    EXPECT_EQ(exemptText->frameShape(), QFrame::NoFrame);
+}
+
+TEST_F(FlatOtherControls, TheOuterRingShowsHoverFocusAndTheDisabledState)
+{
+    const QColor face(240, 240, 240);
+    const QColor highlight(0, 120, 215);
+    struct Case
+    {
+        const char *state;
+        std::function<void()> enter;
+        QWidget *control;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"resting button blends in", [this] { exemptText->setFocus(); }, button, face},
+        {"mouse over the button", [this] { QEvent enter(QEvent::Enter); QApplication::sendEvent(button, &enter); }, button,
+         highlight},
+        {"mouse has left", [this] { QEvent leave(QEvent::Leave); QApplication::sendEvent(button, &leave); }, button, face},
+        {"focused check box", [this] { QApplication::setActiveWindow(&form); check->setFocus(); }, check, highlight},
+        {"disabled progress bar", [this] { bar->setEnabled(false); }, bar, QColor(160, 160, 160)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        c.enter();
+        EXPECT_EQ(outerRing(c.control), c.expected);
+    }
+}
+
+TEST_F(FlatOtherControls, TheFrameFollowsItsControl)
+{
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(check, &enter);
+    check->hide();
+    QApplication::processEvents();
+    // The layout closes the gap; nothing is left where the box was framed.
+    EXPECT_NE(outerRing(bar), QColor(0, 120, 215));
+    check->show();
+    QApplication::processEvents();
+    EXPECT_EQ(outerRing(check), QColor(0, 120, 215));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "converter/QtTestPrinters.h"
 #include "converter/data/live/LiveStores.h"
 #include "converter/dialogs/DialogTestSupport.h"
+#include "converter/dialogs/FlatLook.h"
 #include "converter/dialogs/frmJob.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"

@@ -303,6 +303,28 @@ TEST_F(JobEditorTest, ErrorSignAndStatusLabel)
     EXPECT_FALSE(control<QLabel>(*editor, "LabelInfo")->isVisible());
 }
 
+// Every button as the forms store it; the flat frame on every control but the exempt ones.
+TEST_F(JobEditorTest, ButtonLooksAndTheControlsOfTheFlatFrame)
+{
+    auto editor = open();
+    for (const vkButton *button : editor->findChildren<vkButton *>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->ButtonType(), 3);
+        EXPECT_EQ(button->ColorScheme(), 1);
+        EXPECT_FALSE(button->HandPointer());
+    }
+    const std::pair<const char *, bool> controls[] = {
+        {"EditScript", true},         {"EditJobCaption", true},       {"cboFilterColumns0", true},
+        {"OptionFilterOn", true},     {"TabTargetFilter", true},      {"cmdCloseEditor", true},
+        {"ButtonOK", true},           {"ProgressBar", true},          {"panelDemoData", true},
+        {"EditSQL", false},           {"EditorBig", false},           {"CheckActive", false},
+        {"vkTab", false},             {"vbaExplorer", false},         {"GridFieldMergeTarget", false},
+        {"panelDBSource", false},     {"ImageError", false},          {"lblContextDetail", false},
+    };
+    for (const auto &[name, flat] : controls)
+        EXPECT_EQ(converter::IsFlat(control<QWidget>(*editor, name)), flat) << name;
+}
+
 // ---- The converter's flow around the editor, through the modal loop.
 
 class JobEditFlowTest : public JobEditorTest
