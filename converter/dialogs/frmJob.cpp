@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -112,6 +113,8 @@ void frmJob::showPageSteps(int index)
     };
     step("Seite anzeigen", [&] {
         u.panelPages->setCurrentIndex(m_page);
+        // The explorer bar marks the page on show, also when the switch came from code.
+        u.vbaExplorer->bar(1)->list()->setCurrentRow(m_page);
         passMessageLoop();
     });
     step("Seite anzeigen", [&] {
@@ -278,9 +281,38 @@ bool frmJob::eventFilter(QObject *watched, QEvent *event)
     return ModalDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+// Whether a key pressed on the source-object list would choose another object there.
+// Tab, Shift+Tab, Esc, Enter and the access keys do what they do everywhere else in the
+// dialog, so that the list never traps a keyboard user.
+bool choosesSourceObject(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true; // with Alt they open the list
+    default:
+        return !(event->modifiers() & Qt::AltModifier);
+    }
+}
+
+} // namespace
+
 bool frmJob::handleKey(QObject *watched, QKeyEvent *event)
 {
     JobEditorUi &u = *m_ui;
+    // Esc over the large editor drops only the editor's copy, as its "Abbrechen" does.
+    if (event->key() == Qt::Key_Escape && u.panelEditorBig->isVisible()) {
+        closeBigEditor(false);
+        return true;
+    }
     if (watched == u.EditGridSourceColumns)
         return handleDisplayNameKey(event);
     if (watched == u.GridSourceFields && !event->text().isEmpty() && event->text().at(0).isPrint()) {
@@ -290,11 +322,14 @@ bool frmJob::handleKey(QObject *watched, QKeyEvent *event)
     }
     if (watched == u.cboExportDBTables || watched == u.cboExportDBTables->lineEdit())
         m_targetTyped = true;
-    if (watched == u.cboImportDBObjects)
-        return true; // no key changes the source object
+    if (watched == u.cboImportDBObjects && choosesSourceObject(event))
+        return true;
+    // Enter and the space bar on the explorer bar choose its page.
+    auto *focused = qobject_cast<QWidget *>(watched);
+    if (focused && u.vbaExplorer->isAncestorOf(focused))
+        return false;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter) {
-        QWidget *focused = qobject_cast<QWidget *>(watched);
         const bool multiLine = qobject_cast<QPlainTextEdit *>(watched) != nullptr
                                || (focused && qobject_cast<QPlainTextEdit *>(focused->parentWidget()));
         if (multiLine)

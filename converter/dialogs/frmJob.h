@@ -60,6 +60,10 @@ public:
     // 0 to 4, the page on show.
     int currentPage() const { return m_page; }
 
+    // Esc and the close box: with edits since the dialog opened, only after the user
+    // agreed to drop them.
+    void reject() override;
+
 protected:
     void build() override;
     bool fill() override;
@@ -88,6 +92,8 @@ private:
     void onPageItemClicked(int position);
     void onSourceTabChanged();
     bool handleKey(QObject *watched, QKeyEvent *event);
+    // The job and every control's value as one text, to tell whether anything was edited.
+    QString editState() const;
 
     // Transfer and input check.
     void JobToControls();
@@ -158,6 +164,7 @@ private:
     QString m_lastError;
     QPlainTextEdit *m_editorTarget = nullptr;
     QString m_acceptedLogFile;
+    QString m_openedState;
 
     bool m_suppressReload = false;
     bool m_targetTyped = false;

@@ -67,6 +67,9 @@ void frmJob::closeBigEditor(bool takeOver)
         setBoxText(m_editorTarget, boxText(u.EditorBig));
         m_editorTarget->repaint();
     }
+    // The keyboard goes on where the editor was opened.
+    if (m_editorTarget && m_editorTarget->isEnabled() && m_editorTarget->isVisible())
+        m_editorTarget->setFocus();
 }
 
 void frmJob::onCreateScript()

@@ -4,6 +4,7 @@
 #include "converter/dialogs/PlainText_p.h"
 #include "converter/dialogs/frmJob.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -59,7 +60,49 @@ bool frmJob::fill()
 {
     Q_ASSERT(m_job);
     JobToControls();
+    m_openedState = editState();
     return true;
+}
+
+QString frmJob::editState() const
+{
+    // By name: the order of the children follows the stacking, which a page switch changes.
+    QStringList values;
+    for (const QWidget *control : findChildren<QWidget *>()) {
+        const QString name = control->objectName();
+        // Only the dialog's own controls: the large editor holds a copy that is taken
+        // over or dropped by itself.
+        if (control == m_ui->EditorBig || name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (const auto *line = qobject_cast<const QLineEdit *>(control))
+            values << name + u'=' + line->text();
+        else if (const auto *box = qobject_cast<const QPlainTextEdit *>(control))
+            values << name + u'=' + box->toPlainText();
+        else if (const auto *list = qobject_cast<const QComboBox *>(control))
+            values << name + u'=' + list->currentText();
+        else if (const auto *option = qobject_cast<const QAbstractButton *>(control))
+            values << name + u'=' + QString::number(option->isChecked());
+    }
+    values.sort();
+    values.prepend(savedJobText(*m_job));
+    return values.join(QChar(0));
+}
+
+void frmJob::reject()
+{
+    bool drop = true;
+    guarded(QStringLiteral("Aufgabe schließen"), [this, &drop] {
+        if (!m_job || editState() == m_openedState)
+            return;
+        const QString question = QStringLiteral("Die Änderungen an der Aufgabe „%1“ wurden nicht übernommen. Sollen "
+                                                "sie verworfen werden?")
+                                     .arg(m_ui->EditJobCaption->text());
+        drop = ui::prompts().msgBox(question, ui::vbYesNo | ui::vbQuestion,
+                                    m_converter ? m_converter->ProductName() : QString(), this)
+               == ui::vbYes;
+    });
+    if (drop)
+        ModalDialog::reject();
 }
 
 void frmJob::JobToControls()

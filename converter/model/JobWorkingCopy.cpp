@@ -5,14 +5,41 @@
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
 
-namespace converter {
+#include <sstream>
 
-std::unique_ptr<CJob> copyOfJob(const CJob &job)
+namespace converter {
+namespace {
+
+// A new element of the job's document, outside the project's tree, holding the saved job.
+pugi::xml_node savedJob(const CJob &job)
 {
     CJob &original = const_cast<CJob &>(job); // Save only reads the job
     CXMLADO *xml = xmlOf(original.Converter());
     const pugi::xml_node element = xml->CreateElement(QStringLiteral("JobCopy"));
-    original.Save(element);
+    try {
+        original.Save(element);
+    } catch (...) {
+        element.parent().remove_child(element);
+        throw;
+    }
+    return element;
+}
+
+} // namespace
+
+QString savedJobText(const CJob &job)
+{
+    const pugi::xml_node element = savedJob(job);
+    std::ostringstream text;
+    element.print(text, "", pugi::format_raw);
+    element.parent().remove_child(element);
+    return QString::fromStdString(text.str());
+}
+
+std::unique_ptr<CJob> copyOfJob(const CJob &job)
+{
+    const pugi::xml_node element = savedJob(job);
+    CJob &original = const_cast<CJob &>(job);
 
     auto copy = std::make_unique<CJob>();
     copy->setConverter(original.Converter());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "converter/ConverterGlobal.h"
@@ -13,6 +14,10 @@ namespace converter {
 // source's own store) is copied and nothing is shared. The copy belongs to the same
 // converter and stands in no job list.
 DRC_CONVERTER_EXPORT std::unique_ptr<CJob> copyOfJob(const CJob &job);
+
+// The job as a project file keeps it, as one text: two jobs with the same text hold the
+// same settings, items, columns and filters.
+DRC_CONVERTER_EXPORT QString savedJobText(const CJob &job);
 
 // Writes the edited copy back into job: job takes the copy's settings and its two items,
 // so that job keeps its identity (its place in the list, the references others hold)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "converter/dialogs/frmDataSource.h"
 #include "converter/model/CConverter.h"
 #include "converter/dialogs/DialogTestSupport.h"
+#include "platform/ui/ExplorerBar.h"
 #include "support/ServerSkip.h"
 
 namespace {
@@ -322,6 +324,32 @@ TEST_F(DataSourceDialog, FileFieldsTakeNoTyping)
     dialog->EditParadoxFileName->clear();
     QTest::keyClicks(dialog->EditParadoxFileName, QStringLiteral("/x"));
     EXPECT_EQ(dialog->EditParadoxFileName->text(), QStringLiteral("/x"));
+    dialog->hide();
+}
+
+TEST_F(DataSourceDialog, TheKindsAreChosenWithArrowsAndEnterOrSpace)
+{
+    CDatabase store;
+    store.setDatabaseType(dbtAccess);
+    auto dialog = prepared(store);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QListWidget *kinds = dialog->vbaExplorer->bar(1)->list();
+    kinds->setFocus();
+    ASSERT_EQ(kinds->currentItem()->text(), QStringLiteral("MS Access"));
+    QTest::keyClick(kinds, Qt::Key_Down);
+    EXPECT_EQ(dialog->currentKind(), dbtAccess) << "moving along the list is no choice yet";
+    QTest::keyClick(kinds, Qt::Key_Return);
+    EXPECT_EQ(dialog->currentKind(), dbtInterbase);
+    EXPECT_EQ(dialog->lblContextDetail->text(), QStringLiteral("Interbase"));
+    QTest::keyClick(kinds, Qt::Key_End);
+    QTest::keyClick(kinds, Qt::Key_Space);
+    EXPECT_EQ(dialog->currentKind(), dbtText);
+    QTest::keyClick(kinds, Qt::Key_Home);
+    QTest::keyClick(kinds, Qt::Key_Enter);
+    EXPECT_EQ(dialog->currentKind(), dbtSQLServer);
+    EXPECT_TRUE(kinds->hasFocus());
+    EXPECT_EQ(dialog->resultFlag(), converter::ModalDialog::Open);
     dialog->hide();
 }
 

@@ -70,10 +70,12 @@ TEST_F(JobEditorTest, CancelEscAndTheCloseBoxLeaveTheJobUnchanged)
         showPage(*editor, 5);
         check(*editor, "CheckScriptUserDefined")->setChecked(true);
         text(*editor, "EditScript")->setPlainText(QStringLiteral("eigenes"));
-        if (byButton)
+        if (byButton) {
             click(*editor, "ButtonCancel");
-        else
+        } else {
+            prompts.expectMessage(ui::vbYes, QStringLiteral("verworfen"));
             editor->reject();
+        }
         EXPECT_FALSE(editor->finish());
         expectSame(before, snapshot(*job));
     }
