@@ -1,6 +1,7 @@
 #include "platform/outlook/ItemFilter.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace outlook {
 namespace {
 
 constexpr int FilterError = vb::InvalidProcedureCall;
+// Parentheses and NOT nest at most this deep: the parser and the evaluation recurse once
+// per level, and a filter from outside must not be able to exhaust the stack.
+constexpr int MaxNesting = 256;
+// A filter quoted in a message is cut to this many characters.
+constexpr qsizetype MaxQuotedFilter = 200;
 
 enum class TokenType { Column, Text, Number, Date, Operator, And, Or, Not, Like, Open, Close, End };
 
@@ -38,7 +44,8 @@ struct Literal
 struct ItemFilter::Node
 {
     enum class Kind { And, Or, Not, Compare } kind;
-    std::unique_ptr<const Node> left, right;
+    // And, Or: every operand of one chain, so that a long chain adds no depth; Not: one.
+    std::vector<std::unique_ptr<const Node>> operands;
     QString property;
     Op op = Op::Equal;
     Literal value{TokenType::Text, {}};
@@ -51,7 +58,10 @@ using Node = ItemFilter::Node;
 
 [[noreturn]] void reject(const QString &filter, const QString &why)
 {
-    throw vb::Error(FilterError, QStringLiteral("Der Filter „%1“ ist ungültig: %2").arg(filter.simplified(), why));
+    QString quoted = filter.simplified();
+    if (quoted.size() > MaxQuotedFilter)
+        quoted = quoted.left(MaxQuotedFilter) + QStringLiteral(" …");
+    throw vb::Error(FilterError, QStringLiteral("Der Filter „%1“ ist ungültig: %2").arg(quoted, why));
 }
 
 class Lexer
@@ -214,50 +224,58 @@ private:
         reject(m_text, QStringLiteral("bei Zeichen %1 steht %2, erwartet wird %3.").arg(t.position + 1).arg(found, expected));
     }
 
-    static std::unique_ptr<const Node> join(Node::Kind kind, std::unique_ptr<const Node> left, std::unique_ptr<const Node> right)
+    // The operands joined by one operator, as one node; a single operand stands alone.
+    template<typename Operand>
+    std::unique_ptr<const Node> chain(Node::Kind kind, TokenType joiner, Operand operand)
     {
+        auto first = operand();
+        if (peek().type != joiner)
+            return first;
         auto node = std::make_unique<Node>();
         node->kind = kind;
-        node->left = std::move(left);
-        node->right = std::move(right);
+        node->operands.push_back(std::move(first));
+        while (peek().type == joiner) {
+            take();
+            node->operands.push_back(operand());
+        }
         return node;
     }
 
     std::unique_ptr<const Node> orExpression()
     {
-        auto left = andExpression();
-        while (peek().type == TokenType::Or) {
-            take();
-            left = join(Node::Kind::Or, std::move(left), andExpression());
-        }
-        return left;
+        return chain(Node::Kind::Or, TokenType::Or, [this] { return andExpression(); });
     }
 
     std::unique_ptr<const Node> andExpression()
     {
-        auto left = unary();
-        while (peek().type == TokenType::And) {
-            take();
-            left = join(Node::Kind::And, std::move(left), unary());
-        }
-        return left;
+        return chain(Node::Kind::And, TokenType::And, [this] { return unary(); });
     }
 
     std::unique_ptr<const Node> unary()
     {
-        if (peek().type == TokenType::Not) {
-            take();
-            return join(Node::Kind::Not, unary(), nullptr);
+        const TokenType type = peek().type;
+        if (type != TokenType::Not && type != TokenType::Open)
+            return comparison();
+        if (++m_depth > MaxNesting) {
+            reject(m_text, QStringLiteral("Klammern und NOT sind bei Zeichen %1 tiefer als %2 Ebenen verschachtelt.")
+                               .arg(peek().position + 1)
+                               .arg(MaxNesting));
         }
-        if (peek().type == TokenType::Open) {
-            take();
-            auto inner = orExpression();
+        take();
+        std::unique_ptr<const Node> result;
+        if (type == TokenType::Not) {
+            auto node = std::make_unique<Node>();
+            node->kind = Node::Kind::Not;
+            node->operands.push_back(unary());
+            result = std::move(node);
+        } else {
+            result = orExpression();
             if (peek().type != TokenType::Close)
                 unexpected(QStringLiteral("„)“"));
             take();
-            return inner;
         }
-        return comparison();
+        --m_depth;
+        return result;
     }
 
     std::unique_ptr<const Node> comparison()
@@ -299,6 +317,7 @@ private:
     const QString &m_text;
     std::vector<Token> m_tokens;
     size_t m_index = 0;
+    int m_depth = 0;
 };
 
 bool holds(Op op, int order)
@@ -359,9 +378,13 @@ vb::Variant propertyValue(const ContactItem &item, const QString &name)
 bool evaluate(const Node &node, const ContactItem &item)
 {
     switch (node.kind) {
-    case Node::Kind::And: return evaluate(*node.left, item) && evaluate(*node.right, item);
-    case Node::Kind::Or: return evaluate(*node.left, item) || evaluate(*node.right, item);
-    case Node::Kind::Not: return !evaluate(*node.left, item);
+    case Node::Kind::And:
+        return std::all_of(node.operands.begin(), node.operands.end(),
+                           [&](const auto &operand) { return evaluate(*operand, item); });
+    case Node::Kind::Or:
+        return std::any_of(node.operands.begin(), node.operands.end(),
+                           [&](const auto &operand) { return evaluate(*operand, item); });
+    case Node::Kind::Not: return !evaluate(*node.operands.front(), item);
     case Node::Kind::Compare: break;
     }
     if (item.typeName() != QLatin1String(ContactItemTypeName))

@@ -101,3 +101,30 @@ TEST_F(ItemFilterTest, QuotedValuesFindExactlyTheirOwnText)
         EXPECT_FALSE(filter.matches(*meier)) << value.toStdString();
     }
 }
+
+TEST_F(ItemFilterTest, NestingIsLimitedWhileLongChainsStayUsable)
+{
+    const QString condition = QStringLiteral("[LastName] = 'Schulz'");
+    const auto nested = [&](int depth, const QString &open, const QString &close) {
+        return open.repeated(depth) + condition + close.repeated(depth);
+    };
+    // Deeper than a filter ever needs: refused with a German message instead of a crash.
+    for (const QString &text : {nested(20000, QStringLiteral("("), QStringLiteral(")")),
+                                nested(30000, QStringLiteral("NOT "), QString()),
+                                nested(15000, QStringLiteral("NOT ("), QStringLiteral(")"))}) {
+        try {
+            ItemFilter filter{text};
+            ADD_FAILURE() << "accepted a filter of " << text.size() << " characters";
+        } catch (const vb::Error &e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("verschachtelt"))) << e.description().toStdString();
+            EXPECT_LT(e.description().size(), 400);
+        }
+    }
+    EXPECT_TRUE(ItemFilter(nested(200, QStringLiteral("("), QStringLiteral(")"))).matches(*schulz));
+    EXPECT_FALSE(ItemFilter(nested(255, QStringLiteral("NOT "), QString())).matches(*schulz));
+
+    QStringList conditions(200000, QStringLiteral("[LastName] = 'x'"));
+    conditions.append(condition);
+    EXPECT_TRUE(ItemFilter(conditions.join(QStringLiteral(" OR "))).matches(*schulz));
+    EXPECT_FALSE(ItemFilter(conditions.join(QStringLiteral(" AND "))).matches(*schulz));
+}
