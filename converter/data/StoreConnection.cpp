@@ -8,7 +8,9 @@
 #include "common/ErrorText.h"
 #include "common/FileHelpers.h"
 #include "converter/data/COutLook.h"
+#include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
+#include "converter/model/CLogs.h"
 #include "converter/model/QuietAdoCalls.h"
 #include "converter/model/StoreMessages.h"
 #include "platform/ado/AdoEnums.h"
@@ -115,8 +117,14 @@ AdoLiveStore::~AdoLiveStore() = default;
 
 ado::Connection *AdoLiveStore::connection()
 {
-    if (!m_connection)
+    if (!m_connection) {
         m_connection = new ado::Connection(&m_store);
+        // What the store read past (a damaged line of a file) is a hint for the event log.
+        QObject::connect(m_connection, &ado::Connection::InfoMessage, &m_store, [this](const QString &text) {
+            if (CConverter *converter = m_store.Converter())
+                converter->Logs()->AddLog(text);
+        });
+    }
     return m_connection;
 }
 

@@ -1,5 +1,6 @@
 #include "converter/engine/JobConversion.h"
 
+#include <QScopeGuard>
 #include <QUuid>
 #include <cmath>
 #include <optional>
@@ -80,6 +81,20 @@ void JobConversion::step(Step work)
 
 QString JobConversion::run()
 {
+    // What the job's stores read past while it runs (a damaged line of a source file)
+    // belongs in the run log beside the records it explains.
+    QList<QMetaObject::Connection> hints;
+    for (CDatabase *store : {m_sourceStore, m_targetStore}) {
+        if (!store || store->DatabaseType() == dbtOutlook || store->DatabaseType() == dbtXML
+            || (store == m_targetStore && m_targetStore == m_sourceStore))
+            continue;
+        hints.append(QObject::connect(store->Connection(), &ado::Connection::InfoMessage, store,
+                                      [this](const QString &text) { log(text); }));
+    }
+    const auto disconnect = qScopeGuard([&] {
+        for (const QMetaObject::Connection &hint : std::as_const(hints))
+            QObject::disconnect(hint);
+    });
     bool trapped = false;
     try {
         prepare();

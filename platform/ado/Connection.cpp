@@ -113,6 +113,7 @@ void Connection::Open(const QString &connectionString, const QString &userId, co
         std::unique_ptr<Provider> provider =
             providers::create(text, m_mode == adModeWrite || m_mode == adModeReadWrite);
         provider->setLoginTimeout(m_connectionTimeout);
+        provider->setHintHandler([this](const QString &text) { emit InfoMessage(text); });
         provider->open();
         m_provider = std::move(provider);
         m_transactionLevel = 0;

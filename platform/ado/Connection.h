@@ -86,6 +86,9 @@ public:
 signals:
     // Before the provider goes away: recordsets on this connection close themselves.
     void closing();
+    // A hint of the provider for the user (ADO's InfoMessage): something it read past,
+    // such as a damaged line of a file, in a German text that names the file and line.
+    void InfoMessage(const QString &description);
 
 private:
     void endTransaction(bool commit);

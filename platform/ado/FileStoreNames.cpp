@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ado/files/ReplacementFile.h"
@@ -20,6 +21,50 @@ QString fileInFolder(const QString &folder, const QString &fileName)
                                   .arg(fileName, folder));
     }
     return QDir(folder).filePath(name);
+}
+
+namespace {
+
+// Whether the entry is a regular file, or a link to one, inside the folder.
+bool isTableFile(const QString &canonicalFolder, const QString &path)
+{
+    struct stat status = {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &status) != 0)
+        return false;
+    if (S_ISREG(status.st_mode))
+        return true;
+    if (!S_ISLNK(status.st_mode) || ::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && target.startsWith(canonicalFolder + u'/');
+}
+
+} // namespace
+
+QFileInfoList tableFiles(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    QFileInfoList result;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Readable, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (isTableFile(canonical, entry.filePath()))
+            result.append(entry);
+    }
+    return result;
+}
+
+void checkTableFile(const QString &folder, const QString &fileName)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(fileName).constData(), &status) != 0)
+        return;
+    if (!isTableFile(QFileInfo(folder).canonicalFilePath(), fileName)) {
+        files::raiseFileError(QStringLiteral("„%1“ ist keine gewöhnliche Datei im Ordner „%2“ (sondern ein Verweis aus dem "
+                                             "Ordner hinaus, ein Gerät oder ein Ordner) und wird nicht geschrieben.")
+                                  .arg(fileName, folder));
+    }
 }
 
 void checkFileFree(const QString &fileName)

@@ -42,7 +42,7 @@ QStringList ParadoxProvider::storeTables()
 {
     m_files.clear();
     QStringList names;
-    const QFileInfoList entries = QDir(m_folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    const QFileInfoList entries = filestores::tableFiles(m_folder);
     for (const QFileInfo &file : entries) {
         if (file.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0 && isParadoxFile(file.filePath())) {
             names.append(file.completeBaseName());
@@ -75,7 +75,9 @@ std::unique_ptr<files::TableReader> ParadoxProvider::openTable(const QString &ta
 
 void ParadoxProvider::checkWritable(const QString &table, bool)
 {
-    filestores::checkFileFree(fileOf(table));
+    const QString file = fileOf(table);
+    filestores::checkTableFile(m_folder, file);
+    filestores::checkFileFree(file);
 }
 
 void ParadoxProvider::writeBack(const QStringList &tables)

@@ -138,6 +138,12 @@ void Provider::setQuotes(QChar open, QChar close)
     m_closeQuote = close;
 }
 
+void Provider::hint(const QString &text) const
+{
+    if (m_hintHandler)
+        m_hintHandler(text);
+}
+
 QString Provider::quoteIdentifier(const QString &name) const
 {
     if (name.isEmpty() || name.contains(QChar(0))) {

@@ -162,6 +162,10 @@ public:
     [[noreturn]] void raiseStatementError(const QSqlQuery &query, const QString &statement) const;
     [[noreturn]] void raiseError(const QString &text, bool integrityViolation) const;
 
+    // Receives the hints that the provider gives while it works (a damaged line of a file
+    // that it read past), each a German text; the connection passes them on.
+    void setHintHandler(std::function<void(const QString &)> handler) { m_hintHandler = std::move(handler); }
+
 protected:
     Provider(SqlDialect::Kind kind, const QString &displayName);
     // Creates the QSqlDatabase of this provider under a connection name of its own.
@@ -172,6 +176,8 @@ protected:
     [[noreturn]] void raiseOpenError(const QSqlError &error) const;
     // Whether the failed statement violated a constraint.
     virtual bool isIntegrityViolation(const QSqlQuery &query) const;
+    // Tells the user, through the connection, of something read past.
+    void hint(const QString &text) const;
 
     QString m_connectionName;
     QString m_displayName;
@@ -191,6 +197,7 @@ private:
     QChar m_openQuote = u'"';
     QChar m_closeQuote = u'"';
     int m_loginTimeout = 0;
+    std::function<void(const QString &)> m_hintHandler;
 };
 
 } // namespace ado

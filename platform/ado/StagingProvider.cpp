@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTime>
@@ -155,36 +156,63 @@ QVariant columnValue(sqlite3_stmt *statement, int column, int adoType)
     }
 }
 
-// Collects the tables that a statement writes or creates while SQLite prepares it.
-struct WrittenTables
+} // namespace
+
+// The tables that a statement writes or creates, collected while SQLite prepares it.
+struct StagingProvider::WrittenTables
 {
-    QStringList tables;
+    QStringList tables;    // rows or columns changed, or dropped
     QStringList created;
+    QStringList altered;   // columns changed or table dropped: written back whatever the rows do
 };
 
-int collectWrites(void *data, int action, const char *first, const char *second, const char *, const char *)
+int StagingProvider::authorize(void *self, int action, const char *first, const char *second, const char *,
+                               const char *)
 {
-    auto *written = static_cast<WrittenTables *>(data);
-    // ALTER TABLE names the database first and the table second.
-    const char *name = action == SQLITE_ALTER_TABLE ? second : first;
-    const QString table = name ? QString::fromUtf8(name) : QString();
-    if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-        return SQLITE_OK;
-    switch (action) {
-    case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE: case SQLITE_ALTER_TABLE: case SQLITE_DROP_TABLE:
-        if (!table.isEmpty() && !written->tables.contains(table))
-            written->tables.append(table);
-        break;
-    case SQLITE_CREATE_TABLE:
-        written->created.append(table);
-        break;
-    default:
-        break;
+    auto *provider = static_cast<StagingProvider *>(self);
+    if (WrittenTables *written = provider->m_collecting) {
+        // ALTER TABLE names the database first and the table second.
+        const char *name = action == SQLITE_ALTER_TABLE ? second : first;
+        const QString table = name ? QString::fromUtf8(name) : QString();
+        if (!table.isEmpty() && !table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+            switch (action) {
+            case SQLITE_ALTER_TABLE: case SQLITE_DROP_TABLE:
+                if (!written->altered.contains(table))
+                    written->altered.append(table);
+                Q_FALLTHROUGH();
+            case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE:
+                if (!written->tables.contains(table))
+                    written->tables.append(table);
+                break;
+            case SQLITE_CREATE_TABLE:
+                written->created.append(table);
+                break;
+            default:
+                break;
+            }
+        }
     }
-    return SQLITE_OK;
+    // A DELETE without a condition would empty the table in one step that the update hook
+    // does not see; ignoring the action keeps the deletion and makes it go row by row.
+    return action == SQLITE_DELETE ? SQLITE_IGNORE : SQLITE_OK;
 }
 
-} // namespace
+void StagingProvider::rowChanged(void *self, int, const char *database, const char *table, long long)
+{
+    auto *provider = static_cast<StagingProvider *>(self);
+    if (provider->m_staging || qstrcmp(database, "main") != 0 || provider->m_lastChangedTable == table)
+        return;
+    provider->m_lastChangedTable = table;
+    const QString name = QString::fromUtf8(table);
+    if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        provider->markChanged(name);
+}
+
+void StagingProvider::markChanged(const QString &table)
+{
+    if (!m_changed.contains(table, Qt::CaseInsensitive))
+        m_changed.append(table);
+}
 
 StagingProvider::StagingProvider(const QString &displayName, bool forWriting)
     : SqliteProvider(QString(), false), m_forWriting(forWriting)
@@ -212,6 +240,9 @@ void StagingProvider::open()
     // A private working copy: a crash loses nothing the store still holds.
     query.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
     query.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    sqlite3 *db = handleOf(database());
+    sqlite3_set_authorizer(db, authorize, this);
+    sqlite3_update_hook(db, rowChanged, this);
     refreshTables();
 }
 
@@ -261,6 +292,7 @@ QList<SchemaTable> StagingProvider::tables()
 void StagingProvider::stage(const QString &table)
 {
     std::unique_ptr<files::TableReader> reader = openTable(table);
+    const QScopedValueRollback staging(m_staging, true);
     const QList<files::FileColumn> &columns = reader->columns();
     QStringList definitions, marks;
     for (const files::FileColumn &c : columns) {
@@ -305,6 +337,10 @@ void StagingProvider::stage(const QString &table)
         throw;
     }
     m_staged.insert(table.toLower());
+    for (const QString &problem : reader->problems())
+        hint(problem);
+    if (const QString refusal = reader->writeBackRefusal(); !refusal.isEmpty())
+        m_refusals.insert(table.toLower(), refusal);
     SqliteProvider::schemaChanged();
 }
 
@@ -314,14 +350,17 @@ std::optional<QStringList> StagingProvider::prepareTables(const QString &stateme
     const QByteArray sql = statement.toUtf8();
     for (int attempt = 0; attempt < 64; ++attempt) {
         WrittenTables written;
-        sqlite3_set_authorizer(db, collectWrites, &written);
+        m_collecting = &written;
         sqlite3_stmt *prepared = nullptr;
         const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr);
-        sqlite3_set_authorizer(db, nullptr, nullptr);
+        m_collecting = nullptr;
         sqlite3_finalize(prepared);
         if (rc == SQLITE_OK) {
             for (const QString &t : std::as_const(written.created))
                 m_created.insert(t.toLower());
+            // New tables and changed columns are written back whatever happens to rows.
+            for (const QString &t : written.created + written.altered)
+                markChanged(t);
             return written.tables + written.created;
         }
         // A table that is not staged yet: stage it and prepare again. Any other error is
@@ -366,10 +405,10 @@ QString StagingProvider::statementFor(const QString &given)
     for (const QString &t : known->written) {
         if (m_checked.contains(t.toLower()))
             continue;
+        if (const auto refusal = m_refusals.constFind(t.toLower()); refusal != m_refusals.constEnd())
+            errors::raise(errors::ProviderFailure, *refusal, Source);
         checkWritable(t, isNewTable(t));
         m_checked.insert(t.toLower());
-        if (!m_changed.contains(t, Qt::CaseInsensitive))
-            m_changed.append(t);
     }
     return known->statement;
 }
@@ -477,6 +516,7 @@ void StagingProvider::flush()
     }
     m_changed.clear();
     m_checked.clear();
+    m_lastChangedTable.clear();
     if (!tables.isEmpty())
         writeBack(tables);
 }

@@ -17,8 +17,10 @@ namespace ado {
 // workbooks, folders of Paradox and dBase tables. Their tables are copied, when a
 // statement first names them, into a SQLite database of the provider's own in a temporary
 // folder (rows stream in, so memory stays flat), the statements run there, and the tables
-// that statements changed or created are written back to their files when the connection
-// closes, each file replaced only once its new content is complete.
+// whose rows or columns statements changed, and those they created, are written back to
+// their files when the connection closes, each file replaced only once its new content is
+// complete. A table that was read only is never written, nor is one whose reader refused
+// the write-back (a file it could read only by a guess): changing it is refused.
 class StagingProvider : public SqliteProvider
 {
 public:
@@ -66,6 +68,11 @@ protected:
 
 private:
     void stage(const QString &table);
+    // Watches the working database: which tables statements write (while collecting) and
+    // which tables' rows change.
+    static int authorize(void *self, int action, const char *first, const char *second, const char *, const char *);
+    static void rowChanged(void *self, int operation, const char *database, const char *table, long long rowId);
+    void markChanged(const QString &table);
     // Stages what the statement names; answers the tables it writes or creates, or
     // nothing when the statement does not prepare.
     std::optional<QStringList> prepareTables(const QString &statement);
@@ -78,6 +85,11 @@ private:
     QStringList m_changed;           // in the order of their first change
     QSet<QString> m_created;         // lower-case names of tables that statements created
     QSet<QString> m_checked;         // lower-case names of tables found writable
+    QHash<QString, QString> m_refusals;   // lower-case name → why it must not be written back
+    struct WrittenTables;
+    WrittenTables *m_collecting = nullptr;   // while a statement is prepared to learn its tables
+    bool m_staging = false;
+    QByteArray m_lastChangedTable;   // the table of the last row change, as SQLite names it
     struct Prepared
     {
         QString statement;     // as it runs, once its tables are ready

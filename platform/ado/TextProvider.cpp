@@ -46,8 +46,7 @@ bool TextProvider::hasExtension(const QString &name) const
 QStringList TextProvider::storeTables()
 {
     QStringList result;
-    const QFileInfoList entries = QDir(m_folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
-    for (const QFileInfo &file : entries) {
+    for (const QFileInfo &file : filestores::tableFiles(m_folder)) {
         if (hasExtension(file.fileName()))
             result.append(file.fileName());
     }
@@ -164,7 +163,9 @@ QString TextProvider::rewrite(const QString &statement)
 
 void TextProvider::checkWritable(const QString &table, bool)
 {
-    filestores::checkFileFree(fileOf(table));
+    const QString file = fileOf(table);
+    filestores::checkTableFile(m_folder, file);
+    filestores::checkFileFree(file);
 }
 
 void TextProvider::writeBack(const QStringList &tables)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/ado/AdoEnums.h"
@@ -31,6 +32,12 @@ public:
     virtual const QList<FileColumn> &columns() const = 0;
     // The next row, one value per column; false at the end. A damaged file throws.
     virtual bool next(QVariantList &row) = 0;
+    // What reading found amiss in the file and read past, one German message each that
+    // names the file and the line: hints for the user.
+    virtual QStringList problems() const { return {}; }
+    // Why the table must not be written back in the form it was read ("" when it may):
+    // a file that could only be read by a guess is not overwritten with the guess.
+    virtual QString writeBackRefusal() const { return {}; }
 };
 
 class DRC_ADO_EXPORT TableWriter

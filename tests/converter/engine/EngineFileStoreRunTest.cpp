@@ -375,6 +375,60 @@ TEST_P(FileStoreRunTest, DamagedSourceFileIsReported)
     EXPECT_FALSE(hasTable(target(), targetTable()));
 }
 
+// A text source read past a quote left open and a byte that is no UTF-8: the run converts
+// what it read, its run log and the event log name the file and the lines, and the file
+// stays as it was.
+TEST_P(FileStoreRunTest, TextSourceReadByAGuessIsReportedInBothLogs)
+{
+    if (kind() != FileKind::Text)
+        GTEST_SKIP() << "quotes and encodings are those of text files";
+    fileSourceProject();
+    const QString file = QDir(location(source())).filePath(fileTable());
+    const QByteArray bytes = "nr;name;Stra\xC3\x9F" "e\r\n1;M\xC3\xBCller;x\r\n2;M\xFCller;y\r\n3;Clara;\"Bonn\r\n4;Dieter;z\r\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QStringList converted = rows(target(), targetTable());
+    ASSERT_EQ(converted.size(), 3);
+    EXPECT_EQ(converted.at(1), QStringLiteral("2|Müller|y"));
+    const QString shownFile = QStringLiteral("<Ordner>/Texte/") + fileTable();
+    for (const QString &line : {QStringLiteral("Zeile 3 "), QStringLiteral("Zeile 4 ")}) {
+        EXPECT_TRUE(r.log.contains(line) && r.log.contains(shownFile)) << qPrintable(r.log);
+        EXPECT_TRUE(r.events.join(u'\n').contains(line) && r.events.join(u'\n').contains(file))
+            << qPrintable(r.events.join(u'\n'));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+}
+
+// A text target whose file holds a quote left open is not written: writing it back would
+// make the rest of the file one field for good.
+TEST_P(FileStoreRunTest, TextTargetWithAnOpenQuoteIsNotWritten)
+{
+    if (kind() != FileKind::Text)
+        GTEST_SKIP() << "quotes are those of text files";
+    fileTargetProject();
+    const QString file = QDir(location(target())).filePath(TableName + QStringLiteral(".txt"));
+    const QByteArray bytes = "nr;name;Strasse\r\n7;Sieben;\"Bonn\r\n8;Acht;Bonn\r\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const RunOutcome r = run();
+    EXPECT_GT(r.errorCount, 0);
+    EXPECT_TRUE((r.result + r.log).contains(QStringLiteral("wird nicht geschrieben"))) << qPrintable(r.result + r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Zeile 2 "))) << qPrintable(r.log);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreRunTest,
                          ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase,
                                            FileKind::ParadoxDsn),

@@ -139,3 +139,60 @@ TEST_F(DelimitedText, AnAbandonedWriteLeavesTheOldFile)
 
     EXPECT_NE(errorOf([&] { DelimitedTextReader(path("missing.txt"), u';'); }), QString());
 }
+
+TEST_F(DelimitedText, AUtf8FileWithStrayBytesStaysUtf8AndNamesTheirLines)
+{
+    const QByteArray chunkFiller(256 * 1024 - 4, 'x');
+    const struct
+    {
+        QByteArray bytes;
+        bool utf8;
+        QStringList values;
+        const char *lines;   // the lines a problem names; "" when there is none
+    } cases[] = {
+        // One stray Windows-1252 byte among UTF-8 umlauts: only that byte is Windows-1252.
+        {"Name\r\nM\xC3\xBCller\r\nM\xFCller\r\nM\xC3\xBCller\r\n", true,
+         {QStringLiteral("Müller"), QStringLiteral("Müller"), QStringLiteral("Müller")}, "Zeile 3 "},
+        // A sequence cut at the end of the file, and one after a line broken by CR only.
+        {"Name\r\n\xC3\xA4\xC3\xB6\rx\xC3", true, {QStringLiteral("äö"), QStringLiteral("xÃ")}, "Zeile 3 "},
+        // A valid sequence that straddles two pieces of reading.
+        {"A\r\n" + chunkFiller + "\xC3\xBC\r\n", true, {QString::fromLatin1(chunkFiller) + QStringLiteral("ü")}, ""},
+        // Windows-1252 throughout: no stray bytes to report.
+        {"Name\r\nM\xFCller\r\nGr\xF6\xDF" "e\r\n", false, {QStringLiteral("Müller"), QStringLiteral("Größe")}, ""},
+    };
+    for (const auto &c : cases) {
+        writeBytes(path("u.txt"), c.bytes);
+        DelimitedTextReader reader(path("u.txt"), u';');
+        EXPECT_EQ(reader.isUtf8(), c.utf8) << c.bytes.left(40).toStdString();
+        QStringList values;
+        for (const QVariantList &row : readAll(reader))
+            values.append(row.at(0).toString());
+        EXPECT_EQ(values, c.values) << c.bytes.left(40).toStdString();
+        const QString problems = reader.problems().join(u'\n');
+        if (*c.lines) {
+            EXPECT_TRUE(problems.contains(QString::fromLatin1(c.lines)) && problems.contains(path("u.txt")))
+                << problems.toStdString();
+        } else {
+            EXPECT_EQ(problems, QString());
+        }
+        EXPECT_EQ(reader.writeBackRefusal(), QString());
+    }
+}
+
+TEST_F(DelimitedText, AQuoteLeftOpenIsReportedWithItsLineAndRefusesTheWriteBack)
+{
+    // A closed quote over two lines counts both; the open one starts on line 4.
+    writeBytes(path("q.csv"), "Nr;Name\r\n1;\"zwei\r\nZeilen\"\r\n2;\"Anna\r\n3;Bernd\r\n4;Clara\r\n");
+    DelimitedTextReader reader(path("q.csv"), u';');
+    const QList<QVariantList> rows = readAll(reader);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].at(1), QVariant(QStringLiteral("Anna\r\n3;Bernd\r\n4;Clara\r\n")));
+    ASSERT_EQ(reader.problems().size(), 1);
+    EXPECT_TRUE(reader.problems().at(0).contains(QStringLiteral("Zeile 4 "))) << reader.problems().at(0).toStdString();
+    EXPECT_TRUE(reader.writeBackRefusal().contains(path("q.csv"))) << reader.writeBackRefusal().toStdString();
+
+    writeBytes(path("ok.csv"), "Nr;Name\r\n1;\"zwei\r\nZeilen\"\r\n");
+    DelimitedTextReader closed(path("ok.csv"), u';');
+    EXPECT_EQ(closed.problems(), QStringList());
+    EXPECT_EQ(closed.writeBackRefusal(), QString());
+}

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "FileTables.h"
 #include "platform/ado/Connection.h"
@@ -287,4 +289,99 @@ TEST_F(FileStores, ParadoxFolderServesParadoxAndDbaseTables)
     writeBytes(path("kaputt.dbf"), QByteArray(10, 'x'));
     const QString error = errorOf([&] { rowsOf(*store, QStringLiteral("SELECT * FROM \"kaputt\"")); });
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht gelesen werden"))) << error.toStdString();
+}
+
+TEST_F(FileStores, OnlyTablesWhoseRowsChangedAreWrittenBack)
+{
+    // Repeated and blank column names, which a write-back renames ("A_2", "F3").
+    const QByteArray original = "A;A;;B\r\n1;2;3;x\r\n4;5;6;y\r\n";
+    const struct
+    {
+        const char *statement;
+        bool writes;
+    } cases[] = {
+        {"SELECT * FROM \"t.csv\"", false},
+        {"DELETE FROM \"t.csv\" WHERE 1 = 0", false},
+        {"UPDATE \"t.csv\" SET \"B\" = 'z' WHERE \"B\" = 'nie'", false},
+        {"INSERT INTO \"t.csv\" SELECT * FROM \"t.csv\" WHERE 1 = 0", false},
+        {"UPDATE \"t.csv\" SET \"B\" = 'z' WHERE \"B\" = 'x'", true},
+        // Emptied in one statement: the table is written all the same.
+        {"DELETE FROM \"t.csv\"", true},
+        // Last, so that the other table's rows are seen after the loop.
+        {"INSERT INTO \"other.csv\" SELECT \"A\" FROM \"t.csv\"", false},
+    };
+    for (const auto &c : cases) {
+        writeBytes(path("t.csv"), original);
+        writeBytes(path("other.csv"), "A\r\n");
+        const QDateTime stamp = QFileInfo(path("t.csv")).lastModified();
+        auto store = openStore(textStore(m_dir.path()), true);
+        delete store->Execute(QString::fromLatin1(c.statement));
+        store->Close();
+        if (c.writes) {
+            EXPECT_NE(readBytes(path("t.csv")), original) << c.statement;
+            continue;
+        }
+        EXPECT_EQ(readBytes(path("t.csv")), original) << c.statement;
+        EXPECT_EQ(QFileInfo(path("t.csv")).lastModified(), stamp) << c.statement;
+    }
+    // The other table got its rows.
+    EXPECT_EQ(readBytes(path("other.csv")), QByteArray("A\r\n1\r\n4\r\n"));
+}
+
+TEST_F(FileStores, OnlyRegularFilesInsideTheFolderAreTextTables)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("daten"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("fremd"));
+    writeBytes(path("fremd/geheim.csv"), "A\r\n1\r\n");
+    writeBytes(path("daten/echt.csv"), "A\r\n2\r\n");
+    ASSERT_TRUE(QFile::link(path("fremd/geheim.csv"), path("daten/hinaus.csv")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("daten/null.csv")));
+    ASSERT_TRUE(QFile::link(path("fremd/fehlt.csv"), path("daten/fehlt.csv")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("echt.csv"), path("daten/innen.csv")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("daten/rohr.csv")).constData(), 0600), 0);
+
+    auto store = openStore(textStore(path("daten")), true);
+    EXPECT_EQ(tableNames(*store), (QStringList{QStringLiteral("echt.csv"), QStringLiteral("innen.csv")}));
+    EXPECT_EQ(rowsOf(*store, QStringLiteral("SELECT * FROM \"innen.csv\"")), QStringList{QStringLiteral("2")});
+    for (const char *statement : {"INSERT INTO \"hinaus.csv\" VALUES (9)", "SELECT * FROM \"null.csv\"",
+                                  "SELECT * FROM \"rohr.csv\"", "CREATE TABLE \"fehlt.csv\" (A INTEGER)",
+                                  "CREATE TABLE \"hinaus.csv\" (A INTEGER)"}) {
+        EXPECT_NE(errorOf([&] { delete store->Execute(QString::fromLatin1(statement)); }), QString()) << statement;
+    }
+    const QString refusal = errorOf([&] { delete store->Execute(QStringLiteral("CREATE TABLE \"hinaus.csv\" (A INTEGER)")); });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("keine gewöhnliche Datei"))) << refusal.toStdString();
+    store->Close();
+    EXPECT_EQ(readBytes(path("fremd/geheim.csv")), QByteArray("A\r\n1\r\n"));
+    EXPECT_FALSE(QFile::exists(path("fremd/fehlt.csv")));
+}
+
+TEST_F(FileStores, TextFilesReadByAGuessAreReportedAndNeverRewrittenSo)
+{
+    // An open quote on line 3, and a UTF-8 file with one Windows-1252 byte on line 3.
+    const QByteArray open = "Nr;Name\r\n1;Anna\r\n2;\"Bernd\r\n3;Clara\r\n";
+    writeBytes(path("offen.csv"), open);
+    writeBytes(path("gemischt.csv"), "Nr;Name\r\n1;M\xC3\xBCller\r\n2;M\xFCller\r\n3;Wei\xC3\x9F\r\n");
+    auto store = openStore(textStore(m_dir.path()), true);
+    QStringList hints;
+    QObject::connect(store.get(), &Connection::InfoMessage, [&](const QString &text) { hints.append(text); });
+
+    EXPECT_EQ(rowsOf(*store, QStringLiteral("SELECT * FROM \"offen.csv\"")),
+              (QStringList{QStringLiteral("1|Anna"), QStringLiteral("2|Bernd\r\n3;Clara\r\n")}));
+    const QString refusal = errorOf([&] { delete store->Execute(QStringLiteral("INSERT INTO \"offen.csv\" VALUES (4, 'Dora')")); });
+    EXPECT_TRUE(refusal.contains(QStringLiteral("wird nicht geschrieben")) && refusal.contains(QStringLiteral("Zeile 3 ")))
+        << refusal.toStdString();
+
+    EXPECT_EQ(rowsOf(*store, QStringLiteral("SELECT * FROM \"gemischt.csv\"")),
+              (QStringList{QStringLiteral("1|Müller"), QStringLiteral("2|Müller"), QStringLiteral("3|Weiß")}));
+    delete store->Execute(QStringLiteral("INSERT INTO \"gemischt.csv\" VALUES (4, 'Jörg')"));
+    store->Close();
+
+    ASSERT_EQ(hints.size(), 2);
+    EXPECT_TRUE(hints.at(0).contains(path("offen.csv")) && hints.at(0).contains(QStringLiteral("Zeile 3 ")))
+        << hints.at(0).toStdString();
+    EXPECT_TRUE(hints.at(1).contains(path("gemischt.csv")) && hints.at(1).contains(QStringLiteral("Zeile 3 ")))
+        << hints.at(1).toStdString();
+    EXPECT_EQ(readBytes(path("offen.csv")), open);
+    EXPECT_EQ(readBytes(path("gemischt.csv")),
+              QByteArray("Nr;Name\r\n1;M\xC3\xBCller\r\n2;M\xC3\xBCller\r\n3;Wei\xC3\x9F\r\n4;J\xC3\xB6rg\r\n"));
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ado/AdoGlobal.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace ado::files {
+
+// Decodes UTF-8 that may hold stray bytes of an older encoding, piece by piece: a byte
+// that is no part of a valid UTF-8 sequence is taken as Windows-1252, where such bytes
+// mostly come from, instead of spoiling the whole text. It counts what it met, so that
+// the caller can tell a UTF-8 text with a few stray bytes (many valid sequences) from a
+// Windows-1252 text (stray bytes only), and it keeps the lines where stray bytes stood.
+class DRC_ADO_EXPORT LenientUtf8Decoder
+{
+public:
+    // The text of the next piece; a sequence cut at its end waits for the next piece.
+    QString decode(QByteArrayView bytes);
+    // The text of a sequence left open at the end of the input.
+    QString finish();
+
+    qint64 multiByteSequences() const { return m_multiByte; }
+    qint64 strayBytes() const { return m_stray; }
+    // Whether the input reads as UTF-8: it has no stray byte, or at least as many valid
+    // sequences of several bytes as stray bytes.
+    bool isUtf8() const { return m_stray == 0 || m_multiByte >= m_stray; }
+    // The lines (counted from 1, a line ending in CR LF, LF or CR) that held stray bytes:
+    // the first few of them, and how many there were.
+    const QList<qint64> &strayLines() const { return m_strayLines; }
+    qint64 strayLineCount() const { return m_strayLineCount; }
+
+    static constexpr int KeptStrayLines = 10;
+
+private:
+    void stray(char byte, QString &out);
+    void countLines(QByteArrayView bytes);
+
+    QByteArray m_carry;
+    qint64 m_multiByte = 0;
+    qint64 m_stray = 0;
+    qint64 m_line = 1;
+    bool m_afterCr = false;
+    QList<qint64> m_strayLines;
+    qint64 m_strayLineCount = 0;
+    qint64 m_lastStrayLine = 0;
+};
+
+} // namespace ado::files
