@@ -553,8 +553,9 @@ Interpreter::Flow Interpreter::executeForEach(ForEachStmt &statement, Frame &fra
         for (const vb::Variant &item : array) {
             *element = item;
             if (!loopPass(statement.body, frame, Flow::ExitFor, result))
-                break;
+                return result;
         }
+        endForEach(variable, frame);
         return result;
     }
     if (!collection.isObject())
@@ -568,10 +569,19 @@ Interpreter::Flow Interpreter::executeForEach(ForEachStmt &statement, Frame &fra
     while (enumerator.next(item)) {
         *element = item;
         if (!loopPass(statement.body, frame, Flow::ExitFor, result))
-            break;
+            return result;
         at(statement.line, statement.column);
     }
+    endForEach(variable, frame);
     return result;
+}
+
+void Interpreter::endForEach(NameExpr &variable, Frame &frame)
+{
+    // A walk that ran out of elements leaves its variable Empty, not on the last element
+    // (Exit For keeps the element it stopped at). The body may have moved the variable's
+    // storage (ReDim, Execute), so it is looked up again.
+    *storage(variable, frame) = vb::Variant();
 }
 
 Interpreter::Flow Interpreter::executeDo(DoStmt &statement, Frame &frame)

@@ -80,6 +80,7 @@ private:
     bool loopPass(Block &body, Frame &frame, Flow exit, Flow &result);
     Flow executeFor(ForStmt &statement, Frame &frame);
     Flow executeForEach(ForEachStmt &statement, Frame &frame);
+    void endForEach(NameExpr &variable, Frame &frame);
     Flow executeDo(DoStmt &statement, Frame &frame);
     Flow executeSelect(SelectStmt &statement, Frame &frame);
     void executeAssign(AssignStmt &statement, Frame &frame);

@@ -560,7 +560,9 @@ StmtPtr Parser::parseWith()
     auto stmt = std::make_unique<WithStmt>(head.line, head.column);
     stmt->object = parseExpression();
     expectLineEnd();
+    ++m_withDepth;
     parseBlock(stmt->body);
+    --m_withDepth;
     expectEnd(Keyword::With, err::ExpectedWith);
     return stmt;
 }
@@ -628,7 +630,10 @@ StmtPtr Parser::parseAssignOrCall(bool isSet)
         fail(isSet ? err::ExpectedIdentifier : err::ExpectedStatement);
     const qsizetype start = m_pos;
     int lastArgsPos = -1;
-    ExprPtr target = parsePostfix(&lastArgsPos);
+    // "WriteLog .Fields(1)" and "lst.Add .Name" pass a member of the With object; only a
+    // dot written without a blank before it continues the callee.
+    const bool insideWith = m_withDepth > 0;
+    ExprPtr target = parsePostfix(&lastArgsPos, insideWith);
     if (target->kind != ExprKind::Name && target->kind != ExprKind::Member && target->kind != ExprKind::Call)
         failAt(err::ExpectedStatement, head);
 
@@ -668,7 +673,7 @@ StmtPtr Parser::parseAssignOrCall(bool isSet)
         // Parse the head again, this time ending it before its last "(".
         m_pos = start;
         m_stopAt = lastArgsPos;
-        callee = parsePostfix(nullptr);
+        callee = parsePostfix(nullptr, insideWith);
         m_stopAt = -1;
         if (m_pos != lastArgsPos)
             failAt(err::SyntaxError, head);
@@ -876,11 +881,15 @@ void Parser::parseArguments(std::vector<ExprPtr> &args)
     expect(TokenType::RParen, err::ExpectedRParen);
 }
 
-ExprPtr Parser::parsePostfix(int *lastArgsPos)
+ExprPtr Parser::parsePostfix(int *lastArgsPos, bool endAtSpacedDot)
 {
     ExprPtr expr = parsePrimary();
     while (true) {
         const Token &t = peek();
+        // A continued line's dot ("obj _" / ".Method") still belongs to the head.
+        if (t.type == TokenType::Dot && endAtSpacedDot && t.spaceBefore && m_pos > 0
+            && m_tokens.at(m_pos - 1).line == t.line)
+            return expr;
         if (t.type == TokenType::Dot) {
             next();
             const Token &name = peek();

@@ -149,7 +149,9 @@ private:
     ExprPtr parseMultiplicative();
     ExprPtr parseUnary();
     ExprPtr parsePower();
-    ExprPtr parsePostfix(int *lastArgsPos = nullptr);
+    // endAtSpacedDot: a statement's head inside With ends before " .name", which starts its
+    // first argument.
+    ExprPtr parsePostfix(int *lastArgsPos = nullptr, bool endAtSpacedDot = false);
     ExprPtr parsePrimary();
     void parseArguments(std::vector<ExprPtr> &args);
     ExprPtr binary(BinaryOp op, const Token &at, ExprPtr left, ExprPtr right)
@@ -170,6 +172,7 @@ private:
     int m_singleLineIf = 0;
     int m_forDepth = 0;
     int m_doDepth = 0;
+    int m_withDepth = 0;
     const Procedure *m_procedure = nullptr;
     Program *m_program = nullptr;
     friend class Nesting;

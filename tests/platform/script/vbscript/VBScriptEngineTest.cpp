@@ -630,6 +630,62 @@ TEST_F(ObjectTest, ForEachWalksCountAndItemCollectionsAndFields)
     EXPECT_EQ(vb::CStr(result), QStringLiteral("ab|S|N|Z"));
 }
 
+// Inside With, " .name" after a call statement's callee is its first argument; a dot
+// without a blank before it, or one on a continued line, still continues the callee.
+TEST_F(ObjectTest, WithMembersAsTheFirstArgumentOfACallStatement)
+{
+    struct Case { const char *statements; const char *logged; };
+    const Case cases[] = {
+        {"With Source\r\n WriteLog .Fields(\"S\")\r\nEnd With", "A long text value"},
+        {"With Source\r\n WriteLog2 .Fields(\"N\"), .Fields(\"Z\")\r\nEnd With", "42|Null"},
+        {"With Source.Fields(\"N\")\r\n lst.Add .Name\r\n lst.Add .Value\r\nEnd With", "N|42"},
+        {"With lst\r\n .Add .Count\r\nEnd With", "0"},
+        {"With Source\r\n On Error Resume Next\r\n Err.Raise .Fields(\"N\")\r\n WriteLog Err.Number\r\nEnd With", "42"},
+        {"With Source\r\n lst _\r\n   .Add .Fields(\"S\").Name\r\nEnd With", "S"},
+        {"With Source\r\n lst.Add(.Fields(\"N\").Value)\r\nEnd With", "42"},
+        {"lst .Add \"ohne With\"", "ohne With"},
+    };
+    for (const Case &c : cases) {
+        engine.reset();
+        SetUp();
+        const QString code = QStringLiteral(
+            "Class Bag\r\n Public Items\r\n Public Property Get Count\r\n  Count = 0\r\n End Property\r\n"
+            " Public Sub Add(x)\r\n  If Not IsEmpty(Items) Then Items = Items & \"|\"\r\n  Items = Items & x\r\n End Sub\r\n"
+            "End Class\r\n"
+            "Dim lst\r\nSet lst = New Bag\r\n"
+            "Sub WriteLog(a)\r\n lst.Add a\r\nEnd Sub\r\n"
+            "Sub WriteLog2(a, b)\r\n lst.Add a\r\n lst.Add TypeName(b.Value)\r\nEnd Sub\r\n"
+            "Function T()\r\n%1\r\n T = lst.Items\r\nEnd Function\r\n").arg(QString::fromUtf8(c.statements));
+        try {
+            EXPECT_EQ(vb::CStr(call(code)), QString::fromUtf8(c.logged)) << c.statements;
+        } catch (const ScriptException &e) {
+            ADD_FAILURE() << c.statements << ": " << qPrintable(e.error().description);
+        }
+    }
+}
+
+// A walk that ran out of elements leaves its variable Empty; Exit For keeps the element.
+TEST_F(ObjectTest, ForEachVariableAfterTheLoop)
+{
+    NumberedList list({vb::Variant(QStringLiteral("a")), vb::Variant(QStringLiteral("b"))});
+    struct Case { const char *loop; const char *after; };
+    const Case cases[] = {
+        {"For Each x In List\r\nNext", "Empty"},
+        {"For Each x In Array(1, 2)\r\nNext", "Empty"},
+        {"For Each x In Source.Fields\r\nNext", "Empty"},
+        {"For Each x In List\r\n If x = \"a\" Then Exit For\r\nNext", "String a"},
+        {"For Each x In Array(1, 2)\r\n If x = 2 Then Exit For\r\nNext", "Integer 2"},
+    };
+    for (const Case &c : cases) {
+        engine.reset();
+        SetUp();
+        engine.addObject(QStringLiteral("List"), &list, false);
+        const vb::Variant result = call(QStringLiteral("Function T()\r\nDim x\r\n%1\r\nT = TypeName(x) & \" \" & x\r\nEnd Function\r\n")
+                                            .arg(QString::fromUtf8(c.loop)));
+        EXPECT_EQ(vb::CStr(result).trimmed(), QString::fromUtf8(c.after)) << c.loop;
+    }
+}
+
 // Everything the system generates or adds must run as it stands.
 TEST_F(ObjectTest, GeneratedAndBuiltInScriptsRun)
 {
