@@ -5,6 +5,7 @@
 #include "common/WindowControls.h"
 #include "converter/adapter/WindowEvents.h"
 #include "converter/model/CConverter.h"
+#include "panels/LibraryIdentity.h"
 #include "framework/Application.h"
 #include "framework/EventSource.h"
 #include "framework/ExtendableForm.h"
@@ -17,8 +18,6 @@ namespace panels {
 using namespace OvelInterface;
 
 namespace {
-
-const QString Name = QStringLiteral("drConverterCTL");
 
 struct PanelWindow
 {
@@ -63,12 +62,12 @@ OvelInterface::Application *Connector::Application()
 
 QString Connector::PlugInName()
 {
-    return Name;
+    return libraryName();
 }
 
 QString Connector::PlugInVersion()
 {
-    return QStringLiteral("%1.%2.%3").arg(DRC_VERSION_MAJOR).arg(DRC_VERSION_MINOR).arg(DRC_VERSION_PATCH);
+    return libraryVersion();
 }
 
 CConverter *Connector::converter()
@@ -80,13 +79,13 @@ CConverter *Connector::converter()
 
 void Connector::onWindowEvent(WindowEventArgs &args)
 {
-    if (!common::IsOwnSnapIn(args.strSnapInName, Name))
+    if (!common::IsOwnSnapIn(args.strSnapInName, libraryName()))
         return;
     common::SetHourglass(true);
     common::StepTrap trap([this](const QString &report) {
         common::SetHourglass(false);
         if (m_application && m_application->hostingApplication())
-            m_application->hostingApplication()->ErrorMessage(report, Name);
+            m_application->hostingApplication()->ErrorMessage(report, libraryName());
     });
     const QString windowName = converter::adapter::windowNameOf(args.OvelActiveForm);
     if (args.EventCode == weOnInit && !args.bCancel && args.WindowType == wiMDIchild) {

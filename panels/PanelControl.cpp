@@ -36,13 +36,27 @@ void PanelControl::Init(QObject *plugin, ExtendableForm *extendableForm)
         throw vb::Error(vb::ObjectVariableNotSet);
     m_plugin = plugin;
     m_extendableForm = extendableForm;
-    connectEvent(extendableForm->EventSource(), &EventSource::ControlEvent, this, &PanelControl::onControlEvent);
-    connectEvent(extendableForm->EventSource(), &EventSource::WindowEvent, this, &PanelControl::onWindowEvent);
+    listenTo(extendableForm->EventSource());
     m_application = snapIn->Application();
     if (!m_application)
         throw vb::Error(vb::ObjectVariableNotSet);
     m_converter = qobject_cast<CConverter *>(m_application->GetGlobalObject(QStringLiteral("Converter")));
     initPanel();
+}
+
+void PanelControl::listenTo(EventSource *source)
+{
+    connectEvent(source, &EventSource::ControlEvent, this, &PanelControl::onControlEvent);
+    connectEvent(source, &EventSource::WindowEvent, this, &PanelControl::onWindowEvent);
+}
+
+void PanelControl::attachToApplication(Application *application)
+{
+    if (!application)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    m_application = application;
+    listenTo(application->EventSource());
+    m_converter = qobject_cast<CConverter *>(application->GetGlobalObject(QStringLiteral("Converter")));
 }
 
 void PanelControl::onControlEvent(ControlEventArgs &)

@@ -41,10 +41,16 @@ protected:
 
     void showEvent(QShowEvent *event) override;
 
+    // Listens to the application's own event source instead of a window's, and takes the
+    // converter the application publishes: a control started as a snap-in rather than
+    // placed in a host window.
+    void attachToApplication(OvelInterface::Application *application);
+
     // The session colour under key as a Windows colour number; a bad text raises error 13.
     qint32 sessionColor(const QString &key) const;
 
 private:
+    void listenTo(OvelInterface::EventSource *source);
     // The window's resize (and any other control event): the panel fills the window.
     void onControlEvent(OvelInterface::ControlEventArgs &args);
     void onWindowEvent(OvelInterface::WindowEventArgs &args);

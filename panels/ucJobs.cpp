@@ -18,8 +18,10 @@
 #include "converter/model/CJobs.h"
 #include "framework/EventArgs.h"
 #include "framework/ExtendableForm.h"
+#include "panels/LibraryIdentity.h"
 #include "panels/WordEllipsisDelegate.h"
 #include "platform/ui/PromptService.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
 namespace panels {
@@ -33,6 +35,14 @@ constexpr int ButtonSize = 25;        // 375 twips
 constexpr int ButtonTop = 8;          // 120 twips
 constexpr int RowHeight = 18;
 constexpr int Margin = 1;             // 20 twips
+// Widths the columns of names and texts may grow to before their texts are cut.
+constexpr int MaxNameWidth = 300;
+constexpr int MaxCaptionWidth = 520;
+constexpr int MaxCheckWidth = 600;
+
+const QString CheckedKey = QStringLiteral("OKChecked");
+const QString UncheckedKey = QStringLiteral("OKUnchecked");
+const QString ErrorKey = QStringLiteral("Error");
 
 // Pictures of the "Aktiv" column: a check box as the style draws it.
 QPixmap checkPicture(bool checked)
@@ -63,6 +73,38 @@ const QIcon &errorIcon()
 {
     static const QIcon icon(QStringLiteral(":/panels/error.png"));
     return icon;
+}
+
+// The picture list of the grid, by key.
+void setPicture(QTableWidgetItem *item, const QString &key)
+{
+    item->setData(ucJobs::PictureKeyRole, key);
+    if (key == CheckedKey)
+        item->setIcon(checkedIcon());
+    else if (key == UncheckedKey)
+        item->setIcon(uncheckedIcon());
+    else
+        item->setIcon(errorIcon());
+}
+
+// What a cell groups by: its text, or for a picture cell the picture's key.
+QString groupValue(const QTableWidgetItem *item)
+{
+    if (!item)
+        return {};
+    return item->text().isEmpty() ? item->data(ucJobs::PictureKeyRole).toString() : item->text();
+}
+
+// Numbers as numbers, texts as the user's language orders them.
+int compareValues(const QString &left, const QString &right)
+{
+    bool leftIsNumber = false;
+    bool rightIsNumber = false;
+    const double l = left.toDouble(&leftIsNumber);
+    const double r = right.toDouble(&rightIsNumber);
+    if (leftIsNumber && rightIsNumber)
+        return l < r ? -1 : (l > r ? 1 : 0);
+    return QString::localeAwareCompare(left, right);
 }
 
 // The job editor's answer; a failure of the editor is answered with its report, as the
@@ -142,11 +184,9 @@ ucJobs::ucJobs(QWidget *parent)
         m_currentRow = m_grid->currentRow() + 1;
         SetButtons();
     });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column != ColActive - 1 || row < 0)
-            guarded([this] { JobEdit(); });
-    });
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) { toggleActive(row + 1, column + 1); });
+    // Wherever the double click lands, it edits the current job.
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { JobEdit(); }); });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int, int column) { toggleCheck(column + 1); });
     buildColumns();
     SetButtons();
 }
@@ -173,6 +213,25 @@ vkButton *ucJobs::addButton(const QString &name, int left, const QString &pictur
     return button;
 }
 
+void ucJobs::ApplicationStart(OvelInterface::Application *thisApp)
+{
+    attachToApplication(thisApp);
+}
+
+void ucJobs::ApplicationEnd(OvelInterface::Application *)
+{
+}
+
+QString ucJobs::PlugInName()
+{
+    return libraryName();
+}
+
+QString ucJobs::PlugInVersion()
+{
+    return libraryVersion();
+}
+
 void ucJobs::initPanel()
 {
     BackColorStart = sessionColor(QStringLiteral("BackColorStart"));
@@ -186,6 +245,7 @@ void ucJobs::buildColumns()
                                      {u"Tabelle (Quelle)", 100}, {u"Beschreibung", 250}, {u"Tabelle (Ziel)", 100},
                                      {u"Ausführen", 80}, {u"Prüfergebnis", 300}};
     m_grid->clear();
+    m_grid->clearSpans();
     m_grid->setRowCount(0);
     m_grid->setColumnCount(int(std::size(headers)));
     for (int column = 0; column < int(std::size(headers)); ++column) {
@@ -229,6 +289,7 @@ void ucJobs::refreshAt(int row)
         for (int row = 1; row <= count; ++row)
             fillRow(row, *jobs->Item(vb::Variant(qint32(row))));
     }
+    fitColumns();
     m_grid->setUpdatesEnabled(true);
 
     if (m_currentRow > m_grid->rowCount())
@@ -242,12 +303,12 @@ void ucJobs::fillRow(int row, CJob &job)
     const int r = row - 1;
     m_grid->setItem(r, ColIndex - 1, cell(QString::number(job.Index), Qt::AlignRight | Qt::AlignVCenter));
     QTableWidgetItem *active = cell({}, Qt::AlignCenter);
-    active->setIcon(job.Enabled ? checkedIcon() : uncheckedIcon());
+    setPicture(active, job.Enabled ? CheckedKey : UncheckedKey);
     active->setToolTip(job.Enabled ? QStringLiteral("Aktiv") : QStringLiteral("Nicht aktiv"));
     m_grid->setItem(r, ColActive - 1, active);
     QTableWidgetItem *filter = cell({}, Qt::AlignCenter);
     if (job.JobSource() && job.JobSource()->Filtered)
-        filter->setIcon(errorIcon());
+        setPicture(filter, ErrorKey);
     m_grid->setItem(r, ColFilter - 1, filter);
     m_grid->setItem(r, ColSource - 1, cell(job.JobSource() ? job.JobSource()->ItemObjectName() : QString()));
     QTableWidgetItem *caption = cell(job.Caption);
@@ -260,7 +321,7 @@ void ucJobs::fillRow(int row, CJob &job)
     QTableWidgetItem *check = cell();
     if (!job.Validate) {
         check->setText(job.ValidateError);
-        check->setIcon(errorIcon());
+        setPicture(check, ErrorKey);
         check->setToolTip(job.ValidateError);
     }
     m_grid->setItem(r, ColCheck - 1, check);
@@ -269,6 +330,48 @@ void ucJobs::fillRow(int row, CJob &job)
     const QColor background = colorFromOle(row % 2 == 0 ? BackColorStart : BackColorEnd);
     for (int column = 0; column < m_grid->columnCount(); ++column)
         m_grid->item(r, column)->setBackground(background);
+}
+
+void ucJobs::fitColumns()
+{
+    const QHeaderView *header = m_grid->horizontalHeader();
+    const int padding = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1) + 2;
+    const int iconWidth = m_grid->iconSize().isValid() ? m_grid->iconSize().width()
+                                                       : m_grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_grid);
+    const auto contentWidth = [&](int column) {
+        int widest = 0;
+        for (int row = 0; row < m_grid->rowCount(); ++row) {
+            const QTableWidgetItem *item = m_grid->item(row, column - 1);
+            if (!item)
+                continue;
+            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : m_grid->font();
+            int width = QFontMetrics(font).horizontalAdvance(item->text()) + padding;
+            if (!item->icon().isNull())
+                width += iconWidth + padding;
+            widest = std::max(widest, width);
+        }
+        return widest;
+    };
+    const auto fit = [&](int column, int least, int most) {
+        const int wanted = std::max(header->sectionSizeHint(column - 1), contentWidth(column));
+        m_grid->setColumnWidth(column - 1, std::clamp(wanted, least, std::max(least, most)));
+    };
+    fit(ColIndex, 50, 50);
+    fit(ColActive, 40, 40);
+    fit(ColFilter, 40, 40);
+    fit(ColSource, 100, MaxNameWidth);
+    fit(ColCaption, 250, MaxCaptionWidth);
+    fit(ColDest, 100, MaxNameWidth);
+    fit(ColTrigger, 80, MaxNameWidth);
+    bool anyCheck = false;
+    for (int row = 0; row < m_grid->rowCount() && !anyCheck; ++row) {
+        const QTableWidgetItem *item = m_grid->item(row, ColCheck - 1);
+        anyCheck = item && !item->text().isEmpty();
+    }
+    if (anyCheck)
+        fit(ColCheck, 300, MaxCheckWidth);
+    else
+        m_grid->setColumnWidth(ColCheck - 1, header->sectionSizeHint(ColCheck - 1));
 }
 
 void ucJobs::selectRow(int row)
@@ -320,7 +423,8 @@ void ucJobs::JobNew()
 
 void ucJobs::JobEdit()
 {
-    if (m_currentRow == 0 || !converter())
+    // A group header row stands for no job.
+    if (m_currentRow == 0 || !converter() || currentJobNumber() == 0)
         return;
     const QString answer = askJobEditor(*converter(), currentJobNumber(), -1);
     if (answer == QLatin1String("OK"))
@@ -360,20 +464,128 @@ void ucJobs::JobDelete()
     RefreshGrid();
 }
 
-void ucJobs::toggleActive(int row, int column)
+void ucJobs::toggleCheck(int column)
 {
-    if (column != ColActive || row < 1 || !converter())
+    // Only the "Filter" cell of the selected row toggles, and only what it shows: the job
+    // itself changes in the job editor, and the next refresh shows its Filter picture again.
+    if (column != ColFilter)
         return;
-    guarded([&] {
-        const QTableWidgetItem *key = m_grid->item(row - 1, m_keyColumn - 1);
-        CJob *job = key ? converter()->Jobs()->Item(vb::Variant(qint32(key->text().toInt()))) : nullptr;
-        if (!job)
-            return;
-        // The check box shows the model: the job's own flag changes, and the counts with it.
-        job->Enabled = !job->Enabled;
-        converter()->Jobs()->RenumberJobs();
-        RefreshGrid();
+    QTableWidgetItem *item = m_grid->item(m_grid->currentRow(), ColFilter - 1);
+    if (!item || groupValue(m_grid->item(m_grid->currentRow(), m_keyColumn - 1)) == GroupKey)
+        return;
+    const bool checked = item->data(ItemValueRole).toInt() == 0;
+    setPicture(item, checked ? CheckedKey : UncheckedKey);
+    item->setData(ItemValueRole, checked ? 1 : 0);
+}
+
+void ucJobs::DoGroup(int iItems, const QStringList &sGroupColumns, const QList<vb::Variant> &eOrder)
+{
+    if (iItems > 3) {
+        ui::prompts().msgBox(QStringLiteral("Can't do it - max grouping is restricted to 3 columns for this demo."),
+                             ui::vbOKOnly | ui::vbInformation, QString(), this);
+        return;
+    }
+    struct Level { int column; int order; };
+    QList<Level> levels;
+    for (int i = 0; i < iItems; ++i) {
+        bool isNumber = false;
+        const int column = sGroupColumns.value(i).trimmed().toInt(&isNumber);
+        if (!isNumber || column < 1 || column > m_grid->columnCount())
+            throw vb::Error(vb::SubscriptOutOfRange);
+        levels.append({column, i < eOrder.size() ? int(vb::CLng(eOrder.at(i))) : int(OrderAscending)});
+    }
+
+    m_grid->setUpdatesEnabled(false);
+    const QSignalBlocker quiet(m_grid);
+    ungroup();
+    if (!levels.isEmpty()) {
+        // The job rows leave the grid, sorted, and come back under their group headers.
+        QList<QList<QTableWidgetItem *>> rows = takeRows();
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto &left, const auto &right) {
+            for (const Level &level : levels) {
+                if (level.order != OrderAscending && level.order != OrderDescending)
+                    continue;
+                const int compared = compareValues(groupValue(left.at(level.column - 1)), groupValue(right.at(level.column - 1)));
+                if (compared != 0)
+                    return level.order == OrderAscending ? compared < 0 : compared > 0;
+            }
+            return false;
+        });
+        QStringList previous;
+        for (const auto &items : rows) {
+            QStringList values;
+            for (const Level &level : levels)
+                values.append(groupValue(items.at(level.column - 1)));
+            int changed = 0;
+            while (changed < values.size() && changed < previous.size() && values.at(changed) == previous.at(changed))
+                ++changed;
+            for (int depth = changed; depth < levels.size(); ++depth)
+                addGroupRow(depth, levels.at(depth).column, items.at(levels.at(depth).column - 1));
+            appendRow(items);
+            previous = values;
+        }
+    }
+    m_grid->setUpdatesEnabled(true);
+    m_currentRow = m_grid->currentRow() + 1;
+    SetButtons();
+}
+
+void ucJobs::addGroupRow(int depth, int column, const QTableWidgetItem *sample)
+{
+    const int row = m_grid->rowCount();
+    m_grid->insertRow(row);
+    QTableWidgetItem *key = cell(GroupKey);
+    key->setFlags(Qt::ItemIsEnabled);
+    m_grid->setItem(row, m_keyColumn - 1, key);
+    const QString header = m_grid->horizontalHeaderItem(column - 1)->text();
+    const QString value = sample && !sample->text().isEmpty() ? sample->text() : QString();
+    QTableWidgetItem *title = cell(QString(depth * 4, u' ') + header + QStringLiteral(": ") + value);
+    title->setFlags(Qt::ItemIsEnabled);
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    if (sample && sample->text().isEmpty() && !sample->icon().isNull())
+        title->setIcon(sample->icon());
+    title->setBackground(colorFromOle(BackColorEnd).darker(110));
+    m_grid->setItem(row, ColIndex - 1, title);
+    m_grid->setSpan(row, ColIndex - 1, 1, m_grid->columnCount() - (ColIndex - 1));
+}
+
+void ucJobs::ungroup()
+{
+    for (int row = m_grid->rowCount() - 1; row >= 0; --row) {
+        if (groupValue(m_grid->item(row, m_keyColumn - 1)) == GroupKey)
+            m_grid->removeRow(row);
+    }
+    m_grid->clearSpans();
+    // Back into the list's own order, by the jobs' numbers.
+    QList<QList<QTableWidgetItem *>> rows = takeRows();
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &left, const auto &right) {
+        return compareValues(left.at(ColIndex - 1)->text(), right.at(ColIndex - 1)->text()) < 0;
     });
+    for (const auto &items : rows)
+        appendRow(items);
+}
+
+QList<QList<QTableWidgetItem *>> ucJobs::takeRows()
+{
+    QList<QList<QTableWidgetItem *>> rows;
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        QList<QTableWidgetItem *> items;
+        for (int column = 0; column < m_grid->columnCount(); ++column)
+            items.append(m_grid->takeItem(row, column));
+        rows.append(items);
+    }
+    m_grid->setRowCount(0);
+    return rows;
+}
+
+void ucJobs::appendRow(const QList<QTableWidgetItem *> &items)
+{
+    const int row = m_grid->rowCount();
+    m_grid->insertRow(row);
+    for (int column = 0; column < items.size(); ++column)
+        m_grid->setItem(row, column, items.at(column));
 }
 
 void ucJobs::relay(const QString &buttonName)

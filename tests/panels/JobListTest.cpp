@@ -1,5 +1,7 @@
 #include "PanelFixture.h"
 
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -25,6 +27,11 @@ protected:
     }
     bool enabled(const char *name) const { return jobs->button(QString::fromLatin1(name))->isEnabled(); }
     void click(const char *name) { emit jobs->button(QString::fromLatin1(name))->Click(); }
+    // The key of the picture a cell shows; "" for none.
+    QString picture(int row, int column) const
+    {
+        return grid()->item(row - 1, column - 1)->data(ucJobs::PictureKeyRole).toString();
+    }
     void select(int row)
     {
         grid()->setCurrentCell(row - 1, 1);
@@ -151,27 +158,146 @@ TEST_F(JobListTest, DeleteAsksAndRelaysEitherWay)
     EXPECT_EQ(relayed, (QStringList {QStringLiteral("drConverter.vkButtonDelete"), QStringLiteral("drConverter.vkButtonDelete")}));
 }
 
-TEST_F(JobListTest, EnableAllDisableAllAndTheCheckBoxChangeTheModel)
+TEST_F(JobListTest, EnableAllAndDisableAllChangeTheModel)
 {
     addJobs(3, {1, 3});
     jobs = place<ucJobs>(QStringLiteral("frmJobs"));
     click("cmdSelectAll");
     EXPECT_EQ(converter.Jobs()->JobsEnabled(), 3);
-    EXPECT_EQ(grid()->item(0, ucJobs::ColActive - 1)->toolTip(), QStringLiteral("Aktiv"));
+    EXPECT_EQ(picture(1, ucJobs::ColActive), QStringLiteral("OKChecked"));
     click("cmdDeselectAll");
     EXPECT_EQ(converter.Jobs()->JobsEnabled(), 0);
+    EXPECT_EQ(picture(3, ucJobs::ColActive), QStringLiteral("OKUnchecked"));
     EXPECT_EQ(relayed, (QStringList {QStringLiteral("drConverter.cmdSelectAll"), QStringLiteral("drConverter.cmdDeselectAll")}));
+}
 
-    // A click into "Aktiv" switches the job itself; the list shows what the model holds.
-    emit grid()->cellClicked(1, ucJobs::ColActive - 1);
-    EXPECT_TRUE(converter.Jobs()->Item(vb::Variant(2))->Enabled);
-    EXPECT_EQ(converter.Jobs()->JobsEnabled(), 1);
-    EXPECT_EQ(grid()->item(1, ucJobs::ColActive - 1)->toolTip(), QStringLiteral("Aktiv"));
-    emit grid()->cellClicked(1, ucJobs::ColActive - 1);
-    EXPECT_FALSE(converter.Jobs()->Item(vb::Variant(2))->Enabled);
-    // Other cells change nothing.
-    emit grid()->cellClicked(1, ucJobs::ColFilter - 1);
-    EXPECT_EQ(converter.Jobs()->JobsEnabled(), 0);
+// Only the "Filter" cell of the selected row toggles, and only what the list shows; a click
+// into "Aktiv" changes nothing, and a double click there edits the job like any cell.
+TEST_F(JobListTest, TheCheckToggleChangesTheFilterCellOnly)
+{
+    addJobs(3, {2});
+    converter.Jobs()->Item(vb::Variant(1))->JobSource()->Filtered = true;
+    jobs = place<ucJobs>(QStringLiteral("frmJobs"));
+    select(1);
+    struct Case { int column; const char *picture; int value; };
+    const Case cases[] = {
+        {ucJobs::ColFilter, "OKChecked", 1},
+        {ucJobs::ColActive, "OKChecked", 1},
+        {ucJobs::ColCaption, "OKChecked", 1},
+        {ucJobs::ColFilter, "OKUnchecked", 0},
+        {ucJobs::ColFilter, "OKChecked", 1},
+    };
+    for (const Case &c : cases) {
+        // The reported row is not the one that toggles: the selected row is.
+        emit grid()->cellClicked(2, c.column - 1);
+        EXPECT_EQ(picture(1, ucJobs::ColFilter), QLatin1String(c.picture)) << c.column;
+        EXPECT_EQ(grid()->item(0, ucJobs::ColFilter - 1)->data(ucJobs::ItemValueRole).toInt(), c.value);
+        EXPECT_EQ(picture(3, ucJobs::ColFilter), QString());
+        EXPECT_EQ(converter.Jobs()->JobsEnabled(), 2);
+        EXPECT_TRUE(converter.Jobs()->Item(vb::Variant(1))->JobSource()->Filtered);
+    }
+    jobs->RefreshGrid();
+    EXPECT_EQ(picture(1, ucJobs::ColFilter), QStringLiteral("Error"));
+    EXPECT_EQ(picture(2, ucJobs::ColActive), QStringLiteral("OKUnchecked"));
+
+    // Without a target store the editor answers with its message: it was asked.
+    prompts.expectMessage(ui::vbOK, QStringLiteral("Zieldatenbank"));
+    emit grid()->cellDoubleClicked(1, ucJobs::ColActive - 1);
+    EXPECT_EQ(prompts.pendingCount(), 0);
+    EXPECT_EQ(relayed, QStringList {QStringLiteral("drConverter.vkButtonEdit")});
+}
+
+// DoGroup sorts by up to three columns and puts a "GROUP" row before every group.
+TEST_F(JobListTest, GroupingAddsHeaderRowsAndTakesThemAway)
+{
+    addJobs(4);
+    const int triggers[] = {4, 1, 4, 1};
+    for (int i = 1; i <= 4; ++i)
+        converter.Jobs()->Item(vb::Variant(i))->TriggerType = triggers[i - 1];
+    jobs = place<ucJobs>(QStringLiteral("frmJobs"));
+    const auto keys = [this] {
+        QStringList found;
+        for (int row = 1; row <= grid()->rowCount(); ++row)
+            found << text(row, ucJobs::ColKey);
+        return found;
+    };
+
+    prompts.expectMessage(ui::vbOK, QStringLiteral("max grouping is restricted to 3 columns"));
+    jobs->DoGroup(4, {"8", "7", "5", "2"}, {vb::Variant(1), vb::Variant(1), vb::Variant(1), vb::Variant(1)});
+    EXPECT_EQ(keys(), (QStringList {"1", "2", "3", "4"}));
+
+    jobs->DoGroup(1, {"8"}, {vb::Variant(qint32(ucJobs::OrderDescending))});
+    EXPECT_EQ(keys(), (QStringList {"GROUP", "2", "4", "GROUP", "1", "3"}));
+    EXPECT_TRUE(text(1, ucJobs::ColIndex).contains(text(2, ucJobs::ColTrigger))) << qPrintable(text(1, ucJobs::ColIndex));
+    EXPECT_EQ(grid()->columnSpan(0, ucJobs::ColIndex - 1), 8);
+
+    // Two levels: each change of the outer value repeats the inner header.
+    jobs->DoGroup(2, {"8", "7"}, {vb::Variant(1), vb::Variant(2)});
+    EXPECT_EQ(keys(), (QStringList {"GROUP", "GROUP", "3", "GROUP", "1", "GROUP", "GROUP", "4", "GROUP", "2"}));
+    support::saveScreenshot(&window, QStringLiteral("joblist-groups"));
+
+    jobs->DoGroup(0, {}, {});
+    EXPECT_EQ(keys(), (QStringList {"1", "2", "3", "4"}));
+    EXPECT_EQ(grid()->columnSpan(0, ucJobs::ColIndex - 1), 1);
+    EXPECT_THROW(jobs->DoGroup(1, {"Beschreibung"}, {vb::Variant(1)}), vb::Error);
+}
+
+// Names and captions that fit are shown whole; an empty "Prüfergebnis" takes no more room
+// than its header, one with a message gets room for it.
+TEST_F(JobListTest, ColumnsFitWhatTheyShow)
+{
+    addJobs(2);
+    CJob *first = converter.Jobs()->Item(vb::Variant(1));
+    first->Caption = QStringLiteral("Übernahme der Kundenstammdaten aus der Warenwirtschaft (Filiale Süd)");
+    first->JobSource()->setItemObjectName(QStringLiteral("dbo.Kundenstammdaten_Filiale_Sued"));
+    converter.Jobs()->Item(vb::Variant(2))->Caption = QStringLiteral("Übernahme ") + QString(80, u'x') + QStringLiteral(" Ende");
+    jobs = place<ucJobs>(QStringLiteral("frmJobs"));
+
+    QFont bold = grid()->font();
+    bold.setBold(true);
+    EXPECT_GT(grid()->columnWidth(ucJobs::ColCaption - 1), QFontMetrics(bold).horizontalAdvance(first->Caption));
+    EXPECT_GT(grid()->columnWidth(ucJobs::ColSource - 1),
+              grid()->fontMetrics().horizontalAdvance(first->JobSource()->ItemObjectName()));
+    const int header = grid()->horizontalHeader()->sectionSizeHint(ucJobs::ColSource - 1);
+    EXPECT_GE(grid()->columnWidth(ucJobs::ColDest - 1), grid()->horizontalHeader()->sectionSizeHint(ucJobs::ColDest - 1));
+    EXPECT_GE(grid()->columnWidth(ucJobs::ColSource - 1), header);
+    // A caption too long for any sensible column is still cut.
+    EXPECT_LT(grid()->columnWidth(ucJobs::ColCaption - 1), 600);
+    const int emptyCheck = grid()->columnWidth(ucJobs::ColCheck - 1);
+    EXPECT_LT(emptyCheck, 150);
+
+    first->Validate = false;
+    first->ValidateError = QStringLiteral("Die Spalte „Kundennummer“ ist in der Zieltabelle nicht vorhanden.");
+    jobs->RefreshGrid();
+    EXPECT_GE(grid()->columnWidth(ucJobs::ColCheck - 1), 300);
+
+    // The list as a user sees it, with the job texts of a typical project.
+    converter.Jobs()->Item(vb::Variant(2))->Caption = QStringLiteral("Artikel mit Preisen und Lagerbeständen");
+    converter.Jobs()->Item(vb::Variant(2))->JobSource()->setItemObjectName(QStringLiteral("Artikel"));
+    converter.Jobs()->Item(vb::Variant(2))->JobDest()->setItemObjectName(QStringLiteral("artikel_neu"));
+    addJobs(1);
+    converter.Jobs()->Item(vb::Variant(3))->Caption = QStringLiteral("Offene Aufträge 2012 (ohne Storno)");
+    window.resize(1180, 200);
+    jobs->RefreshGrid();
+    EXPECT_TRUE(support::saveScreenshot(&window, QStringLiteral("joblist-typical")));
+}
+
+// Started as a snap-in, the list works on the application's converter and listens to the
+// application's own events.
+TEST_F(JobListTest, AsAPlugInItServesTheApplication)
+{
+    addJobs(2);
+    ucJobs control;
+    auto *plugIn = qobject_cast<OvelInterface::IPlugin *>(&control);
+    ASSERT_NE(plugIn, nullptr);
+    plugIn->ApplicationStart(&application);
+    EXPECT_EQ(plugIn->Application(), &application);
+    EXPECT_EQ(plugIn->PlugInName(), QStringLiteral("drConverterCTL"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(plugIn->PlugInVersion()).hasMatch());
+    plugIn->ApplicationEnd(&application);
+    EXPECT_EQ(control.grid()->rowCount(), 0);
+    application.EventSource()->RaiseControlEvent(OvelInterface::wceOnResize, nullptr);
+    EXPECT_EQ(control.grid()->rowCount(), 2);
 }
 
 TEST_F(JobListTest, RefreshesOnItsOwnFocusOnly)
