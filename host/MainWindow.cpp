@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QStyle>
 #include <QMenuBar>
 
 #include "common/ErrorText.h"
@@ -149,14 +150,17 @@ double MainWindow::navigatorWidth() const
 
 void MainWindow::SizeControls(double &width)
 {
-    if (width < MinimumNavigatorTwips)
-        width = MinimumNavigatorTwips;
+    // The navigator shows its entries whole: it is at least as wide as the widest of them.
+    const int dockFrame = 2 * m_explorerDock->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, m_explorerDock);
+    const double minimum = std::max(MinimumNavigatorTwips, twipsFromPixelsX(m_explorer->contentWidth() + dockFrame));
+    m_explorerDock->setMinimumWidth(pixelsFromTwipsX(minimum));
+    if (width < minimum)
+        width = minimum;
     const double windowWidth = twipsFromPixelsX(this->width());
     if (windowWidth - NavigatorMarginTwips < width)
         width = windowWidth - NavigatorMarginTwips;
     const int pixels = pixelsFromTwipsX(width);
-    m_explorerDock->setMaximumWidth(
-        std::max(pixelsFromTwipsX(MinimumNavigatorTwips), pixelsFromTwipsX(windowWidth - NavigatorMarginTwips)));
+    m_explorerDock->setMaximumWidth(std::max(pixelsFromTwipsX(minimum), pixelsFromTwipsX(windowWidth - NavigatorMarginTwips)));
     resizeDocks({m_explorerDock}, {pixels}, Qt::Horizontal);
     m_information->setExtendedInfo(m_extendedInfo);
 }

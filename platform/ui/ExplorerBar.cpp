@@ -4,6 +4,8 @@
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QToolBox>
 #include <QVBoxLayout>
 
@@ -215,6 +217,30 @@ ExplorerBarGroup *ExplorerBar::addBar(const QString &key, const QString &title)
     auto *group = new ExplorerBarGroup(key, list, this);
     m_bars.append(group);
     return group;
+}
+
+int ExplorerBar::contentWidth() const
+{
+    int widest = 0;
+    for (int page = 0; page < m_toolBox->count(); ++page) {
+        // A title beside its picture, within the tab's bevel.
+        const int iconWidth = m_toolBox->itemIcon(page).isNull() ? 0 : 16 + 4;
+        widest = std::max(widest, m_toolBox->fontMetrics().horizontalAdvance(m_toolBox->itemText(page)) + iconWidth + 32);
+    }
+    for (const ExplorerBarGroup *group : m_bars) {
+        const QListWidget *list = group->list();
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.decorationSize = list->iconSize();
+        option.showDecorationSelected = true;
+        const int frame = 2 * list->frameWidth() + 2 * list->spacing()
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        for (int row = 0; row < list->count(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            widest = std::max(widest, list->itemDelegateForIndex(index)->sizeHint(option, index).width() + frame);
+        }
+    }
+    return widest;
 }
 
 ExplorerBarGroup *ExplorerBar::bar(int index) const

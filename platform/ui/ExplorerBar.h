@@ -142,6 +142,9 @@ public:
     // Background from start (top) to end (bottom); invalid colours give the style's own.
     void setGradient(const QColor &start, const QColor &end);
 
+    // The width in pixels that shows every bar's title and every entry whole.
+    int contentWidth() const;
+
     // The bar on show.
     ui::ExplorerBarGroup *currentBar() const;
     void setCurrentBar(ui::ExplorerBarGroup *group);

@@ -3,6 +3,7 @@
 #include "host/HostFixture.h"
 
 #include <QDirIterator>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -228,6 +229,19 @@ TEST_F(AdapterTest, BothSnapInsStartInTheHost)
     EXPECT_EQ(forms->Count(), 8);
     EXPECT_EQ(explorer->barCount(), 2);
     EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("host-converter-loaded")));
+
+    // Every entry of the navigator, "Module / Funktionsbibliotheken" among them, shows whole.
+    for (int b = 1; b <= explorer->barCount(); ++b) {
+        explorer->setCurrentBar(explorer->bar(b));
+        QCoreApplication::processEvents();
+        const QListWidget *list = explorer->bar(b)->list();
+        for (int i = 1; i <= explorer->bar(b)->itemCount(); ++i) {
+            const QString text = explorer->bar(b)->item(i)->text();
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(text) + list->iconSize().width(), list->viewport()->width())
+                << qPrintable(text);
+        }
+    }
+    EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("host-navigator-scripting")));
 }
 
 TEST_F(AdapterTest, OpeningAProjectShowsItsJobsLogAndScripts)
