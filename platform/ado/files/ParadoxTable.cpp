@@ -1,5 +1,7 @@
 #include "platform/ado/files/ParadoxTable.h"
 
+#include "platform/ado/files/ParadoxStructure_p.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -136,6 +138,8 @@ ParadoxTableReader::ParadoxTableReader(const QString &fileName)
     };
     if (!QFileInfo(fileName).isReadable())
         fail(QStringLiteral("die Datei fehlt oder ist nicht lesbar"));
+    if (const QString problem = paradoxStructureProblem(fileName); !problem.isEmpty())
+        fail(problem);
     if (!m_doc->doc || PX_open_file(m_doc->doc, QFile::encodeName(fileName).constData()) < 0)
         fail(m_doc->takeError());
     m_doc->open = true;

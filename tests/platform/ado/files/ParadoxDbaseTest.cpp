@@ -135,3 +135,51 @@ TEST(FileTables, DamagedTablesGiveGermanErrors)
             << c.name << ": " << error.toStdString();
     }
 }
+
+// Tables damaged where the library walks without looking: a chain of data blocks that loops
+// kept it busy for ever, a file cut short in its last block gave invented rows. Each is
+// refused with a German reason instead.
+TEST(ParadoxTable, ADamagedBlockChainOrACutFileIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Kunden.db"));
+    {
+        ParadoxTableWriter writer(file, {{QStringLiteral("Nr"), adInteger, 4}, {QStringLiteral("Name"), adVarWChar, 20}});
+        for (int i = 1; i <= 300; ++i)
+            writer.writeRow({QVariant::fromValue(qint64(i)), QStringLiteral("Kunde %1").arg(i)});
+        writer.commit();
+    }
+    const QByteArray valid = readBytes(file);
+    ParadoxTableReader sound(file);
+    ASSERT_EQ(readAll(sound).size(), 300);
+
+    const auto le16 = [&](int at) { return int(quint8(valid.at(at))) | int(quint8(valid.at(at + 1))) << 8; };
+    const int headerSize = le16(2), blockSize = quint8(valid.at(5)) * 1024;
+    const auto block = [&](int n) { return headerSize + (n - 1) * blockSize; };
+    ASSERT_GT(valid.size(), block(3)) << "the table should take several blocks";
+    const auto patched = [&](int at, QByteArray bytes) { return QByteArray(valid).replace(at, bytes.size(), bytes); };
+    const struct
+    {
+        const char *damage;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"first block names itself next", patched(block(1), QByteArray("\x01\x00", 2)), "kehrt zu Block 1 zurück"},
+        {"third block leads back", patched(block(3), QByteArray("\x02\x00", 2)), "kehrt zu Block 2 zurück"},
+        {"cut in the last block", valid.left(valid.size() - blockSize + 100), "abgeschnitten"},
+        {"cut before a block", valid.left(block(3) + 2), "abgeschnitten"},
+        {"header promises more rows", patched(6, QByteArray("\x2D\x01", 2)), "der Kopf der Tabelle nennt 301"},
+        {"encrypted", patched(0x5C, QByteArray("\x11\x22\x33\x44", 4)), "verschlüsselt"},
+        {"a record longer than a block", patched(0, QByteArray("\xFF\x7F", 2)), "Satzlänge"},
+    };
+    for (const auto &c : cases) {
+        writeBytes(file, c.bytes);
+        const QString error = errorOf([&] {
+            ParadoxTableReader reader(file);
+            readAll(reader);
+        });
+        EXPECT_TRUE(error.contains(QStringLiteral("„%1“ kann nicht gelesen werden").arg(file))
+                    && error.contains(QString::fromUtf8(c.reason)))
+            << c.damage << ": " << error.toStdString();
+    }
+}
