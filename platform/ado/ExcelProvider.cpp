@@ -63,7 +63,8 @@ void ExcelProvider::open()
         }
         break;
     case Format::Xlsx:
-        m_books->xlsx = std::make_unique<files::XlsxWorkbook>(m_fileName);
+        withinMemory(QStringLiteral("der Blätter"),
+                     [&] { m_books->xlsx = std::make_unique<files::XlsxWorkbook>(m_fileName); });
         break;
     case Format::Xls:
         m_books->xls = std::make_unique<files::XlsWorkbook>(m_fileName);

@@ -289,7 +289,21 @@ QList<SchemaTable> StagingProvider::tables()
     return result;
 }
 
+void StagingProvider::raiseOutOfMemory(const QString &what) const
+{
+    errors::raise(errors::ProviderFailure,
+                  QStringLiteral("Beim Lesen %1 aus %2 reicht der Arbeitsspeicher nicht; die Datei ist beschädigt oder "
+                                 "zu groß.")
+                      .arg(what, m_displayName),
+                  Source);
+}
+
 void StagingProvider::stage(const QString &table)
+{
+    withinMemory(QStringLiteral("der Tabelle „%1“").arg(table), [&] { stageRows(table); });
+}
+
+void StagingProvider::stageRows(const QString &table)
 {
     std::unique_ptr<files::TableReader> reader = openTable(table);
     const QScopedValueRollback staging(m_staging, true);

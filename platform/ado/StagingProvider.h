@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "platform/ado/SqliteProvider.h"
@@ -65,9 +66,22 @@ protected:
     QString listedName(const QString &name);
     // Lists the store's tables again (files may have come or gone since).
     void refreshTables();
+    // Runs work that reads a file from outside; memory running out there (a file that
+    // claims more than it holds) becomes a German error that names the store and what.
+    template<typename Work>
+    void withinMemory(const QString &what, Work work)
+    {
+        try {
+            work();
+        } catch (const std::bad_alloc &) {
+            raiseOutOfMemory(what);
+        }
+    }
+    [[noreturn]] void raiseOutOfMemory(const QString &what) const;
 
 private:
     void stage(const QString &table);
+    void stageRows(const QString &table);
     // Watches the working database: which tables statements write (while collecting) and
     // which tables' rows change.
     static int authorize(void *self, int action, const char *first, const char *second, const char *, const char *);

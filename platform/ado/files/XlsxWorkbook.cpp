@@ -14,6 +14,7 @@ namespace ado::files {
 struct XlsxWorkbook::Data
 {
     QString fileName;
+    XlsxLimits limits;
     QList<std::pair<QString, QString>> sheets;   // name, entry path in the zip
     QStringList sharedStrings;
     QList<bool> dateStyles;                      // by cell style index
@@ -22,17 +23,34 @@ struct XlsxWorkbook::Data
 
 namespace {
 
+XlsxLimits &currentLimits()
+{
+    static XlsxLimits limits;
+    return limits;
+}
+
 [[noreturn]] void raiseDamaged(const QString &fileName, const QString &why)
 {
     raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht gelesen werden (%2).").arg(fileName, why));
 }
 
-// Reads one zip entry through a callback on its XML; a missing entry is no error when
-// optional.
+// The error of a part whose XML reading ended: a limit that the part passed, or what the
+// XML reader found.
+[[noreturn]] void raiseUnreadable(const QString &fileName, const ZipEntryDevice &file, const QString &entry,
+                                  const QXmlStreamReader &xml)
+{
+    if (!file.limitProblem().isEmpty())
+        raiseDamaged(fileName, file.limitProblem());
+    raiseDamaged(fileName, QStringLiteral("„%1“: %2").arg(entry, xml.errorString()));
+}
+
+// Reads one zip entry through a callback on its XML, within maxBytes; a missing entry is
+// no error when optional.
 template <typename Handler>
-void readEntry(const QString &fileName, const QString &entry, bool optional, Handler handler)
+void readEntry(const QString &fileName, const QString &entry, bool optional, qint64 maxBytes, Handler handler)
 {
     ZipEntryDevice file(fileName, entry);
+    file.setLimits(maxBytes, currentLimits().valueBytes);
     if (!file.open(QIODevice::ReadOnly)) {
         if (optional && file.missingEntry())
             return;
@@ -41,13 +59,14 @@ void readEntry(const QString &fileName, const QString &entry, bool optional, Han
     QXmlStreamReader xml(&file);
     handler(xml);
     if (xml.hasError())
-        raiseDamaged(fileName, QStringLiteral("„%1“: %2").arg(entry, xml.errorString()));
+        raiseUnreadable(fileName, file, entry, xml);
 }
 
-// The text of an element, with the text of rich-text runs joined and phonetic hints left out.
-QString elementText(QXmlStreamReader &xml)
+// The text of an element, with the text of rich-text runs joined and phonetic hints left
+// out; false when it grows beyond maxLength characters.
+bool elementText(QXmlStreamReader &xml, qint64 maxLength, QString &text)
 {
-    QString text;
+    text.clear();
     int depth = 1;
     bool phonetic = false;
     while (depth > 0 && !xml.atEnd()) {
@@ -63,14 +82,22 @@ QString elementText(QXmlStreamReader &xml)
                 phonetic = false;
             break;
         case QXmlStreamReader::Characters:
-            if (!phonetic)
-                text += xml.text();
+            if (phonetic)
+                break;
+            if (text.size() + xml.text().size() > maxLength)
+                return false;
+            text += xml.text();
             break;
         default:
             break;
         }
     }
-    return text;
+    return true;
+}
+
+QString tooLongValue(const QString &entry, qint64 maxBytes)
+{
+    return QStringLiteral("„%1“ enthält einen Text von mehr als %2 MB").arg(entry).arg(maxBytes >> 20);
 }
 
 bool isDateFormatCode(const QString &code)
@@ -135,6 +162,7 @@ public:
     {
         m_xml.reset();
         m_file = std::make_unique<ZipEntryDevice>(m_data->fileName, m_entry);
+        m_file->setLimits(m_data->limits.partBytes, m_data->limits.valueBytes);
         if (!m_file->open(QIODevice::ReadOnly))
             raiseDamaged(m_data->fileName, m_file->errorString());
         m_xml = std::make_unique<QXmlStreamReader>(m_file.get());
@@ -151,7 +179,7 @@ public:
             }
         }
         if (xml.hasError())
-            raiseDamaged(m_data->fileName, QStringLiteral("„%1“: %2").arg(m_entry, xml.errorString()));
+            raiseUnreadable(m_data->fileName, *m_file, m_entry, xml);
         return false;
     }
 
@@ -192,11 +220,10 @@ private:
                 break;
             if (token != QXmlStreamReader::StartElement)
                 continue;
-            if (xml.name() == u"v") {
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                hasValue = true;
-            } else if (xml.name() == u"is") {
-                inlineText = elementText(xml);
+            if (xml.name() == u"v" || xml.name() == u"is") {
+                QString &text = xml.name() == u"v" ? value : inlineText;
+                if (!elementText(xml, m_data->limits.valueBytes, text))
+                    raiseDamaged(m_data->fileName, tooLongValue(m_entry, m_data->limits.valueBytes));
                 hasValue = true;
             }
         }
@@ -247,9 +274,11 @@ XlsxWorkbook::XlsxWorkbook(const QString &fileName)
 {
     auto data = std::make_shared<Data>();
     data->fileName = fileName;
+    data->limits = currentLimits();
+    const XlsxLimits &limits = data->limits;
 
     QHash<QString, QString> targets;
-    readEntry(fileName, QStringLiteral("xl/_rels/workbook.xml.rels"), false, [&](QXmlStreamReader &xml) {
+    readEntry(fileName, QStringLiteral("xl/_rels/workbook.xml.rels"), false, limits.descriptionBytes, [&](QXmlStreamReader &xml) {
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
                 targets.insert(xml.attributes().value(QLatin1String("Id")).toString(),
@@ -257,7 +286,7 @@ XlsxWorkbook::XlsxWorkbook(const QString &fileName)
             }
         }
     });
-    readEntry(fileName, QStringLiteral("xl/workbook.xml"), false, [&](QXmlStreamReader &xml) {
+    readEntry(fileName, QStringLiteral("xl/workbook.xml"), false, limits.descriptionBytes, [&](QXmlStreamReader &xml) {
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -276,13 +305,32 @@ XlsxWorkbook::XlsxWorkbook(const QString &fileName)
             }
         }
     });
-    readEntry(fileName, QStringLiteral("xl/sharedStrings.xml"), true, [&](QXmlStreamReader &xml) {
+    const QString sharedStrings = QStringLiteral("xl/sharedStrings.xml");
+    readEntry(fileName, sharedStrings, true, limits.partBytes, [&](QXmlStreamReader &xml) {
+        // What the texts take in memory: their characters and the list entry of each.
+        qint64 held = 0;
+        QString text;
         while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-                data->sharedStrings.append(elementText(xml));
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
+                continue;
+            const qint64 room = (limits.sharedTextBytes - held) / 2;
+            if (!elementText(xml, qMin(room, limits.valueBytes), text)) {
+                raiseDamaged(fileName, room < limits.valueBytes
+                                           ? QStringLiteral("„%1“ hält mehr als %2 MB Text")
+                                                 .arg(sharedStrings)
+                                                 .arg(limits.sharedTextBytes >> 20)
+                                           : tooLongValue(sharedStrings, limits.valueBytes));
+            }
+            held += 2 * text.size() + 32;
+            if (held > limits.sharedTextBytes) {
+                raiseDamaged(fileName, QStringLiteral("„%1“ hält mehr als %2 MB Text")
+                                           .arg(sharedStrings)
+                                           .arg(limits.sharedTextBytes >> 20));
+            }
+            data->sharedStrings.append(text);
         }
     });
-    readEntry(fileName, QStringLiteral("xl/styles.xml"), true, [&](QXmlStreamReader &xml) {
+    readEntry(fileName, QStringLiteral("xl/styles.xml"), true, limits.descriptionBytes, [&](QXmlStreamReader &xml) {
         QSet<int> dateFormats;
         bool inCellXfs = false;
         while (!xml.atEnd()) {
@@ -306,6 +354,16 @@ XlsxWorkbook::XlsxWorkbook(const QString &fileName)
 }
 
 XlsxWorkbook::~XlsxWorkbook() = default;
+
+XlsxLimits XlsxLimits::current()
+{
+    return currentLimits();
+}
+
+void XlsxLimits::setCurrent(const XlsxLimits &limits)
+{
+    currentLimits() = limits;
+}
 
 QStringList XlsxWorkbook::sheetNames() const
 {

@@ -50,13 +50,46 @@ void ZipEntryDevice::close()
         QIODevice::close();
 }
 
+void ZipEntryDevice::setLimits(qint64 maxBytes, qint64 maxRunBytes)
+{
+    m_maxBytes = maxBytes;
+    m_maxRunBytes = maxRunBytes;
+}
+
+namespace {
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', bytes % (1024 * 1024) ? 1 : 0).replace(u'.', u',');
+}
+
+} // namespace
+
 qint64 ZipEntryDevice::readData(char *data, qint64 maxSize)
 {
-    if (!m_zip)
+    if (!m_zip || !m_limitProblem.isEmpty())
         return -1;
     const int n = unzReadCurrentFile(m_zip, data, unsigned(qMin<qint64>(maxSize, 1 << 20)));
     if (n < 0) {
         setErrorString(QStringLiteral("„%1“ ist beschädigt").arg(m_entry));
+        return -1;
+    }
+    m_inflated += n;
+    if (m_maxBytes > 0 && m_inflated > m_maxBytes) {
+        m_limitProblem = QStringLiteral("„%1“ entpackt zu mehr als %2 MB").arg(m_entry, megabytes(m_maxBytes));
+    } else if (m_maxRunBytes > 0) {
+        for (int i = 0; i < n; ++i) {
+            if (data[i] == '<' || data[i] == '>') {
+                m_run = 0;
+            } else if (++m_run > m_maxRunBytes) {
+                m_limitProblem = QStringLiteral("„%1“ enthält einen Wert oder ein Element von mehr als %2 MB")
+                                     .arg(m_entry, megabytes(m_maxRunBytes));
+                break;
+            }
+        }
+    }
+    if (!m_limitProblem.isEmpty()) {
+        setErrorString(m_limitProblem);
         return -1;
     }
     return n;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -384,4 +385,86 @@ TEST_F(FileStores, TextFilesReadByAGuessAreReportedAndNeverRewrittenSo)
     EXPECT_EQ(readBytes(path("offen.csv")), open);
     EXPECT_EQ(readBytes(path("gemischt.csv")),
               QByteArray("Nr;Name\r\n1;M\xC3\xBCller\r\n2;M\xC3\xBCller\r\n3;Wei\xC3\x9F\r\n4;J\xC3\xB6rg\r\n"));
+}
+
+// A workbook whose parts inflate to far more than the file holds: each part is read only
+// within its limit (here made small, so that small files show it) and the workbook is
+// refused in German, naming the part, instead of the process running out of memory.
+TEST_F(FileStores, AWorkbookThatInflatesBeyondItsLimitsIsRefused)
+{
+    const QString valid = path("gut.xlsx");
+    {
+        files::XlsxWorkbookWriter writer(valid);
+        writer.beginSheet(QStringLiteral("Kunden"), {QStringLiteral("Name")});
+        writer.writeRow({QStringLiteral("Anna")});
+        writer.commit();
+    }
+    // The valid workbook with one part replaced by what Python repeats (streamed, deflated).
+    const auto bomb = [&](const QString &name, const char *entry, const char *head, const char *piece, int count,
+                          const char *tail) {
+        const QString script = QStringLiteral(
+            "import sys, zipfile\n"
+            "src, dst, entry, head, piece, count, tail = sys.argv[1:8]\n"
+            "with zipfile.ZipFile(src) as a, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as b:\n"
+            "    names = a.namelist() + ([entry] if entry not in a.namelist() else [])\n"
+            "    for n in names:\n"
+            "        if n != entry:\n"
+            "            b.writestr(n, a.read(n)); continue\n"
+            "        with b.open(n, 'w', force_zip64=True) as f:\n"
+            "            f.write(head.encode())\n"
+            "            chunk = piece.encode() * 1000\n"
+            "            for i in range(int(count) // 1000): f.write(chunk)\n"
+            "            f.write(tail.encode())\n");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral("-c"), script, valid, path(name), QString::fromLatin1(entry),
+                                     QString::fromLatin1(head), QString::fromLatin1(piece), QString::number(count),
+                                     QString::fromLatin1(tail)}),
+                  0);
+    };
+    const char *strings = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    bomb("texte.xlsx", "xl/sharedStrings.xml", strings, "<si><t>Ein Text, der sich oft wiederholt</t></si>", 100000,
+         "</sst>");
+    bomb("lang.xlsx", "xl/sharedStrings.xml", (QByteArray(strings) + "<si><t>").constData(), "x", 3000000, "</t></si></sst>");
+    bomb("stile.xlsx", "xl/styles.xml",
+         "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs>",
+         "<xf numFmtId=\"0\"/>", 200000, "</cellXfs></styleSheet>");
+    bomb("zeilen.xlsx", "xl/worksheets/sheet1.xml",
+         "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>",
+         "<row><c t=\"inlineStr\"><is><t>Anna</t></is></c></row>", 200000, "</sheetData></worksheet>");
+
+    files::XlsxLimits limits;
+    limits.partBytes = qint64(4) << 20;
+    limits.descriptionBytes = qint64(1) << 20;
+    limits.valueBytes = qint64(1) << 20;
+    limits.sharedTextBytes = qint64(2) << 20;
+    const files::XlsxLimits defaults = files::XlsxLimits::current();
+    files::XlsxLimits::setCurrent(limits);
+    const auto restore = qScopeGuard([&] { files::XlsxLimits::setCurrent(defaults); });
+
+    const struct
+    {
+        const char *file;
+        const char *reason;
+    } cases[] = {
+        {"texte.xlsx", "„xl/sharedStrings.xml“ hält mehr als 2 MB Text"},
+        {"lang.xlsx", "„xl/sharedStrings.xml“ enthält einen Wert oder ein Element von mehr als 1 MB"},
+        {"stile.xlsx", "„xl/styles.xml“ entpackt zu mehr als 1 MB"},
+        {"zeilen.xlsx", "„xl/worksheets/sheet1.xml“ entpackt zu mehr als 4 MB"},
+    };
+    for (const auto &c : cases) {
+        const QString file = path(QString::fromLatin1(c.file));
+        ASSERT_LT(QFileInfo(file).size(), 200000) << c.file;
+        const QByteArray before = readBytes(file);
+        const QString error = errorOf([&] {
+            auto store = openStore(excelStore(file), true);
+            rowsOf(*store, QStringLiteral("SELECT * FROM [Kunden$]"));
+            store->Close();
+        });
+        EXPECT_TRUE(error.contains(QStringLiteral("„%1“ kann nicht gelesen werden").arg(file))
+                    && error.contains(QString::fromUtf8(c.reason)))
+            << c.file << ": " << error.toStdString();
+        EXPECT_EQ(readBytes(file), before) << c.file;
+    }
+    auto store = openStore(excelStore(valid));
+    EXPECT_EQ(rowsOf(*store, QStringLiteral("SELECT * FROM [Kunden$]")), QStringList{QStringLiteral("Anna")});
 }
