@@ -3,126 +3,109 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <freexl.h>
+
+#include "platform/ado/files/XlsReaderProcess_p.h"
+#include "platform/ado/files/XlsReaderProtocol_p.h"
 
 namespace ado::files {
 
-struct XlsWorkbook::Handle
-{
-    const void *xls = nullptr;
-    ~Handle()
-    {
-        if (xls)
-            freexl_close(xls);
-    }
-};
-
 namespace {
 
-[[noreturn]] void raiseDamaged(const QString &fileName, int code)
-{
-    raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht gelesen werden (Fehler %2 beim Lesen des "
-                                  "Excel-97-Formats).")
-                       .arg(fileName)
-                       .arg(code));
-}
+namespace protocol = xlsreader;
 
-QVariant cellValue(const FreeXL_CellValue &cell)
+QVariant cellValue(XlsReaderProcess &reader)
 {
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return double(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return cell.value.double_value;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: {
-        const QString text = QString::fromUtf8(cell.value.text_value);
+    switch (reader.byte()) {
+    case protocol::Null:
+        return QVariant();
+    case protocol::Integer:
+        return double(qint32(reader.u32()));
+    case protocol::Number:
+        return reader.f64();
+    case protocol::Text: {
+        const QString text = reader.text();
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
-    case FREEXL_CELL_DATE:
-        return QDate::fromString(QString::fromLatin1(cell.value.text_value), Qt::ISODate);
-    case FREEXL_CELL_DATETIME: {
-        const QDateTime dt = QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
-                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case protocol::Date:
+        return QDate::fromString(reader.text(), Qt::ISODate);
+    case protocol::DateTime: {
+        const QDateTime dt = QDateTime::fromString(reader.text(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
     }
-    case FREEXL_CELL_TIME:
-        return QString::fromLatin1(cell.value.text_value);
+    case protocol::Time:
+        return reader.text();
     default:
-        return QVariant();
+        reader.malformed();
     }
 }
 
 class XlsSheetRows : public SheetRows
 {
 public:
-    XlsSheetRows(std::shared_ptr<XlsWorkbook::Handle> handle, QString fileName, unsigned short index)
-        : m_handle(std::move(handle)), m_fileName(std::move(fileName)), m_index(index)
-    {
-        rewind();
-    }
+    XlsSheetRows(QString fileName, int index) : m_fileName(std::move(fileName)), m_index(index) { rewind(); }
 
     void rewind() override
     {
-        m_row = 0;
-        int rc = freexl_select_active_worksheet(m_handle->xls, m_index);
-        if (rc == FREEXL_OK)
-            rc = freexl_worksheet_dimensions(m_handle->xls, &m_rows, &m_columns);
-        if (rc != FREEXL_OK)
-            raiseDamaged(m_fileName, rc);
+        m_reader.reset();
+        m_reader = std::make_unique<XlsReaderProcess>(m_fileName, QStringList{QString::number(m_index)});
+        m_ended = false;
     }
 
     bool nextRow(QVariantList &cells) override
     {
-        if (m_row >= m_rows)
+        if (m_ended)
             return false;
-        // The active sheet is the handle's state; another sheet's reader may have moved it.
-        unsigned short active = 0;
-        if (freexl_get_active_worksheet(m_handle->xls, &active) != FREEXL_OK || active != m_index)
-            freexl_select_active_worksheet(m_handle->xls, m_index);
-        cells.resize(m_columns);
-        for (unsigned short c = 0; c < m_columns; ++c) {
-            FreeXL_CellValue cell;
-            const int rc = freexl_get_cell_value(m_handle->xls, m_row, c, &cell);
-            if (rc != FREEXL_OK)
-                raiseDamaged(m_fileName, rc);
-            cells[c] = cellValue(cell);
+        switch (const quint8 tag = m_reader->byte()) {
+        case protocol::End:
+            m_ended = true;
+            m_reader.reset();
+            return false;
+        case protocol::Failure:
+            m_reader->libraryFailure(qint32(m_reader->u32()));
+        case protocol::Row: {
+            const quint16 count = m_reader->u16();
+            if (count > protocol::MaxColumns)
+                m_reader->malformed();
+            cells.resize(count);
+            for (quint16 c = 0; c < count; ++c)
+                cells[c] = cellValue(*m_reader);
+            return true;
         }
-        ++m_row;
-        return true;
+        default:
+            Q_UNUSED(tag);
+            m_reader->malformed();
+        }
     }
 
 private:
-    std::shared_ptr<XlsWorkbook::Handle> m_handle;
     QString m_fileName;
-    unsigned short m_index;
-    unsigned int m_rows = 0;
-    unsigned short m_columns = 0;
-    unsigned int m_row = 0;
+    int m_index;
+    std::unique_ptr<XlsReaderProcess> m_reader;
+    bool m_ended = false;
 };
 
 } // namespace
 
-XlsWorkbook::XlsWorkbook(const QString &fileName) : m_fileName(fileName), m_handle(std::make_shared<Handle>())
+XlsWorkbook::XlsWorkbook(const QString &fileName) : m_fileName(fileName)
 {
     if (!QFile::exists(fileName))
         raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ wurde nicht gefunden.").arg(fileName));
-    const int rc = freexl_open(QFile::encodeName(fileName).constData(), &m_handle->xls);
-    if (rc != FREEXL_OK)
-        raiseDamaged(fileName, rc);
-    unsigned int protection = 0;
-    if (freexl_get_info(m_handle->xls, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
-        && protection == FREEXL_BIFF_OBFUSCATED) {
+    XlsReaderProcess reader(fileName, {});
+    switch (reader.byte()) {
+    case protocol::Protected:
         raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ ist mit einem Kennwort geschützt.").arg(fileName));
+    case protocol::Failure:
+        reader.libraryFailure(qint32(reader.u32()));
+    case protocol::Workbook: {
+        const quint32 count = reader.u32();
+        if (count > 0xFFFF)
+            reader.malformed();
+        for (quint32 i = 0; i < count; ++i)
+            m_names.append(reader.text());
+        break;
     }
-    unsigned int count = 0;
-    if (freexl_get_info(m_handle->xls, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        raiseDamaged(fileName, FREEXL_INVALID_HANDLE);
-    for (unsigned int i = 0; i < count; ++i) {
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(m_handle->xls, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
-            raiseDamaged(fileName, FREEXL_INVALID_HANDLE);
-        m_names.append(QString::fromUtf8(name));
+    default:
+        reader.malformed();
     }
 }
 
@@ -132,7 +115,7 @@ std::unique_ptr<SheetRows> XlsWorkbook::rows(const QString &sheetName) const
 {
     for (qsizetype i = 0; i < m_names.size(); ++i) {
         if (m_names.at(i).compare(sheetName, Qt::CaseInsensitive) == 0)
-            return std::make_unique<XlsSheetRows>(m_handle, m_fileName, static_cast<unsigned short>(i));
+            return std::make_unique<XlsSheetRows>(m_fileName, int(i));
     }
     raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ hat kein Blatt „%2“.").arg(m_fileName, sheetName));
 }

@@ -11,7 +11,9 @@
 namespace ado::files {
 
 // A workbook in the older binary format (.xls), read through libfreexl; such a workbook
-// is only read. One sheet's rows are read at a time.
+// is only read. The library runs in a program of its own (drcXlsReader, beside this
+// library), one run for the sheet list and one for each reading of a sheet's rows, so
+// that a damaged file that makes it crash or loop cannot take this process with it.
 class DRC_ADO_EXPORT XlsWorkbook
 {
 public:
@@ -22,12 +24,9 @@ public:
     QStringList sheetNames() const { return m_names; }
     std::unique_ptr<SheetRows> rows(const QString &sheetName) const;
 
-    struct Handle;
-
 private:
     QString m_fileName;
     QStringList m_names;
-    std::shared_ptr<Handle> m_handle;
 };
 
 } // namespace ado::files

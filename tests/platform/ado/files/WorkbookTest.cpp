@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <random>
 
 #include "FileTables.h"
 #include "platform/ado/files/SheetReader.h"
@@ -143,4 +144,51 @@ TEST(Workbook, XlsSheetsAreRead)
     EXPECT_EQ(rows[1].at(3), QVariant());
     SheetTableReader empty(book.rows(QStringLiteral("Leer")));
     EXPECT_TRUE(readAll(empty).isEmpty());
+}
+
+// Damaged copies of a valid workbook, some of which make the library crash: it reads in a
+// program of its own, so this process lives on and each copy reads or is refused in German.
+TEST(Workbook, DamagedXlsCopiesNeverTakeTheProcessDown)
+{
+    QTemporaryDir dir;
+    const QString valid = dir.filePath(QStringLiteral("gut.xls"));
+    ASSERT_TRUE(writeXls(valid, QStringLiteral("b = xlwt.Workbook()\ns = b.add_sheet('Kunden')\n"
+                                               "d = xlwt.easyxf(num_format_str='DD.MM.YYYY')\n"
+                                               "for i, t in enumerate(['Nr', 'Name', 'Seit', 'Betrag']): s.write(0, i, t)\n"
+                                               "for i in range(1, 200):\n"
+                                               "    s.write(i, 0, i); s.write(i, 1, 'Kunde Müller %d' % i)\n"
+                                               "    s.write(i, 2, datetime.date(2000, 1, 1) + datetime.timedelta(days=i), d)\n"
+                                               "    s.write(i, 3, i * 1.25)\n"
+                                               "b.add_sheet('Artikel').write(0, 0, 'Artikel')\n"
+                                               "b.save(sys.argv[1])\n")));
+    const QByteArray bytes = readBytes(valid);
+    std::mt19937 random(20121231);
+    int refused = 0, crashed = 0;
+    for (int copy = 0; copy < 120; ++copy) {
+        QByteArray damaged = bytes;
+        for (int n = std::uniform_int_distribution(1, 19)(random); n > 0; --n)
+            damaged[std::uniform_int_distribution<qsizetype>(0, damaged.size() - 1)(random)] = char(random() & 0xFF);
+        const QString file = dir.filePath(QStringLiteral("kaputt.xls"));
+        writeBytes(file, damaged);
+        const QString error = errorOf([&] {
+            XlsWorkbook book(file);
+            for (const QString &sheet : book.sheetNames()) {
+                SheetTableReader reader(book.rows(sheet));
+                readAll(reader);
+            }
+        });
+        if (error.isEmpty())
+            continue;
+        ++refused;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht gelesen werden (").arg(file)))
+            << copy << ": " << error.toStdString();
+        if (error.contains(QStringLiteral("brach mit Signal")))
+            ++crashed;
+    }
+    EXPECT_GT(refused, 0);
+    // The copies must show what the test is for: the library crashed on some of them.
+    EXPECT_GT(crashed, 0);
+    XlsWorkbook book(valid);
+    SheetTableReader reader(book.rows(QStringLiteral("Kunden")));
+    EXPECT_EQ(readAll(reader).size(), 199);
 }

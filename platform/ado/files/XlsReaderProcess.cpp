@@ -1,0 +1,209 @@
+#include "platform/ado/files/XlsReaderProcess_p.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/ado/files/TableFormat.h"
+#include "platform/ado/files/XlsReaderProtocol_p.h"
+
+extern char **environ;
+
+namespace ado::files {
+
+namespace {
+
+constexpr qint64 ReadSize = 64 * 1024;
+
+[[noreturn]] void raiseUnreadable(const QString &workbook, const QString &why)
+{
+    raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht gelesen werden (%2).").arg(workbook, why));
+}
+
+} // namespace
+
+QString XlsReaderProcess::programPath()
+{
+    Dl_info info = {};
+    if (!dladdr(reinterpret_cast<const void *>(&XlsReaderProcess::programPath), &info) || !info.dli_fname)
+        return QString();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/drcXlsReader");
+}
+
+XlsReaderProcess::XlsReaderProcess(const QString &workbook, const QStringList &arguments) : m_workbook(workbook)
+{
+    const QString program = programPath();
+    const QFileInfo programInfo(program);
+    if (program.isEmpty() || !programInfo.isFile() || !programInfo.isExecutable()) {
+        raiseUnreadable(workbook, QStringLiteral("das Hilfsprogramm „%1“ zum Lesen des Excel-97-Formats fehlt; bitte "
+                                                 "die Installation prüfen")
+                                      .arg(program));
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        raiseUnreadable(workbook, QString::fromLocal8Bit(std::strerror(errno)));
+    m_output = fds[0];
+
+    QList<QByteArray> argumentBytes{QFile::encodeName(program), QFile::encodeName(workbook)};
+    for (const QString &argument : arguments)
+        argumentBytes.append(argument.toUtf8());
+    QList<char *> argv;
+    for (QByteArray &a : argumentBytes)
+        argv.append(a.data());
+    argv.append(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = posix_spawn(&m_pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        m_pid = -1;
+        ::close(m_output);
+        m_output = -1;
+        raiseUnreadable(workbook, QStringLiteral("das Hilfsprogramm „%1“ startet nicht: %2")
+                                      .arg(program, QString::fromLocal8Bit(std::strerror(rc))));
+    }
+}
+
+XlsReaderProcess::~XlsReaderProcess()
+{
+    stop();
+}
+
+void XlsReaderProcess::stop()
+{
+    if (m_output >= 0) {
+        ::close(m_output);
+        m_output = -1;
+    }
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+}
+
+bool XlsReaderProcess::fill()
+{
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    const QDeadlineTimer silence(MaxSilenceSeconds * 1000);
+    for (;;) {
+        pollfd waiting{m_output, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, int(qMax<qint64>(silence.remainingTime(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            stop();
+            raiseUnreadable(m_workbook, QStringLiteral("das Lesen des Excel-97-Formats kam in %1 Sekunden nicht voran; "
+                                                       "die Datei ist beschädigt")
+                                            .arg(MaxSilenceSeconds));
+        }
+        const qsizetype had = m_buffer.size();
+        m_buffer.resize(had + ReadSize);
+        const ssize_t n = ::read(m_output, m_buffer.data() + had, ReadSize);
+        m_buffer.resize(had + qMax<ssize_t>(n, 0));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        m_received += n;
+        if (m_received > MaxOutputBytes) {
+            stop();
+            raiseUnreadable(m_workbook, QStringLiteral("die Datei liefert mehr als %1 MB Daten; sie ist beschädigt")
+                                            .arg(MaxOutputBytes >> 20));
+        }
+        return true;
+    }
+}
+
+void XlsReaderProcess::ended()
+{
+    // The program ended before it said all it had to: it crashed or was stopped.
+    int status = 0;
+    pid_t pid = m_pid;
+    m_pid = -1;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QString how = WIFSIGNALED(status) ? QStringLiteral("mit Signal %1").arg(WTERMSIG(status))
+                                            : QStringLiteral("mit Code %1").arg(WEXITSTATUS(status));
+    raiseUnreadable(m_workbook,
+                    QStringLiteral("das Lesen des Excel-97-Formats brach %1 ab; die Datei ist beschädigt").arg(how));
+}
+
+void XlsReaderProcess::read(char *into, qint64 size)
+{
+    while (m_buffer.size() - m_pos < size) {
+        if (!fill())
+            ended();
+    }
+    std::memcpy(into, m_buffer.constData() + m_pos, size);
+    m_pos += size;
+}
+
+quint8 XlsReaderProcess::byte()
+{
+    char c;
+    read(&c, 1);
+    return quint8(c);
+}
+
+quint16 XlsReaderProcess::u16()
+{
+    uchar b[2];
+    read(reinterpret_cast<char *>(b), 2);
+    return quint16(b[0] | b[1] << 8);
+}
+
+quint32 XlsReaderProcess::u32()
+{
+    const quint32 low = u16();
+    return low | quint32(u16()) << 16;
+}
+
+double XlsReaderProcess::f64()
+{
+    const quint64 low = u32();
+    const quint64 bits = low | quint64(u32()) << 32;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QString XlsReaderProcess::text()
+{
+    const quint32 length = u32();
+    if (length > xlsreader::MaxTextBytes)
+        malformed();
+    QByteArray bytes(length, Qt::Uninitialized);
+    read(bytes.data(), length);
+    return QString::fromUtf8(bytes);
+}
+
+void XlsReaderProcess::malformed()
+{
+    stop();
+    raiseUnreadable(m_workbook, QStringLiteral("das Hilfsprogramm zum Lesen des Excel-97-Formats antwortete unverständlich"));
+}
+
+void XlsReaderProcess::libraryFailure(int code)
+{
+    stop();
+    raiseUnreadable(m_workbook, QStringLiteral("Fehler %1 beim Lesen des Excel-97-Formats").arg(code));
+}
+
+} // namespace ado::files
