@@ -40,6 +40,19 @@ QString textOf(const vb::Variant &value)
     return vb::CStr(common::NzTrimSafe(value, vb::Variant(QString())));
 }
 
+// A table's name as the store lists it. Stores that keep names in fixed-width columns pad
+// them with blanks at the end, which no name may hold; a blank at the start belongs to the
+// name, and without it the table could not be read.
+QString tableNameOf(const vb::Variant &value)
+{
+    QString name = vb::CStr(common::Nz(value, vb::Variant(QString())));
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1).isSpace())
+        --end;
+    name.truncate(end);
+    return name;
+}
+
 // MySQL's own type texts of a table's columns ("decimal(10,2)", "varchar(50)"), by
 // column name; empty when the store does not answer. One statement per table.
 QHash<QString, QString> mySqlColumnTypes(const converter::LiveStore &store, ado::Connection *connection,
@@ -155,9 +168,9 @@ QString AdoLiveStore::reload(bool showWorkForm, bool showErrors, QObject *progre
         ado::Fields *fields = rows->fields();
         for (int row = 1; !rows->isEof(); ++row, rows->MoveNext()) {
             progress.step(row);
-            // The name stays as the store has it, apostrophes included: every statement
-            // quotes it, so such a table is read like any other.
-            const QString name = textOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value());
+            // The name stays as the store has it, apostrophes and leading blanks included:
+            // every statement quotes it, so such a table is read like any other.
+            const QString name = tableNameOf(fields->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value());
             step = QStringLiteral("Analysiere ") + name;
             progress.text(step);
             QCoreApplication::processEvents();

@@ -345,7 +345,7 @@ TEST_P(SchemaNamesTest, OddNamesAreReadWithTheirColumns)
 {
     LIVE_OPEN_OR_SKIP(source(), GetParam());
     const QStringList tables = {QStringLiteral("Kunden Liste"), QStringLiteral("O'Brien"),
-                                QStringLiteral("ab]c"), QStringLiteral("x`y")};
+                                QStringLiteral("ab]c"), QStringLiteral("x`y"), QStringLiteral(" vorn")};
     for (const QString &table : tables) {
         dropTable(source(), table);
         exec(source(), QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 VARCHAR(20))")
