@@ -125,6 +125,21 @@ void ResetDateSettings()
     g_settings = DateSettings();
 }
 
+void UseGermanDateForm()
+{
+    const vb::RegionalSettings german = vb::RegionalSettings::german();
+    vb::RegionalSettings settings = vb::RegionalSettings::current();
+    settings.dateOrder = german.dateOrder;
+    settings.dateSeparator = german.dateSeparator;
+    settings.dayLeadingZero = german.dayLeadingZero;
+    settings.monthLeadingZero = german.monthLeadingZero;
+    settings.timeSeparator = german.timeSeparator;
+    settings.hour24 = german.hour24;
+    settings.hourLeadingZero = german.hourLeadingZero;
+    vb::RegionalSettings::setCurrent(settings);
+    ResetDateSettings();
+}
+
 QString ToLocalDate(vb::Variant &value)
 {
     try {

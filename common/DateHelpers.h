@@ -32,6 +32,12 @@ DRC_COMMON_EXPORT const DateSettings &CurrentDateSettings();
 // Forgets the settings, so that the next use takes them again (tests).
 DRC_COMMON_EXPORT void ResetDateSettings();
 
+// Puts the German date and time form into the regional settings ("05.03.2004",
+// "14:05:09"), keeping the machine's number signs, and takes the date settings anew. The
+// system's programs call it at start, so that dates in run logs and messages read as on a
+// German system whatever the machine's locale.
+DRC_COMMON_EXPORT void UseGermanDateForm();
+
 // The date in the machine's order and separator, e.g. "05.03.2004" or "03/05/2004"; "" for
 // an empty value, a value that is no date, or a machine order that is neither day-first
 // nor month-first. A text with "." on a machine whose decimal sign is "." is read as

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLocale>
 
+#include "common/DateHelpers.h"
 #include "common/ErrorText.h"
 #include "host/CommandLine.h"
 #include "host/DebugLog.h"
@@ -11,7 +11,9 @@
 #include "host/MainWindow.h"
 #include "host/SnapInHandler.h"
 #include "host/SplashWindow.h"
+#include "platform/ui/GermanTranslations.h"
 #include "platform/ui/PromptService.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
 namespace host {
@@ -38,6 +40,9 @@ Startup::~Startup()
 bool Startup::run(const QStringList &arguments)
 {
     QCoreApplication::setApplicationName(QStringLiteral("OvelApplication"));
+    // German throughout: Qt's standard dialogs, and dates as a German system writes them.
+    ui::installGermanTranslations();
+    common::UseGermanDateForm();
     const QString commandLine = commandLineText(arguments);
     if (commandLine.trimmed().isEmpty()) {
         ui::prompts().msgBox(QStringLiteral("Der Produktname muss angegeben werden !!!"), ui::vbOKOnly,
@@ -58,10 +63,9 @@ bool Startup::run(const QStringList &arguments)
     try {
         DeleteDebugFile(settings.debugLogPath);
         log(QString(80, u'*'));
-        const QLocale locale = QLocale::system();
-        const QDateTime now = QDateTime::currentDateTime();
-        log(QStringLiteral("Application started at ") + locale.toString(now.date(), QLocale::ShortFormat) + u' '
-            + locale.toString(now.time(), QLocale::LongFormat));
+        double now = 0;
+        vb::oleDateFromDateTime(QDateTime::currentDateTime(), now);
+        log(QStringLiteral("Application started at ") + vb::formatDate(now));
         InitGlobals(settings);
 
         log(QStringLiteral("Load frmSplash"));

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "host/DebugLog.h"
 #include "host/MainWindow.h"
 #include "host/SplashWindow.h"
 #include "host/Startup.h"
+#include "common/DateHelpers.h"
 #include "platform/ui/ScriptedPromptService.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/RegionalSettings.h"
 
 using namespace host;
 
@@ -85,4 +90,29 @@ TEST(Startup, ShowsTheMaximisedMainWindowAndRemovesTheSplash)
     EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral("modMain.SUB Main() : Load frmSplash")));
     EXPECT_TRUE(lines.at(3).endsWith(QStringLiteral("modMain.SUB Main() : Load frmMain")));
     main->close();
+}
+
+// On a machine whose locale writes "1/1/2012 2:05:09 PM", the console still writes dates as
+// a German system does, and Qt's own dialogs speak German; the machine's number signs stay.
+TEST(Startup, SpeaksGermanWhateverTheMachinesLocale)
+{
+    vb::ScopedRegionalSettings english(vb::RegionalSettings::english());
+    QTemporaryDir work;
+    ui::ScriptedPromptService prompts;
+    prompts.setFailureHandler([](const QString &failure) { ADD_FAILURE() << qPrintable(failure); });
+    Startup startup;
+    ASSERT_TRUE(startup.run({QStringLiteral("Ovel"), QStringLiteral("AppName=drConvert;AppDir=") + work.path()}));
+
+    EXPECT_EQ(vb::CStr(vb::Variant(QDateTime(QDate(2012, 1, 1), QTime(14, 5, 9)))), QStringLiteral("01.01.2012 14:05:09"));
+    EXPECT_EQ(common::ToLocalDate(vb::Variant(QDateTime(QDate(2012, 1, 1), QTime(0, 0)))), QStringLiteral("01.01.2012"));
+    EXPECT_EQ(vb::CStr(vb::Variant(1.5)), QStringLiteral("1.5"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    const QStringList lines = contentOf(work.filePath(QStringLiteral("DRCONVERT.TXT"))).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Application started at \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(lines.at(1))
+                    .hasMatch())
+        << qPrintable(lines.at(1));
+    startup.mainWindow()->close();
+    common::ResetDateSettings();
 }

@@ -1,10 +1,17 @@
 #include "platform/ui/QtPromptService.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "platform/ui/GermanTranslations.h"
+#include "support/NextModal.h"
+#include "support/Screenshot.h"
 
 using namespace ui;
 
@@ -22,17 +29,7 @@ struct SeenBox
 // until it is open; stops polling after a while so the test never hangs.
 void answerNextBox(const QString &buttonText, SeenBox *seen)
 {
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (++*tries > 200)
-                timer->deleteLater();
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
+    support::onNextModal<QMessageBox>([=](QMessageBox *box) {
         for (QAbstractButton *button : box->buttons())
             seen->buttons.append(button->text());
         seen->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
@@ -48,7 +45,6 @@ void answerNextBox(const QString &buttonText, SeenBox *seen)
         if (box->isVisible())
             box->reject();
     });
-    timer->start(10);
 }
 
 } // namespace
@@ -73,4 +69,31 @@ TEST(QtPromptService, GermanButtonsAndTheirAnswers)
     EXPECT_TRUE(seen.buttons.contains(QStringLiteral("Wiederholen")));
     EXPECT_EQ(seen.defaultButton, QStringLiteral("Wiederholen"));
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
+}
+
+// Qt's own dialogs speak German once its catalogue is in: the file chooser's labels and
+// buttons, and the buttons Qt itself names.
+TEST(QtPromptService, StandardFileDialogsSpeakGerman)
+{
+    ASSERT_TRUE(installGermanTranslations()) << "Debian's qt6-translations-l10n is missing";
+    QTemporaryDir folder;
+    QStringList texts;
+    bool shot = false;
+    support::onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            texts.append(label->text().remove(u'&'));
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            texts.append(button->text().remove(u'&'));
+        shot = support::saveScreenshot(dialog, QStringLiteral("file-dialog-german"));
+        dialog->reject();
+    });
+    EXPECT_EQ(QtPromptService().saveFile(QStringLiteral("Projektdatei speichern"), folder.path() + QStringLiteral("/*.CPF"),
+                                         QStringLiteral("*.CPF"), nullptr),
+              QString());
+    EXPECT_TRUE(shot);
+    const QString all = texts.join(u'|');
+    for (const char *english : {"Look in", "File name", "Files of type", "Cancel", "Save"})
+        EXPECT_FALSE(all.contains(QLatin1String(english))) << english << " in " << all.toStdString();
+    for (const char *german : {"Suchen in", "Dateiname", "Abbrechen", "Speichern"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(german))) << german << " not in " << all.toStdString();
 }
