@@ -183,6 +183,14 @@ void MainWindow::postClose()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The snap-ins may keep the window open (unsaved work the user wants to keep); a
+    // question that fails keeps nothing open.
+    bool mayClose = true;
+    guarded("MDIForm_QueryUnload", [this, &mayClose] { mayClose = m_snapIns->QueryUnload(); })();
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     guarded("MDIForm_Unload", [this] { m_snapIns->UnloadSnapIns(); })();
     QCoreApplication::processEvents();
     event->accept();

@@ -93,12 +93,23 @@ void SnapInHandler::InitApplication()
     log(procedure, QStringLiteral("Function CallBack.Application.Init"));
     m_application->Init(settings.snapInFolder, m_callBack, QStringLiteral("Ovel Management Console (OMC)"));
 
+    raiseMainWindowEvent(weOnInit);
+}
+
+bool SnapInHandler::raiseMainWindowEvent(qint32 eventCode)
+{
     OvelForm *noForm = nullptr;
     ExtendableForm *noExtension = nullptr;
     qint32 returnMessage = 0;
     bool cancel = false;
-    m_application->EventSource()->RaiseWindowEvent(weOnInit, wiMDIParent, noForm, noExtension,
+    m_application->EventSource()->RaiseWindowEvent(eventCode, wiMDIParent, noForm, noExtension,
                                                    QStringLiteral("OnLoad"), returnMessage, cancel);
+    return cancel;
+}
+
+bool SnapInHandler::QueryUnload()
+{
+    return !m_application || !raiseMainWindowEvent(weOnUnLoad);
 }
 
 void SnapInHandler::UnloadSnapIns()

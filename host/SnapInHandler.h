@@ -35,6 +35,10 @@ public:
     // A snap-in folder that cannot be made or read is reported once; the host then runs
     // without snap-ins. Errors of the framework reach the caller.
     void InitApplication();
+    // Asks the snap-ins whether the main window may close: weOnUnLoad for the main window
+    // with the snap-in name "OnLoad"; false when a sink cancelled it (the user chose to
+    // stay, for example to keep unsaved work). True without snap-ins.
+    bool QueryUnload();
     // Ends every snap-in (ApplicationEnd, in load order).
     void UnloadSnapIns();
 
@@ -62,6 +66,9 @@ public:
 
 private:
     void log(const QString &procedure, const QString &text) const;
+    // Raises a window event of the main window with the snap-in name "OnLoad"; true when a
+    // sink cancelled it.
+    bool raiseMainWindowEvent(qint32 eventCode);
     void raiseClick(OvelInterface::ClickEvents code, const QString &key, OvelInterface::WindowTypes windowType,
                     bool &cancel, vb::Variant userData);
 

@@ -134,18 +134,23 @@ void ucScriptEditor::SaveScript()
             throw vb::Error(vb::ObjectVariableNotSet);
         // The scripts keep the CR LF line breaks they are written and loaded with.
         const QString text = m_editor->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+        QString *stored = nullptr;
         switch (script) {
         case Script::Module: {
             CScriptModules *modules = c->ScriptModules();
             CScriptModule *module = modules->Count() > 0 ? modules->Item(vb::Variant(qint32(1))) : modules->Add();
             if (!module)
                 throw vb::Error(vb::OutOfMemory);
-            module->ScriptText = text;
+            stored = &module->ScriptText;
             break;
         }
-        case Script::OnStart: c->ScriptOnStart = text; break;
-        case Script::OnEnd: c->ScriptOnEnd = text; break;
+        case Script::OnStart: stored = &c->ScriptOnStart; break;
+        case Script::OnEnd: stored = &c->ScriptOnEnd; break;
         case Script::None: break;
+        }
+        if (stored && *stored != text) {
+            *stored = text;
+            c->setModified();
         }
         m_lastFailure.clear();
     } catch (const std::bad_alloc &) {

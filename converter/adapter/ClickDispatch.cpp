@@ -12,6 +12,7 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
+#include "converter/model/UnsavedChanges.h"
 #include "framework/Application.h"
 #include "framework/EventSource.h"
 #include "framework/IHostingApplication.h"
@@ -61,6 +62,16 @@ ClickDispatch::ClickDispatch(AdapterState &state, QObject *parent)
 {
     if (state.application)
         connectEvent(state.application->EventSource(), &EventSource::ClickEvent, this, &ClickDispatch::onClick);
+}
+
+void ClickDispatch::onProjectCreated()
+{
+    common::StepTrap trap([this](const QString &report) {
+        if (m_state.application && m_state.application->hostingApplication())
+            m_state.application->hostingApplication()->ErrorMessage(report, snapInName());
+    });
+    enableProjectButtons(trap);
+    writeStatusLine(trap);
 }
 
 QString ClickDispatch::statusLine(const CConverter &converter)
@@ -140,6 +151,9 @@ void ClickDispatch::editProject(common::StepTrap &trap, const QString &key)
 void ClickDispatch::openProject(common::StepTrap &trap, const QString &key)
 {
     common::SetHourglass(false);
+    bool mayOpen = false;
+    if (!trap.run([&] { mayOpen = askToSaveChanges(converterOf(m_state)); }) || !mayOpen)
+        return;
     QString file;
     trap.run([&] {
         file = m_state.application->FileOpen(converterOf(m_state).ProjectDirectory(),

@@ -25,6 +25,9 @@ public:
     ClickDispatch(AdapterState &state, QObject *parent = nullptr);
 
     void onClick(OvelInterface::ClickEventArgs &args);
+    // A project made by the converter's own flow, whoever started it: its buttons on and
+    // its line in the information panel, as after "Neu".
+    void onProjectCreated();
 
     // "Projekt : <name> (<enabled> / <all> Aufgaben )".
     static QString statusLine(const CConverter &converter);

@@ -79,6 +79,7 @@ void Connector::ApplicationStart(OvelInterface::Application *thisApp)
     m_state.converter = m_converter.get();
     connect(m_converter.get(), &CConverter::DebugEvent, this, &Connector::relayDebug);
     connect(m_converter.get(), &CConverter::ErrorEvent, this, &Connector::relayError);
+    connect(m_converter.get(), &CConverter::projectCreated, m_clicks.get(), &ClickDispatch::onProjectCreated);
     m_converter->WorkingDirectory = m_state.applicationPath;
     m_converter->setProjectDirectory(sessionText(*thisApp, QStringLiteral("gszDIR_Projects")));
     m_converter->setErrorDirectory(sessionText(*thisApp, QStringLiteral("gszDIR_Errors")));

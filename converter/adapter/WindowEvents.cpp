@@ -10,6 +10,7 @@
 #include "converter/adapter/Navigator.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CLogs.h"
+#include "converter/model/UnsavedChanges.h"
 #include "framework/Application.h"
 #include "framework/EventSource.h"
 #include "framework/IHostingApplication.h"
@@ -55,12 +56,10 @@ void WindowEvents::onWindowEvent(WindowEventArgs &args)
     common::SetHourglass(true);
     const QString windowName = windowNameOf(args.OvelActiveForm);
     if (args.EventCode == weOnInit && args.WindowType == wiMDIParent) {
-        common::StepTrap trap([this](const QString &report) {
-            common::SetHourglass(false);
-            if (m_state.application && m_state.application->hostingApplication())
-                m_state.application->hostingApplication()->ErrorMessage(report, snapInName());
-        });
+        common::StepTrap trap(hostReporter());
         trap.run([&] { CreateToolbar(m_state); });
+    } else if (args.EventCode == weOnUnLoad && args.WindowType == wiMDIParent) {
+        queryClose(args);
     } else if (args.EventCode == weOnInit && args.WindowType == wiMDIchild) {
         if (windowName == QLatin1String("FRMPROJECTSOURCE"))
             selectStore(args, true, windowName);
@@ -70,13 +69,29 @@ void WindowEvents::onWindowEvent(WindowEventArgs &args)
     common::SetHourglass(false);
 }
 
-void WindowEvents::selectStore(WindowEventArgs &args, bool source, const QString &windowName)
+common::StepTrap::Reporter WindowEvents::hostReporter()
 {
-    common::StepTrap trap([this](const QString &report) {
+    return [this](const QString &report) {
         common::SetHourglass(false);
         if (m_state.application && m_state.application->hostingApplication())
             m_state.application->hostingApplication()->ErrorMessage(report, snapInName());
-    });
+    };
+}
+
+void WindowEvents::queryClose(WindowEventArgs &args)
+{
+    common::SetHourglass(false);
+    // A question that fails keeps nobody in the console: only the user's answer does.
+    bool mayClose = true;
+    common::StepTrap trap(hostReporter());
+    trap.run([&] { mayClose = askToSaveChanges(converterOf(m_state)); });
+    if (!mayClose)
+        args.bCancel = true;
+}
+
+void WindowEvents::selectStore(WindowEventArgs &args, bool source, const QString &windowName)
+{
+    common::StepTrap trap(hostReporter());
     auto step = [&](const QString &name) { return name + QStringLiteral(" [") + windowName + u']'; };
 
     // The entries have no window of their own: the dialog stands in for it.

@@ -134,9 +134,17 @@ public:
     // The project document and its helper; the project file replaces both on save and load.
     XmlDocumentPtr document() const { return m_document; }
 
+    // Whether the project holds changes that its file does not: every edit through the
+    // dialogs, panels and flows sets it, a save and a load clear it.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified = true) { m_modified = modified; }
+
 signals:
     void DebugEvent(const QString &szMessage);
     void ErrorEvent(const QString &szMessage);
+    // A new project was created and saved by EditNew, whoever asked for it (the console's
+    // "Neu" or the question of HasProject).
+    void projectCreated();
 
 private:
     friend class converter::ProjectFile;
@@ -165,4 +173,5 @@ private:
     CSession *m_session = nullptr;
     CScriptModules *m_modules = nullptr;
     bool m_fileOperationRunning = false;
+    bool m_modified = false;
 };

@@ -40,6 +40,12 @@ CJob *CJobs::createJob()
     return job;
 }
 
+void CJobs::markModified()
+{
+    if (m_converter)
+        m_converter->setModified();
+}
+
 void CJobs::rebuild(QList<CJob *> order)
 {
     m_items.clear();
@@ -103,6 +109,7 @@ bool CJobs::MoveJob(int liFromIndex, int liToIndex)
     rebuild(order);
     m_enabled = enabled;
     m_disabled = disabled;
+    markModified();
     return false;
 }
 
@@ -111,6 +118,7 @@ vb::Variant CJobs::Remove(const vb::Variant &Index)
     CJob *job = m_items.remove(Index);
     rebuild(m_items.items());
     delete job;
+    markModified();
     return {};
 }
 
@@ -129,6 +137,7 @@ vb::Variant CJobs::Insert(CJob *objJob, const vb::Variant &IndexAfter)
     order.insert(position, objJob);
     objJob->setParent(this);
     rebuild(order);
+    markModified();
     return {};
 }
 
@@ -147,6 +156,7 @@ vb::Variant CJobs::SelectAll()
     for (CJob *job : m_items)
         job->Enabled = true;
     RenumberJobs();
+    markModified();
     return {};
 }
 
@@ -155,6 +165,7 @@ vb::Variant CJobs::DeSelectAll()
     for (CJob *job : m_items)
         job->Enabled = false;
     RenumberJobs();
+    markModified();
     return {};
 }
 

@@ -53,6 +53,8 @@ public:
 private:
     CJob *createJob();
     void rebuild(QList<CJob *> order); // by value: it empties the collection first
+    // The list was edited: the project now differs from its file.
+    void markModified();
 
     vb::KeyedCollection<CJob *> m_items;
     QPointer<CConverter> m_converter;

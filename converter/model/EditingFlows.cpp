@@ -17,6 +17,7 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ConverterWindows.h"
+#include "converter/model/UnsavedChanges.h"
 #include "platform/ui/PromptService.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Conversions.h"
@@ -117,13 +118,28 @@ vb::Variant CConverter::Assign(CConverter *objConverter)
 
 vb::Variant CConverter::EditNew()
 {
+    if (!converter::askToSaveChanges(*this))
+        return {};
     CConverter working;
+    // The start and end scripts are seeded from this project, in its language.
+    const bool seededInVBScript = ScriptLanguage == sclVBScript;
     AssignOnNew(&working);
     const bool confirmed = converter::requireConverterWindows().editProjekt(working);
     passMessageLoop();
     if (!confirmed)
         return {};
+    // The new project keeps the language chosen in its dialog; seeded scripts of the other
+    // language would not even compile in it, so it starts with its own default blocks.
+    const int language = working.ScriptLanguage;
+    if ((language == sclVBScript) != seededInVBScript) {
+        working.ScriptOnStart.clear();
+        working.ScriptOnEnd.clear();
+    }
+    working.CheckMainScriptOnStart();
+    working.CheckMainScriptOnEnd();
     Assign(&working);
+    ScriptLanguage = language;
+    setModified();
     passMessageLoop();
     if (!vb::CBool(SelectDatabaseSource()))
         return {};
@@ -131,8 +147,14 @@ vb::Variant CConverter::EditNew()
     if (!vb::CBool(SelectDatabaseDest()))
         return {};
     passMessageLoop();
-    SaveProject(QString());
+    // A project that no file holds is not reported as created: the user learns why.
+    const QString failure = SaveProject(QString());
+    if (!failure.isEmpty()) {
+        ui::prompts().msgBox(failure, ui::vbOKOnly | ui::vbCritical, ProductName());
+        return {};
+    }
     EditMode = edEdit;
+    emit projectCreated();
     return vb::Variant(true);
 }
 
@@ -140,6 +162,8 @@ vb::Variant CConverter::EditProjekt()
 {
     const bool confirmed = converter::requireConverterWindows().editProjekt(*this);
     passMessageLoop();
+    if (confirmed)
+        setModified();
     return vb::Variant(confirmed);
 }
 
@@ -182,6 +206,7 @@ vb::Variant CConverter::JobEdit(int Index, int IndexAfter)
             newJob.release();
         }
         job->CheckValidate();
+        setModified();
         result = QStringLiteral("OK");
     } catch (const vb::Error &) {
         result = common::CaughtErrorText(QString());
@@ -202,6 +227,7 @@ vb::Variant CConverter::SelectDatabaseSource()
 {
     const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, 0, *m_source);
     if (confirmed) {
+        setModified();
         passMessageLoop();
         m_jobs->Clear();
         m_logs->Clear();
@@ -223,6 +249,7 @@ vb::Variant CConverter::SelectDatabaseDest()
 {
     const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, 1, *m_dest);
     if (confirmed) {
+        setModified();
         passMessageLoop();
         if (m_dest->Objects())
             m_dest->Objects()->Clear();

@@ -179,6 +179,7 @@ QString ProjectFile::save(const QString &fileName)
         if (result.isEmpty()) {
             writeFile(c.FileName);
             c.EditMode = edEdit;
+            c.setModified(false);
         } else {
             result = finish(result, false);
         }
@@ -335,6 +336,7 @@ QString ProjectFile::load(const QString &fileName)
         m_converter.takeProject(fresh);
         m_converter.setProjectDirectory(common::ParentFolder(fileName));
         m_converter.EditMode = edEdit;
+        m_converter.setModified(false);
     } catch (const std::exception &error) {
         vb::PendingError::set(error);
         result = finish(result, true);

@@ -135,6 +135,23 @@ TEST_F(MainWindowTest, CloseButtonEndsTheSnapInsAndTheWindow)
     EXPECT_TRUE(logLines().contains(QStringLiteral("ClassName: modSnapInHandler.UnloadSnapIns : SnapIn-entladen ...")));
 }
 
+// The snap-ins are asked before the window closes; one that cancels keeps it open, with
+// every snap-in still running.
+TEST_F(MainWindowTest, ASnapInCanKeepTheWindowOpen)
+{
+    start();
+    application()->Session()->PutVariable(QStringLiteral("fxKeepOpen"), vb::Variant(QStringLiteral("1")));
+    main->toolBar()->button(0)->trigger();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(navigatorReports().last(), QStringLiteral("WindowEvent 5 - OnLoad"));
+    EXPECT_FALSE(navigatorReports().contains(QStringLiteral("ApplicationEnd")));
+
+    application()->Session()->PutVariable(QStringLiteral("fxKeepOpen"), vb::Variant(QStringLiteral("0")));
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(navigatorReports().last(), QStringLiteral("ApplicationEnd"));
+}
+
 TEST_F(MainWindowTest, MenuDispatch)
 {
     const std::pair<const char *, MenuCommand> cases[] = {

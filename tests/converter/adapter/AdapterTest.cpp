@@ -172,6 +172,62 @@ protected:
         prompts.expectOpenFile(file, QStringLiteral("Projektdatei öffnen"));
         clickToolButton(QStringLiteral("drConverter.ProjectOpen"));
     }
+
+    // The store dialogs of a new project answered with an SQLite source without tables and
+    // a new Access target, which becomes one.
+    std::function<bool(CDatabase &)> storesOnDisk()
+    {
+        return [this](CDatabase &store) {
+            const QString file = work.filePath(store.DatabaseDirection() == dbdSource ? QStringLiteral("Quelle.mdb")
+                                                                                       : QStringLiteral("Ziel.mdb"));
+            if (store.DatabaseDirection() == dbdSource)
+                createSqliteFile(file, false);
+            store.setDatabaseType(dbtAccess);
+            store.DatabaseFileName = file;
+            // As the store dialog's OK: only a confirmed target makes its missing file.
+            if (store.DatabaseDirection() == dbdSource)
+                store.setActive(true);
+            else
+                store.OpenForWriting();
+            const bool opened = store.Active();
+            store.setActive(false);
+            return opened;
+        };
+    }
+
+    // The project options of a new project "Neu" in the working folder.
+    std::function<bool(CConverter &)> newProjectOptions()
+    {
+        return [this](CConverter &c) {
+            c.ProjectName = QStringLiteral("Neu");
+            c.FileName = work.filePath(QStringLiteral("Neu.CPF"));
+            return true;
+        };
+    }
+
+    // A project made from the question that an entry asks without a project leaves the
+    // console as "Neu" does: its buttons usable and its line shown.
+    void expectProjectFromTheQuestion(const QString &entry)
+    {
+        start();
+        prompts.expectMessage(ui::vbYes, QStringLiteral("Für diese Operation müssen Sie zuerst ein Projekt Neu anlegen"));
+        {
+            ScriptedNewProject created(newProjectOptions(), storesOnDisk());
+            main->ItemClick(entry);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(prompts.pendingCount(), 0);
+        for (const QString &key : ProjectButtons)
+            EXPECT_TRUE(buttonEnabled(key)) << qPrintable(key);
+        EXPECT_EQ(statusLine(), QStringLiteral("Projekt : Neu (0 / 0 Aufgaben )"));
+    }
+
+    // A test's own edits are dropped with the console, unasked.
+    void TearDown() override
+    {
+        if (CConverter *c = main && main->isVisible() && application() ? converter() : nullptr)
+            c->setModified(false);
+    }
 };
 
 } // namespace
@@ -388,30 +444,7 @@ TEST_F(AdapterTest, ANewProjectThatFailsOrIsCancelledIsNone)
     }
     EXPECT_FALSE(converterLines(QStringLiteral("noch nicht vorhanden")).isEmpty());
 
-    const QString projectFile = work.filePath(QStringLiteral("Neu.CPF"));
-    ScriptedNewProject created(
-        [&](CConverter &c) {
-            c.ProjectName = QStringLiteral("Neu");
-            c.FileName = projectFile;
-            return true;
-        },
-        [&](CDatabase &store) {
-            // An SQLite source without tables, and a new Access target, which becomes one.
-            const QString file = work.filePath(store.DatabaseDirection() == dbdSource ? QStringLiteral("Quelle.mdb")
-                                                                                       : QStringLiteral("Ziel.mdb"));
-            if (store.DatabaseDirection() == dbdSource)
-                createSqliteFile(file, false);
-            store.setDatabaseType(dbtAccess);
-            store.DatabaseFileName = file;
-            // As the store dialog's OK: only a confirmed target makes its missing file.
-            if (store.DatabaseDirection() == dbdSource)
-                store.setActive(true);
-            else
-                store.OpenForWriting();
-            const bool opened = store.Active();
-            store.setActive(false);
-            return opened;
-        });
+    ScriptedNewProject created(newProjectOptions(), storesOnDisk());
     clickToolButton(QStringLiteral("drConverter.ProjectNew"));
     EXPECT_TRUE(buttonEnabled(QStringLiteral("drConverter.ProjectSave")));
     EXPECT_EQ(statusLine(), QStringLiteral("Projekt : Neu (0 / 0 Aufgaben )"));
@@ -432,6 +465,78 @@ TEST_F(AdapterTest, SourceAndTargetEntriesWithoutAProjectAsk)
     main->ItemClick(QStringLiteral("drConverterCTL.frmJobs"));
     QCoreApplication::processEvents();
     EXPECT_EQ(window(QStringLiteral("frmJobs")), nullptr);
+}
+
+TEST_F(AdapterTest, AProjectMadeFromTheQuestionOfTheSourceEntryIsShownAsNeuShowsIt)
+{
+    expectProjectFromTheQuestion(QStringLiteral("drConverter.frmProjectSource"));
+}
+
+TEST_F(AdapterTest, AProjectMadeFromTheQuestionOfTheJobListIsShownAsNeuShowsIt)
+{
+    expectProjectFromTheQuestion(QStringLiteral("drConverterCTL.frmJobs"));
+}
+
+// "Neu", "Öffnen" and closing the console ask before they drop a changed project: Abbrechen
+// stays, Nein drops the changes, Ja saves them first.
+TEST_F(AdapterTest, UnsavedWorkIsAskedForBeforeItIsDropped)
+{
+    start();
+    const QString file = writeDemoProject();
+    openDemo(file);
+    const QString question = QStringLiteral("Das Projekt „Demo“ wurde geändert. Sollen die Änderungen gespeichert werden?");
+    // Closing an unchanged project asks nothing.
+    EXPECT_FALSE(converter()->isModified());
+
+    // A change made in the job list as a user makes it.
+    auto *jobs = control<panels::ucJobs>(QStringLiteral("frmJobs"));
+    ASSERT_NE(jobs, nullptr);
+    emit jobs->button(QStringLiteral("cmdDeselectAll"))->Click();
+    EXPECT_TRUE(converter()->isModified());
+
+    const std::pair<const char *, std::function<void()>> stays[] = {
+        {"Neu", [&] {
+             ScriptedNewProject notShown([](CConverter &) -> bool {
+                 ADD_FAILURE() << "the project dialog opened";
+                 return false;
+             });
+             clickToolButton(QStringLiteral("drConverter.ProjectNew"));
+         }},
+        {"Öffnen", [&] { clickToolButton(QStringLiteral("drConverter.ProjectOpen")); }},
+        {"Schließen", [&] { main->close(); }},
+        {"Beenden", [&] {
+             main->toolBar()->button(0)->trigger();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const auto &[name, act] : stays) {
+        SCOPED_TRACE(name);
+        prompts.expectMessage(ui::vbCancel, question);
+        act();
+        EXPECT_EQ(prompts.pendingCount(), 0);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(converter()->Jobs()->JobsEnabled(), 0);
+        EXPECT_TRUE(converter()->isModified());
+    }
+    EXPECT_EQ(prompts.shown().last().style, ui::vbYesNoCancel | ui::vbQuestion);
+
+    // Nein: the file is opened again as it is on disk.
+    prompts.expectMessage(ui::vbNo, question);
+    openDemo(file);
+    EXPECT_EQ(converter()->Jobs()->JobsEnabled(), 2);
+    EXPECT_FALSE(converter()->isModified());
+
+    // Ja: the changes are saved, then the console closes.
+    jobs = control<panels::ucJobs>(QStringLiteral("frmJobs"));
+    ASSERT_NE(jobs, nullptr);
+    emit jobs->button(QStringLiteral("cmdDeselectAll"))->Click();
+    prompts.expectMessage(ui::vbYes, question);
+    main->close();
+    EXPECT_EQ(prompts.pendingCount(), 0);
+    EXPECT_FALSE(main->isVisible());
+    CConverter saved;
+    ASSERT_EQ(saved.LoadProject(file), QString());
+    EXPECT_EQ(saved.Jobs()->JobsEnabled(), 0);
 }
 
 TEST_F(AdapterTest, SourceAndTargetEntriesOpenTheStoreDialogOfTheirSide)

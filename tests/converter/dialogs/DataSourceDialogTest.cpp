@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -447,3 +449,25 @@ TEST_F(DataSourceDialog, OkOpensMariaDbAndPostgreSqlStores)
 }
 
 } // namespace
+
+// The start page tells where the dialog lists the stores it names under other names: each
+// kind it sends a user to is a kind of the dialog, and SQLite and PostgreSQL are among them.
+TEST(StartPage, SendsUsersToKindsTheDialogLists)
+{
+    QFile page(QStringLiteral(DRC_TEST_SOURCE_DIR "/../../../distribution/HTMRoot/index.HTM"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QStringList kinds;
+    for (const int kind : AllKinds)
+        kinds << frmDataSource::kindCaption(kind);
+    QMap<QString, QString> whereToFind;
+    const QRegularExpression item(QStringLiteral("<li>([^<:]+):\\s*unter <b>([^<]+)</b>"));
+    for (auto match = item.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        EXPECT_TRUE(kinds.contains(found.captured(2))) << qPrintable(found.captured(2));
+        whereToFind.insert(found.captured(1).simplified(), found.captured(2));
+    }
+    EXPECT_EQ(whereToFind.value(QStringLiteral("eine SQLite-Datei")), QStringLiteral("MS Access"));
+    EXPECT_EQ(whereToFind.value(QStringLiteral("PostgreSQL und jede andere Datenbank mit ODBC-Treiber")),
+              QStringLiteral("ODBC"));
+}

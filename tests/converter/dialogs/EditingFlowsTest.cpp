@@ -17,6 +17,8 @@
 #include "converter/model/CJobs.h"
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
+#include "converter/model/DefaultScripts.h"
+#include "platform/script/ScriptControl.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -154,10 +156,11 @@ TEST_F(EditingFlows, EditProjektWritesOnlyWhenConfirmed)
     EXPECT_EQ(converter.ProjectName, QStringLiteral("Neu"));
 }
 
-// Fills the project dialog of a new project and confirms it.
-ModalDriver::Action confirmOptions(const QString &file, const QString &description)
+// Fills the project dialog of a new project and confirms it; languageIndex 0 chooses
+// "VB-Script", 1 "Java-Script".
+ModalDriver::Action confirmOptions(const QString &file, const QString &description, int languageIndex = 1)
 {
-    return [file, description](QDialog *dialog) {
+    return [file, description, languageIndex](QDialog *dialog) {
         auto *d = dialogAs<frmProjekt>(dialog);
         if (!d)
             return;
@@ -165,9 +168,23 @@ ModalDriver::Action confirmOptions(const QString &file, const QString &descripti
         EXPECT_TRUE(d->EditProjektname->text().isEmpty());
         d->EditFileName->setText(file);
         d->EditProjektname->setText(description);
-        d->cboScriptLanguage->setCurrentIndex(1); // does not reach a new project
+        d->cboScriptLanguage->setCurrentIndex(languageIndex);
         QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
     };
+}
+
+// True when the script compiles in the language and its procedure answers True.
+bool runsIn(const QString &language, const QString &code, const QString &procedure)
+{
+    script::ScriptControl control;
+    control.setLanguage(language);
+    try {
+        control.AddCode(code);
+        return vb::CBool(control.Run(procedure));
+    } catch (const vb::Error &error) {
+        ADD_FAILURE() << language.toStdString() << ": " << error.description().toStdString();
+        return false;
+    }
 }
 
 TEST_F(EditingFlows, NewProjectWhoseSourceIsCancelledReplacesTheProjectButSavesNothing)
@@ -211,7 +228,8 @@ TEST_F(EditingFlows, NewProjectBuildsItsJobsFromTheSourceAndSavesItself)
     ASSERT_FALSE(result.isEmpty());
     EXPECT_TRUE(vb::CBool(result));
     EXPECT_EQ(converter.EditMode, int(edEdit));
-    EXPECT_EQ(converter.ScriptLanguage, int(sclVBScript));
+    EXPECT_EQ(converter.ScriptLanguage, int(sclJavaScript));
+    EXPECT_FALSE(converter.isModified());
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(converter.ScriptModules()->Count(), 0);
     ASSERT_EQ(converter.Jobs()->Count(), 2);
@@ -224,6 +242,76 @@ TEST_F(EditingFlows, NewProjectBuildsItsJobsFromTheSourceAndSavesItself)
     // A table name with a blank is looked for in its safe form.
     EXPECT_FALSE(createTable.value(QStringLiteral("Kunden Daten"), true));
     EXPECT_TRUE(createTable.value(QStringLiteral("Artikel"), false));
+}
+
+// The new project starts in the language of its dialog, with start and end scripts that
+// run in it: those of the open project where they are in that language, else the default
+// blocks of the chosen one.
+TEST_F(EditingFlows, ANewProjectKeepsItsLanguageAndScriptsThatRunInIt)
+{
+    const QString vbStart = QStringLiteral("Function drOnStart()\r\n\tDim eigen : eigen = 1\r\n\tdrOnStart = True\r\nEnd Function\r\n");
+    const QString jsStart = QStringLiteral("function drOnStart()\r\n{\r\n\tvar eigen = 1;\r\n\treturn true;\r\n}\r\n");
+    const struct
+    {
+        const char *name;
+        int openLanguage;
+        int chosenIndex;
+        int newLanguage;
+        bool keepsOwnStart;
+    } cases[] = {
+        {"VBScript bleibt", sclVBScript, 0, sclVBScript, true},
+        {"VBScript -> JScript", sclVBScript, 1, sclJavaScript, false},
+        {"JScript bleibt", sclJavaScript, 1, sclJavaScript, true},
+        {"JScript -> VBScript", sclJavaScript, 0, sclVBScript, false},
+    };
+    const QString source = folder.filePath(QStringLiteral("Quelle.db"));
+    makeSqliteFile(converter, source, {QStringLiteral("Artikel")});
+    const QString target = folder.filePath(QStringLiteral("Ziel.db"));
+    makeSqliteFile(converter, target, {});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        converter.ScriptLanguage = c.openLanguage;
+        const QString ownStart = c.openLanguage == sclVBScript ? vbStart : jsStart;
+        converter.ScriptOnStart = ownStart;
+        converter.ScriptOnEnd = QString();
+        converter.setModified(false);
+        const QString file = folder.filePath(QString::fromLatin1(c.name).remove(u' ').remove(u'>') + QStringLiteral(".CPF"));
+        ModalDriver driver({confirmOptions(file, QStringLiteral("Neu"), c.chosenIndex), chooseAccessFile(prompts, source, false),
+                            chooseAccessFile(prompts, target, false)});
+        ASSERT_TRUE(vb::CBool(converter.EditNew()));
+        EXPECT_EQ(converter.ScriptLanguage, c.newLanguage);
+        if (c.keepsOwnStart)
+            EXPECT_EQ(converter.ScriptOnStart, ownStart);
+        else
+            EXPECT_EQ(converter.ScriptOnStart,
+                      QStringLiteral("\r\n") + converter::defaultScriptBlock(QStringLiteral("drOnStart"), c.newLanguage, true));
+        const QString language = converter.ScriptLanguageAsString();
+        EXPECT_TRUE(runsIn(language, converter.ScriptOnStart, QStringLiteral("drOnStart")));
+        EXPECT_TRUE(runsIn(language, converter.ScriptOnEnd, QStringLiteral("drOnEnd")));
+        // The file keeps the language too.
+        CConverter reloaded;
+        ASSERT_EQ(reloaded.LoadProject(file), QString());
+        EXPECT_EQ(reloaded.ScriptLanguage, c.newLanguage);
+    }
+}
+
+TEST_F(EditingFlows, ANewProjectThatCannotBeSavedIsNotReportedAsCreated)
+{
+    const QString source = folder.filePath(QStringLiteral("Quelle.db"));
+    makeSqliteFile(converter, source, {QStringLiteral("Artikel")});
+    const QString target = folder.filePath(QStringLiteral("Ziel.db"));
+    makeSqliteFile(converter, target, {});
+    const QString file = folder.filePath(QStringLiteral("fehlt/Neu.CPF"));
+    ModalDriver driver({confirmOptions(file, QStringLiteral("Neu")), chooseAccessFile(prompts, source, false),
+                        chooseAccessFile(prompts, target, false)});
+    prompts.expectMessage(ui::vbOK, QStringLiteral("konnte nicht geschrieben werden"));
+    EXPECT_TRUE(converter.EditNew().isEmpty());
+    EXPECT_EQ(prompts.pendingCount(), 0);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(converter.EditMode, int(edNew));
+    // The project is still here, and its changes are known to be unsaved.
+    EXPECT_EQ(converter.ProjectName, QStringLiteral("Neu"));
+    EXPECT_TRUE(converter.isModified());
 }
 
 TEST_F(EditingFlows, ChoosingTheTargetKeepsTheJobsAndChecksTheirTables)
