@@ -113,20 +113,12 @@ void writeSheet(const void *xls, unsigned short index)
                 putU32(std::uint32_t(bits >> 32));
                 break;
             }
-            case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT:
-                putByte(Text);
-                putText(cell.value.text_value);
-                break;
-            case FREEXL_CELL_DATE:
-                putByte(Date);
-                putText(cell.value.text_value);
-                break;
-            case FREEXL_CELL_DATETIME:
-                putByte(DateTime);
-                putText(cell.value.text_value);
-                break;
+            case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                putByte(Time);
+                putByte(cell.type == FREEXL_CELL_DATE       ? Date
+                        : cell.type == FREEXL_CELL_DATETIME ? DateTime
+                        : cell.type == FREEXL_CELL_TIME     ? Time
+                                                            : Text);
                 putText(cell.value.text_value);
                 break;
             default:
