@@ -63,10 +63,13 @@ private:
             }
             m_atEnd = true;
             if (m_utf8)
-                m_buffer += m_decoder.finish();
+                m_decoder.finish(m_buffer);
             return !m_buffer.isEmpty();
         }
-        m_buffer += m_utf8 ? m_decoder.decode(bytes) : fromWindows1252(bytes);
+        if (m_utf8)
+            m_decoder.decode(bytes, m_buffer);
+        else
+            m_buffer += fromWindows1252(bytes);
         return true;
     }
 

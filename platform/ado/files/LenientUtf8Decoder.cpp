@@ -2,6 +2,9 @@
 
 #include "platform/ado/files/TableFormat.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ado::files {
 
 namespace {
@@ -49,26 +52,35 @@ int sequenceLength(const uchar *p, qsizetype available)
 
 } // namespace
 
-QString LenientUtf8Decoder::decode(QByteArrayView piece)
+void LenientUtf8Decoder::decode(QByteArrayView piece, QString &text)
 {
-    QByteArray joined;
-    QByteArrayView bytes = piece;
+    qsizetype from = 0;
     if (!m_carry.isEmpty()) {
-        joined = m_carry;
-        joined.append(piece);
-        m_carry.clear();
-        bytes = joined;
+        // The cut sequence with the bytes that complete it, or that show it to be invalid.
+        QByteArray head = std::exchange(m_carry, QByteArray());
+        while (from < piece.size() && head.size() < 4
+               && sequenceLength(reinterpret_cast<const uchar *>(head.constData()), head.size()) == 0)
+            head += piece.at(from++);
+        decodeWhole(head, text);
     }
-    QString out;
-    out.reserve(bytes.size());
+    decodeWhole(piece.sliced(from), text);
+}
+
+void LenientUtf8Decoder::decodeWhole(QByteArrayView bytes, QString &text)
+{
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype size = bytes.size();
-    qsizetype runStart = 0, i = 0, lineCounted = 0;
-    const auto flushRun = [&](qsizetype end) {
-        if (end > runStart)
-            out += QString::fromUtf8(bytes.data() + runStart, end - runStart);
-    };
+    qsizetype runStart = 0, i = 0, end = size;
     while (i < size) {
+        // Runs of ASCII pass eight bytes at a time.
+        if (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (data[i] < 0x80) {
             ++i;
             continue;
@@ -82,31 +94,36 @@ QString LenientUtf8Decoder::decode(QByteArrayView piece)
         if (length == 0) {
             // Cut at the end of the piece: the next piece completes it or not.
             m_carry = QByteArray(bytes.data() + i, size - i);
+            end = i;
             break;
         }
-        flushRun(i);
-        countLines(bytes.sliced(lineCounted, i - lineCounted));
-        lineCounted = i;
-        stray(char(data[i]), out);
+        appendValid(bytes.sliced(runStart, i - runStart), text);
+        stray(char(data[i]), text);
         ++i;
         runStart = i;
     }
-    const qsizetype end = m_carry.isEmpty() ? size : size - m_carry.size();
-    flushRun(end);
-    countLines(bytes.sliced(lineCounted, end - lineCounted));
-    return out;
+    appendValid(bytes.sliced(runStart, end - runStart), text);
 }
 
-QString LenientUtf8Decoder::finish()
+void LenientUtf8Decoder::appendValid(QByteArrayView bytes, QString &text)
 {
-    QString out;
+    countLines(bytes);
+    if (bytes.isEmpty())
+        return;
+    const qsizetype had = text.size();
+    text.resize(had + m_valid.requiredSpace(bytes.size()));
+    const QChar *end = m_valid.appendToBuffer(text.data() + had, bytes);
+    text.resize(end - text.constData());
+}
+
+void LenientUtf8Decoder::finish(QString &text)
+{
     const QByteArray rest = std::exchange(m_carry, QByteArray());
     for (char byte : rest)
-        stray(byte, out);
-    return out;
+        stray(byte, text);
 }
 
-void LenientUtf8Decoder::stray(char byte, QString &out)
+void LenientUtf8Decoder::stray(char byte, QString &text)
 {
     ++m_stray;
     if (m_line != m_lastStrayLine) {
@@ -115,23 +132,27 @@ void LenientUtf8Decoder::stray(char byte, QString &out)
         if (m_strayLines.size() < KeptStrayLines)
             m_strayLines.append(m_line);
     }
-    out += fromWindows1252(QByteArrayView(&byte, 1));
+    text += fromWindows1252(QByteArrayView(&byte, 1));
 }
 
 void LenientUtf8Decoder::countLines(QByteArrayView bytes)
 {
-    for (char c : bytes) {
-        if (c == '\n') {
-            if (!m_afterCr)
-                ++m_line;
-            m_afterCr = false;
-        } else if (c == '\r') {
-            ++m_line;
-            m_afterCr = true;
-        } else {
-            m_afterCr = false;
-        }
+    if (bytes.isEmpty())
+        return;
+    // CR LF, LF and CR each end a line: every LF counts unless a CR just before it did,
+    // and every CR counts.
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    m_line += std::count(data, data + size, '\n');
+    if (m_afterCr && data[0] == '\n')
+        --m_line;
+    for (const char *cr = static_cast<const char *>(std::memchr(data, '\r', size)); cr;
+         cr = static_cast<const char *>(std::memchr(cr + 1, '\r', data + size - cr - 1))) {
+        ++m_line;
+        if (cr + 1 < data + size && cr[1] == '\n')
+            --m_line;
     }
+    m_afterCr = data[size - 1] == '\r';
 }
 
 } // namespace ado::files

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 namespace ado::files {
 
@@ -16,10 +17,11 @@ namespace ado::files {
 class DRC_ADO_EXPORT LenientUtf8Decoder
 {
 public:
-    // The text of the next piece; a sequence cut at its end waits for the next piece.
-    QString decode(QByteArrayView bytes);
-    // The text of a sequence left open at the end of the input.
-    QString finish();
+    // Appends the text of the next piece to text; a sequence cut at its end waits for the
+    // next piece. Appending to the caller's buffer costs no text of its own per piece.
+    void decode(QByteArrayView bytes, QString &text);
+    // Appends the text of a sequence left open at the end of the input.
+    void finish(QString &text);
 
     qint64 multiByteSequences() const { return m_multiByte; }
     qint64 strayBytes() const { return m_stray; }
@@ -34,9 +36,12 @@ public:
     static constexpr int KeptStrayLines = 10;
 
 private:
-    void stray(char byte, QString &out);
+    void decodeWhole(QByteArrayView bytes, QString &text);
+    void appendValid(QByteArrayView bytes, QString &text);
+    void stray(char byte, QString &text);
     void countLines(QByteArrayView bytes);
 
+    QStringDecoder m_valid{QStringDecoder::Utf8};
     QByteArray m_carry;
     qint64 m_multiByte = 0;
     qint64 m_stray = 0;

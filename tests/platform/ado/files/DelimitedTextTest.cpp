@@ -155,8 +155,10 @@ TEST_F(DelimitedText, AUtf8FileWithStrayBytesStaysUtf8AndNamesTheirLines)
          {QStringLiteral("Müller"), QStringLiteral("Müller"), QStringLiteral("Müller")}, "Zeile 3 "},
         // A sequence cut at the end of the file, and one after a line broken by CR only.
         {"Name\r\n\xC3\xA4\xC3\xB6\rx\xC3", true, {QStringLiteral("äö"), QStringLiteral("xÃ")}, "Zeile 3 "},
-        // A valid sequence that straddles two pieces of reading.
+        // A valid sequence that straddles two pieces of reading, and a cut one.
         {"A\r\n" + chunkFiller + "\xC3\xBC\r\n", true, {QString::fromLatin1(chunkFiller) + QStringLiteral("ü")}, ""},
+        {"A\r\n\xC3\xBC" + chunkFiller.chopped(2) + "\xC3x\r\n", true,
+         {QStringLiteral("ü") + QString::fromLatin1(chunkFiller.chopped(2)) + QStringLiteral("Ãx")}, "Zeile 2 "},
         // Windows-1252 throughout: no stray bytes to report.
         {"Name\r\nM\xFCller\r\nGr\xF6\xDF" "e\r\n", false, {QStringLiteral("Müller"), QStringLiteral("Größe")}, ""},
     };
