@@ -78,7 +78,8 @@ int main(int argc, char **argv)
         target.DatabaseFileName = targetFile;
 
         ado::Catalog::create(source.ConnectionString());
-        source.setActive(true);
+        // The sample source is filled here; a project's runs then only read it.
+        source.OpenForWriting();
         if (const QString error = storeError(source); !error.isEmpty())
             return fail(error);
         for (const QString &sql : statements())

@@ -56,9 +56,10 @@ public:
     void copyOutlookObjectsToTargetJobs(CJob *job, bool showWorkForm, QObject *progressBar) override;
 
 private:
-    // Opens the store unless it is open; a missing file of an Access-kind target is made
-    // first only when asked for.
-    void open(bool createMissingFile);
+    // Opens the store unless it is open: a target, or a store opened for writing, to be
+    // written, any other store only to be read; a missing file of an Access-kind target is
+    // made first only when opened for writing.
+    void open(bool forWriting);
     // The name under which the store lists a table, a view, or a text table's file that
     // objectName stands for; "" when it lists none.
     QString listedTableName(const QString &objectName);

@@ -173,7 +173,7 @@ void AdoLiveStore::openForWriting()
     open(true);
 }
 
-void AdoLiveStore::open(bool createMissingFile)
+void AdoLiveStore::open(bool forWriting)
 {
     if (isActive())
         return;
@@ -194,10 +194,11 @@ void AdoLiveStore::open(bool createMissingFile)
             throw vb::Error(1000, QStringLiteral("Keine Verbindungsparameter vorhanden !"), QStringLiteral("Database"));
         ado::Connection *opened = connection();
         // A target is written to: an existing Jet file, which can only be read here, is
-        // refused when it is opened rather than at its first row.
+        // refused when it is opened rather than at its first row. A source is only read,
+        // and opened so that nothing of it changes, even on a write-protected medium.
         const bool target = m_store.DatabaseDirection() == dbdTarget;
-        opened->setMode(target ? ado::adModeReadWrite : ado::adModeUnknown);
-        if (createMissingFile && target && type == dbtAccess && !common::FileExists(m_store.DatabaseFileName)) {
+        opened->setMode(target || forWriting ? ado::adModeReadWrite : ado::adModeRead);
+        if (forWriting && target && type == dbtAccess && !common::FileExists(m_store.DatabaseFileName)) {
             step = QStringLiteral("Create Database -> ") + m_store.DatabaseFileName;
             ado::Catalog::create(text);
         }

@@ -144,8 +144,9 @@ public:
     void setActive(bool value);
     // Opens a store about to be written to (a run, table creation, the user's confirmation
     // of a new target file): a missing file of an Access-kind target is made, folders
-    // included, before it opens. Opening through Active never makes a file. Never raises,
-    // as Active.
+    // included, before it opens. Opening through Active never makes a file, and opens a
+    // source only to be read: nothing of it changes and every change is refused. Never
+    // raises, as Active.
     void OpenForWriting();
     bool OnTransaction() const;
 

@@ -114,6 +114,9 @@ void Connection::Open(const QString &connectionString, const QString &userId, co
             providers::create(text, m_mode == adModeWrite || m_mode == adModeReadWrite);
         provider->setLoginTimeout(m_connectionTimeout);
         provider->setHintHandler([this](const QString &text) { emit InfoMessage(text); });
+        // Opened only to read: the provider opens its files so that nothing of them changes.
+        if (m_mode == adModeRead)
+            provider->setReadOnly(true);
         provider->open();
         m_provider = std::move(provider);
         m_transactionLevel = 0;
@@ -124,6 +127,20 @@ void Connection::Open(const QString &connectionString, const QString &userId, co
             description.replace(secret, QStringLiteral("***"));
         fail(vb::Error(e.number(), description, e.source()));
     }
+}
+
+QStringList Connection::writeBack()
+{
+    QStringList warnings;
+    try {
+        Provider &p = provider();
+        p.endGroup();
+        p.flush();
+        warnings = p.takeWarnings();
+    } catch (const vb::Error &e) {
+        fail(e);
+    }
+    return warnings;
 }
 
 void Connection::Close()

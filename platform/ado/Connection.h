@@ -43,7 +43,8 @@ public:
     void setConnectionString(const QString &text);
     int state() const;
     // adModeWrite or adModeReadWrite refuse an existing Jet file at Open; otherwise such
-    // a file opens read-only.
+    // a file opens read-only. adModeRead opens any store read-only: its files are opened so
+    // that reading changes nothing of them, and every change is refused.
     int mode() const { return m_mode; }
     void setMode(int mode);
     Errors *errors() const { return m_errors; }
@@ -57,6 +58,10 @@ public:
     Q_INVOKABLE void Open(const QString &ConnectionString = QString(), const QString &UserID = QString(),
                           const QString &Password = QString(), int Options = -1);
     Q_INVOKABLE void Close();
+    // Writes what the store keeps elsewhere (the tables of file stores) into its files now
+    // rather than at Close, and answers what the files could not hold of the values, one
+    // German line per value. Throws when a file cannot be written.
+    QStringList writeBack();
     // Runs a statement. A statement that returns rows gives an open recordset that
     // belongs to this connection (the caller may delete it); others give nullptr.
     Q_INVOKABLE ado::Recordset *Execute(const QString &CommandText);

@@ -37,8 +37,9 @@ QString driverLibraryOf(const QString &odbcText)
 
 OdbcProvider::OdbcProvider(const QString &odbcText, const QString &displayName, bool readOnly,
                            SqlDialect::Kind dialect)
-    : Provider(dialect, displayName), m_odbcText(odbcText), m_readOnly(readOnly)
+    : Provider(dialect, displayName), m_odbcText(odbcText), m_readOnlyDriver(readOnly)
 {
+    setReadOnly(readOnly);
 }
 
 void OdbcProvider::open()
@@ -63,7 +64,7 @@ void OdbcProvider::open()
     QSqlDatabase db = addDatabase(QStringLiteral("QODBC"));
     db.setDatabaseName(name);
     QStringList options;
-    if (m_readOnly)
+    if (m_readOnlyDriver)
         options << QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
     if (loginTimeout() > 0)
         options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeout());
@@ -197,8 +198,19 @@ QList<IndexDefinition> OdbcProvider::indexes(const QString &table)
             index->columns.append(column(9));
         });
     });
-    for (IndexDefinition &index : result)
+    bool keyListed = false;
+    for (IndexDefinition &index : result) {
         index.primaryKey = index.unique && !key.isEmpty() && index.columns == key;
+        keyListed = keyListed || index.primaryKey;
+    }
+    // A driver that reports a key without an index for it (SQLite's row id) still has it.
+    if (!keyListed && !key.isEmpty()) {
+        IndexDefinition index;
+        index.name = QStringLiteral("PrimaryKey");
+        index.columns = key;
+        index.primaryKey = index.unique = true;
+        result.prepend(index);
+    }
     return result;
 }
 

@@ -17,7 +17,6 @@ public:
                  SqlDialect::Kind dialect = SqlDialect::Generic);
 
     void open() override;
-    bool isReadOnly() const override { return m_readOnly; }
     // The MariaDB driver (3.1) stores every result, whatever cursor or option it is given.
     bool buffersResults() const override { return dialect().kind() == SqlDialect::MySql; }
     QList<FieldInfo> describe(const QSqlQuery &query) override;
@@ -45,7 +44,8 @@ protected:
 
 private:
     QString m_odbcText;
-    bool m_readOnly;
+    // The driver itself is told to refuse changes (a Jet file it can only read).
+    bool m_readOnlyDriver;
 };
 
 } // namespace ado

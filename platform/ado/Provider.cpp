@@ -125,8 +125,8 @@ void Provider::checkWritable() const
 {
     if (isReadOnly()) {
         errors::raise(errors::ReadOnlyStore,
-                      QStringLiteral("Die Datenbank %1 kann nur gelesen werden (eine vorhandene Access-Datei dient nur als "
-                                     "Quelle); Änderungen sind nicht möglich.")
+                      QStringLiteral("Die Datenbank %1 kann nur gelesen werden (eine Quelle und eine vorhandene "
+                                     "Access-Datei werden nie geändert); Änderungen sind nicht möglich.")
                           .arg(m_displayName),
                       Source);
     }

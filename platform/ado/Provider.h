@@ -55,8 +55,10 @@ public:
     QSqlDatabase database() const;
 
     const SqlDialect &dialect() const { return m_dialect; }
-    // A store that may only be read (an existing Jet file) refuses every change.
-    virtual bool isReadOnly() const { return false; }
+    // A store that may only be read (an existing Jet file, any store opened as a source)
+    // refuses every change. Set before open(): a provider opens its files accordingly.
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Throws the German refusal when the store is read-only.
     void checkWritable() const;
     // The store as messages name it (a file or server, never a password).
@@ -75,6 +77,9 @@ public:
     // Writes back what the store keeps elsewhere; called before the connection closes.
     // Throws a German error when a file cannot be written (the old file then stays).
     virtual void flush() {}
+    // What the store's files could not hold of the values written back, one German line
+    // per value; taking them empties the list.
+    virtual QStringList takeWarnings() { return {}; }
 
     // Runs a statement with bound values; throws on failure with the driver's text.
     void execute(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
@@ -192,6 +197,7 @@ private:
 
     GroupedTransaction *m_group = nullptr;
     bool m_callerTransaction = false;
+    bool m_readOnly = false;
     std::weak_ptr<GroupedTransaction> m_sharedGroup;
     quint64 m_schemaVersion;
     QChar m_openQuote = u'"';

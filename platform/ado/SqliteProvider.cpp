@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStorageInfo>
+#include <QUrl>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -64,8 +65,14 @@ void SqliteProvider::open()
                       QStringLiteral("ADODB.Connection"));
     }
     QSqlDatabase db = addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(m_fileName);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    const bool readOnlyFile = opensFileReadOnly();
+    if (readOnlyFile) {
+        db.setDatabaseName(readOnlyUri(m_fileName));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(m_fileName);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
     if (!db.open())
         raiseOpenError(db.lastError());
     // A file that is no database fails only on its first read.
@@ -80,7 +87,27 @@ void SqliteProvider::open()
         raiseOpenError(error);
     }
     setQuotes(u'"', u'"');
-    tuneForWriting();
+    if (!readOnlyFile)
+        tuneForWriting();
+}
+
+QString SqliteProvider::readOnlyUri(const QString &fileName)
+{
+    // Read-only, SQLite leaves a file in the rollback-journal mode as it is. A file in the
+    // write-ahead-log mode would still get its log and shared-memory files beside it, and
+    // keep them; when no log is there, everything is in the file itself and no program
+    // writes to it, so it is read as a file that does not change.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
+    QFile file(fileName);
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly))
+        header = file.read(20);
+    const bool writeAheadLog = header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3\0"))
+                               && header.at(18) == 2;
+    uri.setQuery(writeAheadLog && !QFileInfo::exists(fileName + QStringLiteral("-wal"))
+                     ? QStringLiteral("mode=ro&immutable=1")
+                     : QStringLiteral("mode=ro"));
+    return uri.toString(QUrl::FullyEncoded);
 }
 
 void SqliteProvider::tuneForWriting()
@@ -278,17 +305,22 @@ QList<IndexDefinition> SqliteProvider::indexes(const QString &table)
     bool keyListed = false;
     while (list.next()) {
         IndexDefinition index;
-        index.name = list.value(0).toString();
+        const QString name = list.value(0).toString();
         index.unique = list.value(1).toInt() != 0;
         index.primaryKey = list.value(2).toString() == u"pk";
+        // SQLite names the index of a declared key after the table ("sqlite_autoindex_..."),
+        // a name reserved to it that no other store takes; it is listed as the key that
+        // the other stores report.
+        index.name = index.primaryKey ? QStringLiteral("PrimaryKey") : name;
         keyListed = keyListed || index.primaryKey;
         QSqlQuery columns = newQuery();
-        execute(columns, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {index.name});
+        execute(columns, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {name});
         while (columns.next())
             index.columns.append(columns.value(0).toString());
         result.append(index);
     }
-    // An INTEGER PRIMARY KEY is the row id and has no index of its own.
+    // An INTEGER PRIMARY KEY is the row id and has no index of its own; it is the table's
+    // key all the same, and counts among its indexes as in every other store.
     if (!keyListed && !key.isEmpty()) {
         IndexDefinition index;
         index.name = QStringLiteral("PrimaryKey");

@@ -11,7 +11,9 @@ namespace ado {
 class SqliteProvider : public Provider
 {
 public:
-    // mustExist: a missing file is an error (sources); otherwise SQLite creates it.
+    // mustExist: a missing file is an error (sources); otherwise SQLite creates it. A
+    // provider set read-only opens the file so that reading changes nothing of it: no
+    // journal mode switched, no file made beside it, a write-protected file or folder read.
     SqliteProvider(const QString &fileName, bool mustExist);
 
     void open() override;
@@ -36,8 +38,13 @@ protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
     // For providers that choose their database file only when they open.
     void setFileName(const QString &fileName) { m_fileName = fileName; }
+    // Whether the database file opens read-only: a provider whose file is a working copy of
+    // its own writes it even when its store is only read.
+    virtual bool opensFileReadOnly() const { return isReadOnly(); }
 
 private:
+    // The URI under which a source file opens so that nothing of it changes.
+    static QString readOnlyUri(const QString &fileName);
     int keyColumnCount(const QString &table);
     void tuneForWriting();
 

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTime>
 #include <optional>
+#include <utility>
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
@@ -419,6 +420,8 @@ QString StagingProvider::statementFor(const QString &given)
     for (const QString &t : known->written) {
         if (m_checked.contains(t.toLower()))
             continue;
+        // A store opened only to read is never written back.
+        Provider::checkWritable();
         if (const auto refusal = m_refusals.constFind(t.toLower()); refusal != m_refusals.constEnd())
             errors::raise(errors::ProviderFailure, *refusal, Source);
         checkWritable(t, isNewTable(t));
@@ -513,6 +516,11 @@ void StagingProvider::readStaged(const QString &table, const std::function<void(
         throw;
     }
     sqlite3_finalize(select);
+}
+
+QStringList StagingProvider::takeWarnings()
+{
+    return std::exchange(m_warnings, QStringList());
 }
 
 void StagingProvider::flush()

@@ -36,6 +36,7 @@ public:
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
     std::unique_ptr<WriteStatement> prepareWrite(const QString &statement) override;
     void flush() override;
+    QStringList takeWarnings() override;
     void schemaChanged() override;
 
 protected:
@@ -55,11 +56,14 @@ protected:
     // Writes the changed tables (listed and new ones, in the order they were first changed)
     // back into the store.
     virtual void writeBack(const QStringList &tables) = 0;
+    bool opensFileReadOnly() const override { return false; }
 
     // For writeBack: the columns of a staged table and its rows, streamed.
     QList<files::FileColumn> stagedColumns(const QString &table);
     void readStaged(const QString &table, const std::function<void(const QVariantList &)> &row);
     bool isStaged(const QString &table) const { return m_staged.contains(table.toLower()); }
+    // For writeBack: keeps what a writer could not hold of the values it wrote.
+    void keepLosses(files::TableWriter &writer) { m_warnings += writer.takeLosses(); }
     bool isNewTable(const QString &table) const;
     bool forWriting() const { return m_forWriting; }
     // The listed name of the store table that name means, compared without regard to case.
@@ -110,6 +114,7 @@ private:
         QStringList written;   // the tables it changes or creates
     };
     QHash<QString, Prepared> m_prepared;
+    QStringList m_warnings;
 };
 
 } // namespace ado

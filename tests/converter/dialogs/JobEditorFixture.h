@@ -80,7 +80,7 @@ protected:
 
     static void run(CDatabase &store, const QStringList &statements)
     {
-        store.setActive(true);
+        store.OpenForWriting();
         ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
         for (const QString &sql : statements)
             livetest::exec(store, sql);

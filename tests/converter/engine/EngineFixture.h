@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
@@ -69,6 +71,65 @@ inline void expectGolden(const QString &name, const QString &text)
     EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), text.toStdString()) << "golden " << qPrintable(name);
 }
 
+// What a folder holds, file by file, with every file's bytes and time stamp and the
+// folder's own time stamp (which a file made and removed again changes too).
+struct FolderSnapshot
+{
+    struct File
+    {
+        QByteArray bytes;
+        QDateTime modified;
+        bool operator==(const File &) const = default;
+    };
+    QMap<QString, File> files;
+    QDateTime modified;
+
+    static FolderSnapshot of(const QString &folder)
+    {
+        FolderSnapshot snapshot;
+        const QDir dir(folder);
+        for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile file(info.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(info.filePath());
+            snapshot.files.insert(info.fileName(), File{file.readAll(), info.lastModified()});
+        }
+        snapshot.modified = QFileInfo(folder).lastModified();
+        return snapshot;
+    }
+
+    // Differences from an earlier snapshot, one line each.
+    QStringList changesSince(const FolderSnapshot &before) const
+    {
+        QStringList changes;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!before.files.contains(it.key()))
+                changes << QStringLiteral("new: ") + it.key();
+            else if (before.files.value(it.key()).bytes != it->bytes)
+                changes << QStringLiteral("changed: ") + it.key();
+            else if (before.files.value(it.key()).modified != it->modified)
+                changes << QStringLiteral("time stamp: ") + it.key();
+        }
+        for (auto it = before.files.cbegin(); it != before.files.cend(); ++it) {
+            if (!files.contains(it.key()))
+                changes << QStringLiteral("gone: ") + it.key();
+        }
+        if (modified != before.modified)
+            changes << QStringLiteral("folder time stamp");
+        return changes;
+    }
+
+    // Write-protects the folder and its files, as a read-only medium or share gives them.
+    static void protect(const QString &folder, bool on)
+    {
+        const QFile::Permissions read = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+        const QFile::Permissions enter = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+        const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser;
+        for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            QFile::setPermissions(info.filePath(), on ? read : read | write);
+        QFile::setPermissions(folder, on ? read | enter : read | enter | write);
+    }
+};
+
 class EngineTest : public ::testing::Test
 {
 protected:
@@ -89,10 +150,11 @@ protected:
     }
 
     // What work answers on the store opened for it; the store is closed again afterwards.
+    // A source is opened only to be read unless the work writes to it.
     template<typename Work>
-    static auto whileOpen(CDatabase &store, Work work)
+    static auto whileOpen(CDatabase &store, Work work, bool forWriting = false)
     {
-        if (store.DatabaseDirection() == dbdTarget)
+        if (store.DatabaseDirection() == dbdTarget || forWriting)
             store.OpenForWriting();
         else
             store.setActive(true);
@@ -107,19 +169,25 @@ protected:
     // Runs the statements on the store; a failing one fails the test.
     static void execAll(CDatabase &store, const QStringList &statements)
     {
-        whileOpen(store, [&] {
-            ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
-            for (const QString &sql : statements)
-                livetest::exec(store, sql);
-        });
+        whileOpen(
+            store,
+            [&] {
+                ASSERT_EQ(store.ErrorNumber(), 0) << qPrintable(store.LastErrorMessage());
+                for (const QString &sql : statements)
+                    livetest::exec(store, sql);
+            },
+            true);
     }
 
     static void tryExecAll(CDatabase &store, const QStringList &statements)
     {
-        whileOpen(store, [&] {
-            for (const QString &sql : statements)
-                livetest::tryExec(store, sql);
-        });
+        whileOpen(
+            store,
+            [&] {
+                for (const QString &sql : statements)
+                    livetest::tryExec(store, sql);
+            },
+            true);
     }
 
     // Both stores SQLite files (the Access kind) in the test's folder, the source holding

@@ -1,6 +1,8 @@
 // Projects on SQLite files, run from start to end: rows, result, error count, event log and
 // run log of each way a run can go.
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <functional>
 
@@ -349,5 +351,68 @@ TEST_F(SqliteRunTest, UnreachableSourceEndsTheRunWithItsReport)
         << qPrintable(r.log);
     EXPECT_FALSE(r.log.contains(QStringLiteral("drOnStart")));
 }
+
+// A SQLite source as another program left it, in the rollback-journal or the
+// write-ahead-log mode: opened, previewed and run from while it is write-protected,
+// nothing of it changes, neither its bytes (the journal mode in its header included) nor
+// its time stamp, and no journal or log file appears beside it.
+class SqliteSourceUntouchedTest : public EngineTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(SqliteSourceUntouchedTest, WriteProtectedSourceIsReadAndStaysAsItWas)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Quelle"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("quelle.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made elsewhere"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const QString &sql : {QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(GetParam())),
+                                   QStringLiteral("CREATE TABLE Kunden (nr INTEGER PRIMARY KEY, name VARCHAR(40))"),
+                                   QStringLiteral("INSERT INTO Kunden VALUES (1, 'Anna'), (2, 'Bernd')")})
+            ASSERT_TRUE(query.exec(sql)) << qPrintable(sql);
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("made elsewhere"));
+    ASSERT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("quelle.db")});
+
+    CDatabase &source = *m_project.SourceDataBase();
+    source.setDatabaseType(dbtAccess);
+    source.DatabaseFileName = file;
+    m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(*m_project.DestDataBase(), Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
+    const FolderSnapshot before = FolderSnapshot::of(folder);
+    FolderSnapshot::protect(folder, true);
+    struct Unprotect
+    {
+        QString folder;
+        ~Unprotect() { FolderSnapshot::protect(folder, false); }
+    } unprotect{folder};
+
+    makeJobs();
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    // The job editor's preview of the object's first rows.
+    CJobItem *item = job()->JobSource();
+    EXPECT_TRUE(item->OpenRecordSet(20, false, vb::Variant())) << qPrintable(item->LastErrorMessage);
+    if (item->ValidRecordset())
+        item->Recordset()->Close();
+    // A change through the source's own connection is refused, and changes nothing either.
+    source.setActive(true);
+    EXPECT_THROW(livetest::exec(source, QStringLiteral("DELETE FROM Kunden")), vb::Error);
+    source.setActive(false);
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(rows(*m_project.DestDataBase(), QStringLiteral("Kunden")),
+              (QStringList{QStringLiteral("1|Anna"), QStringLiteral("2|Bernd")}));
+    EXPECT_EQ(FolderSnapshot::of(folder).changesSince(before), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, SqliteSourceUntouchedTest, ::testing::Values("DELETE", "WAL"),
+                         [](const auto &info) { return std::string(info.param); });
 
 } // namespace

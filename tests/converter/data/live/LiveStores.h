@@ -188,10 +188,8 @@ protected:
         // A source file must be there already; targets make theirs when opened for writing.
         if (kind == Kind::Access && store.DatabaseDirection() == dbdSource && !QFile::exists(store.DatabaseFileName))
             ado::Catalog::create(store.ConnectionString());
-        if (store.DatabaseDirection() == dbdTarget)
-            store.OpenForWriting();
-        else
-            store.setActive(true);
+        // A source opened through Active is only read; the tests fill theirs first.
+        store.OpenForWriting();
         if (store.ErrorNumber() != 0)
             ADD_FAILURE() << qPrintable(store.LastErrorMessage());
         return {};

@@ -198,7 +198,8 @@ TEST_P(OwnTablesTest, ReloadListsOnlyTheStoresOwnTables)
         source().DataSourceName = env("DRC_MARIADB_QUIET_DSN");
     else
         source().DatabaseName = quietDatabase;
-    source().setActive(true);
+    // The test fills the source itself.
+    source().OpenForWriting();
     ASSERT_EQ(source().ErrorNumber(), 0) << qPrintable(source().LastErrorMessage());
     // One table here and one in the server's other database, which must not be listed.
     const QString elsewhere = env("DRC_MARIADB_DATABASE") + QStringLiteral(".own_tables_elsewhere");

@@ -132,6 +132,59 @@ TEST_P(TableCreationTest, UnknownSourceTableCreatesNothing)
     EXPECT_FALSE(target().ObjectExists(QStringLiteral("gibt_es_nicht")));
 }
 
+// A source table's key counts among its indexes wherever the source keeps it: a table
+// with its key and two more indexes has three and is created with all three, a table
+// without a key and two indexes gets none.
+TEST_P(TableCreationTest, SourceKeyCountsAsAnIndex)
+{
+    struct Shape
+    {
+        const char *table;
+        const char *definition;
+        QStringList indexedColumns;   // one more index on each
+        QStringList key;              // the key that the target must have; empty: none
+    };
+    const Shape shapes[] = {
+        // SQLite's row id: no index of its own in SQLite's list.
+        {"bestellung", "nr INTEGER PRIMARY KEY, kunde VARCHAR(20), datum DATE", {"kunde", "datum"}, {"nr"}},
+        // A declared key, indexed under a name SQLite makes from the table's ("..s_1").
+        {"artikels", "code VARCHAR(10) PRIMARY KEY, gruppe VARCHAR(10), preis DECIMAL(10,2)", {"gruppe", "preis"},
+         {"code"}},
+        {"posten", "bestellung INTEGER, zeile INTEGER, menge INTEGER, PRIMARY KEY (bestellung, zeile)", {"menge", "zeile"},
+         {"bestellung", "zeile"}},
+        {"notiz", "nr INTEGER, text VARCHAR(20)", {"nr", "text"}, {}},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.table);
+        const QString table = QString::fromLatin1(shape.table);
+        dropTable(target(), table);
+        exec(source(), QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QString::fromLatin1(shape.definition)));
+        // Named so that no name holds "s_", which keeps an index from being copied.
+        int n = 0;
+        for (const QString &column : shape.indexedColumns)
+            exec(source(), QStringLiteral("CREATE INDEX ix%1_%2 ON %2 (%3)").arg(++n).arg(table, column));
+
+        QString name = table;
+        const QString result = vb::CStr(target().CreateTableFromSource(name));
+        EXPECT_EQ(result, QString()) << qPrintable(result);
+        const ado::TableDefinition created = targetTable(table);
+        dropTable(target(), table);
+
+        QStringList key;
+        int others = 0;
+        for (const ado::IndexDefinition &index : created.indexes) {
+            if (index.primaryKey) {
+                for (const QString &column : index.columns)
+                    key << column.toLower();
+            } else {
+                ++others;
+            }
+        }
+        EXPECT_EQ(key, shape.key);
+        EXPECT_EQ(others, shape.key.isEmpty() ? 0 : 2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, TableCreationTest,
                          ::testing::Values(Kind::Access, Kind::MySql, Kind::PostgresDsn, Kind::Interbase),
                          [](const auto &info) { return std::string(kindName(info.param)); });
