@@ -5,7 +5,6 @@
 #include <QDateTime>
 
 #include "common/ErrorText.h"
-#include "common/NullHelpers.h"
 #include "converter/model/FieldTypes.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Field.h"
@@ -161,7 +160,10 @@ bool COutLook::RecordToItem(outlook::ContactItem *item)
                 if (!value.isNull())
                     item->setProperty(column.name, value);
             } else {
-                item->setProperty(column.name, common::NzTrimSafe(value, vb::Variant(QString())));
+                // A property keeps the text as it came, blanks around it included: they are
+                // part of the value. A contact has no Null: Null is the empty property.
+                item->setProperty(column.name,
+                                  vb::Variant(value.isNull() || value.isEmpty() ? QString() : vb::CStr(value)));
             }
         } catch (...) {
             reportCaught(QString());

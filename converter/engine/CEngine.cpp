@@ -203,6 +203,8 @@ QString CEngine::runProject()
             }
         }
 
+        writeBackTarget(result);
+
         WriteLog(QString());
         WriteLog(line(u'*', 100));
         WriteLog(QString());
@@ -260,6 +262,27 @@ bool CEngine::openStore(bool source, QString &result)
     WriteLog((source ? QStringLiteral("Verbindungstyp Quelle = ") : QStringLiteral("Verbindungstyp Ziel = "))
              + store.DatabaseTypeString());
     return true;
+}
+
+void CEngine::writeBackTarget(QString &result)
+{
+    CDatabase *target = m_converter->DestDataBase();
+    ado::Connection *connection = target && target->Active() ? target->Connection() : nullptr;
+    if (!connection || connection->state() != ado::adStateOpen)
+        return;
+    CloseRecordsetQuiet(m_targetRecordset.get());
+    CloseRecordsetQuiet(m_checkRecordset.get());
+    try {
+        for (const QString &warning : connection->writeBack())
+            WriteLog(QStringLiteral("Warnung: ") + warning);
+    } catch (const vb::Error &) {
+        m_step = QStringLiteral("Zieldaten schreiben");
+        const QString report = common::CaughtErrorText(m_step);
+        vb::PendingError::clear();
+        ++m_errorCount;
+        WriteLog(report);
+        result = result.isEmpty() ? report : result + CrLf + CrLf + report;
+    }
 }
 
 void CEngine::closeStores()

@@ -83,6 +83,9 @@ private:
     // Opens the source or target store; false with the store's report in result.
     bool openStore(bool source, QString &result);
     void closeStores();
+    // Writes the target's file tables now, so that the log tells what their format could
+    // not hold and a failure to write them is the run's; result gets such a failure.
+    void writeBackTarget(QString &result);
     // Asks whether the run should stop; true when the user confirmed. A "No" clears Cancel.
     bool confirmCancel();
     // Lets the dialog repaint and its cancel button work while a script runs for long.

@@ -164,6 +164,7 @@ void ExcelProvider::writeBack(const QStringList &tables)
             writeStaged(table);
     }
     writer.commit();
+    keepLosses(writer);
     // Later reads see the workbook as it now is.
     m_format = Format::Xlsx;
     m_books->xls.reset();

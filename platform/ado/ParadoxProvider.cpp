@@ -89,10 +89,12 @@ void ParadoxProvider::writeBack(const QStringList &tables)
             files::DbaseTableWriter writer(file, columns);
             readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });
             writer.commit();
+            keepLosses(writer);
         } else {
             files::ParadoxTableWriter writer(file, columns);
             readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });
             writer.commit();
+            keepLosses(writer);
         }
     }
     refreshTables();

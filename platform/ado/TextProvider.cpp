@@ -178,6 +178,7 @@ void TextProvider::writeBack(const QStringList &tables)
         files::DelimitedTextWriter writer(fileOf(table), m_delimiter, names);
         readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });
         writer.commit();
+        keepLosses(writer);
     }
 }
 

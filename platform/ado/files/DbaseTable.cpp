@@ -13,6 +13,10 @@
 namespace ado::files {
 
 namespace {
+const QString DbaseFormat = QStringLiteral("dBase-Tabellen");
+}
+
+namespace {
 
 QByteArray codecOfLanguageDriver(quint8 id)
 {
@@ -97,7 +101,7 @@ DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileNam
         case 'F':
             if (field.decimals == 0 && field.length <= 9)
                 fileColumn.type = adInteger, fileColumn.definedSize = 4;
-            else if (field.decimals == 0 && field.length <= 18)
+            else if (field.decimals == 0 && field.length <= 20)
                 fileColumn.type = adBigInt, fileColumn.definedSize = 8;
             else
                 fileColumn.type = adDouble, fileColumn.definedSize = 8;
@@ -212,10 +216,10 @@ bool DbaseTableReader::next(QVariantList &row)
         case 'N':
         case 'F':
             if (!trimmed.isEmpty() && !trimmed.startsWith('*')) {
-                if (m_columns.at(i).type == adDouble)
-                    value = trimmed.toDouble();
-                else
-                    value = QVariant::fromValue(trimmed.toLongLong());
+                bool whole = false;
+                const qint64 number = m_columns.at(i).type == adDouble ? 0 : trimmed.toLongLong(&whole);
+                // Twenty digits may exceed a 64-bit integer: that value is kept as a double.
+                value = whole ? QVariant::fromValue(number) : QVariant(trimmed.toDouble());
             }
             break;
         case 'I':
@@ -295,6 +299,7 @@ DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<FileColu
             name = name.left(10 - number.size() - 1) + '_' + number;
         }
         taken.insert(name);
+        m_names.append(c.name);
         char type = 'C';
         int length = 0, decimals = 0;
         switch (c.type) {
@@ -302,7 +307,8 @@ DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<FileColu
             type = 'N', length = 11;
             break;
         case adBigInt: case adUnsignedInt: case adUnsignedBigInt:
-            type = 'N', length = 19;
+            // The smallest 64-bit integer has 19 digits and its sign.
+            type = 'N', length = 20;
             break;
         case adSingle: case adDouble: case adCurrency: case adDecimal: case adNumeric: case adVarNumeric:
             decimals = (c.type == adNumeric || c.type == adDecimal) && c.numericScale > 0 && c.numericScale < 16
@@ -345,6 +351,7 @@ DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<FileColu
     }
     descriptors += '\x0D';
 
+    beginLossTable(QFileInfo(fileName).completeBaseName());
     m_out.setFileName(m_file.temporaryFileName());
     if (!m_out.open(QIODevice::WriteOnly))
         raiseFileError(QStringLiteral("Die dBase-Tabelle „%1“ kann nicht angelegt werden: %2").arg(fileName, m_out.errorString()));
@@ -392,21 +399,42 @@ quint32 DbaseTableWriter::writeMemo(const QByteArray &bytes)
 
 void DbaseTableWriter::writeRow(const QVariantList &row)
 {
+    beginLossRow();
     QByteArray record(" ");
     for (qsizetype i = 0; i < m_fieldTypes.size(); ++i) {
         const QVariant v = i < row.size() ? row.at(i) : QVariant();
         const int length = m_lengths.at(i);
         const bool null = !v.isValid() || v.isNull();
+        const QString &name = m_names.at(i);
         QByteArray field;
         switch (m_fieldTypes.at(i)) {
         case 'N':
             if (!null) {
-                if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Bool)
+                if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Bool) {
                     field = QByteArray::number(v.toLongLong());
-                else
-                    field = QByteArray::number(v.toDouble(), 'f', m_decimals.at(i));
-                if (field.size() > length)
+                } else {
+                    // A large number gives up decimal places that its double does not hold
+                    // anyway before it gives up the field.
+                    const double d = v.toDouble();
+                    int decimals = m_decimals.at(i);
+                    field = QByteArray::number(d, 'f', decimals);
+                    while (field.size() > length && decimals > 0)
+                        field = QByteArray::number(d, 'f', --decimals);
+                    if (field.size() <= length && decimals < m_decimals.at(i) && field.toDouble() != d) {
+                        noteLoss(name, QStringLiteral("die Zahl %1 wurde auf %2 Nachkommastellen gerundet, so viele, wie das "
+                                                      "Zahlenfeld von %3 Stellen fasst.")
+                                           .arg(QString::number(d, 'g', 17))
+                                           .arg(decimals)
+                                           .arg(length));
+                    }
+                }
+                if (field.size() > length) {
+                    noteLoss(name, QStringLiteral("die Zahl %1 passt nicht in das Zahlenfeld von %2 Stellen und wurde als "
+                                                  "„*“ geschrieben.")
+                                       .arg(QString::fromLatin1(field))
+                                       .arg(length));
                     field = QByteArray(length, '*');
+                }
             }
             field = field.rightJustified(length, ' ');
             break;
@@ -417,20 +445,40 @@ void DbaseTableWriter::writeRow(const QVariantList &row)
             field = null ? QByteArray(8, ' ') : v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1().leftJustified(8, ' ', true);
             break;
         case 'M': {
-            const QByteArray memo = null ? QByteArray()
-                                         : (v.typeId() == QMetaType::QByteArray ? v.toByteArray().toHex()
-                                                                                 : toWindows1252(v.toString()));
+            QByteArray memo;
+            if (!null && v.typeId() == QMetaType::QByteArray) {
+                noteLoss(name, QStringLiteral("binäre Daten stehen in einer dBase-Tabelle als Text ihrer Hexadezimalziffern."));
+                memo = v.toByteArray().toHex();
+            } else if (!null) {
+                memo = ansiText(name, v.toString(), DbaseFormat);
+                if (memo.contains('\x1A'))
+                    noteLoss(name, QStringLiteral("das Zeichen 26 (Strg+Z) beendet einen dBase-Memotext und wurde als "
+                                                  "Leerzeichen geschrieben."));
+            }
+            if (!null && memo.isEmpty())
+                noteLoss(name, QStringLiteral("der leere Text wird aus einer dBase-Tabelle als leerer Wert (Null) gelesen."));
             field = memo.isEmpty() ? QByteArray(10, ' ') : QByteArray::number(writeMemo(memo)).rightJustified(10, ' ');
             break;
         }
         default:
             if (!null) {
-                if (v.typeId() == QMetaType::QDateTime)
+                if (v.typeId() == QMetaType::QDateTime) {
                     field = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-                else if (v.typeId() == QMetaType::QTime)
+                } else if (v.typeId() == QMetaType::QTime) {
                     field = v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
-                else
-                    field = toWindows1252(v.toString());
+                } else {
+                    field = ansiText(name, v.toString(), DbaseFormat);
+                    if (field.isEmpty())
+                        noteLoss(name, QStringLiteral("der leere Text wird aus einer dBase-Tabelle als leerer Wert (Null) "
+                                                      "gelesen."));
+                    else if (field.size() > length)
+                        noteLoss(name, QStringLiteral("der Text hat %1 Zeichen, das Textfeld nur %2; der Rest fehlt.")
+                                           .arg(field.size())
+                                           .arg(length));
+                    else if (field.endsWith(' '))
+                        noteLoss(name, QStringLiteral("Leerzeichen am Ende eines Textes füllen ein dBase-Textfeld auf und "
+                                                      "werden nicht zurückgelesen."));
+                }
             }
             field = field.leftJustified(length, ' ', true);
             break;

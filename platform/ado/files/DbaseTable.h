@@ -72,6 +72,7 @@ private:
     std::unique_ptr<ReplacementFile> m_memoFile;
     QFile m_out;
     QFile m_memoOut;
+    QStringList m_names;
     QByteArray m_fieldTypes;
     QList<int> m_lengths;
     QList<int> m_decimals;

@@ -98,6 +98,13 @@ private:
         return c;
     }
 
+    // A quoted field of nothing ("") is the empty text, told from a field of nothing by
+    // not being null.
+    static QString fieldText(const QString &field, bool wasQuoted)
+    {
+        return wasQuoted && field.isEmpty() ? QStringLiteral("") : field;
+    }
+
     bool readRecord(QStringList &fields, bool &started, bool &blank)
     {
         QString field;
@@ -111,7 +118,7 @@ private:
                 // reader says where it began.
                 if (inQuotes && m_openQuoteLine == 0)
                     m_openQuoteLine = quoteLine;
-                fields.append(field);
+                fields.append(fieldText(field, wasQuoted));
                 return true;
             }
             const QChar c = take();
@@ -136,7 +143,7 @@ private:
                 continue;
             }
             if (c == m_delimiter) {
-                fields.append(field);
+                fields.append(fieldText(field, wasQuoted));
                 field.clear();
                 wasQuoted = false;
                 blank = false;
@@ -145,7 +152,7 @@ private:
             if (c == u'\r' || c == u'\n') {
                 if (c == u'\r' && available() && m_buffer.at(m_pos) == u'\n')
                     take();
-                fields.append(field);
+                fields.append(fieldText(field, wasQuoted));
                 return true;
             }
             field += c;

@@ -1,5 +1,7 @@
 #include "platform/ado/files/DelimitedTextWriter.h"
 
+#include <QFileInfo>
+
 #include "platform/ado/files/TextValues.h"
 
 namespace ado::files {
@@ -16,6 +18,8 @@ DelimitedTextWriter::DelimitedTextWriter(const QString &fileName, QChar delimite
                            .arg(fileName, m_file.errorString()));
     }
     writeRecord(columnNames);
+    m_names = columnNames;
+    beginLossTable(QFileInfo(fileName).fileName());
 }
 
 DelimitedTextWriter::~DelimitedTextWriter()
@@ -60,11 +64,24 @@ void DelimitedTextWriter::check()
 
 void DelimitedTextWriter::writeRow(const QVariantList &row)
 {
-    QStringList fields;
-    fields.reserve(row.size());
-    for (const QVariant &value : row)
-        fields.append(valueToText(value));
-    writeRecord(fields);
+    beginLossRow();
+    QString line;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QVariant &value = row.at(i);
+        if (i > 0)
+            line += m_delimiter;
+        // The empty text is written as "", told from Null, which is written as nothing.
+        const bool emptyText = value.typeId() == QMetaType::QString && !value.isNull() && value.toString().isEmpty();
+        if (value.typeId() == QMetaType::QByteArray && i < m_names.size()) {
+            noteLoss(m_names.at(i), QStringLiteral("binäre Daten stehen in einer Textdatei als Text ihrer "
+                                                   "Hexadezimalziffern."));
+        }
+        line += emptyText ? QStringLiteral("\"\"") : quoted(valueToText(value));
+    }
+    line += QStringLiteral("\r\n");
+    m_pending += line.toUtf8();
+    if (m_pending.size() >= FlushSize)
+        check();
 }
 
 void DelimitedTextWriter::commit()

@@ -30,6 +30,7 @@ private:
 
     QSaveFile m_file;
     QChar m_delimiter;
+    QStringList m_names;
     QByteArray m_pending;
 };
 

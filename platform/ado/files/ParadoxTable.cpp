@@ -415,8 +415,10 @@ ParadoxTableWriter::ParadoxTableWriter(const QString &fileName, const QList<File
         fields[i].px_fdc = decimals;
         m_fieldTypes.append(type);
         m_fieldLengths.append(length);
+        m_names.append(columns.at(i).name);
         memo = memo || type == pxfMemoBLOb || type == pxfBLOb;
     }
+    beginLossTable(QFileInfo(fileName).completeBaseName());
     if (PX_create_file(doc, fields, int(columns.size()), QFile::encodeName(m_file.temporaryFileName()).constData(),
                        pxfFileTypNonIndexDB)
         < 0) {
@@ -440,8 +442,18 @@ ParadoxTableWriter::ParadoxTableWriter(const QString &fileName, const QList<File
 
 ParadoxTableWriter::~ParadoxTableWriter() = default;
 
+QByteArray ParadoxTableWriter::paradoxText(qsizetype column, const QString &text)
+{
+    const QByteArray bytes = ansiText(m_names.at(column), text, QStringLiteral("Paradox-Tabellen"));
+    if (bytes.isEmpty())
+        noteLoss(m_names.at(column), QStringLiteral("der leere Text wird aus einer Paradox-Tabelle als leerer Wert (Null) "
+                                                    "gelesen."));
+    return bytes;
+}
+
 void ParadoxTableWriter::writeRow(const QVariantList &row)
 {
+    beginLossRow();
     pxdoc_t *doc = m_doc->doc;
     m_record.fill('\0');
     char *data = m_record.data();
@@ -451,7 +463,13 @@ void ParadoxTableWriter::writeRow(const QVariantList &row)
         if (v.isValid() && !v.isNull()) {
             switch (m_fieldTypes.at(i)) {
             case pxfAlpha: {
-                QByteArray text = toWindows1252(v.toString()).left(len);
+                QByteArray text = paradoxText(i, v.toString());
+                if (text.size() > len) {
+                    noteLoss(m_names.at(i), QStringLiteral("der Text hat %1 Zeichen, das Textfeld nur %2; der Rest fehlt.")
+                                                .arg(text.size())
+                                                .arg(len));
+                    text.truncate(len);
+                }
                 PX_put_data_alpha(doc, data, len, text.data());
                 break;
             }
@@ -484,10 +502,15 @@ void ParadoxTableWriter::writeRow(const QVariantList &row)
             }
             case pxfCurrency:
             case pxfNumber:
+                if (v.typeId() == QMetaType::LongLong && !heldByDouble(v.toLongLong())) {
+                    noteLoss(m_names.at(i), QStringLiteral("die ganze Zahl %1 hat mehr Stellen, als ein Paradox-Zahlenfeld "
+                                                           "genau hält (15), und wurde gerundet.")
+                                                .arg(v.toLongLong()));
+                }
                 PX_put_data_double(doc, data, len, v.toDouble());
                 break;
             case pxfMemoBLOb: {
-                QByteArray text = toWindows1252(v.toString());
+                QByteArray text = paradoxText(i, v.toString());
                 if (!text.isEmpty())
                     PX_put_data_blob(doc, data, len, text.data(), int(text.size()));
                 break;

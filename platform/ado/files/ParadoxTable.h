@@ -52,10 +52,15 @@ public:
     void commit();
 
 private:
+    // The text in the table's code page; a character that it lacks, or the empty text,
+    // is noted as lost.
+    QByteArray paradoxText(qsizetype column, const QString &text);
+
     QString m_fileName;
     ReplacementFile m_file;
     std::unique_ptr<ReplacementFile> m_memoFile;
     std::unique_ptr<ParadoxTableReader::Document> m_doc;
+    QStringList m_names;
     QList<int> m_fieldTypes;
     QList<int> m_fieldLengths;
     QByteArray m_record;

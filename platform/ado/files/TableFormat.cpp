@@ -1,6 +1,7 @@
 #include "platform/ado/files/TableFormat.h"
 
 #include <QSet>
+#include <utility>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/vb/AnsiCodePage.h"
@@ -10,6 +11,38 @@ namespace ado::files {
 void raiseFileError(const QString &description)
 {
     errors::raise(errors::ProviderFailure, description, QStringLiteral("ADODB.Connection"));
+}
+
+QStringList TableWriter::takeLosses()
+{
+    return std::exchange(m_losses, QStringList());
+}
+
+void TableWriter::beginLossTable(const QString &table)
+{
+    m_lossTable = table;
+    m_lossRow = 0;
+}
+
+void TableWriter::noteLoss(const QString &column, const QString &what)
+{
+    m_losses.append(QStringLiteral("Tabelle „%1“, Zeile %2, Spalte „%3“: %4").arg(m_lossTable).arg(m_lossRow).arg(column, what));
+}
+
+QByteArray TableWriter::ansiText(const QString &column, const QString &text, const QString &format)
+{
+    const QByteArray bytes = toWindows1252(text);
+    if (fromWindows1252(bytes) != text)
+        noteLoss(column, QStringLiteral("Zeichen, die %1 nicht kennen (außerhalb von Windows-1252), wurden als „?“ "
+                                        "geschrieben.")
+                             .arg(format));
+    return bytes;
+}
+
+bool heldByDouble(qint64 number)
+{
+    const double d = double(number);
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0 && qint64(d) == number;
 }
 
 FileColumn guessedColumn(const QString &name, int adoType, qsizetype longestText)

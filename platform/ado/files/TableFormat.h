@@ -45,6 +45,26 @@ class DRC_ADO_EXPORT TableWriter
 public:
     virtual ~TableWriter() = default;
     virtual void writeRow(const QVariantList &row) = 0;
+    // What the format could not hold of the values written so far, one German line per
+    // value that naming the table, the row (counted from 1 below any header) and the
+    // column; taking them empties the list.
+    QStringList takeLosses();
+
+protected:
+    // The table (file, sheet) whose rows follow; its rows count from 1.
+    void beginLossTable(const QString &table);
+    // The row about to be written.
+    void beginLossRow() { ++m_lossRow; }
+    // The value of the column in the current row was not kept as it was: what became of it.
+    void noteLoss(const QString &column, const QString &what);
+    // A text in Windows-1252 for a column of a format named so in messages ("dBase-Tabellen");
+    // characters that the code page lacks are noted as lost.
+    QByteArray ansiText(const QString &column, const QString &text, const QString &format);
+
+private:
+    QString m_lossTable;
+    qint64 m_lossRow = 0;
+    QStringList m_losses;
 };
 
 // Throws the German error of a file that cannot be read or written.
@@ -58,6 +78,10 @@ DRC_ADO_EXPORT FileColumn guessedColumn(const QString &name, int adoType, qsizet
 // code page lacks becomes "?".
 DRC_ADO_EXPORT QString fromWindows1252(QByteArrayView bytes);
 DRC_ADO_EXPORT QByteArray toWindows1252(const QString &text);
+
+// Whether a double holds the whole number exactly (every one up to 2^53 in size, larger
+// ones only when they are multiples of a power of two).
+bool heldByDouble(qint64 number);
 
 // Column names as a file gives them made usable as table columns: blank names become
 // "F1", "F2", ... by position, repeated names get a number, so that no value is lost.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/ado/FieldInfo.h"
 #include "platform/vb/RegionalSettings.h"
 
 namespace ado::files {
@@ -182,8 +183,9 @@ FileColumn TextColumnGuess::fileColumn(const QString &name) const
 
 QVariant textToValue(QStringView text, int adoType)
 {
+    // A field of nothing is Null; the empty text of a text column is written as "".
     if (text.isEmpty())
-        return QVariant();
+        return !text.isNull() && isTextType(adoType) ? QVariant(QStringLiteral("")) : QVariant();
     switch (adoType) {
     case adInteger:
     case adBigInt:

@@ -28,8 +28,9 @@ private:
     qsizetype m_longest = 0;
 };
 
-// A value of a column of the guessed type, as TableReader hands it out; "" is Null.
-// A value that does not parse stays text, so nothing is lost.
+// A value of a column of the guessed type, as TableReader hands it out; a field of nothing
+// (a null view) is Null, a quoted empty field (an empty view that is not null) is the
+// empty text in a text column. A value that does not parse stays text, so nothing is lost.
 DRC_ADO_EXPORT QVariant textToValue(QStringView text, int adoType);
 
 // A value as written into a delimited text file: numbers with the regional decimal sign,

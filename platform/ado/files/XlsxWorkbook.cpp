@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -62,6 +63,25 @@ void readEntry(const QString &fileName, const QString &entry, bool optional, qin
         raiseUnreadable(fileName, file, entry, xml);
 }
 
+// A cell text with the characters that the workbook's XML cannot hold as they are (a
+// carriage return, control characters) written as "_xHHHH_" turned back into them.
+QString unescapedText(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString result;
+    qsizetype last = 0;
+    for (auto it = escaped.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(text).sliced(last, m.capturedStart() - last);
+        result += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    result += QStringView(text).sliced(last);
+    return result;
+}
+
 // The text of an element, with the text of rich-text runs joined and phonetic hints left
 // out; false when it grows beyond maxLength characters.
 bool elementText(QXmlStreamReader &xml, qint64 maxLength, QString &text)
@@ -92,6 +112,7 @@ bool elementText(QXmlStreamReader &xml, qint64 maxLength, QString &text)
             break;
         }
     }
+    text = unescapedText(text);
     return true;
 }
 
@@ -236,7 +257,7 @@ private:
         if (type == u"inlineStr")
             return inlineText;
         if (type == u"str" || type == u"e")
-            return value;
+            return unescapedText(value);
         if (type == u"b")
             return value.trimmed() == u"1";
         bool ok = false;

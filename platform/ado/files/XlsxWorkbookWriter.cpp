@@ -13,6 +13,7 @@ namespace ado::files {
 namespace {
 constexpr unsigned MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
+constexpr qsizetype MaxCellText = 32767;
 }
 
 XlsxWorkbookWriter::XlsxWorkbookWriter(const QString &fileName) : m_file(fileName, QStringLiteral(".xlsx"))
@@ -73,18 +74,26 @@ void XlsxWorkbookWriter::beginSheet(const QString &name, const QStringList &colu
     if (!m_sheet)
         raiseFileError(QStringLiteral("Das Blatt „%1“ kann nicht angelegt werden (der Name ist doppelt?).").arg(name));
     m_row = 0;
-    if (columnNames.isEmpty())
-        return;
-    QVariantList header;
-    for (const QString &n : columnNames)
-        header.append(n);
-    writeRow(header);
+    m_names = columnNames;
+    if (!columnNames.isEmpty()) {
+        QVariantList header;
+        for (const QString &n : columnNames)
+            header.append(n);
+        writeRow(header);
+    }
+    beginLossTable(name);
+}
+
+QString XlsxWorkbookWriter::columnName(qsizetype column) const
+{
+    return column < m_names.size() ? m_names.at(column) : QString::number(column + 1);
 }
 
 void XlsxWorkbookWriter::writeRow(const QVariantList &row)
 {
     if (m_row >= MaxRows)
         raiseFileError(QStringLiteral("Ein Excel-Blatt fasst höchstens %1 Zeilen.").arg(MaxRows));
+    beginLossRow();
     for (qsizetype i = 0; i < row.size(); ++i) {
         const QVariant &v = row.at(i);
         const auto column = static_cast<lxw_col_t>(i);
@@ -101,6 +110,12 @@ void XlsxWorkbookWriter::writeRow(const QVariantList &row)
         case QMetaType::Double:
         case QMetaType::Float: {
             const double d = v.toDouble();
+            const bool whole = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::ULongLong;
+            if (whole && !heldByDouble(v.toLongLong())) {
+                noteLoss(columnName(i), QStringLiteral("die ganze Zahl %1 hat mehr Stellen, als eine Excel-Zahl genau hält "
+                                                       "(15), und wurde gerundet.")
+                                            .arg(v.toLongLong()));
+            }
             if (std::isfinite(d))
                 check(worksheet_write_number(m_sheet, m_row, column, d, nullptr), QStringLiteral("Zahl"));
             break;
@@ -109,8 +124,12 @@ void XlsxWorkbookWriter::writeRow(const QVariantList &row)
         case QMetaType::QDateTime: {
             const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
             if (dt.date().year() < 1900) {
-                check(worksheet_write_string(m_sheet, m_row, column, dt.toString(Qt::ISODate).toUtf8().constData(),
-                                             nullptr),
+                // Excel counts days from 1900: an earlier date is a text in ISO form.
+                noteLoss(columnName(i), QStringLiteral("Excel kennt keine Daten vor 1900; das Datum steht als Text in der "
+                                                       "Zelle."));
+                const QString text = v.typeId() == QMetaType::QDate ? dt.date().toString(Qt::ISODate)
+                                                                     : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                check(worksheet_write_string(m_sheet, m_row, column, text.toUtf8().constData(), nullptr),
                       QStringLiteral("Datum"));
                 break;
             }
@@ -122,8 +141,27 @@ void XlsxWorkbookWriter::writeRow(const QVariantList &row)
             break;
         }
         default: {
-            const QString text = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
-                                                                      : v.toString();
+            QString text;
+            if (v.typeId() == QMetaType::QByteArray) {
+                noteLoss(columnName(i), QStringLiteral("binäre Daten stehen in einer Excel-Zelle als Text ihrer "
+                                                       "Hexadezimalziffern."));
+                text = QString::fromLatin1(v.toByteArray().toHex());
+            } else {
+                text = v.toString();
+            }
+            if (text.isEmpty() && m_row > 0) {
+                noteLoss(columnName(i), QStringLiteral("eine Zelle mit dem leeren Text wird als leere Zelle (Null) "
+                                                       "gelesen."));
+            }
+            if (text.size() > MaxCellText) {
+                noteLoss(columnName(i), QStringLiteral("der Text hat %1 Zeichen, eine Excel-Zelle fasst höchstens %2; der "
+                                                       "Rest fehlt.")
+                                            .arg(text.size())
+                                            .arg(MaxCellText));
+                text.truncate(MaxCellText);
+                if (text.back().isHighSurrogate())
+                    text.chop(1);
+            }
             if (!text.isEmpty())
                 check(worksheet_write_string(m_sheet, m_row, column, text.toUtf8().constData(), nullptr),
                       QStringLiteral("Text"));

@@ -36,6 +36,8 @@ public:
 
 private:
     void check(int error, const QString &what);
+    // A column of the current sheet as the losses name it.
+    QString columnName(qsizetype column) const;
 
     ReplacementFile m_file;
     lxw_workbook *m_workbook = nullptr;
@@ -43,6 +45,7 @@ private:
     lxw_format *m_dateFormat = nullptr;
     lxw_format *m_dateTimeFormat = nullptr;
     unsigned m_row = 0;
+    QStringList m_names;
     QByteArray m_tempDir;
 };
 

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "EngineFixture.h"
+#include "ValueFidelity.h"
 #include "converter/ContactFolders.h"
 #include "converter/JobFixture.h"
 #include "converter/model/CJobItemFilter.h"
@@ -189,3 +190,137 @@ TEST_F(ContactRunTest, AFolderIsReadFilteredSortedAndLimited)
     });
     EXPECT_EQ(written, QStringList{QStringLiteral("Kunde 1")});
 }
+
+namespace {
+
+// The texts and dates of the shared table of values in the contact columns that hold
+// them: each comes back from its contact as it left, in insert and in update mode.
+class ContactFidelityTest : public ContactRunTest
+{
+protected:
+    // The cases a contact can hold: texts in "Hobby", dates in "Birthday".
+    static QString contactColumn(const fidelity::Case &c)
+    {
+        if (c.column == u"text")
+            return QStringLiteral("Hobby");
+        if (c.column == u"datum")
+            return QStringLiteral("Birthday");
+        return c.column.isEmpty() ? QStringLiteral("-") : QString();
+    }
+
+    // The source table "Werte": each case a row, keyed by its number; placeholder
+    // replaces every text and date by one of its own.
+    QStringList valueStatements(bool placeholder) const
+    {
+        QStringList statements{QStringLiteral("DROP TABLE IF EXISTS Werte"),
+                               QStringLiteral("CREATE TABLE Werte (CustomerID VARCHAR(10), FileAs VARCHAR(250), "
+                                              "Hobby TEXT, Birthday DATE)")};
+        for (const fidelity::Case &c : fidelity::cases()) {
+            const QString column = contactColumn(c);
+            if (column.isEmpty())
+                continue;
+            const QString hobby = placeholder ? QStringLiteral("'alt'") : column == u"Hobby" ? c.literal : QStringLiteral("NULL");
+            // A Null birthday leaves the contact's as it is: only rows with a date get another.
+            const QString birthday = column != u"Birthday" ? QStringLiteral("NULL")
+                                     : placeholder         ? QStringLiteral("'1970-01-01'")
+                                                           : c.literal;
+            statements << QStringLiteral("INSERT INTO Werte VALUES ('%1', 'Wert %1', %2, %3)").arg(c.nr).arg(hobby, birthday);
+        }
+        return statements;
+    }
+
+    // The folder read back into a new SQLite file: per case number, Hobby and Birthday.
+    QMap<int, QStringList> readBack(const QString &fileName)
+    {
+        CConverter back;
+        back.SourceDataBase()->setDatabaseType(dbtOutlook);
+        back.DestDataBase()->setDatabaseDirection(dbdTarget);
+        EXPECT_EQ(configure(*back.DestDataBase(), Kind::Access, m_dir, fileName), QString());
+        back.SourceDataBase()->setActive(true);
+        EXPECT_EQ(back.SourceDataBase()->Reload(false, false, nullptr, nullptr), QString());
+        CDatabaseObjects *objects = back.SourceDataBase()->Objects();
+        for (int i = objects->Count(); i >= 1; --i) {
+            if (objects->Item(vb::Variant(i))->Name != u"Werte")
+                objects->Remove(vb::Variant(i));
+        }
+        back.DestDataBase()->OpenForWriting();
+        back.SourceDataBase()->CopyDataBaseObjectsToJobs();
+        back.SourceDataBase()->setActive(false);
+        back.DestDataBase()->setActive(false);
+        EXPECT_EQ(back.Jobs()->Count(), 1);
+        // Run as saved and loaded, as every project runs.
+        const QString projectFile = m_dir.filePath(fileName + QStringLiteral(".CPF"));
+        EXPECT_EQ(back.SaveProject(projectFile), QString());
+        CConverter loaded;
+        EXPECT_EQ(loaded.LoadProject(projectFile), QString());
+        const RunOutcome r = runLoaded(loaded);
+        EXPECT_EQ(r.result, QString()) << qPrintable(r.events.join(u'\n'));
+        return whileOpen(*loaded.DestDataBase(), [&] {
+            QMap<int, QStringList> result;
+            std::unique_ptr<ado::Recordset> rows(loaded.DestDataBase()->Connection()->Execute(
+                QStringLiteral("SELECT CustomerID, Hobby, Birthday FROM Werte")));
+            for (; !rows->isEof(); rows->MoveNext()) {
+                result.insert(vb::CLng(rows->value(0)),
+                              {fidelity::canonical(rows->value(1), fidelity::ValueClass::Text),
+                               fidelity::canonical(rows->value(2), fidelity::ValueClass::Date)});
+            }
+            return result;
+        });
+    }
+
+    // A text as a contact keeps it: a contact field has no empty text (the empty field is
+    // Null), keeps a line break as vCard's line feed, and the conversion script takes 250
+    // characters into it, its column's size.
+    static QString contactText(const QString &text)
+    {
+        if (text.isEmpty())
+            return fidelity::NullText;
+        return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).left(250);
+    }
+
+    void expectValuesAsTheyLeft(const QString &fileName)
+    {
+        const QMap<int, QStringList> found = readBack(fileName);
+        QStringList wrong;
+        for (const fidelity::Case &c : fidelity::cases()) {
+            const QString column = contactColumn(c);
+            if (column.isEmpty())
+                continue;
+            const QString hobby = column == u"Hobby" ? contactText(c.expected) : fidelity::NullText;
+            const QString birthday = column == u"Birthday" ? c.expected : fidelity::NullText;
+            const QStringList expected{hobby, birthday};
+            if (found.value(c.nr) != expected) {
+                const QStringList got = found.value(c.nr);
+                wrong << QStringLiteral("%1 (%2): „%3“, expected „%4“")
+                             .arg(c.nr)
+                             .arg(c.label, got.join(u'|').left(80), expected.join(u'|').left(80));
+            }
+        }
+        EXPECT_EQ(wrong, QStringList()) << qPrintable(wrong.join(u'\n'));
+    }
+};
+
+TEST_F(ContactFidelityTest, TextsAndDatesArriveAsTheyLeft)
+{
+    execAll(*m_project.SourceDataBase(), valueStatements(false));
+    makeJobs(QStringLiteral("Werte"));
+    const RunOutcome inserted = run();
+    ASSERT_EQ(inserted.result, QString()) << qPrintable(inserted.log);
+    {
+        SCOPED_TRACE("insert");
+        expectValuesAsTheyLeft(QStringLiteral("eingefuegt.mdb"));
+    }
+
+    // Other values in every contact, which an update by key replaces with the table's.
+    QDir(contactsRoot()).removeRecursively();
+    execAll(*m_project.SourceDataBase(), valueStatements(true));
+    ASSERT_EQ(run().result, QString());
+    execAll(*m_project.SourceDataBase(), valueStatements(false));
+    keyedByCustomer();
+    const RunOutcome updated = run();
+    ASSERT_EQ(updated.result, QString()) << qPrintable(updated.log);
+    SCOPED_TRACE("update");
+    expectValuesAsTheyLeft(QStringLiteral("aktualisiert.mdb"));
+}
+
+} // namespace

@@ -4,13 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "EngineFixture.h"
+#include "ValueFidelity.h"
 #include "converter/JobFixture.h"
 #include "converter/model/CDatabaseObjectField.h"
 #include "converter/model/CDatabaseObjectFields.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/Field.h"
 #include "platform/ado/files/DbaseTable.h"
 #include "support/OdbcIniFiles.h"
 
@@ -67,8 +70,10 @@ protected:
             store.DatabaseFileName = m_dir.filePath(QStringLiteral("Texte"));
             break;
         case FileKind::Excel:
+            // In a folder of its own, whose other files a case can watch.
             store.setDatabaseType(dbtExcel);
-            store.DatabaseFileName = m_dir.filePath(QStringLiteral("Mappe.xlsx"));
+            QDir().mkpath(m_dir.filePath(QStringLiteral("Mappe")));
+            store.DatabaseFileName = m_dir.filePath(QStringLiteral("Mappe/Mappe.xlsx"));
             return;
         case FileKind::Paradox:
         case FileKind::Dbase:
@@ -352,6 +357,38 @@ TEST_P(FileStoreRunTest, TargetFileOpenElsewhereStaysAsItWas)
     expectTargetKept(true);
 }
 
+// A source is only read: opened, previewed and run from while it is write-protected,
+// nothing of it changes, not a byte, not a time stamp, and no file appears beside it.
+TEST_P(FileStoreRunTest, WriteProtectedSourceIsReadAndStaysAsItWas)
+{
+    fileSourceProject();
+    const QFileInfo place(location(source()));
+    const QString folder = place.isDir() ? place.filePath() : place.absolutePath();
+    const FolderSnapshot before = FolderSnapshot::of(folder);
+    FolderSnapshot::protect(folder, true);
+    struct Unprotect
+    {
+        QString folder;
+        ~Unprotect() { FolderSnapshot::protect(folder, false); }
+    } unprotect{folder};
+
+    // The job editor's preview of the object's first rows.
+    CJobItem *item = job()->JobSource();
+    EXPECT_TRUE(item->OpenRecordSet(20, false, vb::Variant())) << qPrintable(item->LastErrorMessage);
+    if (item->ValidRecordset()) {
+        item->Recordset()->MoveLast();
+        EXPECT_EQ(item->Recordset()->recordCount(), AllRows.size());
+        item->Recordset()->Close();
+    }
+    source().setActive(false);
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()), AllRows);
+    EXPECT_EQ(FolderSnapshot::of(folder).changesSince(before), QStringList());
+}
+
 // A damaged source file ends its job with a German report; nothing crashes.
 TEST_P(FileStoreRunTest, DamagedSourceFileIsReported)
 {
@@ -428,6 +465,156 @@ TEST_P(FileStoreRunTest, TextTargetWithAnOpenQuoteIsNotWritten)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
 }
+
+// Every value of the shared table of values into the file store, inserted and then
+// updated over other values: each reads back as it left, except where the store's own
+// format cannot hold it, and for each of those the run log warns.
+class FileStoreFidelityTest : public FileStoreRunTest
+{
+protected:
+    // The values the store cannot hold by its format: row number and column.
+    QSet<QPair<int, QString>> limits() const
+    {
+        QSet<QPair<int, QString>> result;
+        const auto add = [&](std::initializer_list<int> rows, const char *column) {
+            for (int nr : rows)
+                result.insert({nr, QString::fromLatin1(column)});
+        };
+        switch (kind()) {
+        case FileKind::Excel:
+            add({2, 8}, "text");   // no empty text in a cell, at most 32,767 characters
+            break;
+        case FileKind::Paradox:
+        case FileKind::Dbase:
+            add({2, 7}, "text");   // no empty text, Windows-1252 only
+            break;
+        default:
+            break;
+        }
+        return result;
+    }
+
+    // Values that no file store gets as they left, whatever its format: the conversion's
+    // values hold whole numbers to 15 digits, and a file store's table made by a run has
+    // text columns, which refuse binary data (the record fails and the log says why).
+    static bool beyondTheRun(const fidelity::Case &c) { return c.nr == 12 || c.nr == 13 || c.nr == 21; }
+
+    // The table read back: per row number, the canonical text of every column.
+    QMap<int, QMap<QString, QString>> readBack()
+    {
+        return whileOpen(target(), [&] {
+            QMap<int, QMap<QString, QString>> result;
+            std::unique_ptr<ado::Recordset> found(
+                target().Connection()->Execute(QStringLiteral("SELECT * FROM ") + target().QuoteName(targetTable())));
+            for (; found && !found->isEof(); found->MoveNext()) {
+                QMap<QString, QString> values;
+                int nr = 0;
+                for (int i = 0; i < found->fields()->count(); ++i) {
+                    const QString name = found->fields()->at(i)->name().toLower();
+                    if (name == u"nr")
+                        nr = vb::CLng(found->value(i));
+                    else
+                        values.insert(name, fidelity::canonical(found->value(i), fidelity::column(name).valueClass));
+                }
+                result.insert(nr, values);
+            }
+            return result;
+        });
+    }
+
+    // What differs from the table of values, one line per value, and whether the run log
+    // warns for each value the store cannot hold.
+    void expectValuesAsTheyLeft(const RunOutcome &r)
+    {
+        const QMap<int, QMap<QString, QString>> table = readBack();
+        QStringList wrong;
+        for (const fidelity::Case &c : fidelity::cases()) {
+            if (beyondTheRun(c))
+                continue;
+            if (!table.contains(c.nr)) {
+                wrong << QStringLiteral("%1 (%2): missing").arg(c.nr).arg(c.label);
+                continue;
+            }
+            for (const fidelity::Column &column : fidelity::columns()) {
+                const QString name = QString::fromLatin1(column.name);
+                const QString expected = fidelity::expectedText(c, name);
+                const QString got = table.value(c.nr).value(name, QStringLiteral("<no column>"));
+                const bool limit = limits().contains({c.nr, name});
+                if (limit) {
+                    EXPECT_TRUE(r.log.contains(QStringLiteral("Warnung: Tabelle „Werte“, Zeile %1, Spalte „%2“").arg(c.nr).arg(name),
+                                               Qt::CaseInsensitive))
+                        << "no warning for " << c.nr << " " << qPrintable(name);
+                    continue;
+                }
+                if (got != expected) {
+                    const auto shown = [](const QString &text) {
+                        return text.size() > 60 ? QStringLiteral("%1 characters: %2...").arg(text.size()).arg(text.left(40))
+                                                : text;
+                    };
+                    wrong << QStringLiteral("%1 (%2) %3: „%4“, expected „%5“")
+                                 .arg(c.nr)
+                                 .arg(c.label, name, shown(got), shown(expected));
+                }
+            }
+        }
+        EXPECT_EQ(wrong, QStringList()) << qPrintable(r.log);
+    }
+};
+
+TEST_P(FileStoreFidelityTest, ValuesArriveAsTheyLeft)
+{
+    if (kind() == FileKind::ParadoxDsn)
+        GTEST_SKIP() << "the Paradox tables of the Paradox folder";
+    sqliteProject(fidelity::sourceStatements(QStringLiteral("Werte")));
+    m_project.DestDataBase()->Clear();
+    m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+    configureFileStore(target());
+    if (kind() == FileKind::Dbase) {
+        // A new table of a folder is a Paradox table: the dBase table is there already.
+        QList<ado::files::FileColumn> columns{{QStringLiteral("nr"), ado::adInteger, 4}};
+        const QList<ado::files::FileColumn> ofClass{
+            {QString(), ado::adBigInt, 8},           {QString(), ado::adDouble, 8},
+            {QString(), ado::adNumeric, 19, 15, 2},  {QString(), ado::adNumeric, 19, 15, 4},
+            {QString(), ado::adDBDate, 8},           {QString(), ado::adDBTimeStamp, 19},
+            {QString(), ado::adDBTime, 8},           {QString(), ado::adLongVarWChar, 0},
+            {QString(), ado::adBoolean, 1},          {QString(), ado::adLongVarBinary, 0}};
+        for (int i = 0; i < fidelity::columns().size(); ++i) {
+            ado::files::FileColumn c = ofClass.at(i);
+            c.name = QString::fromLatin1(fidelity::columns().at(i).name);
+            columns << c;
+        }
+        ado::files::DbaseTableWriter writer(QDir(location(target())).filePath(QStringLiteral("Werte.dbf")), columns);
+        writer.commit();
+    }
+    makeJobs();
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+
+    const RunOutcome inserted = run();
+    EXPECT_EQ(inserted.result, QString()) << qPrintable(inserted.log);
+    {
+        SCOPED_TRACE("insert");
+        expectValuesAsTheyLeft(inserted);
+    }
+    if (kind() == FileKind::Text)
+        return;   // a text target takes every record as a new row
+
+    // Other values in every row, which the update replaces with the table's.
+    execAll(target(), {QStringLiteral("UPDATE %1 SET ganz = 7, zahl = 7.5, betrag2 = 7.25, betrag4 = 7.125, "
+                                      "datum = '2001-02-03', zeitpunkt = '2001-02-03 04:05:06', uhrzeit = '04:05:06', "
+                                      "text = 'alt', janein = 1, daten = X'07'")
+                           .arg(target().QuoteName(targetTable()))});
+    job()->DestinationUpdate = true;
+    job()->JobSource()->KeyField = QStringLiteral("nr");
+    job()->JobDest()->KeyField = QStringLiteral("nr");
+    const RunOutcome updated = run();
+    EXPECT_EQ(updated.result, QString()) << qPrintable(updated.log);
+    SCOPED_TRACE("update");
+    expectValuesAsTheyLeft(updated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreFidelityTest,
+                         ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase),
+                         [](const auto &info) { return std::string(fileKindName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreRunTest,
                          ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase,
