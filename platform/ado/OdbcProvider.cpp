@@ -198,19 +198,9 @@ QList<IndexDefinition> OdbcProvider::indexes(const QString &table)
             index->columns.append(column(9));
         });
     });
-    bool keyListed = false;
-    for (IndexDefinition &index : result) {
+    for (IndexDefinition &index : result)
         index.primaryKey = index.unique && !key.isEmpty() && index.columns == key;
-        keyListed = keyListed || index.primaryKey;
-    }
-    // A driver that reports a key without an index for it (SQLite's row id) still has it.
-    if (!keyListed && !key.isEmpty()) {
-        IndexDefinition index;
-        index.name = QStringLiteral("PrimaryKey");
-        index.columns = key;
-        index.primaryKey = index.unique = true;
-        result.prepend(index);
-    }
+    listKeyIndex(result, key);
     return result;
 }
 

@@ -121,6 +121,21 @@ QSqlDatabase Provider::database() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+void Provider::listKeyIndex(QList<IndexDefinition> &indexes, const QStringList &key)
+{
+    if (key.isEmpty())
+        return;
+    for (const IndexDefinition &index : std::as_const(indexes)) {
+        if (index.primaryKey)
+            return;
+    }
+    IndexDefinition index;
+    index.name = QStringLiteral("PrimaryKey");
+    index.columns = key;
+    index.primaryKey = index.unique = true;
+    indexes.prepend(index);
+}
+
 void Provider::checkWritable() const
 {
     if (isReadOnly()) {

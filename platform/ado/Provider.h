@@ -179,6 +179,9 @@ protected:
     void setDialect(SqlDialect::Kind kind) { m_dialect = SqlDialect(kind); }
     // Throws the German error of a failed opening.
     [[noreturn]] void raiseOpenError(const QSqlError &error) const;
+    // Lists the table's key as the index "PrimaryKey" where the store keeps no index of
+    // its own for it (SQLite's row id): it counts among the table's indexes all the same.
+    static void listKeyIndex(QList<IndexDefinition> &indexes, const QStringList &key);
     // Whether the failed statement violated a constraint.
     virtual bool isIntegrityViolation(const QSqlQuery &query) const;
     // Tells the user, through the connection, of something read past.

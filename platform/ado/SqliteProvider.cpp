@@ -302,7 +302,6 @@ QList<IndexDefinition> SqliteProvider::indexes(const QString &table)
     const QStringList key = primaryKey(table);
     QSqlQuery list = newQuery();
     execute(list, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"), {table});
-    bool keyListed = false;
     while (list.next()) {
         IndexDefinition index;
         const QString name = list.value(0).toString();
@@ -312,22 +311,14 @@ QList<IndexDefinition> SqliteProvider::indexes(const QString &table)
         // a name reserved to it that no other store takes; it is listed as the key that
         // the other stores report.
         index.name = index.primaryKey ? QStringLiteral("PrimaryKey") : name;
-        keyListed = keyListed || index.primaryKey;
         QSqlQuery columns = newQuery();
         execute(columns, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {name});
         while (columns.next())
             index.columns.append(columns.value(0).toString());
         result.append(index);
     }
-    // An INTEGER PRIMARY KEY is the row id and has no index of its own; it is the table's
-    // key all the same, and counts among its indexes as in every other store.
-    if (!keyListed && !key.isEmpty()) {
-        IndexDefinition index;
-        index.name = QStringLiteral("PrimaryKey");
-        index.columns = key;
-        index.primaryKey = index.unique = true;
-        result.prepend(index);
-    }
+    // An INTEGER PRIMARY KEY is the row id and has no index of its own.
+    listKeyIndex(result, key);
     return result;
 }
 

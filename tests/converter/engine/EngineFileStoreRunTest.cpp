@@ -365,12 +365,7 @@ TEST_P(FileStoreRunTest, WriteProtectedSourceIsReadAndStaysAsItWas)
     const QFileInfo place(location(source()));
     const QString folder = place.isDir() ? place.filePath() : place.absolutePath();
     const FolderSnapshot before = FolderSnapshot::of(folder);
-    FolderSnapshot::protect(folder, true);
-    struct Unprotect
-    {
-        QString folder;
-        ~Unprotect() { FolderSnapshot::protect(folder, false); }
-    } unprotect{folder};
+    const FolderSnapshot::Protected writeProtected(folder);
 
     // The job editor's preview of the object's first rows.
     CJobItem *item = job()->JobSource();

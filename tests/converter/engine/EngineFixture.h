@@ -118,7 +118,20 @@ struct FolderSnapshot
         return changes;
     }
 
-    // Write-protects the folder and its files, as a read-only medium or share gives them.
+    // Write-protects the folder and its files while it lives, as a read-only medium or
+    // share gives them.
+    class Protected
+    {
+    public:
+        explicit Protected(const QString &folder) : m_folder(folder) { protect(folder, true); }
+        ~Protected() { protect(m_folder, false); }
+        Protected(const Protected &) = delete;
+        Protected &operator=(const Protected &) = delete;
+
+    private:
+        QString m_folder;
+    };
+
     static void protect(const QString &folder, bool on)
     {
         const QFile::Permissions read = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;

@@ -386,12 +386,7 @@ TEST_P(SqliteSourceUntouchedTest, WriteProtectedSourceIsReadAndStaysAsItWas)
     m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
     ASSERT_EQ(configure(*m_project.DestDataBase(), Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
     const FolderSnapshot before = FolderSnapshot::of(folder);
-    FolderSnapshot::protect(folder, true);
-    struct Unprotect
-    {
-        QString folder;
-        ~Unprotect() { FolderSnapshot::protect(folder, false); }
-    } unprotect{folder};
+    const FolderSnapshot::Protected writeProtected(folder);
 
     makeJobs();
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
