@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "FileTables.h"
@@ -211,6 +213,25 @@ TEST_F(FileStores, ANewWorkbookTargetAndARewriteThatKeepsTheOtherSheets)
     EXPECT_TRUE(readAll(kunden).isEmpty());
 }
 
+// Files may not grow past a size while it lives, as on a full disk; a write past it fails
+// instead of stopping the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
 TEST_F(FileStores, AWriteBackThatFailsLeavesTheWorkbookAsItWas)
 {
     const QString file = path("Mappe.xlsx");
@@ -222,12 +243,41 @@ TEST_F(FileStores, AWriteBackThatFailsLeavesTheWorkbookAsItWas)
     }
     const QByteArray before = readBytes(file);
     auto store = openStore(excelStore(file), true);
-    // More than a cell holds: the workbook cannot be written.
-    addRow(*store, QStringLiteral("SELECT * FROM [Notizen$]"), {{"Text", vb::Variant(QString(40000, u'x'))}});
-    const QString error = errorOf([&] { store->Close(); });
+    // A text that packs badly, written while files may not grow past 8 KiB (as on a full
+    // disk): the workbook cannot be written.
+    QString text;
+    quint32 seed = 1;
+    for (int i = 0; i < 30000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += QChar(u'a' + (seed >> 16) % 26);
+    }
+    addRow(*store, QStringLiteral("SELECT * FROM [Notizen$]"), {{"Text", vb::Variant(text)}});
+    QString error;
+    {
+        const FileSizeLimit limit(8 * 1024);
+        error = errorOf([&] { store->Close(); });
+    }
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden"))) << error.toStdString();
     EXPECT_EQ(readBytes(file), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Mappe.xlsx")});
+}
+
+// More than an Excel cell holds: the text is cut to what it holds, and the loss is told.
+TEST_F(FileStores, ATextLongerThanACellHoldsIsCutAndTold)
+{
+    const QString file = path("Mappe.xlsx");
+    auto store = openStore(excelStore(file), true);
+    delete store->Execute(QStringLiteral("CREATE TABLE Notizen (Text TEXT)"));
+    addRow(*store, QStringLiteral("SELECT * FROM Notizen"), {{"Text", vb::Variant(QString(40000, u'x'))}});
+    const QStringList warnings = store->writeBack();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("Zeile 1, Spalte „Text“"))) << warnings.first().toStdString();
+    store->Close();
+    files::XlsxWorkbook written(file);
+    files::SheetTableReader notes(written.rows(QStringLiteral("Notizen")));
+    const QList<QVariantList> rows = readAll(notes);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().first().toString(), QString(32767, u'x'));
 }
 
 TEST_F(FileStores, WorkbooksThatCannotBeWrittenOrReadGiveGermanErrors)
