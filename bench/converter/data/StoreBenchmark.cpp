@@ -65,7 +65,8 @@ int main(int argc, char **argv)
     ado::Catalog::create(source.ConnectionString());
     target.setDatabaseType(dbtAccess);
     target.DatabaseFileName = dir.filePath(QStringLiteral("ziel.mdb"));
-    source.setActive(true);
+    // The benchmark fills its source first.
+    source.OpenForWriting();
     target.OpenForWriting();
     if (source.ErrorNumber() != 0 || target.ErrorNumber() != 0) {
         std::fprintf(stderr, "opening failed\n");

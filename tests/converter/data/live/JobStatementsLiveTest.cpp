@@ -79,7 +79,8 @@ protected:
         from.DriverName = to.DriverName;
         from.UserName = to.UserName;
         from.setPassword(to.Password());
-        from.setActive(true);
+        // The cases delete through the source store as well.
+        from.OpenForWriting();
         ASSERT_EQ(from.ErrorNumber(), 0) << qPrintable(from.LastErrorMessage());
     }
 
