@@ -335,7 +335,7 @@ void JobConversion::convertRecords()
     const int limit = m_engine.m_recordLimit;
     // Saved rows go to the store in transactions of many rows; each row still fails alone.
     std::optional<ado::WriteGroup> group;
-    if (m_path == TargetPath::Recordset && m_targetStore->Connection())
+    if ((m_path == TargetPath::Recordset || m_path == TargetPath::Statements) && m_targetStore->Connection())
         group.emplace(*m_targetStore->Connection());
     qint64 n = 1;
     try {
@@ -343,8 +343,10 @@ void JobConversion::convertRecords()
             if (group)
                 group->setRowTag(n);
             convertRecord(n);
-            if (group)
+            if (group) {
                 reportLateFailures(*group, false);
+                forgetWrittenRows(*group);
+            }
             m_step.setRecordStep(JobStep::MoveToRecord, n + 1);
             moveSource();
             ++n;
@@ -381,11 +383,18 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
         m_step = QStringLiteral("Datensatz ") + record + QStringLiteral(" sichern ...");
         const QString report = QStringLiteral("Datensatz %1 konnte nicht gesichert werden: ").arg(record)
                                + failure.error.description() + CrLf;
-        cancel = reportFailure(common::GetErrorText(1, report, m_step.text()), false) || cancel;
+        QString statement;
+        for (const StatementRow &row : m_waitingRows) {
+            if (failure.tag.isValid() && row.record == failure.tag.toLongLong())
+                statement = statementText(row);
+        }
+        cancel = reportFailure(common::GetErrorText(1, report, m_step.text()), false, statement) || cancel;
         if (!cancel)
             m_error.clear();
     }
     m_step = savedStep;
+    if (commit)
+        m_waitingRows.clear();
     // A run that ends anyway is not cancelled again: its end is already on its way.
     if (cancel && !commit)
         throw EndJob{};
@@ -439,8 +448,8 @@ void JobConversion::convertRecord(qint64 n)
     // An inserting job's search selects no row, the same statement for every record: the
     // rows it opened stay usable once the last row is saved, and opening them anew for
     // each record would cost more than the record itself.
-    const bool reuse = m_path == TargetPath::Recordset && !m_job.DestinationUpdate && lookup.parameters.isEmpty()
-                       && lookup.sql == m_lastLookup && target.state() == ado::adStateOpen
+    const bool reuse = (m_path == TargetPath::Recordset || m_path == TargetPath::Statements)
+                       && !m_job.DestinationUpdate && lookup.parameters.isEmpty() && lookup.sql == m_lastLookup && target.state() == ado::adStateOpen
                        && target.editMode() == ado::adEditNone;
     if (!reuse) {
         CloseRecordsetQuiet(&target);
@@ -480,6 +489,8 @@ void JobConversion::convertRecord(qint64 n)
         e.m_scriptControl->error()->Clear();
     }
 
+    // A record's report shows its own statement or none, never what an earlier record ran.
+    m_statementRow.reset();
     m_step.setRecordStep(JobStep::PassRecord, n);
     try {
         QList<vb::Variant> none;
@@ -505,21 +516,9 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
 {
     ado::Recordset &target = *m_engine.m_targetRecordset;
     switch (m_path) {
-    case TargetPath::Statements: {
-        // The statement is built from the source row and the mapping, not from "Destination".
-        m_statementText.clear();
-        try {
-            const converter::BoundStatement statement = m_job.rowStatement(m_source->Recordset(), newRow);
-            m_statementText = statement.text;
-            vb::Variant affected;
-            delete m_targetStore->Connection()->Execute(statement.sql, statement.parameters, affected);
-        } catch (...) {
-            const QString report = common::CaughtErrorText(m_step.text());
-            vb::PendingError::clear();
-            recordFailed(report);
-        }
+    case TargetPath::Statements:
+        writeRow(n, newRow);
         return;
-    }
     case TargetPath::Recordset:
     case TargetPath::TextFile:
     case TargetPath::Outlook:
@@ -537,7 +536,54 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     }
 }
 
-bool JobConversion::reportFailure(const QString &report, bool withRecord)
+void JobConversion::writeRow(qint64 n, bool insert)
+{
+    // The statement is built from the source row and the mapping, not from "Destination",
+    // which is never saved: the row the script filled is let go, so that the target rows
+    // stay usable for the next record.
+    ado::Recordset &target = *m_engine.m_targetRecordset;
+    try {
+        if (target.editMode() != ado::adEditNone)
+            target.CancelUpdate();
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+    }
+    try {
+        m_statementRow = StatementRow{n, m_job.targetRow(m_source->Recordset(), insert), insert};
+        ado::Connection &connection = *m_targetStore->Connection();
+        if (insert) {
+            // New rows may wait in the write group to go to the store with the next ones.
+            connection.insertRow(m_statementRow->row.table, m_statementRow->row.columns, m_statementRow->row.values);
+            m_waitingRows.push_back(*m_statementRow);
+        } else {
+            const converter::BoundStatement statement = m_job.rowStatement(m_statementRow->row, false);
+            connection.writeRow(statement.sql, statement.parameters);
+        }
+    } catch (...) {
+        const QString report = common::CaughtErrorText(m_step.text());
+        vb::PendingError::clear();
+        recordFailed(report);
+    }
+}
+
+void JobConversion::forgetWrittenRows(const ado::WriteGroup &group)
+{
+    const auto waiting = std::size_t(group.waitingRows());
+    while (m_waitingRows.size() > waiting)
+        m_waitingRows.pop_front();
+}
+
+QString JobConversion::statementText(const StatementRow &row)
+{
+    try {
+        return m_job.rowStatement(row.row, row.insert).text;
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+        return QString();
+    }
+}
+
+bool JobConversion::reportFailure(const QString &report, bool withRecord, const QString &rowStatement)
 {
     CEngine &e = m_engine;
     m_recordError = true;
@@ -548,11 +594,13 @@ bool JobConversion::reportFailure(const QString &report, bool withRecord)
     log(m_step.text());
     log(m_error);
     log(line(u'#', 60));
-    if (withRecord) {
-        if (m_path == TargetPath::Statements && !m_statementText.isEmpty())
-            log(QStringLiteral("UpdateSQL:") + CrLf + m_statementText);
+    QString statement = rowStatement;
+    if (withRecord && m_statementRow)
+        statement = statementText(*m_statementRow);
+    if (m_path == TargetPath::Statements && !statement.isEmpty())
+        log(QStringLiteral("UpdateSQL:") + CrLf + statement);
+    if (withRecord)
         dump();
-    }
     if (m_job.CancelOnError) {
         log(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen."));
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 
 #include <QString>
@@ -51,8 +52,13 @@ private:
     converter::BoundStatement targetSearch();
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
     void recordFailed(const QString &report);
-    // Logs a failed record and counts it; true when the job is to end on it.
-    bool reportFailure(const QString &report, bool withRecord);
+    // Logs a failed record and counts it; true when the job is to end on it. rowStatement is
+    // the statement the record ran on a MySQL target ("" when none ran).
+    bool reportFailure(const QString &report, bool withRecord, const QString &rowStatement = QString());
+    // A MySQL target's row: its statement written to the store.
+    void writeRow(qint64 n, bool insert);
+    // Forgets the inserted rows that are in the store by now.
+    void forgetWrittenRows(const ado::WriteGroup &group);
     // Rows of the group that failed after their record was done are failed records too;
     // commit first writes what the group still holds.
     void reportLateFailures(ado::WriteGroup &group, bool commit);
@@ -84,6 +90,19 @@ private:
     JobStep m_step;
     bool m_recordError = false;
     QString m_statementText;
+    // What a record wrote by statement on a MySQL target; the statement's text is made from
+    // it only for a report.
+    struct StatementRow
+    {
+        qint64 record = 0;
+        converter::TargetRow row;
+        bool insert = true;
+    };
+    QString statementText(const StatementRow &row);
+    // The current record's row, none before its statement is built.
+    std::optional<StatementRow> m_statementRow;
+    // Inserted rows that may still wait in the write group to go to the store, oldest first.
+    std::deque<StatementRow> m_waitingRows;
     // The target search the target rows were last opened with.
     QString m_lastLookup;
     // An inserting job's search, which names no value of the record: built once.

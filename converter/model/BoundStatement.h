@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "converter/model/StoreSyntax.h"
 #include "platform/ado/Parameter.h"
@@ -20,6 +21,17 @@ struct BoundStatement
     QString text;
 
     bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// One source row through a job's mapping as the target receives it: the target columns
+// that have a source, each with its value bound in the column's type, and, for an UPDATE,
+// the key that finds the target row. The statement texts are made from it on demand.
+struct TargetRow
+{
+    QString table;              // the target table as named
+    QStringList columns;        // the target columns as named
+    QList<ado::Parameter> values;
+    ado::Parameter key;         // the UPDATE's key value, in the type of the key column
 };
 
 // Builds a BoundStatement piece by piece: SQL text goes into both forms, a value becomes

@@ -99,6 +99,10 @@ public:
     // The statement of GenerateUpdateInsertSQLFieldValues with its values bound: the same
     // text for every row, so that the store prepares it once.
     converter::BoundStatement rowStatement(ado::Recordset *sourceRows, bool insert);
+    // What that statement writes, taken from the current row of sourceRows (the key only
+    // for an UPDATE), and the statement of such a row.
+    converter::TargetRow targetRow(ado::Recordset *sourceRows, bool insert);
+    converter::BoundStatement rowStatement(const converter::TargetRow &row, bool insert);
 
 private:
     QPointer<CConverter> m_converter;

@@ -13,6 +13,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -31,9 +32,9 @@ bool isTimeOrTimeStamp(int type)
     return type == ado::adDBTime || type == ado::adDBTimeStamp;
 }
 
-bool isBlank(const vb::Variant &value)
+bool isMissing(const vb::Variant &value)
 {
-    return value.isNull() || value.isEmpty() || (value.isString() && value.stringValue().trimmed().isEmpty());
+    return value.isNull() || value.isEmpty();
 }
 
 // A Boolean column takes every true value: True, a number other than 0, the text "True".
@@ -50,10 +51,12 @@ bool truthOf(const vb::Variant &value)
     return text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
 }
 
-// A number column takes the number of the value; a text that is no number gives 0.
+// A number column takes the number of the value; a text that is no number gives 0. A whole
+// number of 64 bits beyond a Double's precision comes as its digits and stays so.
 vb::Variant numberOf(const vb::Variant &value)
 {
-    if (value.isNumber())
+    qint64 whole = 0;
+    if (value.isNumber() || ado::values::exactWholeNumber(value, whole))
         return value;
     if (value.type() == vb::vbBoolean || value.type() == vb::vbDate)
         return vb::Variant(vb::CDbl(value));
@@ -63,65 +66,74 @@ vb::Variant numberOf(const vb::Variant &value)
     return vb::Variant(qint32(0));
 }
 
-// The value that a target column receives from a source value: a date for a date column
-// (Null stays Null), otherwise the column's default for a missing value, then a number, a
-// truth value as 1 or 0, or the trimmed text.
+// The value that a target column receives from a source value. What the source holds
+// arrives as it is: Null stays Null in every column (never the column's default or 0), and
+// a text keeps its blanks, tabs and emptiness. Only the column's kind converts it: a date
+// for a date or time column, a number, a truth value as 1 or 0. A text without any sign
+// in a column of another kind holds no value of that kind and is Null there.
 vb::Variant columnValue(const vb::Variant &sourceValue, const CJobItemColumn &column)
 {
     const vb::Variant value = vb::valueOf(sourceValue);
+    if (isMissing(value))
+        return vb::Variant::null();
     const int type = column.FieldType;
-    if (IsDateType(type)) {
-        if (value.isNull() || value.isEmpty())
-            return vb::Variant::null();
-        return vb::Variant::fromDate(vb::CDate(value).value);
-    }
     if (isByteString(type) && value.isArray())
         return value;
-    const vb::Variant given = isBlank(value) ? column.DefaultValue : value;
-    if (isTimeOrTimeStamp(type))
-        return isBlank(given) ? vb::Variant::null() : vb::Variant::fromDate(vb::CDate(given).value);
+    const bool text = value.isString();
+    const bool blank = text && value.stringValue().trimmed().isEmpty();
+    if (IsDateType(type) || isTimeOrTimeStamp(type))
+        return blank ? vb::Variant::null() : vb::Variant::fromDate(vb::CDate(value).value);
     if (IsNumericType(type))
-        return numberOf(given);
+        return blank ? vb::Variant::null() : numberOf(value);
     if (IsBooleanType(type))
-        return vb::Variant(qint32(truthOf(given) ? 1 : 0));
-    return vb::Variant(vb::CStr(given).trimmed());
+        return blank ? vb::Variant::null() : vb::Variant(qint32(truthOf(value) ? 1 : 0));
+    return text ? value : vb::Variant(vb::CStr(value));
 }
 
 } // namespace
 
-converter::BoundStatement CJob::rowStatement(ado::Recordset *sourceRows, bool insert)
+converter::TargetRow CJob::targetRow(ado::Recordset *sourceRows, bool insert)
 {
     if (!sourceRows)
         throw vb::Error(vb::ObjectVariableNotSet);
-    const converter::StoreSyntax syntax = converter::StoreSyntax::of(m_dest->Database());
-    const QString table = syntax.name(m_dest->ItemObjectName());
     ado::Fields *fields = sourceRows->fields();
-
-    struct Item
-    {
-        QString name;
-        vb::Variant value;
-        int type;
-    };
-    QList<Item> items;
+    converter::TargetRow row;
+    row.table = m_dest->ItemObjectName();
     for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
         if (column->SourceColumn.isEmpty())
             continue;
         const vb::Variant value = fields->Item(vb::Variant(column->SourceColumn))->value();
-        items.append({syntax.name(column->TargetColumn), columnValue(value, *column), column->FieldType});
+        row.columns.append(column->TargetColumn);
+        row.values.append(ado::Parameter{columnValue(value, *column), column->FieldType});
     }
+    if (!insert) {
+        const int keyType = m_dest->GetColumnFieldType(m_dest->KeyField);
+        row.key = ado::Parameter{
+            converter::keyValueForColumn(fields->Item(vb::Variant(m_source->KeyField))->value(), keyType), keyType};
+    }
+    return row;
+}
 
+converter::BoundStatement CJob::rowStatement(ado::Recordset *sourceRows, bool insert)
+{
+    return rowStatement(targetRow(sourceRows, insert), insert);
+}
+
+converter::BoundStatement CJob::rowStatement(const converter::TargetRow &row, bool insert)
+{
+    const converter::StoreSyntax syntax = converter::StoreSyntax::of(m_dest->Database());
+    const QString table = syntax.name(row.table);
     converter::StatementWriter statement(syntax);
     if (insert) {
         QStringList names;
-        for (const Item &item : items)
-            names.append(CrLf + Tab + item.name);
+        for (const QString &column : row.columns)
+            names.append(CrLf + Tab + syntax.name(column));
         statement << QStringLiteral(" INSERT INTO ") + table + CrLf + QStringLiteral(" (") + names.join(u',') + u')'
                          + CrLf + QStringLiteral(" VALUES ") + CrLf + QStringLiteral(" (");
-        for (qsizetype i = 0; i < items.size(); ++i) {
+        for (qsizetype i = 0; i < row.values.size(); ++i) {
             statement << CrLf + Tab;
-            statement.value(items.at(i).value, items.at(i).type);
-            if (i + 1 < items.size())
+            statement.value(row.values.at(i).value, row.values.at(i).type);
+            if (i + 1 < row.values.size())
                 statement << QStringLiteral(",");
         }
         statement << u')' + CrLf;
@@ -129,17 +141,15 @@ converter::BoundStatement CJob::rowStatement(ado::Recordset *sourceRows, bool in
     }
 
     statement << QStringLiteral(" UPDATE ") + table + CrLf + QStringLiteral(" SET ") + CrLf + u' ';
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        statement << CrLf + Tab + items.at(i).name + QStringLiteral(" = ");
-        statement.value(items.at(i).value, items.at(i).type);
-        if (i + 1 < items.size())
+    for (qsizetype i = 0; i < row.values.size(); ++i) {
+        statement << CrLf + Tab + syntax.name(row.columns.at(i)) + QStringLiteral(" = ");
+        statement.value(row.values.at(i).value, row.values.at(i).type);
+        if (i + 1 < row.values.size())
             statement << QStringLiteral(",");
     }
-    const int keyType = m_dest->GetColumnFieldType(m_dest->KeyField);
     statement << u' ' + CrLf + CrLf + QStringLiteral(" WHERE ") + CrLf + Tab + table + u'.'
                      + syntax.name(m_dest->KeyField) + QStringLiteral(" = ");
-    statement.value(converter::keyValueForColumn(fields->Item(vb::Variant(m_source->KeyField))->value(), keyType),
-                    keyType);
+    statement.value(row.key.value, row.key.type);
     return statement.statement();
 }
 

@@ -8,6 +8,7 @@
 #include "converter/model/CDatabase.h"
 #include "converter/model/ConverterTypes.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Provider.h"
 #include "platform/vb/Conversions.h"
@@ -118,6 +119,14 @@ QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
             text += time.toString(QStringLiteral(" HH:mm:ss"));
         return QLatin1Char('\'') + text + QLatin1Char('\'');
     }
+    case vb::vbArray:
+        // Bytes as the hexadecimal literal of SQL.
+        return QStringLiteral("X'")
+               + QString::fromLatin1(ado::values::toSql(value, ado::adLongVarBinary, ado::values::DateBinding::Native)
+                                         .toByteArray()
+                                         .toHex()
+                                         .toUpper())
+               + u'\'';
     default:
         return textLiteral(vb::CStr(value));
     }

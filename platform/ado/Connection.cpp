@@ -13,6 +13,7 @@
 #include "platform/ado/Provider.h"
 #include "platform/ado/ProviderSelector.h"
 #include "platform/ado/ReadStatement.h"
+#include "platform/ado/RowWriter.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
@@ -249,6 +250,39 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
         fail(e);
     }
     return nullptr;
+}
+
+void Connection::writeRow(const QString &statement, const Parameters &parameters)
+{
+    GroupedTransaction *group = provider().group();
+    if (group)
+        group->rowStarts();
+    vb::Variant affected;
+    delete Execute(statement, parameters, affected);
+    if (group)
+        group->rowWritten();
+}
+
+void Connection::insertRow(const QString &table, const QStringList &columns, const Parameters &values)
+{
+    Q_ASSERT(columns.size() == values.size());
+    Provider &p = provider();
+    QList<FieldInfo> fields;
+    QList<vb::Variant> row;
+    fields.reserve(columns.size());
+    row.reserve(values.size());
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        FieldInfo field;
+        field.name = columns.at(i);
+        field.type = values.at(i).type;
+        fields.append(field);
+        row.append(values.at(i).value);
+    }
+    try {
+        p.rowWriter(table, fields)->insert(row, QList<bool>(row.size(), true));
+    } catch (const vb::Error &e) {
+        fail(e);
+    }
 }
 
 Recordset *Connection::OpenSchema(int queryType, const vb::Variant &criteria)

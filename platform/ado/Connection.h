@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -70,6 +71,15 @@ public:
     // A statement that changes rows is prepared once and kept while the tables stay as
     // they are, so that running it for row after row costs no new preparing.
     ado::Recordset *Execute(const QString &CommandText, const Parameters &parameters, vb::Variant &RecordsAffected);
+    // A statement that writes one row of a run (an UPDATE found by key, say), with "?" where
+    // values go. Inside a WriteGroup it is a row of the group: it commits with the group's
+    // others, and a failure takes back this row alone.
+    void writeRow(const QString &statement, const Parameters &parameters);
+    // Inserts one row of a run: the named columns get the values in their order, each bound
+    // as its parameter's type says. Inside a WriteGroup the row may wait to go to the store
+    // with the next ones in one statement; a failure found then comes through the group's
+    // takeFailures under the row's tag, otherwise it raises here.
+    void insertRow(const QString &table, const QStringList &columns, const Parameters &values);
     // The tables (adSchemaTables) or views (adSchemaViews) of the store as an in-memory
     // recordset with ADO's columns TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, ...
     // Criteria: an array (catalog, schema, table name, table type); Empty elements match all.

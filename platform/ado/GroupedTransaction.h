@@ -52,6 +52,7 @@ public:
     // The provider closes: the group commits and lets it go.
     void detach();
     QList<RowFailure> takeFailures();
+    qsizetype waitingRows() const { return m_waiting.rows.size(); }
 
 private:
     struct Waiting

@@ -268,10 +268,15 @@ int OdbcProvider::insertBatchRows(int columns) const
     // A round trip per row is what a server store costs; a hundred rows in one INSERT take
     // most of that away. The bound values of one statement stay far below what psqlODBC
     // takes (it drops the connection beyond about 7,500), so wide tables get shorter runs.
+    // MariaDB's driver sends a statement's values in one packet and takes far more, so its
+    // runs are longer.
     constexpr int MaxBoundValues = 2000;
+    constexpr int MaxMariaDbValues = 8000;
     const SqlDialect::Kind kind = dialect().kind();
     if ((kind != SqlDialect::PostgreSql && kind != SqlDialect::MySql) || columns <= 0)
         return 0;
+    if (kind == SqlDialect::MySql)
+        return qMax(1, qMin(400, MaxMariaDbValues / columns));
     return qMin(100, MaxBoundValues / columns);
 }
 

@@ -193,6 +193,29 @@ vb::Variant integerFrom(const QVariant &value, int adoType)
 
 } // namespace
 
+bool exactWholeNumber(const vb::Variant &value, qint64 &n)
+{
+    if (!value.isString())
+        return false;
+    bool ok = false;
+    n = value.stringValue().toLongLong(&ok);
+    return ok;
+}
+
+namespace {
+
+vb::Variant wholeNumber(qint64 n)
+{
+    // A script's numbers are Doubles: beyond 2^53 a Double holds a neighbour only, so the
+    // number goes on as the text of its digits, which every store takes back exactly.
+    constexpr qint64 ExactInDouble = qint64(1) << 53;
+    if (n > ExactInDouble || n < -ExactInDouble)
+        return vb::Variant(QString::number(n));
+    return vb::Variant::fromInt64(n);
+}
+
+} // namespace
+
 vb::Variant fromInteger(qint64 n, int adoType)
 {
     switch (adoType) {
@@ -207,26 +230,50 @@ vb::Variant fromInteger(qint64 n, int adoType)
     default:
         break;
     }
-    return vb::Variant::fromInt64(n);
+    return wholeNumber(n);
 }
 
 namespace {
 
 // Without a Decimal subtype: whole numbers as integers, up to four places exactly as
 // Currency, anything finer as Double.
+// The number of a plain decimal text with at most four places, times 10000, exactly.
+bool scaledByTenThousand(const QString &text, qint64 &scaled)
+{
+    const qsizetype dot = text.indexOf(u'.');
+    QString digits = text;
+    qsizetype places = 0;
+    if (dot >= 0) {
+        places = text.size() - dot - 1;
+        while (places > 0 && text.at(dot + places) == u'0')
+            --places;
+        if (places > 4)
+            return false;
+        digits = text.left(dot) + text.mid(dot + 1, places);
+    }
+    bool ok = false;
+    scaled = digits.toLongLong(&ok);
+    for (qsizetype i = places; ok && i < 4; ++i)
+        scaled *= 10;
+    return ok;
+}
+
 vb::Variant decimalFrom(const QVariant &value)
 {
     switch (value.metaType().id()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-        return vb::Variant::fromInt64(value.toLongLong());
+        return wholeNumber(value.toLongLong());
     case QMetaType::Double: {
         // A double that a text of at most four places gives back is that text's number.
         const double d = value.toDouble();
         if (d == std::floor(d) && std::fabs(d) < 9.2e18)
             return vb::Variant::fromInt64(qint64(d));
+        // A decimal column's number, handed over as a Double, is the Double nearest to it or,
+        // where a driver scaled it by multiplying, a neighbour of that: its first 15 digits,
+        // all that a Double holds, are the number (d * 10000 may round to another one).
         if (std::fabs(d) < 9.0e14) {
-            const qint64 scaled = std::llround(d * 10000.0);
-            if (double(scaled) / 10000.0 == d)
+            qint64 scaled = 0;
+            if (scaledByTenThousand(QString::number(d, 'g', 15), scaled))
                 return vb::Variant::fromCurrencyScaled(scaled);
         }
         return vb::Variant(d);
@@ -238,18 +285,13 @@ vb::Variant decimalFrom(const QVariant &value)
     bool ok = false;
     const qint64 whole = text.toLongLong(&ok);
     if (ok)
-        return vb::Variant::fromInt64(whole);
+        return wholeNumber(whole);
     const double d = value.toDouble(&ok);
     if (!ok)
         return vb::Variant::fromQVariant(value);
-    const qsizetype dot = text.indexOf(u'.');
-    qsizetype places = dot < 0 ? 0 : text.size() - dot - 1;
-    if (dot >= 0) {
-        while (places > 0 && text.at(dot + places) == u'0')
-            --places;
-    }
-    if (places <= 4 && std::fabs(d) < 9.0e14)
-        return vb::Variant::fromCurrencyScaled(qint64(std::llround(d * 10000.0)));
+    qint64 scaled = 0;
+    if (std::fabs(d) < 9.0e14 && scaledByTenThousand(text, scaled))
+        return vb::Variant::fromCurrencyScaled(scaled);
     return vb::Variant(d);
 }
 
@@ -375,6 +417,9 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
         case adInteger: case adUnsignedInt:
             return vb::Variant(vb::CLng(value));
         case adBigInt: case adUnsignedBigInt: {
+            qint64 whole = 0;
+            if (exactWholeNumber(value, whole))
+                return wholeNumber(whole);
             const double d = vb::roundHalfEven(vb::CDbl(value));
             if (std::fabs(d) > 9.2e18)
                 raiseDoesNotFit(value, field);
@@ -459,8 +504,12 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
     }
     case vb::vbArray:
         return QVariant(bytesOf(value));
-    case vb::vbString:
+    case vb::vbString: {
+        qint64 whole = 0;
+        if ((adoType == adBigInt || adoType == adUnsignedBigInt) && exactWholeNumber(value, whole))
+            return QVariant(qlonglong(whole));
         return QVariant(value.stringValue());
+    }
     default:
         break;
     }

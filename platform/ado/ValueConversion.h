@@ -16,7 +16,11 @@ namespace values {
 // parse (a date column of a SQLite file holding free text) stays a text, so nothing is lost.
 DRC_ADO_EXPORT vb::Variant fromSql(const QVariant &value, int adoType);
 // A whole number read from a driver, as fromSql gives it for a field of the ADO type.
+// Beyond what a Double holds exactly (2^53) it is the text of its digits.
 DRC_ADO_EXPORT vb::Variant fromInteger(qint64 value, int adoType);
+// The number of a text that is nothing but a whole number of 64 bits, as such a field's
+// value is; false for any other value.
+DRC_ADO_EXPORT bool exactWholeNumber(const vb::Variant &value, qint64 &n);
 
 // A value assigned to a field, converted to the field's type as ADO converts it
 // (regional settings apply to texts). Empty becomes Null. A value that does not fit

@@ -31,4 +31,9 @@ QList<RowFailure> WriteGroup::takeFailures()
     return m_transaction->takeFailures();
 }
 
+qsizetype WriteGroup::waitingRows() const
+{
+    return m_transaction->waitingRows();
+}
+
 } // namespace ado

@@ -50,6 +50,9 @@ public:
     void commit();
     // The rows that failed after their Update returned, each once.
     QList<RowFailure> takeFailures();
+    // How many of the rows written last still wait to go to the store with others: only
+    // these can still fail later.
+    qsizetype waitingRows() const;
 
 private:
     std::shared_ptr<GroupedTransaction> m_transaction;

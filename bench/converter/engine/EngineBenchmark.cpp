@@ -4,6 +4,10 @@
 //   update  - the same rows into the existing keyed table, found by key and changed
 //   jscript - insert as above, the project in JScript
 //   postgres- insert into PostgreSQL through its ODBC data source (when the test servers run)
+//   mysql   - insert into MariaDB through the store's MySQL page, and
+//   mariadsn- through its ODBC data source, each beside the MariaDB client's own
+//             LOAD DATA LOCAL INFILE of the same rows into a table like the one the run made,
+//             and beside the PostgreSQL rate (when the test servers run)
 // and, with --memory, the resident memory while a larger source runs, from a SQLite table
 // and from a text file of as many rows.
 //
@@ -14,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -158,6 +163,68 @@ std::unique_ptr<CConverter> project(const QString &sourceFile, const std::functi
     return converter;
 }
 
+// The source's rows as a file that LOAD DATA reads as it stands: tab-separated, one row a line.
+void writeLoadFile(const QString &source, const QString &file)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt *select = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT * FROM quelle ORDER BY id", -1, &select, nullptr), db, "prepare");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(out.errorString()));
+        std::exit(1);
+    }
+    QByteArray line;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        line.clear();
+        for (int i = 0; i < sqlite3_column_count(select); ++i) {
+            if (i > 0)
+                line += '\t';
+            if (sqlite3_column_type(select, i) == SQLITE_FLOAT)
+                line += QByteArray::number(sqlite3_column_double(select, i), 'g', 17);
+            else
+                line += reinterpret_cast<const char *>(sqlite3_column_text(select, i));
+        }
+        line += '\n';
+        out.write(line);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}
+
+// Runs SQL in the MariaDB client on the test server; the password goes by the environment.
+void mariadb(const QString &sql)
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("DRC_MARIADB_PASSWORD"));
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("--local-infile=1"),
+                  QStringLiteral("--host=") + qEnvironmentVariable("DRC_MARIADB_HOST"),
+                  QStringLiteral("--port=") + qEnvironmentVariable("DRC_MARIADB_PORT"),
+                  QStringLiteral("--user=") + qEnvironmentVariable("DRC_MARIADB_USER"),
+                  qEnvironmentVariable("DRC_MARIADB_DATABASE"), QStringLiteral("-e"), sql});
+    if (!client.waitForFinished(600000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+        std::fprintf(stderr, "mariadb: %s\n%s\n", qPrintable(sql), client.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+// The MariaDB client's own LOAD DATA LOCAL INFILE of the rows into a table like the one
+// the run made: rows per second, the client's start included as a run's opening is.
+double mariadbLoadRate(const QString &file, qint64 rows)
+{
+    mariadb(QStringLiteral("DROP TABLE IF EXISTS quelle_referenz; CREATE TABLE quelle_referenz LIKE quelle"));
+    QElapsedTimer timer;
+    timer.start();
+    mariadb(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE quelle_referenz").arg(file));
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    mariadb(QStringLiteral("DROP TABLE quelle_referenz"));
+    return double(rows) / seconds;
+}
+
 struct Outcome
 {
     double rate = 0;
@@ -203,6 +270,46 @@ void report(const char *name, double rate, double reference, double goal)
     std::fflush(stdout);
 }
 
+// MariaDB through the MySQL page and through its ODBC data source, each beside the client's
+// LOAD DATA of the same rows and, when measured, the PostgreSQL rate.
+void mariadbRuns(const QTemporaryDir &dir, const QString &sourceFile, qint64 rows, double postgresRate)
+{
+    if (qEnvironmentVariable("DRC_MARIADB_PORT").isEmpty()) {
+        std::printf("mysql skipped: DRC_MARIADB_PORT is not set (scripts/test-servers)\n");
+        return;
+    }
+    const QString loadFile = dir.filePath(QStringLiteral("quelle.tsv"));
+    writeLoadFile(sourceFile, loadFile);
+    const auto mariadbTarget = [](bool dataSource) {
+        return [dataSource](CDatabase &store) {
+            if (dataSource) {
+                store.setDatabaseType(dbtODBC);
+                store.DataSourceName = qEnvironmentVariable("DRC_MARIADB_DSN");
+            } else {
+                store.setDatabaseType(dbtMySQL);
+                store.ServerName = qEnvironmentVariable("DRC_MARIADB_HOST");
+                store.PortAdress = qEnvironmentVariable("DRC_MARIADB_PORT");
+                store.DatabaseName = qEnvironmentVariable("DRC_MARIADB_DATABASE");
+            }
+            store.UserName = qEnvironmentVariable("DRC_MARIADB_USER");
+            store.setPassword(qEnvironmentVariable("DRC_MARIADB_PASSWORD"));
+            mariadb(QStringLiteral("DROP TABLE IF EXISTS quelle"));
+        };
+    };
+    for (const bool dataSource : {false, true}) {
+        std::unique_ptr<CConverter> maria = project(sourceFile, mariadbTarget(dataSource), sclVBScript);
+        const double rate = runEngine(*maria, rows).rate;
+        const double load = mariadbLoadRate(loadFile, rows);
+        std::printf("%-8s %10.0f rows/s   LOAD DATA %10.0f rows/s   ratio %.3f (goal 0.25)",
+                    dataSource ? "mariadsn" : "mysql", rate, load, rate / load);
+        if (postgresRate > 0)
+            std::printf("   /postgres %.3f (goal 0.50)", rate / postgresRate);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    mariadb(QStringLiteral("DROP TABLE IF EXISTS quelle"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -230,8 +337,12 @@ int main(int argc, char **argv)
         };
     };
 
-    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update or jscript.
+    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update, jscript or mysql.
     const QString only = qEnvironmentVariable("DRC_BENCH_ONLY");
+    if (only == u"mysql") {
+        mariadbRuns(dir, sourceFile, rows, 0);
+        return 0;
+    }
     if (only == u"jscript") {
         std::unique_ptr<CConverter> jscript =
             project(sourceFile, sqliteTarget(QStringLiteral("ziel-js.mdb")), sclJavaScript);
@@ -272,6 +383,7 @@ int main(int argc, char **argv)
     report("jscript", js.rate, reference, 0.0);
     std::printf("jscript/vbscript %.3f (goal 0.50)\n", js.rate / inserted.rate);
 
+    double postgresRate = 0;
     if (!qEnvironmentVariable("DRC_PG_DSN").isEmpty()) {
         std::unique_ptr<CConverter> pg = project(
             sourceFile,
@@ -288,11 +400,13 @@ int main(int argc, char **argv)
                 store.setActive(false);
             },
             sclVBScript);
-        const Outcome postgres = runEngine(*pg, rows);
-        report("postgres", postgres.rate, reference, 0.0);
+        postgresRate = runEngine(*pg, rows).rate;
+        report("postgres", postgresRate, reference, 0.0);
     } else {
         std::printf("postgres skipped: DRC_PG_DSN is not set (scripts/test-servers)\n");
     }
+
+    mariadbRuns(dir, sourceFile, rows, postgresRate);
 
     if (memoryRows > 0) {
         QTemporaryDir big;

@@ -111,3 +111,72 @@ INSTANTIATE_TEST_SUITE_P(Stores, ServerRunTest,
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The part of the run log that reports the failed record whose step text is given.
+QString failureReport(const QString &log, const QString &step)
+{
+    const qsizetype start = log.indexOf(step);
+    if (start < 0)
+        return QString();
+    const qsizetype end = log.indexOf(QStringLiteral("Job.CancelOnError"), start);
+    return log.mid(start, end < 0 ? -1 : end - start);
+}
+
+class MySqlStatementReportTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_configured)
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE IF EXISTS `Engine_Berichte`")});
+    }
+
+    bool m_configured = false;
+};
+
+// A failed record's report on a MySQL target names the statement that record ran, or none
+// when it ran none, whatever an earlier record ran; also when the row failed only after it
+// had waited in the write group for others.
+TEST_F(MySqlStatementReportTest, TheUpdateSqlLineBelongsToTheFailedRecord)
+{
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
+    QTemporaryDir targetDir;
+    const QString reason = configure(target, Kind::MySql, targetDir, QStringLiteral("ziel.mdb"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    m_configured = true;
+    TearDown();
+    execAll(*m_project.SourceDataBase(),
+            {QStringLiteral("CREATE TABLE Engine_Berichte (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40))"),
+             QStringLiteral("INSERT INTO Engine_Berichte VALUES (1, 'Anna'), (2, 'Bernd'), (3, 'Clara'), (4, 'Dieter')")});
+    // Record 3 meets a row of its key in the target.
+    execAll(target, {QStringLiteral("CREATE TABLE `Engine_Berichte` (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40))"),
+                     QStringLiteral("INSERT INTO `Engine_Berichte` VALUES (3, 'schon da')")});
+    makeJobs();
+    CJob *ours = job();
+    ours->ScriptUserDefined = true;
+    ours->Script = QStringLiteral("Function drConvertMain()\r\n"
+                                   "\tIf CLng(Source.Fields(\"nr\")) = 2 Then Err.Raise 5\r\n"
+                                   "End Function\r\n");
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 2) << qPrintable(r.log);
+    EXPECT_EQ(rows(target, QStringLiteral("Engine_Berichte")),
+              (QStringList{QStringLiteral("1|Anna"), QStringLiteral("3|schon da"), QStringLiteral("4|Dieter")}));
+
+    const QString scriptFailure = failureReport(r.log, QStringLiteral("Übergabe von Datensatz 2"));
+    ASSERT_FALSE(scriptFailure.isEmpty()) << qPrintable(r.log);
+    EXPECT_FALSE(scriptFailure.contains(QStringLiteral("UpdateSQL:"))) << qPrintable(scriptFailure);
+
+    const QString rowFailure = failureReport(r.log, QStringLiteral("Datensatz 3 sichern"));
+    ASSERT_FALSE(rowFailure.isEmpty()) << qPrintable(r.log);
+    EXPECT_TRUE(rowFailure.contains(QStringLiteral("UpdateSQL:"))) << qPrintable(rowFailure);
+    EXPECT_TRUE(rowFailure.contains(QStringLiteral("'Clara'"))) << qPrintable(rowFailure);
+    EXPECT_FALSE(rowFailure.contains(QStringLiteral("'Anna'"))) << qPrintable(rowFailure);
+}
+
+} // namespace

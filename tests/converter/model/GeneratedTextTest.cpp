@@ -222,10 +222,10 @@ TEST_F(GeneratedTextTest, MySqlRowStatementsNameTargetColumnsAndBindValues)
 
     EXPECT_EQ(job->GenerateUpdateInsertSQLFieldValues(&sourceRows, true, dbtMySQL),
               QStringLiteral(" INSERT INTO `Kunden Ziel`\r\n (\r\n\t`Name`,\r\n\t`Betrag`,\r\n\t`Datum`,\r\n\t`Aktiv`)\r\n"
-                             " VALUES \r\n (\r\n\t'O\\'Neil',\r\n\t1234.50,\r\n\tNULL,\r\n\t1)\r\n"));
+                             " VALUES \r\n (\r\n\t'O\\'Neil',\r\n\t1234.50,\r\n\tNULL,\r\n\tNULL)\r\n"));
     EXPECT_EQ(job->GenerateUpdateInsertSQLFieldValues(&sourceRows, false, dbtMySQL),
               QStringLiteral(" UPDATE `Kunden Ziel`\r\n SET \r\n \r\n\t`Name` = 'O\\'Neil',\r\n\t`Betrag` = 1234.50,\r\n"
-                             "\t`Datum` = NULL,\r\n\t`Aktiv` = 1 \r\n\r\n WHERE \r\n\t`Kunden Ziel`.`Name` = 'O\\'Neil'"));
+                             "\t`Datum` = NULL,\r\n\t`Aktiv` = NULL \r\n\r\n WHERE \r\n\t`Kunden Ziel`.`Name` = 'O\\'Neil'"));
 
     // The bound form is one text for every row; the values keep their kinds.
     const converter::BoundStatement insert = job->rowStatement(&sourceRows, true);
@@ -236,7 +236,8 @@ TEST_F(GeneratedTextTest, MySqlRowStatementsNameTargetColumnsAndBindValues)
     EXPECT_TRUE(insert.parameters.at(1).value.isIdenticalTo(vb::Variant(1234.5)));
     EXPECT_TRUE(insert.parameters.at(2).value.isNull());
     EXPECT_EQ(insert.parameters.at(2).type, 7);
-    EXPECT_TRUE(insert.parameters.at(3).value.isIdenticalTo(vb::Variant(qint32(1))));
+    EXPECT_TRUE(insert.parameters.at(3).value.isNull());
+    EXPECT_EQ(insert.parameters.at(3).type, 11);
 
     // A number of the source is written alike under any regional settings.
     for (const vb::RegionalSettings &settings : {vb::RegionalSettings::german(), vb::RegionalSettings::english()}) {
@@ -252,6 +253,11 @@ TEST_F(GeneratedTextTest, MySqlRowStatementsNameTargetColumnsAndBindValues)
 
 TEST_F(GeneratedTextTest, MySqlRowValuesByColumnType)
 {
+    vb::Array byteArray({2});
+    byteArray.at({0}) = vb::Variant(quint8(0));
+    byteArray.at({1}) = vb::Variant(quint8(255));
+    byteArray.at({2}) = vb::Variant(quint8(16));
+    const vb::Variant bytes(byteArray);
     struct Case
     {
         const char *name;
@@ -260,9 +266,12 @@ TEST_F(GeneratedTextTest, MySqlRowValuesByColumnType)
         QString literal;
     };
     const Case cases[] = {
-        {"a Null text is the empty text", 202, vb::Variant::null(), QStringLiteral("''")},
-        {"a Null number is 0", 3, vb::Variant::null(), QStringLiteral("0")},
-        {"a Null Boolean takes its default True", 11, vb::Variant::null(), QStringLiteral("1")},
+        {"a Null text stays Null", 202, vb::Variant::null(), QStringLiteral("NULL")},
+        {"a Null number stays Null", 3, vb::Variant::null(), QStringLiteral("NULL")},
+        {"a Null double stays Null", 5, vb::Variant::null(), QStringLiteral("NULL")},
+        {"a Null Boolean stays Null", 11, vb::Variant::null(), QStringLiteral("NULL")},
+        {"the empty text stays a text", 202, vb::Variant(QString()), QStringLiteral("''")},
+        {"a blank text in a number column is Null", 3, vb::Variant(QStringLiteral(" ")), QStringLiteral("NULL")},
         {"True as -1 is true", 11, vb::Variant(qint32(-1)), QStringLiteral("1")},
         {"False is 0", 11, vb::Variant(false), QStringLiteral("0")},
         {"a text that is no number is 0", 3, vb::Variant(QStringLiteral("abc")), QStringLiteral("0")},
@@ -270,7 +279,9 @@ TEST_F(GeneratedTextTest, MySqlRowValuesByColumnType)
         {"a date keeps its time", 7, vb::Variant::fromDate(37621.5), QStringLiteral("'2002-12-31 12:00:00'")},
         {"a date alone", 133, vb::Variant::fromDate(37621.0), QStringLiteral("'2002-12-31'")},
         {"a time stamp is a date", 135, vb::Variant::fromDate(37621.25), QStringLiteral("'2002-12-31 06:00:00'")},
-        {"a text is trimmed", 200, vb::Variant(QStringLiteral("  x\\y  ")), QStringLiteral("'x\\\\y'")},
+        {"bytes as a hexadecimal literal", 205, bytes, QStringLiteral("X'00FF10'")},
+        {"a text keeps its blanks and tabs", 200, vb::Variant(QStringLiteral(" \tx\\y \t")),
+         QStringLiteral("' \tx\\\\y \t'")},
     };
     useTarget(dbtMySQL, QStringLiteral("`"), QStringLiteral("`"));
     for (const Case &c : cases) {
