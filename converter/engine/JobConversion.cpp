@@ -541,13 +541,7 @@ void JobConversion::writeRow(qint64 n, bool insert)
     // The statement is built from the source row and the mapping, not from "Destination",
     // which is never saved: the row the script filled is let go, so that the target rows
     // stay usable for the next record.
-    ado::Recordset &target = *m_engine.m_targetRecordset;
-    try {
-        if (target.editMode() != ado::adEditNone)
-            target.CancelUpdate();
-    } catch (const vb::Error &) {
-        vb::PendingError::clear();
-    }
+    dropUnsavedRow();
     try {
         m_statementRow = StatementRow{n, m_job.targetRow(m_source->Recordset(), insert), insert};
         ado::Connection &connection = *m_targetStore->Connection();
@@ -617,6 +611,11 @@ void JobConversion::recordFailed(const QString &report)
     // What the failed row left in the target rows goes with them: the next record opens anew.
     m_lastLookup.clear();
     // The unsaved row of the failed record goes with the next opening of the target.
+    dropUnsavedRow();
+}
+
+void JobConversion::dropUnsavedRow()
+{
     ado::Recordset &target = *m_engine.m_targetRecordset;
     try {
         if (target.editMode() != ado::adEditNone)

@@ -52,6 +52,8 @@ private:
     converter::BoundStatement targetSearch();
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
     void recordFailed(const QString &report);
+    // Lets go of a row the target rows hold unsaved (a new or changed row).
+    void dropUnsavedRow();
     // Logs a failed record and counts it; true when the job is to end on it. rowStatement is
     // the statement the record ran on a MySQL target ("" when none ran).
     bool reportFailure(const QString &report, bool withRecord, const QString &rowStatement = QString());
