@@ -116,7 +116,8 @@ void GroupedTransaction::rowWritten()
 
 int GroupedTransaction::insertBatchRows(int columns) const
 {
-    return isActive() ? m_provider->insertBatchRows(columns) : 0;
+    // Rows that wait belong to the open group: never more of them than a group holds.
+    return isActive() ? qMin(m_provider->insertBatchRows(columns), m_rowsPerGroup) : 0;
 }
 
 bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, const QByteArray &key,
