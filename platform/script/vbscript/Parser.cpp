@@ -891,6 +891,9 @@ ExprPtr Parser::parsePostfix(int *lastArgsPos, bool endAtSpacedDot)
             && m_tokens.at(m_pos - 1).line == t.line)
             return expr;
         if (t.type == TokenType::Dot) {
+            // "a(1).b x": the arguments in the head do not end it, so they are no first argument.
+            if (lastArgsPos)
+                *lastArgsPos = -1;
             next();
             const Token &name = peek();
             if (name.type != TokenType::Identifier)

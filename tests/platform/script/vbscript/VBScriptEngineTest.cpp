@@ -717,6 +717,25 @@ TEST_F(ObjectTest, GeneratedAndBuiltInScriptsRun)
     EXPECT_EQ(vb::CStr(engine.run(Global, QStringLiteral("drSQLDestinationUpdate"), none)), QStringLiteral("False"));
 }
 
+// A call statement without parentheses whose callee passes arguments along the way.
+TEST_F(VBScriptTest, CallStatementOnAMemberReachedThroughArguments)
+{
+    const vb::Variant result = call(QStringLiteral(
+        "Class Counter\r\n"
+        " Public Total\r\n"
+        " Public Sub Add(a, b)\r\n  Total = Total + a + b\r\n End Sub\r\n"
+        " Public Function Self(i)\r\n  Set Self = Me\r\n End Function\r\n"
+        "End Class\r\n"
+        "Function T()\r\n"
+        " Dim items(0)\r\n"
+        " Set items(0) = New Counter\r\n"
+        " items(0).Add 1, 2\r\n"
+        " items(0).Self(7).Add 3, 4\r\n"
+        " T = items(0).Total\r\n"
+        "End Function\r\n"));
+    EXPECT_EQ(vb::CLng(result), 10);
+}
+
 TEST_F(VBScriptTest, CreateObjectMakesOnlyRegisteredClasses)
 {
     com::registerClass(QStringLiteral("Test.Recordset"), [] { return static_cast<QObject *>(new NavigableRecordset); });
