@@ -1312,9 +1312,8 @@ vb::Variant Interpreter::callIntrinsic(NameExpr &name, std::vector<ExprPtr> &arg
         if (!server.isEmpty())
             raise(vb::CannotCreateObject, progId);
     }
-    std::unique_ptr<QObject> object(com::createObject(progId));
-    QObject *created = object.get();
-    m_created.push_back(std::move(object));
+    QObject *created = com::createObject(progId);
+    m_created.add(created);
     return vb::Variant(created);
 }
 

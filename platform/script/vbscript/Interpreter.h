@@ -2,10 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QVarLengthArray>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/script/Engine.h"
@@ -19,6 +21,30 @@ class Error;
 }
 
 namespace script::vbs {
+
+// The objects that CreateObject made. Each is the script's own until an object of the
+// host takes it as a child (a list of the model that adopts it); what nobody took is
+// deleted with the engine's other objects.
+class CreatedObjects
+{
+public:
+    CreatedObjects() = default;
+    CreatedObjects(const CreatedObjects &) = delete;
+    CreatedObjects &operator=(const CreatedObjects &) = delete;
+    ~CreatedObjects() { clear(); }
+
+    void add(QObject *object) { m_objects.append(object); }
+    void clear()
+    {
+        for (const QPointer<QObject> &object : std::exchange(m_objects, {})) {
+            if (object && !object->parent())
+                delete object.data();
+        }
+    }
+
+private:
+    QList<QPointer<QObject>> m_objects;
+};
 
 // Runs compiled code: walks the annotated tree with VBScript's semantics. One interpreter
 // belongs to one engine; it is not thread-safe.
@@ -158,7 +184,7 @@ private:
     std::vector<ClassInstance *> m_pendingTerminate;
     QHash<QString, std::shared_ptr<Program>> m_fragments;
     BuiltinContext m_builtinContext;
-    std::vector<std::unique_ptr<QObject>> m_created;
+    CreatedObjects m_created;
     std::vector<vb::Variant> m_withStack;
     std::deque<QList<vb::Variant>> m_builtinArgs;   // reused per nesting level of built-in calls
     int m_builtinDepth = 0;
