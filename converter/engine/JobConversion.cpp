@@ -133,6 +133,12 @@ void JobConversion::dump()
 
 void JobConversion::prepare()
 {
+    // A script may have taken the job's converter away: without it neither side has a store.
+    if (!m_sourceStore || !m_targetStore) {
+        throw vb::Error(vb::ObjectVariableNotSet,
+                        QStringLiteral("Die Aufgabe „%1“ hat keine Quell- oder Zieldatenbank.").arg(m_job.Caption),
+                        QStringLiteral("CEngine"));
+    }
     m_path = targetPathOf(*m_targetStore, m_targetStore->DatabaseTypeNative(QString()));
     m_sourceIsOutlook = m_sourceStore->DatabaseType() == dbtOutlook;
     ui::setBusyPointer(true);

@@ -8,7 +8,7 @@
 #include "converter/model/CSession.h"
 #include "converter/model/ConverterWindows.h"
 #include "converter/model/DefaultScripts.h"
-#include "converter/model/OwnedItems.h"
+#include "converter/model/ObjectSlots.h"
 #include "converter/model/ProjectFile.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/PromptService.h"
@@ -20,6 +20,18 @@
 
 CConverter::CConverter(QObject *parent) : QObject(parent)
 {
+    createProjectParts();
+    m_session = new CSession(this);
+    EditMode = edNew;
+    ScriptLanguage = sclVBScript;
+    m_logs->Clear();
+    Cancel = false;
+}
+
+CConverter::~CConverter() = default;
+
+void CConverter::createProjectParts()
+{
     m_source = new CDatabase(this);
     m_source->setDatabaseDirection(dbdSource);
     m_source->setConverter(this);
@@ -28,18 +40,12 @@ CConverter::CConverter(QObject *parent) : QObject(parent)
     m_dest->setConverter(this);
     m_jobs = new CJobs(this);
     m_jobs->setConverter(this);
-    CreateDOM();
+    if (!m_xml)
+        CreateDOM();
     m_logs = new CLogs(this);
-    m_session = new CSession(this);
     m_modules = new CScriptModules(this);
     m_modules->setConverter(this);
-    EditMode = edNew;
-    ScriptLanguage = sclVBScript;
-    m_logs->Clear();
-    Cancel = false;
 }
-
-CConverter::~CConverter() = default;
 
 void CConverter::storeFolder(QString &slot, const QString &folder)
 {
@@ -68,32 +74,32 @@ int CConverter::MaxDemoData()
 
 void CConverter::setJobs(CJobs *jobs)
 {
-    converter::replaceChild(this, m_jobs, jobs, converter::TakeOver::Always);
+    converter::replaceOwnedChild(this, m_jobs, jobs, "CConverter", "Jobs");
 }
 
 void CConverter::setSourceDataBase(CDatabase *store)
 {
-    converter::replaceChild(this, m_source, store, converter::TakeOver::Always);
+    converter::replaceOwnedChild(this, m_source, store, "CConverter", "SourceDataBase");
 }
 
 void CConverter::setDestDataBase(CDatabase *store)
 {
-    converter::replaceChild(this, m_dest, store, converter::TakeOver::Always);
+    converter::replaceOwnedChild(this, m_dest, store, "CConverter", "DestDataBase");
 }
 
 void CConverter::setLogs(CLogs *logs)
 {
-    converter::replaceChild(this, m_logs, logs, converter::TakeOver::Always);
+    converter::replaceOwnedChild(this, m_logs, logs, "CConverter", "Logs");
 }
 
 void CConverter::setSession(CSession *session)
 {
-    converter::replaceChild(this, m_session, session, converter::TakeOver::Always);
+    converter::replaceOwnedChild(this, m_session, session, "CConverter", "Session");
 }
 
 void CConverter::setScriptModules(CScriptModules *modules)
 {
-    converter::replaceChild(this, m_modules, modules, converter::TakeOver::Always);
+    converter::replaceOwnedChild(this, m_modules, modules, "CConverter", "ScriptModules");
 }
 
 QString CConverter::ScriptLanguageAsString() const

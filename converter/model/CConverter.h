@@ -82,6 +82,8 @@ public:
     int MaxDemoData();
     void setMaxDemoData(int value) { m_maxDemoData = value; }
 
+    // The converter always holds its stores, lists and session: each set takes the object
+    // as the converter's own and refuses Nothing and an object that another one holds.
     CJobs *Jobs() const { return m_jobs; }
     void setJobs(CJobs *jobs);
     CDatabase *SourceDataBase() const { return m_source; }
@@ -112,10 +114,11 @@ public:
     Q_INVOKABLE QString CheckMainScriptOnEnd();
 
     // The editing flows around the converter's dialogs (EditingFlows.cpp).
+    // Both refuse Nothing and this converter itself.
     // Seeds objConverter with this converter's folders, limits and scripts.
     Q_INVOKABLE vb::Variant AssignOnNew(CConverter *objConverter);
     // Makes objConverter's project this converter's own: its stores, jobs, event log and
-    // script modules move over, and objConverter keeps none of them.
+    // script modules move over, and objConverter is left with empty ones.
     Q_INVOKABLE vb::Variant Assign(CConverter *objConverter);
     // A new project: its options, then its source and target store; True when all were
     // confirmed and the project was saved, else Empty. The open project is replaced as
@@ -150,6 +153,9 @@ private:
     friend class converter::ProjectFile;
 
     void CreateDOM();
+    // New, empty stores, job list, event log and script modules, and the project document
+    // when there is none yet: at creation, and for a converter whose parts Assign took.
+    void createProjectParts();
     // Marks the target tables that must be created and, with flag, gives every job's
     // target item the item type and table name form of the target store.
     void CheckJobObjectNames(bool flag);

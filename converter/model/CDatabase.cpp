@@ -10,6 +10,7 @@
 #include "converter/model/ConverterWindows.h"
 #include "converter/model/LiveStore.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/ObjectSlots.h"
 #include "converter/model/Odbc.h"
 #include "converter/model/PasswordProtection.h"
 #include "converter/model/StoreSyntax.h"
@@ -109,9 +110,10 @@ CDatabaseObjects *CDatabase::Objects() const
 
 void CDatabase::setObjects(CDatabaseObjects *objects)
 {
-    if (objects && !objects->parent())
-        objects->setParent(this);
-    m_objects = objects;
+    converter::replaceOwnedChild(this, m_objects, objects, "CDatabase", "Objects");
+    // The list's objects are read from this store from now on.
+    objects->setDatabase(this);
+    objects->setConverter(m_converter);
 }
 
 QString CDatabase::dataSourceHead()

@@ -88,7 +88,8 @@ public:
     CConverter *Converter() const;
     void setConverter(CConverter *converter);
 
-    // The store's schema; a list it is given that has no owner yet becomes its own.
+    // The store's schema. A list it is given becomes its own and reads from it; Nothing
+    // and a list that belongs to another object are refused.
     CDatabaseObjects *Objects() const;
     void setObjects(CDatabaseObjects *objects);
 

@@ -8,6 +8,7 @@
 #include "converter/model/CXMLADO.h"
 #include "converter/model/LiveStore.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/ObjectSlots.h"
 #include "converter/model/SchemaXml.h"
 #include "platform/ado/AdoEnums.h"
 
@@ -67,13 +68,8 @@ void CDatabaseObject::setDatabase(CDatabase *database)
 
 void CDatabaseObject::setFields(CDatabaseObjectFields *fields)
 {
-    if (fields == m_fields)
-        return;
-    if (m_fields && m_fields->parent() == this)
-        delete m_fields;
-    m_fields = fields;
-    if (fields && !fields->parent())
-        fields->setParent(this);
+    converter::replaceOwnedChild(this, m_fields, fields, "CDatabaseObject", "Fields");
+    fields->setConverter(m_converter);
 }
 
 CDatabaseObjectFields &CDatabaseObject::fieldList() const

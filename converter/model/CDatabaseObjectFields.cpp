@@ -3,7 +3,7 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/SchemaXml.h"
 
-CDatabaseObjectFields::CDatabaseObjectFields(QObject *parent) : QObject(parent) {}
+CDatabaseObjectFields::CDatabaseObjectFields(QObject *parent) : QObject(parent), m_items(this) {}
 
 CDatabaseObjectFields::~CDatabaseObjectFields() = default;
 
@@ -19,23 +19,22 @@ void CDatabaseObjectFields::setConverter(CConverter *converter)
 
 vb::Variant CDatabaseObjectFields::AddObject(CDatabaseObjectField *objObject)
 {
-    if (!objObject)
-        throw vb::Error(vb::ObjectVariableNotSet);
+    m_items.collectionObject()->checkNewItem(objObject, "CDatabaseObjectFields", "AddObject");
     // Stored under its number while its own Key stays as it is; a refused field stays
     // with the caller.
     const QString key = QString::number(objObject->Index);
-    if (m_items.collection().containsKey(key))
+    if (m_items.view().containsKey(key))
         throw vb::Error(vb::KeyAlreadyInUse);
     const QString ownKey = objObject->Key;
     objObject->Key = key;
-    m_items.adopt(objObject, this);
+    m_items.adopt(objObject);
     objObject->Key = ownKey;
     return {};
 }
 
 CDatabaseObjectField *CDatabaseObjectFields::Add()
 {
-    CDatabaseObjectField *field = m_items.add(this);
+    CDatabaseObjectField *field = m_items.add();
     field->setConverter(m_converter);
     return field;
 }

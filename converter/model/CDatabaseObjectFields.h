@@ -36,7 +36,7 @@ public:
     Q_INVOKABLE QString Load(const QString &szTreeNode);
 
     // The keyed collection under the list, which owns the fields it holds.
-    const vb::KeyedCollection<CDatabaseObjectField *> &Fields() const { return m_items.collection(); }
+    converter::ItemsView<CDatabaseObjectField> Fields() const { return m_items.view(); }
 
 private:
     converter::OwnedItems<CDatabaseObjectField> m_items;

@@ -4,7 +4,7 @@
 #include "converter/model/CDatabase.h"
 #include "converter/model/SchemaXml.h"
 
-CDatabaseObjects::CDatabaseObjects(QObject *parent) : QObject(parent) {}
+CDatabaseObjects::CDatabaseObjects(QObject *parent) : QObject(parent), m_items(this) {}
 
 CDatabaseObjects::~CDatabaseObjects() = default;
 
@@ -31,7 +31,7 @@ void CDatabaseObjects::setDatabase(CDatabase *database)
 CDatabaseObject *CDatabaseObjects::Add()
 {
     try {
-        CDatabaseObject *object = m_items.add(this);
+        CDatabaseObject *object = m_items.add();
         object->setConverter(m_converter);
         object->setDatabase(m_database);
         return object;
@@ -71,4 +71,9 @@ QString CDatabaseObjects::Save(pugi::xml_node objRootNode)
 QString CDatabaseObjects::Load(const QString &szTreeNode)
 {
     return converter::loadItems(m_converter, szTreeNode, {}, [this] { return Add(); });
+}
+
+void CDatabaseObjects::setCollection(converter::ModelCollection *collection)
+{
+    m_items.takeCollection(collection, "CDatabaseObjects", "Objects");
 }

@@ -18,6 +18,7 @@ class DRC_CONVERTER_EXPORT CDatabaseObjects : public QObject
     Q_CLASSINFO("DefaultMember", "Item")
     Q_PROPERTY(CConverter *Converter READ Converter WRITE setConverter)
     Q_PROPERTY(CDatabase *Database READ Database WRITE setDatabase)
+    Q_PROPERTY(converter::ModelCollection *Objects READ collection WRITE setCollection)
 
 public:
     Q_INVOKABLE explicit CDatabaseObjects(QObject *parent = nullptr);
@@ -29,7 +30,11 @@ public:
     void setDatabase(CDatabase *database);
 
     // The keyed collection under the list, which owns the objects it holds.
-    const vb::KeyedCollection<CDatabaseObject *> &Objects() const { return m_items.collection(); }
+    converter::ItemsView<CDatabaseObject> Objects() const { return m_items.view(); }
+    // The same collection as scripts reach it; setting takes another list's collection,
+    // which both lists then hold.
+    converter::ModelCollection *collection() const { return m_items.collectionObject(); }
+    void setCollection(converter::ModelCollection *collection);
 
     // A new object bound to the list's converter and store; nullptr when it cannot be stored.
     Q_INVOKABLE CDatabaseObject *Add();

@@ -7,7 +7,7 @@
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
-#include "converter/model/OwnedItems.h"
+#include "converter/model/ObjectSlots.h"
 
 CJob::CJob(QObject *parent) : QObject(parent), m_source(new CJobItem(this)), m_dest(new CJobItem(this))
 {
@@ -35,12 +35,12 @@ void CJob::setConverter(CConverter *converter)
 
 void CJob::setJobSource(CJobItem *item)
 {
-    converter::replaceChild(this, m_source, item, converter::TakeOver::WhenUnowned);
+    converter::replaceOwnedChild(this, m_source, item, "CJob", "JobSource");
 }
 
 void CJob::setJobDest(CJobItem *item)
 {
-    converter::replaceChild(this, m_dest, item, converter::TakeOver::WhenUnowned);
+    converter::replaceOwnedChild(this, m_dest, item, "CJob", "JobDest");
 }
 
 vb::Variant CJob::Clear()

@@ -71,6 +71,7 @@ public:
     // Also hands the converter to both items.
     void setConverter(CConverter *converter);
     CJobItem *JobSource() const { return m_source; }
+    // The job takes the item as its own; Nothing and an item of another job are refused.
     void setJobSource(CJobItem *item);
     CJobItem *JobDest() const { return m_dest; }
     void setJobDest(CJobItem *item);

@@ -11,7 +11,7 @@
 #include "converter/model/ConverterWindows.h"
 #include "converter/model/FieldTypes.h"
 #include "converter/model/ModelXml.h"
-#include "converter/model/OwnedItems.h"
+#include "converter/model/ObjectSlots.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Recordset.h"
 #include "platform/script/ScriptControl.h"
@@ -49,12 +49,12 @@ void CJobItem::setConverter(CConverter *converter)
 
 void CJobItem::setColumns(CJobItemColumns *columns)
 {
-    converter::replaceChild(this, m_columns, columns, converter::TakeOver::Always);
+    converter::replaceOwnedChild(this, m_columns, columns, "CJobItem", "Columns");
 }
 
 void CJobItem::setFilters(CJobItemFilters *filters)
 {
-    converter::replaceChild(this, m_filters, filters, converter::TakeOver::Always);
+    converter::replaceOwnedChild(this, m_filters, filters, "CJobItem", "Filters");
 }
 
 ado::Recordset *CJobItem::Recordset() const
@@ -115,7 +115,7 @@ CDatabase *CJobItem::Database() const
 
 void CJobItem::setDatabase(CDatabase *database)
 {
-    setOwnDatabase(database);
+    setOwnDatabase(&converter::requireObject(database, "CJobItem", "Database"));
 }
 
 void CJobItem::setOwnDatabase(CDatabase *database)
@@ -297,13 +297,12 @@ vb::Variant CJobItem::ClearError()
 
 QString CJobItem::ChangeDataBase(CDatabase *vValue, bool bShowWorkForm, QObject *objProgressBar, QObject *objLabel)
 {
-    setOwnDatabase(vValue);
+    setOwnDatabase(&converter::requireObject(vValue, "CJobItem", "ChangeDataBase"));
     m_itemObjectName.clear();
     m_differentDataBase = true;
     m_columns->Clear();
     m_filters->Clear();
-    if (vValue)
-        vValue->Reload(bShowWorkForm, true, objProgressBar, objLabel);
+    vValue->Reload(bShowWorkForm, true, objProgressBar, objLabel);
     return vb::CStr(vb::Variant(ReloadColumns(true, 0, nullptr)));
 }
 

@@ -99,7 +99,8 @@ public:
     // Also hands the converter to the columns and the filters.
     void setConverter(CConverter *converter);
     CJobItemColumns *Columns() const { return m_columns; }
-    // Takes the list over; the item's former list is released.
+    // Takes the list over; the item's former list is released. Nothing and a list that
+    // belongs to another object are refused, as for the filters.
     void setColumns(CJobItemColumns *columns);
     // The item's own recordset, or the one a run lends it; the lent one stays its owner's.
     ado::Recordset *Recordset() const;
@@ -108,7 +109,7 @@ public:
     void setJob(CJob *job);
     // The item's own store when it has one, otherwise the converter's store of its side.
     CDatabase *Database() const;
-    // Stores the item's own store; DifferentDataBase stays as it is.
+    // Stores the item's own store; DifferentDataBase stays as it is. Nothing is refused.
     void setDatabase(CDatabase *database);
     bool DifferentDataBase() const { return m_differentDataBase; }
     // The recordset is open and stands on a row.

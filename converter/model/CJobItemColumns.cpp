@@ -3,7 +3,7 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/ModelXml.h"
 
-CJobItemColumns::CJobItemColumns(QObject *parent) : QObject(parent) {}
+CJobItemColumns::CJobItemColumns(QObject *parent) : QObject(parent), m_items(this) {}
 
 CJobItemColumns::~CJobItemColumns() = default;
 
@@ -19,14 +19,14 @@ void CJobItemColumns::setConverter(CConverter *converter)
 
 CJobItemColumn *CJobItemColumns::Add()
 {
-    CJobItemColumn *column = m_items.add(this);
+    CJobItemColumn *column = m_items.add();
     column->setConverter(m_converter);
     return column;
 }
 
 void CJobItemColumns::adopt(CJobItemColumn *column)
 {
-    m_items.adopt(column, this);
+    m_items.adopt(column);
 }
 
 vb::Variant CJobItemColumns::Remove(const vb::Variant &Index)
@@ -63,4 +63,9 @@ QString CJobItemColumns::Load(const QString &szTreeNode, pugi::xml_node objNode)
 {
     converter::loadItems(m_converter, szTreeNode, objNode, [this] { return Add(); });
     return QString();
+}
+
+void CJobItemColumns::setCollection(converter::ModelCollection *collection)
+{
+    m_items.takeCollection(collection, "CJobItemColumns", "Columns");
 }

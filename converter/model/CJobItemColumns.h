@@ -16,6 +16,7 @@ class DRC_CONVERTER_EXPORT CJobItemColumns : public QObject
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")
     Q_PROPERTY(CConverter *Converter READ Converter WRITE setConverter)
+    Q_PROPERTY(converter::ModelCollection *Columns READ collection WRITE setCollection)
 
 public:
     Q_INVOKABLE explicit CJobItemColumns(QObject *parent = nullptr);
@@ -25,7 +26,11 @@ public:
     void setConverter(CConverter *converter);
 
     // The keyed collection under the list. The list owns the columns it holds.
-    const vb::KeyedCollection<CJobItemColumn *> &Columns() const { return m_items.collection(); }
+    converter::ItemsView<CJobItemColumn> Columns() const { return m_items.view(); }
+    // The same collection as scripts reach it; setting takes another list's collection,
+    // which both lists then hold.
+    converter::ModelCollection *collection() const { return m_items.collectionObject(); }
+    void setCollection(converter::ModelCollection *collection);
 
     Q_INVOKABLE CJobItemColumn *Add();
     Q_INVOKABLE vb::Variant Remove(const vb::Variant &Index);

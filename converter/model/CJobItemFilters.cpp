@@ -3,7 +3,7 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/ModelXml.h"
 
-CJobItemFilters::CJobItemFilters(QObject *parent) : QObject(parent) {}
+CJobItemFilters::CJobItemFilters(QObject *parent) : QObject(parent), m_items(this) {}
 
 CJobItemFilters::~CJobItemFilters() = default;
 
@@ -19,7 +19,7 @@ CConverter *CJobItemFilters::backReference() const
 
 CJobItemFilter *CJobItemFilters::Add()
 {
-    CJobItemFilter *filter = m_items.add(this);
+    CJobItemFilter *filter = m_items.add();
     filter->setConverter(m_converter);
     return filter;
 }

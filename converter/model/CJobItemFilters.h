@@ -26,7 +26,7 @@ public:
     CConverter *backReference() const;
 
     // The filters in the order they are joined.
-    const vb::KeyedCollection<CJobItemFilter *> &Filters() const { return m_items.collection(); }
+    converter::ItemsView<CJobItemFilter> Filters() const { return m_items.view(); }
 
     Q_INVOKABLE CJobItemFilter *Add();
     Q_INVOKABLE vb::Variant Remove(const vb::Variant &Index);

@@ -6,6 +6,7 @@
 #include "converter/model/CJobItem.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
+#include "converter/model/ObjectSlots.h"
 #include "converter/model/UiYield.h"
 #include "converter/model/WorkProgress.h"
 #include "platform/ui/Beep.h"
@@ -125,10 +126,14 @@ vb::Variant CJobs::Remove(const vb::Variant &Index)
 vb::Variant CJobs::Insert(CJob *objJob, const vb::Variant &IndexAfter)
 {
     if (!objJob)
-        throw vb::Error(vb::ObjectVariableNotSet);
+        converter::raiseNothingGiven("CJobs", "Insert");
     // A job that stands in the list already would be held twice, and deleted twice.
     if (m_items.items().contains(objJob))
         throw vb::Error(vb::InvalidProcedureCall);
+    // So would one that stands in another list.
+    const auto *owner = qobject_cast<const CJobs *>(objJob->parent());
+    if (owner && owner != this && owner->m_items.items().contains(objJob))
+        converter::raiseOwnedElsewhere("CJobs", "Insert");
     const vb::Variant after = vb::valueOf(IndexAfter);
     const int position = after.isString() ? m_items.item(after.stringValue())->Index : vb::CLng(after);
     if (position < 0 || position > m_items.count())

@@ -1,6 +1,6 @@
 #include "converter/model/CLogs.h"
 
-CLogs::CLogs(QObject *parent) : QObject(parent) {}
+CLogs::CLogs(QObject *parent) : QObject(parent), m_items(this) {}
 
 CLogs::~CLogs() = default;
 
@@ -11,7 +11,7 @@ void CLogs::AddLog(const QString &szMessage)
 
 CLog *CLogs::Add()
 {
-    return m_items.add(this);
+    return m_items.add();
 }
 
 vb::Variant CLogs::Remove(const vb::Variant &Index)

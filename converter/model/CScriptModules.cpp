@@ -5,7 +5,7 @@
 #include "converter/model/ModelXml.h"
 #include "converter/model/UiYield.h"
 
-CScriptModules::CScriptModules(QObject *parent) : QObject(parent) {}
+CScriptModules::CScriptModules(QObject *parent) : QObject(parent), m_items(this) {}
 
 CScriptModules::~CScriptModules() = default;
 
@@ -24,7 +24,7 @@ void CScriptModules::setConverter(CConverter *converter)
 CScriptModule *CScriptModules::Add()
 {
     try {
-        CScriptModule *module = m_items.add(this);
+        CScriptModule *module = m_items.add();
         module->setConverter(m_converter);
         return module;
     } catch (const std::exception &) {
@@ -74,4 +74,9 @@ QString CScriptModules::Load(const QString &szTreeNode)
             module->Name = QStringLiteral("Module") + QString::number(Count());
     }
     return result;
+}
+
+void CScriptModules::setCollection(converter::ModelCollection *collection)
+{
+    m_items.takeCollection(collection, "CScriptModules", "Objects");
 }

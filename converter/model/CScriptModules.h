@@ -17,6 +17,7 @@ class DRC_CONVERTER_EXPORT CScriptModules : public QObject
     Q_OBJECT
     Q_CLASSINFO("DefaultMember", "Item")
     Q_PROPERTY(CConverter *Converter READ Converter WRITE setConverter)
+    Q_PROPERTY(converter::ModelCollection *Objects READ collection WRITE setCollection)
 
 public:
     Q_INVOKABLE explicit CScriptModules(QObject *parent = nullptr);
@@ -26,7 +27,11 @@ public:
     void setConverter(CConverter *converter);
 
     // The keyed collection under the list.
-    const vb::KeyedCollection<CScriptModule *> &Objects() const { return m_items.collection(); }
+    converter::ItemsView<CScriptModule> Objects() const { return m_items.view(); }
+    // The same collection as scripts reach it; setting takes another list's collection,
+    // which both lists then hold.
+    converter::ModelCollection *collection() const { return m_items.collectionObject(); }
+    void setCollection(converter::ModelCollection *collection);
 
     // Nothing when the module cannot be added.
     Q_INVOKABLE CScriptModule *Add();

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <memory>
+#include <utility>
 
 #include "common/ErrorText.h"
 #include "common/TokenCoding.h"
@@ -17,6 +18,7 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ConverterWindows.h"
+#include "converter/model/ObjectSlots.h"
 #include "converter/model/UnsavedChanges.h"
 #include "platform/ui/PromptService.h"
 #include "platform/vb/Error.h"
@@ -39,6 +41,17 @@ struct RenumberOnExit
 void passMessageLoop()
 {
     QCoreApplication::processEvents();
+}
+
+// The other converter that a flow takes from or gives to: Nothing and this one are refused.
+void requireOtherConverter(const CConverter *self, const CConverter *other, const char *member)
+{
+    converter::requireObject(other, "CConverter", member);
+    if (other == self) {
+        throw vb::Error(vb::InvalidProcedureCall,
+                        QStringLiteral("CConverter.%1 braucht ein anderes Projekt als dieses.").arg(QLatin1String(member)),
+                        QStringLiteral("CConverter"));
+    }
 }
 
 int targetItemTypeOf(int storeType, int current)
@@ -64,7 +77,7 @@ int targetItemTypeOf(int storeType, int current)
 
 vb::Variant CConverter::AssignOnNew(CConverter *objConverter)
 {
-    Q_ASSERT(objConverter);
+    requireOtherConverter(this, objConverter, "AssignOnNew");
     objConverter->WorkingDirectory = WorkingDirectory;
     objConverter->setProjectDirectory(m_projectDirectory);
     objConverter->setErrorDirectory(m_errorDirectory);
@@ -81,7 +94,7 @@ vb::Variant CConverter::AssignOnNew(CConverter *objConverter)
 
 vb::Variant CConverter::Assign(CConverter *objConverter)
 {
-    Q_ASSERT(objConverter && objConverter != this);
+    requireOtherConverter(this, objConverter, "Assign");
     Clear();
     ProjectName = objConverter->ProjectName;
     FileName = objConverter->FileName;
@@ -97,22 +110,22 @@ vb::Variant CConverter::Assign(CConverter *objConverter)
     CheckMainScriptOnStart();
     CheckMainScriptOnEnd();
 
-    setSourceDataBase(objConverter->SourceDataBase());
-    setDestDataBase(objConverter->DestDataBase());
-    setJobs(objConverter->Jobs());
-    setLogs(objConverter->Logs());
-    setScriptModules(objConverter->ScriptModules());
     // The objects taken over stay valid when objConverter goes: they and everything they
-    // hold name this converter from now on, and objConverter holds none of them.
+    // hold name this converter from now on. objConverter gets empty ones in their place,
+    // so that it stays a whole converter for whoever still holds it.
+    auto take = [this](auto &mine, auto &theirs) {
+        converter::replaceChild(this, mine, std::exchange(theirs, nullptr), converter::TakeOver::Always);
+    };
+    take(m_source, objConverter->m_source);
+    take(m_dest, objConverter->m_dest);
+    take(m_jobs, objConverter->m_jobs);
+    take(m_logs, objConverter->m_logs);
+    take(m_modules, objConverter->m_modules);
     m_source->setConverter(this);
     m_dest->setConverter(this);
     m_jobs->setConverter(this);
     m_modules->setConverter(this);
-    objConverter->m_source = nullptr;
-    objConverter->m_dest = nullptr;
-    objConverter->m_jobs = nullptr;
-    objConverter->m_logs = nullptr;
-    objConverter->m_modules = nullptr;
+    objConverter->createProjectParts();
     return {};
 }
 
@@ -216,7 +229,7 @@ vb::Variant CConverter::JobEdit(int Index, int IndexAfter)
 
 vb::Variant CConverter::SelectDatabase(CDatabase *objDataBase)
 {
-    Q_ASSERT(objDataBase);
+    converter::requireObject(objDataBase, "CConverter", "SelectDatabase");
     const int texts = objDataBase->DatabaseDirection() == dbdSource ? 0 : 1;
     const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, texts, *objDataBase);
     passMessageLoop();

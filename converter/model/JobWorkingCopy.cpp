@@ -82,8 +82,8 @@ void takeOverJob(CJob &job, CJob &edited)
     dest->setJob(&job);
     // The copy keeps pointers to the items it no longer owns; give it fresh ones so that
     // it stays usable until it is released.
-    edited.setJobSource(new CJobItem(&edited));
-    edited.setJobDest(new CJobItem(&edited));
+    edited.setJobSource(new CJobItem);
+    edited.setJobDest(new CJobItem);
 }
 
 } // namespace converter

@@ -5,6 +5,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "support/VbErrorOf.h"
 
 #include <functional>
 #include <memory>
@@ -163,8 +164,9 @@ TEST_F(SchemaModelTest, ColumnByNameComparesTrimmedInAnyCase)
     EXPECT_EQ(object->ColumnByName(QStringLiteral("STRASSE")), nullptr);
     EXPECT_EQ(object->ColumnByName(QStringLiteral("Straße")), object->Fields()->Item(vb::Variant(1)));
     EXPECT_EQ(object->ColumnByName(QStringLiteral("Kunden_Nr")), nullptr);
-    object->setFields(nullptr);
-    EXPECT_EQ(object->ColumnByName(QStringLiteral("Ort")), nullptr);
+    // The object keeps its field list: Nothing is refused.
+    EXPECT_EQ(errorOf([&] { object->setFields(nullptr); }), vb::ObjectVariableNotSet);
+    EXPECT_EQ(object->ColumnByName(QStringLiteral("Ort")), object->Fields()->Item(vb::Variant(3)));
 }
 
 TEST_F(SchemaModelTest, CloneCopiesValuesAndFieldsButNoReferences)
