@@ -4,7 +4,9 @@
 #include "common/Registry.h"
 #include "common/StringHelpers.h"
 #include "converter/model/QuietAdoCalls.h"
+#include "converter/data/ContactFolderObject.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/ObjectSlots.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -114,15 +116,22 @@ QString COutLook::OpenConnection()
     }
 }
 
+ado::Recordset &COutLook::records() const
+{
+    if (!m_recordset)
+        throw vb::Error(vb::ObjectVariableNotSet, QStringLiteral("COutLook hat kein Recordset."), QStringLiteral("COutLook"));
+    return *m_recordset;
+}
+
 vb::Variant COutLook::MoveFirst()
 {
-    m_recordset->MoveFirst();
+    records().MoveFirst();
     return {};
 }
 
 vb::Variant COutLook::MoveNext()
 {
-    m_recordset->MoveNext();
+    records().MoveNext();
     return {};
 }
 
@@ -174,7 +183,7 @@ void COutLook::addFolderRows(ado::Recordset &rows, outlook::ContactFolder &folde
         addFolderRows(rows, *child, itemType);
 }
 
-std::shared_ptr<outlook::ContactFolder> COutLook::FindObject(const std::shared_ptr<outlook::ContactFolder> &parentFolder,
+std::shared_ptr<outlook::ContactFolder> COutLook::findFolder(const std::shared_ptr<outlook::ContactFolder> &parentFolder,
                                                              const QString &folderName, int itemType, bool &found)
 {
     if (found)
@@ -186,6 +195,28 @@ std::shared_ptr<outlook::ContactFolder> COutLook::FindObject(const std::shared_p
         reportCaught(QString());
         return nullptr;
     }
+}
+
+QObject *COutLook::FindObject(QObject *objParentFolder, const QString &szFolderName, int inItemType, bool &bFound)
+{
+    std::shared_ptr<outlook::ContactFolder> parentFolder;
+    if (objParentFolder) {
+        const auto *parent = qobject_cast<const converter::ContactFolderObject *>(objParentFolder);
+        if (!parent)
+            throw vb::Error(vb::TypeMismatch);
+        parentFolder = parent->folder();
+    }
+    const auto folder = findFolder(parentFolder, szFolderName, inItemType, bFound);
+    if (!folder)
+        return nullptr;
+    const QString key = QString::number(quintptr(objParentFolder)) + u'|' + szFolderName.trimmed().toCaseFolded()
+        + u'|' + QString::number(inItemType);
+    QPointer<converter::ContactFolderObject> &answer = m_folderObjects[key];
+    if (answer)
+        answer->setFolder(folder);
+    else
+        answer = new converter::ContactFolderObject(folder, this);
+    return answer;
 }
 
 std::shared_ptr<outlook::ContactFolder> COutLook::findIn(const QList<std::shared_ptr<outlook::ContactFolder>> &folders,
@@ -230,7 +261,7 @@ vb::Variant COutLook::RecordSetClose()
 QString COutLook::ReadColumns(const QString &folderName, ado::Recordset &rows)
 {
     bool found = false;
-    const auto folder = FindObject(nullptr, folderName, outlook::ContactItemType, found);
+    const auto folder = findFolder(nullptr, folderName, outlook::ContactItemType, found);
     if (!folder) {
         const QString text = QStringLiteral("Der Kontaktordner „%1“ wurde nicht gefunden.").arg(folderName.trimmed());
         fireError(text);
@@ -251,6 +282,8 @@ QString COutLook::RecordSetOpen(const QString &folderName, int maxRows, ado::Rec
                                 const QString &filter, const QString &sortProperty, bool ascending)
 {
     Q_UNUSED(itemType);   // only contact folders are searched
+    if (!records)
+        converter::raiseNothingGiven("COutLook", "RecordSetOpen");
     m_recordset = records;
     QString result;
     QString step = QStringLiteral("RecordsetOpen.Search Folder -> ") + folderName;
@@ -264,7 +297,7 @@ QString COutLook::RecordSetOpen(const QString &folderName, int maxRows, ado::Rec
             m_items.reset();
             m_item.reset();
             bool found = false;
-            m_folder = FindObject(nullptr, folderName, outlook::ContactItemType, found);
+            m_folder = findFolder(nullptr, folderName, outlook::ContactItemType, found);
             if (!m_folder) {
                 if (!m_createsMissingFolders) {
                     // A source folder that is missing is made by nobody: reading it finds nothing.
@@ -281,7 +314,7 @@ QString COutLook::RecordSetOpen(const QString &folderName, int maxRows, ado::Rec
                     return result;
                 }
             }
-            ado::Fields *fields = m_recordset->fields();
+            ado::Fields *fields = records->fields();
             for (int i = fields->count() - 1; i >= 0; --i) {
                 try {
                     fields->Delete(vb::Variant(i));
@@ -321,10 +354,10 @@ QString COutLook::RecordSetOpen(const QString &folderName, int maxRows, ado::Rec
     }
 
     try {
-        if (m_recordset->fields()->count() == 0)
+        if (this->records().fields()->count() == 0)
             CreateRecordFields();
-        else if (m_recordset->state() == ado::adStateClosed)
-            m_recordset->Open();   // a closed recordset keeps its columns: opened again, it takes the records
+        else if (this->records().state() == ado::adStateClosed)
+            this->records().Open();   // a closed recordset keeps its columns: opened again, it takes the records
     } catch (...) {
         reportCaught(step);
     }
@@ -347,8 +380,9 @@ QString COutLook::RecordSetOpen(const QString &folderName, int maxRows, ado::Rec
 
     step = QStringLiteral("Recordset Position");
     try {
-        if (m_recordset->state() == ado::adStateOpen && !m_recordset->isEof())
-            m_recordset->MoveFirst();
+        ado::Recordset &rows = this->records();
+        if (rows.state() == ado::adStateOpen && !rows.isEof())
+            rows.MoveFirst();
     } catch (...) {
         reportCaught(step);
     }
@@ -412,7 +446,7 @@ QString COutLook::DeleteItems(const QString &folderName, const QString &filter, 
     std::unique_ptr<outlook::ContactItems> items;
     try {
         bool found = false;
-        const auto folder = FindObject(nullptr, folderName, itemType, found);
+        const auto folder = findFolder(nullptr, folderName, itemType, found);
         if (!folder)
             throw vb::Error(vb::ObjectVariableNotSet, QStringLiteral("Der Kontaktordner „%1“ wurde nicht gefunden.").arg(folderName.trimmed()));
         items = folder->items();
@@ -429,12 +463,15 @@ QString COutLook::DeleteItems(const QString &folderName, const QString &filter, 
     }
     step = QStringLiteral("Eintrag löschen");
     const int count = items->count();
+    // A contact that cannot be deleted is reported and stays where it is; the deletion
+    // goes on with the one after it.
+    int position = 1;
     for (int i = 0; i < count; ++i) {
         try {
-            items->remove(1);
+            items->remove(position);
         } catch (...) {
             reportCaught(step);
-            break;
+            ++position;
         }
     }
     return QString();
@@ -444,8 +481,10 @@ QString COutLook::RecordSetUpdate(ado::Recordset *records, QString &error, const
 {
     Q_UNUSED(filter);
     error.clear();
-    m_recordset = records;
     try {
+        if (!records)
+            converter::raiseNothingGiven("COutLook", "RecordSetUpdate");
+        m_recordset = records;
         if (m_eof || !m_item) {
             if (!m_folder)
                 throw vb::Error(vb::ObjectVariableNotSet, QStringLiteral("Es ist kein Kontaktordner geöffnet."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,9 @@
 class CConverter;
 namespace ado {
 class Recordset;
+}
+namespace converter {
+class ContactFolderObject;
 }
 namespace outlook {
 class ContactFolder;
@@ -50,9 +54,13 @@ public:
     // The folders of an item type as rows of TABLE_NAME and TABLE_TYPE; the caller owns
     // the recordset. nullptr on failure, with the report in error.
     Q_INVOKABLE ado::Recordset *OpenSchema(int itemType, QString &error);
-    // Depth first below parent (the top folders when it is null); folders named
-    // "gelöschte objekte" and everything in them are never found.
-    std::shared_ptr<outlook::ContactFolder> FindObject(const std::shared_ptr<outlook::ContactFolder> &parentFolder,
+    // Depth first below parent (the top folders when it is Nothing); folders named
+    // "gelöschte objekte" and everything in them are never found. The answer is the
+    // found folder (its Name and DefaultItemType) or Nothing; asked again for the same
+    // folder, it is the same object.
+    Q_INVOKABLE QObject *FindObject(QObject *objParentFolder, const QString &szFolderName, int inItemType, bool &bFound);
+    // The same on the folders themselves.
+    std::shared_ptr<outlook::ContactFolder> findFolder(const std::shared_ptr<outlook::ContactFolder> &parentFolder,
                                                        const QString &folderName, int itemType, bool &found);
     Q_INVOKABLE vb::Variant RecordSetClose();
     Q_INVOKABLE QString RecordSetOpen(const QString &folderName, int maxRows, ado::Recordset *records, int itemType,
@@ -80,6 +88,8 @@ private:
     // The report of the exception being handled, sent as the error event.
     QString reportCaught(const QString &step) const;
     outlook::ContactStore &store() const;
+    // The recordset that receives the records; error 91 when a script set Nothing.
+    ado::Recordset &records() const;
     void addFolderRows(ado::Recordset &rows, outlook::ContactFolder &folder, int itemType);
     std::shared_ptr<outlook::ContactFolder> findIn(const QList<std::shared_ptr<outlook::ContactFolder>> &folders,
                                                    const QString &name, int itemType, bool &found);
@@ -101,4 +111,6 @@ private:
     bool m_eof = false;
     bool m_emptyFolder = false;
     bool m_createsMissingFolders = false;
+    // What FindObject answered, by parent, name and item type.
+    QHash<QString, QPointer<converter::ContactFolderObject>> m_folderObjects;
 };

@@ -102,7 +102,7 @@ bool COutLook::ItemToRecord(outlook::ContactItem *item, bool create)
 {
     if (item && item->typeName() != QLatin1String(outlook::ContactItemTypeName))
         return false;
-    ado::Recordset &rs = *m_recordset;
+    ado::Recordset &rs = records();
     try {
         if (!create)
             rs.AddNew();
@@ -146,7 +146,7 @@ bool COutLook::RecordToItem(outlook::ContactItem *item)
         throw vb::Error(vb::ObjectVariableNotSet, QStringLiteral("Es gibt keinen Kontakt zum Schreiben."));
     if (item->typeName() != QLatin1String(outlook::ContactItemTypeName))
         return false;
-    ado::Recordset &rs = *m_recordset;
+    ado::Recordset &rs = records();
     for (const Column &column : standardColumns()) {
         if (!isWrittenBack(column.name))
             continue;

@@ -141,7 +141,7 @@ QString AdoLiveStore::reload(bool showWorkForm, bool showErrors, QObject *progre
     QString step = QStringLiteral("Öffne Datenbankschema");
     StoreProgress progress(showWorkForm, progressBar, label);
     CDatabaseObjects *objects = m_store.Objects();
-    // A store always keeps a schema list; only a script could take it away.
+    // A store always keeps a schema list: it refuses to be given Nothing.
     Q_ASSERT(objects);
     CConverter *converter = m_store.Converter();
     int failures = 0;
@@ -257,7 +257,7 @@ bool AdoLiveStore::objectExists(const QString &objectName)
 {
     if (m_store.DatabaseType() == dbtOutlook) {
         bool found = false;
-        return outlookAdapter().FindObject(nullptr, objectName, outlook::ContactItemType, found) != nullptr;
+        return outlookAdapter().findFolder(nullptr, objectName, outlook::ContactItemType, found) != nullptr;
     }
     if (m_store.DatabaseType() == dbtXML)
         return false;

@@ -4,6 +4,11 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "LiveStores.h"
 #include "converter/ContactFolders.h"
 #include "converter/model/CDatabaseObject.h"
@@ -22,6 +27,7 @@
 #include "platform/ado/Fields.h"
 #include "platform/outlook/ContactProperties.h"
 #include "platform/outlook/ItemFilter.h"
+#include "platform/script/ScriptControl.h"
 #include "platform/vb/RegionalSettings.h"
 
 using namespace livetest;
@@ -380,4 +386,119 @@ TEST_F(ContactFoldersTest, ATableGoesIntoAFolderAndBackWithEveryWrittenColumn)
         }
     }
     EXPECT_TRUE(m_errors.isEmpty()) << qPrintable(m_errors.join('\n'));
+}
+
+namespace {
+
+// Makes a file undeletable, even for root, while it lives; false where the file system or
+// the process's rights do not allow it.
+class UndeletableFile
+{
+public:
+    explicit UndeletableFile(const QString &path) : m_path(path) { m_set = setImmutable(true); }
+    ~UndeletableFile()
+    {
+        if (m_set)
+            setImmutable(false);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    bool m_set = false;
+};
+
+} // namespace
+
+// A contact that cannot be deleted is reported through the error event, naming it, and
+// the deletion goes on with the contacts after it.
+TEST_F(ContactFoldersTest, DeletingGoesOnPastAContactThatCannotBeDeleted)
+{
+    write("Privat/Kunden/a.vcf", card("Albers", "Anna"));
+    write("Privat/Kunden/b.vcf", card("Berger", "Bernd"));
+    write("Privat/Kunden/c.vcf", card("Conrad", "Clara"));
+    UndeletableFile stuck(root() + "/Privat/Kunden/b.vcf");
+    if (!stuck.isSet())
+        GTEST_SKIP() << "files cannot be made undeletable here";
+    open(target(), dbdTarget);
+    EXPECT_EQ(target().DeleteRecords(QStringLiteral("Kunden"), QStringLiteral("ALL")), QString());
+    EXPECT_EQ(QDir(root() + "/Privat/Kunden").entryList(QDir::Files), QStringList{"b.vcf"});
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_TRUE(m_errors.first().contains("b.vcf")) << qPrintable(m_errors.first());
+}
+
+// What a script reaches of the contact folders: a folder found by name (the same object
+// when asked again, Nothing when there is none), and an adapter whose recordset a script
+// took away, which raises instead of reading through nothing.
+TEST_F(ContactFoldersTest, ScriptsFindFoldersAndGetErrorsWithoutARecordset)
+{
+    writeTree();
+    script::ScriptControl control;
+    control.AddObject(QStringLiteral("Converter"), &m_converter);
+    control.AddCode(QStringLiteral(
+        "Dim o\r\n"
+        "Function Folders()\r\n"
+        "  Dim f, g, found, R\r\n"
+        "  Set o = CreateObject(\"drConverter.COutLook\")\r\n"
+        "  Set o.Converter = Converter\r\n"
+        "  o.OpenConnection\r\n"
+        "  found = False\r\n"
+        "  Set f = o.FindObject(Nothing, \" freunde \", 2, found)\r\n"
+        "  R = f.Name & \"|\" & f.DefaultItemType & \"|\" & found\r\n"
+        "  found = False\r\n"
+        "  Set g = o.FindObject(f, \"Schule\", 2, found)\r\n"
+        "  R = R & \"|\" & g.Name & \"|\" & found\r\n"
+        "  found = False\r\n"
+        "  R = R & \"|\" & (o.FindObject(Nothing, \"FREUNDE\", 2, found) Is f)\r\n"
+        "  R = R & \"|\" & (o.FindObject(Nothing, \"Freunde\", 2, found) Is Nothing)\r\n"
+        "  found = False\r\n"
+        "  R = R & \"|\" & (o.FindObject(Nothing, \"Gibt es nicht\", 2, found) Is Nothing) & \"|\" & found\r\n"
+        "  On Error Resume Next\r\n"
+        "  o.FindObject Converter, \"Freunde\", 2, found\r\n"
+        "  R = R & \"|\" & Err.Number\r\n"
+        "  Folders = R\r\n"
+        "End Function\r\n"
+        "Function WithoutRecordset(statement)\r\n"
+        "  Dim message\r\n"
+        "  Set o.Recordset = Nothing\r\n"
+        "  On Error Resume Next\r\n"
+        "  Execute statement\r\n"
+        "  WithoutRecordset = Err.Number & \"|\" & message\r\n"
+        "End Function\r\n"));
+    EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("Folders"))), QStringLiteral("Freunde|2|True|Schule|True|True|True|True|False|13"));
+
+    const struct
+    {
+        const char *statement;
+        const char *answer;
+    } cases[] = {
+        {"o.MoveFirst", "91|"},
+        {"o.MoveNext", "91|"},
+        {"o.RecordSetOpen \"Freunde\", 0, Nothing, 2, \"\", \"\", True", "91|"},
+        {"o.RecordSetClose", "0|"},
+        {"o.RecordSetUpdate Nothing, message, \"\"", "0|*Fehler Nr.: 91"},
+        {"message = TypeName(o.Recordset)", "0|Nothing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QString answer = vb::CStr(control.Run(QStringLiteral("WithoutRecordset"), vb::Variant(QString::fromLatin1(c.statement))));
+        // "*" stands for anything before the rest.
+        const QStringList parts = QString::fromLatin1(c.answer).split(u'*');
+        EXPECT_TRUE(answer.startsWith(parts.first()) && answer.contains(parts.last())) << qPrintable(answer);
+    }
 }
