@@ -42,16 +42,6 @@ QString CJob::GenerateScript(QString &error)
         return QString();
     }
 
-    CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
-    CDatabase *targetStore = m_converter ? m_converter->DestDataBase() : nullptr;
-    CDatabaseObject *sizes = objectIn(targetStore, m_dest->ItemObjectName(), error);
-    if (!sizes)
-        sizes = objectIn(sourceStore, m_dest->ItemObjectName(), error);
-    if (!error.isEmpty()) {
-        sizes = objectIn(sourceStore, m_source->ItemObjectName(), error);
-        CopyColumns(true);
-    }
-
     const bool vbScript = ScriptLanguage == sclVBScript;
     const QString stars = QString(58, u'*');
     QStringList script;
@@ -63,7 +53,19 @@ QString CJob::GenerateScript(QString &error)
                << QStringLiteral("// ") + stars << QStringLiteral("function drConvertMain()") << QStringLiteral("{");
     }
 
+    // Every failure, of the schema lookups as well as of the columns, is reported in the
+    // text below: the job editor shows it and keeps the script the job had.
     try {
+        CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
+        CDatabase *targetStore = m_converter ? m_converter->DestDataBase() : nullptr;
+        CDatabaseObject *sizes = objectIn(targetStore, m_dest->ItemObjectName(), error);
+        if (!sizes)
+            sizes = objectIn(sourceStore, m_dest->ItemObjectName(), error);
+        if (!error.isEmpty()) {
+            sizes = objectIn(sourceStore, m_source->ItemObjectName(), error);
+            CopyColumns(true);
+        }
+
         const bool sourceFileBased = sourceStore && sourceStore->IsFileBased();
         for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
             if (column->SourceColumn.isEmpty())
@@ -99,7 +101,7 @@ QString CJob::GenerateScript(QString &error)
             else
                 script << target + QStringLiteral(" = ") + source;
         }
-    } catch (const vb::Error &) {
+    } catch (const std::exception &) {
         vb::PendingError::clear();
         error = QStringLiteral("Ein oder mehrere Feld(er) konnte(n) nicht ermittelt werden.") + CrLf
                 + QStringLiteral("Weisen Sie bitte die Zielfelder nochmals zu.");

@@ -221,7 +221,9 @@ vb::Variant CConverter::JobEdit(int Index, int IndexAfter)
         job->CheckValidate();
         setModified();
         result = QStringLiteral("OK");
-    } catch (const vb::Error &) {
+    } catch (...) {
+        // Whatever failed, the job list shows the report: a failure of the editor or of
+        // the model as well as a VB error.
         result = common::CaughtErrorText(QString());
     }
     return result;

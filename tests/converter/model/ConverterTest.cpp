@@ -1,5 +1,6 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
+#include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobs.h"
@@ -12,13 +13,17 @@
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "support/ScriptedConverterWindows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include "converter/QtTestPrinters.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -187,6 +192,42 @@ TEST(ConverterTest, VBScriptReachesTheModelByName)
     ASSERT_EQ(c.Logs()->Count(), 1);
     EXPECT_EQ(c.Logs()->Item(vb::Variant(1))->Message, QStringLiteral("aus dem Skript"));
     EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("Made"))), QStringLiteral("CLog1"));
+}
+
+} // namespace
+
+namespace {
+
+// Whatever the job editor fails with, JobEdit answers the German report of it (which the
+// job list shows) and keeps the list as it was.
+TEST(ConverterTest, JobEditReportsEveryFailureOfTheEditor)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(CJob &)> editor;
+        const char *reportContains;
+    } cases[] = {
+        {"vb", [](CJob &) -> bool { throw vb::Error(5, QStringLiteral("Falscher Aufruf"), QStringLiteral("frmJob")); },
+         "Fehler Nr.: 5"},
+        {"std", [](CJob &) -> bool { throw std::runtime_error("Editor kaputt"); }, "Editor kaputt"},
+        {"memory", [](CJob &) -> bool { throw std::bad_alloc(); }, "Fehler Nr.: 7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CConverter converter;
+        converter.DestDataBase()->setDatabaseType(dbtAccess);
+        converter.Jobs()->Add()->Caption = QStringLiteral("A");
+        ScriptedConverterWindows windows;
+        windows.job = c.editor;
+        const QString edited = vb::CStr(converter.JobEdit(1, -1));
+        EXPECT_TRUE(edited.contains(QStringLiteral("Ein Fehler ist aufgetreten!"))) << qPrintable(edited);
+        EXPECT_TRUE(edited.contains(QLatin1String(c.reportContains))) << qPrintable(edited);
+        const QString added = vb::CStr(converter.JobEdit(-1, 1));
+        EXPECT_TRUE(added.contains(QLatin1String(c.reportContains))) << qPrintable(added);
+        EXPECT_EQ(converter.Jobs()->Count(), 1);
+        vb::PendingError::clear();
+    }
 }
 
 } // namespace
