@@ -272,6 +272,10 @@ int CDatabase::DatabaseTypeNative(const QString &connection)
 
 vb::Variant CDatabase::Clear()
 {
+    // The connection goes with the parameters it was opened with, so that the next
+    // opening uses the ones set or loaded after this.
+    if (Active())
+        setActive(false);
     m_type = dbtUndefined;
     m_direction = dbdSource;
     m_connectionText.clear();

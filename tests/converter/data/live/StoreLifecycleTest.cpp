@@ -65,6 +65,22 @@ TEST_F(StoreLifecycleTest, OpeningASourceForWritingMakesNoFile)
     EXPECT_FALSE(QFileInfo::exists(source().DatabaseFileName));
 }
 
+// Clear ends the connection too: the next opening uses the parameters set after it,
+// not the connection to the store that was cleared.
+TEST_F(StoreLifecycleTest, ClearEndsTheConnectionSoThatTheNextOpeningUsesTheNewParameters)
+{
+    ASSERT_EQ(openStore(source(), Kind::Access, QStringLiteral("erste.mdb")), QString());
+    exec(source(), QStringLiteral("CREATE TABLE nur_in_der_ersten (x INTEGER)"));
+    source().Clear();
+    EXPECT_FALSE(source().Active());
+
+    ASSERT_EQ(openStore(source(), Kind::Access, QStringLiteral("zweite.mdb")), QString());
+    EXPECT_TRUE(source().Active());
+    EXPECT_FALSE(source().ObjectExists(QStringLiteral("nur_in_der_ersten")));
+    exec(source(), QStringLiteral("CREATE TABLE nur_in_der_zweiten (x INTEGER)"));
+    EXPECT_TRUE(source().ObjectExists(QStringLiteral("nur_in_der_zweiten")));
+}
+
 TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
 {
     struct Case
