@@ -182,7 +182,8 @@ TEST(Workbook, DamagedXlsCopiesNeverTakeTheProcessDown)
         ++refused;
         EXPECT_TRUE(error.startsWith(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht gelesen werden (").arg(file)))
             << copy << ": " << error.toStdString();
-        if (error.contains(QStringLiteral("brach mit Signal")))
+        // A crash ends the helper by a signal, or, in a build with sanitizers, by their exit.
+        if (error.contains(QStringLiteral("Excel-97-Formats brach mit")))
             ++crashed;
     }
     EXPECT_GT(refused, 0);
