@@ -48,6 +48,10 @@ QString paradoxStructureProblem(const QString &fileName)
     // Only tables with data (with or without a key) are read here, not index files.
     if (fileType != 0 && fileType != 2)
         return QStringLiteral("die Datei ist keine Paradox-Tabelle (Dateiart %1)").arg(fileType);
+    // The versions from 3.0 to 7: the library refuses others, in its own words.
+    const int version = quint8(head.at(FileVersion));
+    if (version < 3 || version > 12)
+        return QStringLiteral("die Dateiversion %1 im Kopf ist unbekannt").arg(version);
     static const QSet<int> blockSizes{1024, 2048, 3072, 4096, 8192, 16384, 32768};
     if (!blockSizes.contains(blockSize))
         return QStringLiteral("die Blockgröße %1 im Kopf ist ungültig").arg(blockSize);

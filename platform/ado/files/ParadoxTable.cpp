@@ -86,6 +86,33 @@ int typeOf(const pxfield_t &field, int &size, int &precision, int &scale)
     }
 }
 
+// Whether a field's length in the header is one that its type has. The library copies
+// that many bytes into a value of the type's own size, so a damaged length overruns it.
+bool lengthFitsType(const pxfield_t &field)
+{
+    const int length = field.px_flen;
+    switch (field.px_ftype) {
+    case pxfLogical: return length == 1;
+    case pxfShort: return length == 2;
+    case pxfDate:
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfTime: return length == 4;
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp: return length == 8;
+    case pxfBCD: return length == 17 && field.px_fdc >= 0 && field.px_fdc <= 32;
+    case pxfAlpha:
+    case pxfBytes: return length >= 1 && length <= 255;
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb:
+    case pxfBLOb:
+    case pxfOLE:
+    case pxfGraphic: return length >= 10 && length <= 255;
+    default: return false;
+    }
+}
+
 } // namespace
 
 struct ParadoxTableReader::Document
@@ -154,6 +181,12 @@ ParadoxTableReader::ParadoxTableReader(const QString &fileName)
         fail(QStringLiteral("der Kopf der Tabelle ist beschädigt"));
     int total = 0;
     for (int i = 0; i < fields; ++i) {
+        if (!lengthFitsType(list[i])) {
+            fail(QStringLiteral("das Feld %1 hat die Art %2 und die Länge %3, die nicht zusammenpassen")
+                     .arg(i + 1)
+                     .arg(int(quint8(list[i].px_ftype)))
+                     .arg(list[i].px_flen));
+        }
         FileColumn fileColumn;
         fileColumn.name = QString::fromLatin1(list[i].px_fname);
         fileColumn.type = typeOf(list[i], fileColumn.definedSize, fileColumn.precision, fileColumn.numericScale);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <random>
 
 #include "FileTables.h"
 #include "platform/ado/files/DbaseTable.h"
@@ -171,6 +172,8 @@ TEST(ParadoxTable, ADamagedBlockChainOrACutFileIsRefused)
         {"header promises more rows", patched(6, QByteArray("\x2D\x01", 2)), "der Kopf der Tabelle nennt 301"},
         {"encrypted", patched(0x5C, QByteArray("\x11\x22\x33\x44", 4)), "verschlüsselt"},
         {"a record longer than a block", patched(0, QByteArray("\xFF\x7F", 2)), "Satzlänge"},
+        {"a whole number eight bytes long", patched(0x78, QByteArray("\x04\x08\x01\x10", 4)), "nicht zusammenpassen"},
+        {"an unknown version", patched(0x39, QByteArray("\x63", 1)), "Dateiversion 99"},
     };
     for (const auto &c : cases) {
         writeBytes(file, c.bytes);
@@ -182,4 +185,41 @@ TEST(ParadoxTable, ADamagedBlockChainOrACutFileIsRefused)
                     && error.contains(QString::fromUtf8(c.reason)))
             << c.damage << ": " << error.toStdString();
     }
+}
+
+// Random changes to the header of a valid table: some made the library walk for ever or
+// read outside what it holds. Every copy must read or be refused in German, without hanging.
+TEST(ParadoxTable, RandomHeaderDamageNeverHangsOrCrashes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Kunden.db"));
+    QList<QVariantList> data;
+    for (int i = 1; i <= 200; ++i)
+        data.append({QVariant::fromValue(qint64(i)), QStringLiteral("Kunde %1").arg(i), i * 1.5, QDate(2000, 1, 1).addDays(i),
+                     i % 2 == 0, i % 10 == 0 ? QVariant(QString(300, u'x')) : QVariant()});
+    write<ParadoxTableWriter>(file, data);
+    const QByteArray valid = readBytes(file);
+    const QByteArray memo = readBytes(dir.filePath(QStringLiteral("Kunden.mb")));
+    // The fixed part of the header, with the sizes, counts and block numbers the library
+    // trusts, and the field types that follow it.
+    const int described = 0x78 + 2 * 6;
+
+    std::mt19937 random(19960401);
+    int refused = 0;
+    for (int copy = 0; copy < 400; ++copy) {
+        QByteArray damaged = valid;
+        for (int n = std::uniform_int_distribution(1, 4)(random); n > 0; --n)
+            damaged[std::uniform_int_distribution(0, described - 1)(random)] = char(random() & 0xFF);
+        writeBytes(file, damaged);
+        writeBytes(dir.filePath(QStringLiteral("Kunden.mb")), memo);
+        const QString error = errorOf([&] {
+            ParadoxTableReader reader(file);
+            readAll(reader);
+        });
+        if (error.isEmpty())
+            continue;
+        ++refused;
+        EXPECT_TRUE(error.contains(QStringLiteral("Paradox-Tabelle „%1“").arg(file))) << copy << ": " << error.toStdString();
+    }
+    EXPECT_GT(refused, 0);
 }
