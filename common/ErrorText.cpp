@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <exception>
+
 namespace common {
 
 namespace {
@@ -96,14 +98,18 @@ QString GetErrorText(int mode, const QString &text, const QString &action)
 
 QString CaughtErrorText(const QString &action)
 {
-    try {
-        throw;
-    } catch (const vb::Error &error) {
-        vb::PendingError::set(error);
-    } catch (const std::exception &error) {
-        vb::PendingError::set(error);
-    } catch (...) {
-        vb::PendingError::set(vb::ErrorInfo{vb::InternalError, vb::standardErrorText(vb::InternalError), QString()});
+    // Outside a handler there is nothing to rethrow (a bare throw would end the process):
+    // the error already pending, if any, is what the report shows.
+    if (const std::exception_ptr caught = std::current_exception()) {
+        try {
+            std::rethrow_exception(caught);
+        } catch (const vb::Error &error) {
+            vb::PendingError::set(error);
+        } catch (const std::exception &error) {
+            vb::PendingError::set(error);
+        } catch (...) {
+            vb::PendingError::set(vb::ErrorInfo{vb::InternalError, vb::standardErrorText(vb::InternalError), QString()});
+        }
     }
     QString text;
     return GetErrorText(1, text, action);

@@ -37,6 +37,7 @@ DRC_COMMON_EXPORT QString GetErrorText(int mode, const QString &text, const QStr
 // For a catch block: makes the exception being handled the pending error and returns the
 // report in CR LF form with action as the performed step (GetErrorText with mode 1).
 //     try { step = "Load Project"; ... } catch (...) { return CaughtErrorText(step); }
+// Called outside a handler, it reports the error already pending.
 DRC_COMMON_EXPORT QString CaughtErrorText(const QString &action);
 
 // True for a reference to no object (also one that was deleted meanwhile).

@@ -331,4 +331,10 @@ QString CRegistry::systemFile()
     return settingsFile(true);
 }
 
+vb::Variant ProductSetting(const QString &valueName, const vb::Variant &defaultValue)
+{
+    return CRegistry().GetRegSetting(valueName, 0, CRegistry::HKEY_CURRENT_USER,
+                                     QStringLiteral("Software\\Tarvel-Software\\drConvert"), defaultValue);
+}
+
 } // namespace common

@@ -61,4 +61,8 @@ public:
     static QString systemFile();
 };
 
+// A setting of the current user: the value valueName of the product's key
+// "Software\Tarvel-Software\drConvert"; defaultValue when it is missing.
+DRC_COMMON_EXPORT vb::Variant ProductSetting(const QString &valueName, const vb::Variant &defaultValue = vb::Variant());
+
 } // namespace common

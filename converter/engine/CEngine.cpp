@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/ErrorText.h"
+#include "common/Registry.h"
 #include "common/StringHelpers.h"
 #include "converter/engine/CRuntime.h"
 #include "converter/engine/JobConversion.h"
@@ -15,11 +16,13 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/ControlProperties.h"
 #include "converter/model/QuietAdoCalls.h"
+#include "converter/model/RunHold.h"
 #include "converter/model/UiYield.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/ui/PromptService.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
 namespace {
@@ -40,6 +43,17 @@ QString timeOfDay()
 
 // The run ends by its end (step 21): what stopped it is already in the result.
 struct EndOfRun {};
+
+// What a run's scripts may hold in memory: the user's setting "ScriptMemoryLimit" in
+// megabytes, or 512 when it is not a positive number.
+qint64 scriptMemoryLimit()
+{
+    constexpr qint64 DefaultMegabytes = 512;
+    bool isNumber = false;
+    const qint64 megabytes =
+        vb::CStr(common::ProductSetting(QStringLiteral("ScriptMemoryLimit"), vb::Variant(QString()))).toLongLong(&isNumber);
+    return qMin<qint64>(isNumber && megabytes > 0 ? megabytes : DefaultMegabytes, qint64(1) << 30) * 1024 * 1024;
+}
 
 } // namespace
 
@@ -89,8 +103,18 @@ QString CEngine::Execute(const QString &szFileName)
     if (m_running)
         return QStringLiteral("Die Konvertierung läuft bereits.");
     m_running = true;
+    const converter::RunHold hold(*m_converter);
+    m_scriptControl->setMemoryLimit(scriptMemoryLimit());
     converter::restartUiYield();
-    const QString result = runProject();
+    QString result;
+    try {
+        result = runProject();
+    } catch (...) {
+        // The run's end failed after its own trap: reported the way that trap reports.
+        ++m_errorCount;
+        result = common::CaughtErrorText(m_step);
+        vb::PendingError::clear();
+    }
     m_running = false;
     return result;
 }

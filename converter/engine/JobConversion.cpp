@@ -9,6 +9,7 @@
 #include "common/StringHelpers.h"
 #include "common/SystemHelpers.h"
 #include "converter/engine/CEngine.h"
+#include "converter/engine/SourceColumns.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
@@ -95,7 +96,8 @@ QString JobConversion::run()
         for (const QMetaObject::Connection &hint : std::as_const(hints))
             QObject::disconnect(hint);
     });
-    bool trapped = false;
+    // The job error trap: the report is made while the error is in hand.
+    QString trapped;
     try {
         prepare();
         if (!sourceAtEnd())
@@ -103,10 +105,9 @@ QString JobConversion::run()
         if (m_target->DeleteBeforeInsert)
             checkWrittenRows();
     } catch (const EndJob &) {
-    } catch (const vb::Error &) {
-        trapped = true;
-    } catch (const std::exception &) {
-        trapped = true;
+    } catch (...) {
+        trapped = common::CaughtErrorText(m_step.text());
+        vb::PendingError::clear();
     }
     return finish(trapped);
 }
@@ -222,6 +223,13 @@ void JobConversion::openSource()
     m_source->OpenRecordSet(0, false, vb::Variant(QString()));
     if (m_source->Recordset()->state() == ado::adStateClosed) {
         m_error = m_source->LastErrorMessage;
+        // A source that lost a column since the job was made fails every record: named, and
+        // counted as the failure it is.
+        const QStringList missing = missingSourceColumns(*m_source);
+        if (!missing.isEmpty()) {
+            ++m_engine.m_errorCount;
+            m_error = missingColumnsText(m_source->ItemObjectName(), missing) + CrLf + CrLf + m_error;
+        }
         log(m_error);
         throw EndJob{};
     }
@@ -664,12 +672,13 @@ void JobConversion::checkWrittenRows()
     log(m_step.text());
 }
 
-QString JobConversion::finish(bool trapped)
+QString JobConversion::finish(const QString &trapped)
 {
     ui::setBusyPointer(false);
-    if (trapped && m_error.isEmpty()) {
-        m_error = common::CaughtErrorText(m_step.text());
-        vb::PendingError::clear();
+    if (!trapped.isEmpty() && m_error.isEmpty()) {
+        // An error the job did not expect ends it: a failure of the run like a failed record.
+        ++m_engine.m_errorCount;
+        m_error = trapped;
         log(line(u'*', 100));
         log(m_error);
         log(line(u'*', 100));

@@ -67,7 +67,8 @@ private:
     bool sourceAtEnd() const;
     void moveSource();
     void checkWrittenRows();
-    QString finish(bool trapped);
+    // trapped: the report of the error that ended the job by its trap, else "".
+    QString finish(const QString &trapped);
     void scriptDebugInformation();
     void log(const QString &text);
     void addEventLog(const QString &text);

@@ -10,6 +10,7 @@
 #include "converter/model/DefaultScripts.h"
 #include "converter/model/ObjectSlots.h"
 #include "converter/model/ProjectFile.h"
+#include "converter/model/RunHold.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/PromptService.h"
 #include "platform/vb/Error.h"
@@ -74,16 +75,19 @@ int CConverter::MaxDemoData()
 
 void CConverter::setJobs(CJobs *jobs)
 {
+    converter::RunHold::refuse(this, "Converter.Jobs");
     converter::replaceOwnedChild(this, m_jobs, jobs, "CConverter", "Jobs");
 }
 
 void CConverter::setSourceDataBase(CDatabase *store)
 {
+    converter::RunHold::refuse(this, "Converter.SourceDataBase");
     converter::replaceOwnedChild(this, m_source, store, "CConverter", "SourceDataBase");
 }
 
 void CConverter::setDestDataBase(CDatabase *store)
 {
+    converter::RunHold::refuse(this, "Converter.DestDataBase");
     converter::replaceOwnedChild(this, m_dest, store, "CConverter", "DestDataBase");
 }
 
@@ -175,6 +179,7 @@ void CConverter::takeProject(CConverter &other)
 
 QString CConverter::LoadProject(const QString &szFileName)
 {
+    converter::RunHold::refuse(this, "Converter.LoadProject");
     return converter::ProjectFile(*this).load(szFileName);
 }
 
@@ -185,6 +190,7 @@ QString CConverter::SaveProject(const QString &szFileName)
 
 vb::Variant CConverter::Clear()
 {
+    converter::RunHold::refuse(this, "Converter.Clear");
     ProjectName.clear();
     FileName.clear();
     ErrorFileName.clear();
@@ -221,6 +227,7 @@ bool CConverter::HasProject()
 
 QString CConverter::Execute()
 {
+    converter::RunHold::refuse(this, "Converter.Execute");
     converter::requireConverterWindows().runProject(*this, FileName);
     return QString();
 }

@@ -21,6 +21,7 @@ Q_MOC_INCLUDE("converter/model/CSession.h")
 
 namespace converter {
 class ProjectFile;
+class RunHold;
 }
 
 // The root of the converter's project model: one project with its settings, its source
@@ -151,6 +152,7 @@ signals:
 
 private:
     friend class converter::ProjectFile;
+    friend class converter::RunHold;
 
     void CreateDOM();
     // New, empty stores, job list, event log and script modules, and the project document
@@ -180,4 +182,5 @@ private:
     CScriptModules *m_modules = nullptr;
     bool m_fileOperationRunning = false;
     bool m_modified = false;
+    int m_runHolds = 0;
 };

@@ -7,6 +7,7 @@
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/ObjectSlots.h"
+#include "converter/model/RunHold.h"
 #include "converter/model/UiYield.h"
 #include "converter/model/WorkProgress.h"
 #include "platform/ui/Beep.h"
@@ -15,7 +16,7 @@ CJobs::CJobs(QObject *parent) : QObject(parent) {}
 
 CJobs::~CJobs()
 {
-    Clear();
+    clearJobs();
 }
 
 CConverter *CJobs::Converter() const
@@ -116,6 +117,7 @@ bool CJobs::MoveJob(int liFromIndex, int liToIndex)
 
 vb::Variant CJobs::Remove(const vb::Variant &Index)
 {
+    converter::RunHold::refuse(m_converter, "Jobs.Remove");
     CJob *job = m_items.remove(Index);
     rebuild(m_items.items());
     delete job;
@@ -176,13 +178,19 @@ vb::Variant CJobs::DeSelectAll()
 
 vb::Variant CJobs::Clear()
 {
+    converter::RunHold::refuse(m_converter, "Jobs.Clear");
+    clearJobs();
+    return {};
+}
+
+void CJobs::clearJobs()
+{
     const auto items = m_items.items();
     for (CJob *job : items)
         job->Clear();
     m_items.clear();
     qDeleteAll(items);
     RenumberJobs();
-    return {};
 }
 
 void CJobs::RenumberJobs()

@@ -52,6 +52,7 @@ public:
 
 private:
     CJob *createJob();
+    void clearJobs();
     void rebuild(QList<CJob *> order); // by value: it empties the collection first
     // The list was edited: the project now differs from its file.
     void markModified();

@@ -19,6 +19,7 @@
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ConverterWindows.h"
 #include "converter/model/ObjectSlots.h"
+#include "converter/model/RunHold.h"
 #include "converter/model/UnsavedChanges.h"
 #include "platform/ui/PromptService.h"
 #include "platform/vb/Error.h"
@@ -94,6 +95,7 @@ vb::Variant CConverter::AssignOnNew(CConverter *objConverter)
 
 vb::Variant CConverter::Assign(CConverter *objConverter)
 {
+    converter::RunHold::refuse(this, "Converter.Assign");
     requireOtherConverter(this, objConverter, "Assign");
     Clear();
     ProjectName = objConverter->ProjectName;
@@ -131,6 +133,7 @@ vb::Variant CConverter::Assign(CConverter *objConverter)
 
 vb::Variant CConverter::EditNew()
 {
+    converter::RunHold::refuse(this, "Converter.EditNew");
     if (!converter::askToSaveChanges(*this))
         return {};
     CConverter working;
@@ -182,6 +185,7 @@ vb::Variant CConverter::EditProjekt()
 
 vb::Variant CConverter::JobEdit(int Index, int IndexAfter)
 {
+    converter::RunHold::refuse(this, "Converter.JobEdit");
     RenumberOnExit renumber{Jobs()};
     QString result;
     try {
@@ -231,6 +235,7 @@ vb::Variant CConverter::JobEdit(int Index, int IndexAfter)
 
 vb::Variant CConverter::SelectDatabase(CDatabase *objDataBase)
 {
+    converter::RunHold::refuse(this, "Converter.SelectDatabase");
     converter::requireObject(objDataBase, "CConverter", "SelectDatabase");
     const int texts = objDataBase->DatabaseDirection() == dbdSource ? 0 : 1;
     const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, texts, *objDataBase);
@@ -240,6 +245,7 @@ vb::Variant CConverter::SelectDatabase(CDatabase *objDataBase)
 
 vb::Variant CConverter::SelectDatabaseSource()
 {
+    converter::RunHold::refuse(this, "Converter.SelectDatabaseSource");
     const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, 0, *m_source);
     if (confirmed) {
         setModified();
@@ -262,6 +268,7 @@ vb::Variant CConverter::SelectDatabaseSource()
 
 vb::Variant CConverter::SelectDatabaseDest()
 {
+    converter::RunHold::refuse(this, "Converter.SelectDatabaseDest");
     const bool confirmed = converter::requireConverterWindows().selectDatabase(*this, 1, *m_dest);
     if (confirmed) {
         setModified();

@@ -244,6 +244,10 @@ void StagingProvider::open()
     sqlite3 *db = handleOf(database());
     sqlite3_set_authorizer(db, authorize, this);
     sqlite3_update_hook(db, rowChanged, this);
+    // A quoted name that no column has is an error: SQLite would read it as a text and
+    // hand out the column's name as every row's value.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     refreshTables();
 }
 

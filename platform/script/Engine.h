@@ -75,6 +75,10 @@ public:
     // deadline, or whose cancel hook answers true, ends with an error.
     virtual void setTimeout(int milliseconds) = 0;
     virtual void setCancelHook(std::function<bool()> hook) = 0;
+
+    // Bytes that the scripts may hold at most; 0 for no limit. A script that reaches it
+    // ends with VB's error 7 "Out of memory", which the script cannot catch.
+    virtual void setMemoryLimit(qint64 bytes) = 0;
 };
 
 } // namespace script

@@ -52,6 +52,7 @@ void ScriptControl::createEngine()
     m_engine = makeEngine(m_language);
     m_engine->setTimeout(m_timeout);
     m_engine->setCancelHook(m_cancelHook);
+    m_engine->setMemoryLimit(m_memoryLimit);
 }
 
 template<typename F>
@@ -114,6 +115,12 @@ void ScriptControl::setCancelHook(std::function<bool()> hook)
 {
     m_cancelHook = std::move(hook);
     m_engine->setCancelHook(m_cancelHook);
+}
+
+void ScriptControl::setMemoryLimit(qint64 bytes)
+{
+    m_memoryLimit = qMax<qint64>(bytes, 0);
+    m_engine->setMemoryLimit(m_memoryLimit);
 }
 
 Procedures *ScriptControl::procedures() const

@@ -54,6 +54,11 @@ public:
     // button can be clicked while a script loops.
     void setCancelHook(std::function<bool()> hook);
 
+    // Bytes that the scripts of this control may hold at most; 0 (the default) for no
+    // limit. Past it a running script fails with VB's error 7 "Out of memory".
+    qint64 memoryLimit() const { return m_memoryLimit; }
+    void setMemoryLimit(qint64 bytes);
+
     script::Modules *modules() const { return m_modules; }
     // The global module's procedures.
     script::Procedures *procedures() const;
@@ -92,6 +97,7 @@ private:
     QString m_language;
     int m_timeout = 10000;
     std::function<bool()> m_cancelHook;
+    qint64 m_memoryLimit = 0;
     std::unique_ptr<Engine> m_engine;
     script::Modules *m_modules;
     script::Error *m_error;

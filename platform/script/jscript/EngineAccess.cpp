@@ -7,6 +7,7 @@
 #include <private/qv4engine_p.h>
 #include <private/qv4functionobject_p.h>
 #include <private/qv4jscall_p.h>
+#include <private/qv4mm_p.h>
 #include <private/qv4scopedvalue_p.h>
 #include <private/qv4script_p.h>
 
@@ -74,6 +75,19 @@ QJSValue globalValue(QJSEngine *engine, const QString &name)
     if (v4->hasException)
         v4->catchException();
     return QJSValuePrivate::fromReturnedValue(value->asReturnedValue());
+}
+
+qint64 heldMemory(QJSEngine *engine)
+{
+    engine->collectGarbage();
+    const QV4::MemoryManager *memory = engine->handle()->memoryManager;
+    return qint64(memory->getUsedMem() + memory->getLargeItemsMem() + memory->unmanagedHeapSize);
+}
+
+qint64 heapSize(QJSEngine *engine)
+{
+    const QV4::MemoryManager *memory = engine->handle()->memoryManager;
+    return qint64(memory->getAllocatedMem() + memory->unmanagedHeapSize);
 }
 
 } // namespace script::js

@@ -25,4 +25,10 @@ QJSValue callCaught(QJSEngine *engine, const QJSValue &function, const QJSValueL
 // A property of the global object.
 QJSValue globalValue(QJSEngine *engine, const QString &name);
 
+// Bytes the engine's heap holds after a collection of its garbage: its objects, its large
+// items and the characters of its texts.
+qint64 heldMemory(QJSEngine *engine);
+// The same without the collection, garbage included: cheap, and never less.
+qint64 heapSize(QJSEngine *engine);
+
 } // namespace script::js

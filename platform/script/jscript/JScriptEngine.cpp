@@ -6,6 +6,7 @@
 #include <QSet>
 #include <atomic>
 
+#include "platform/script/MemoryCeiling.h"
 #include "platform/script/NameKey.h"
 #include "platform/script/jscript/EngineAccess.h"
 #include "platform/script/jscript/ObjectBridge.h"
@@ -22,7 +23,7 @@ namespace {
 // seldom enough to cost nothing.
 constexpr qint64 HookIntervalMs = 20;
 
-enum class Stop : int { None, TimedOut, Cancelled };
+enum class Stop : int { None, TimedOut, Cancelled, OutOfMemory };
 
 // VB's "User interrupt occurred": a script stopped by the time limit or the cancel hook.
 constexpr int UserInterrupt = 18;
@@ -65,7 +66,11 @@ void mergeProcedures(QList<ProcedureInfo> &into, const QList<ProcedureInfo> &fro
 class JScriptEngine::Private
 {
 public:
-    Private() : watchdog([this] { expire(); }) { create(); }
+    Private()
+        : watchdog([this] { expire(); }), memory([this] { return heldMemory(engine.get()); }, [this] { runaway(); })
+    {
+        create();
+    }
 
     void create()
     {
@@ -78,6 +83,7 @@ public:
         bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); });
         bridge->install();
         modules.insert(moduleKey(Engine::GlobalModule), Module{Engine::GlobalModule, {}, {}, {}});
+        memory.forget();
     }
 
     void expire()
@@ -87,8 +93,30 @@ public:
         engine->setInterrupted(true);
     }
 
+    void runaway()
+    {
+        // Watching thread, while a call runs (its end waits for this): only atomics here.
+        stop.store(int(Stop::OutOfMemory));
+        engine->setInterrupted(true);
+    }
+
+    // Whether what the heap holds has reached the ceiling: measured exactly only when the
+    // heap's size, garbage included, or the process's growth could mean it.
+    bool atCeiling()
+    {
+        const qint64 ceiling = memory.limit();
+        if (ceiling <= 0 || (!memory.due() && heapSize(engine.get()) < ceiling))
+            return false;
+        return memory.reached();
+    }
+
     void probe()
     {
+        if (atCeiling()) {
+            stop.store(int(Stop::OutOfMemory));
+            engine->setInterrupted(true);
+            return;
+        }
         if (!cancelHook || sinceHook.elapsed() < HookIntervalMs)
             return;
         sinceHook.restart();
@@ -123,11 +151,15 @@ public:
     QJSValue guardedRun(F &&work, bool &threw, QJSValue &thrown)
     {
         if (depth == 0) {
+            // What earlier calls left may be at the ceiling already.
+            if (atCeiling())
+                fail(vb::OutOfMemory, vb::standardErrorText(vb::OutOfMemory));
             stop.store(int(Stop::None));
             engine->setInterrupted(false);
             sinceHook.start();
             if (timeout >= 0)
                 watchdog.arm(timeout);
+            memory.enter();
         }
         ++depth;
         QJSValue result;
@@ -146,6 +178,7 @@ public:
         if (--depth > 0)
             return;
         watchdog.disarm();
+        memory.leave();
         const Stop reason = Stop(stop.exchange(int(Stop::None)));
         engine->setInterrupted(false);
         if (reason == Stop::None)
@@ -160,6 +193,11 @@ public:
         stoppedBy = Stop::None;
         if (!threw || reason == Stop::None)
             return;
+        if (reason == Stop::OutOfMemory) {
+            // The next call starts from a fresh measure, without this call's garbage.
+            memory.reached();
+            fail(vb::OutOfMemory, vb::standardErrorText(vb::OutOfMemory));
+        }
         // The number and texts of the VBScript engine's stops, so callers see one error.
         if (reason == Stop::TimedOut)
             fail(UserInterrupt, QStringLiteral("Script execution timed out after %1 ms").arg(timeout));
@@ -210,6 +248,7 @@ public:
     int depth = 0;
     QElapsedTimer sinceHook;
     Watchdog watchdog;
+    MemoryCeiling memory;
 };
 
 JScriptEngine::JScriptEngine() : d(std::make_unique<Private>()) {}
@@ -363,6 +402,11 @@ void JScriptEngine::setTimeout(int milliseconds)
 void JScriptEngine::setCancelHook(std::function<bool()> hook)
 {
     d->cancelHook = std::move(hook);
+}
+
+void JScriptEngine::setMemoryLimit(qint64 bytes)
+{
+    d->memory.setLimit(bytes);
 }
 
 } // namespace script::js

@@ -26,6 +26,9 @@ namespace script::js {
 //   hook is asked on the calling thread, at most every few milliseconds, from a probe that
 //   every loop condition calls, so that an endless loop can be stopped while the hook
 //   keeps the user interface alive.
+// - Memory ceiling: what the JS heap holds is measured when the process has grown enough
+//   for it to matter; a call within which the process grows past the ceiling is interrupted
+//   at once, since a loop probe may come too late for a text that doubles.
 class JScriptEngine final : public Engine
 {
 public:
@@ -41,6 +44,7 @@ public:
     QList<ProcedureInfo> procedures(const QString &module) const override;
     void setTimeout(int milliseconds) override;
     void setCancelHook(std::function<bool()> hook) override;
+    void setMemoryLimit(qint64 bytes) override;
 
 private:
     class Private;

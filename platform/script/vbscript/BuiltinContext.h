@@ -4,6 +4,10 @@
 
 #include "platform/script/ScriptGlobal.h"
 
+namespace script {
+class MemoryCeiling;
+}
+
 namespace script::vbs {
 
 // The state that built-ins keep per engine. Regional settings and the prompt service are
@@ -14,6 +18,9 @@ struct DRC_SCRIPT_EXPORT BuiltinContext
     // a script that calls Rnd without Randomize, or Randomize with a fixed seed, sees the
     // same numbers on every run.
     std::uint32_t rndSeed = 0x50000;
+    // The engine's memory ceiling, which counts the texts that built-ins make; null when
+    // the scripts have none.
+    script::MemoryCeiling *memory = nullptr;
 };
 
 } // namespace script::vbs

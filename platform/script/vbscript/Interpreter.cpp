@@ -104,6 +104,7 @@ public:
           m_withSize(interpreter.m_withStack.size())
     {
         if (m_i.m_entryDepth++ == 0) {
+            m_i.m_memory.enter();
             m_i.m_stackBase = stackPosition();
             m_i.m_stackBudget = stackBudget(m_i.m_stackBase);
             m_i.m_clock.start();
@@ -116,7 +117,8 @@ public:
     }
     ~Entry()
     {
-        --m_i.m_entryDepth;
+        if (--m_i.m_entryDepth == 0)
+            m_i.m_memory.leave();
         m_i.m_position = m_position;
         m_i.m_code = m_code;
         m_i.m_withStack.resize(m_withSize);
@@ -140,6 +142,20 @@ public:
         ++m_i.m_callDepth;
     }
     ~CallDepth() { --m_i.m_callDepth; }
+
+private:
+    Interpreter &m_i;
+};
+
+// The slots of a running call, for the measure of what the scripts hold.
+class Interpreter::FrameSlots
+{
+public:
+    FrameSlots(Interpreter &interpreter, const vb::Variant *first, qsizetype count) : m_i(interpreter)
+    {
+        m_i.m_frameSlots.emplace_back(first, count);
+    }
+    ~FrameSlots() { m_i.m_frameSlots.pop_back(); }
 
 private:
     Interpreter &m_i;
@@ -213,7 +229,8 @@ private:
     QVarLengthArray<Element, 2> m_elements;
 };
 
-Interpreter::Interpreter(Environment &environment) : m_env(environment), m_objects(std::make_shared<ObjectLink>())
+Interpreter::Interpreter(Environment &environment)
+    : m_env(environment), m_objects(std::make_shared<ObjectLink>()), m_memory([this] { return heldBytes(); }, {})
 {
     m_objects->interpreter = this;
     m_env.setErrObject(&m_err);
@@ -233,6 +250,13 @@ void Interpreter::reset()
     m_fragments.clear();
     m_objects = std::make_shared<ObjectLink>();
     m_objects->interpreter = this;
+    m_memory.forget();
+}
+
+void Interpreter::setMemoryLimit(qint64 bytes)
+{
+    m_memory.setLimit(bytes);
+    m_builtinContext.memory = bytes > 0 ? &m_memory : nullptr;
 }
 
 // Errors
@@ -283,6 +307,10 @@ void Interpreter::checkStop()
     }
     if (m_stopped)
         throw ScriptException(scriptError(err::UserInterrupt, errorDescription(err::UserInterrupt), QString()));
+    // Past the ceiling the script ends: On Error cannot catch this, or the script would
+    // go on taking more.
+    if (m_memory.due() && m_memory.reached())
+        throw ScriptException(scriptError(vb::OutOfMemory, errorDescription(vb::OutOfMemory), QString()));
 }
 
 // Entries from the host
@@ -660,6 +688,7 @@ void Interpreter::executeDim(DimStmt &statement, Frame &frame)
         QVarLengthArray<int, 4> bounds;
         for (auto &bound : variable.bounds)
             bounds.append(vb::CLng(vb::valueOf(eval(bound.get(), frame))));
+        requireRoomForElements(std::span<const int>(bounds.data(), bounds.size()));
         vb::Array array{std::span<const int>(bounds.data(), bounds.size())};
         array.setFixed(true);
         *target = std::move(array);
@@ -677,6 +706,7 @@ void Interpreter::executeReDim(ReDimStmt &statement, Frame &frame)
         for (auto &bound : item.bounds)
             bounds.append(vb::CLng(vb::valueOf(eval(bound.get(), frame))));
         const std::span<const int> upper(bounds.data(), bounds.size());
+        requireRoomForElements(upper);
         if (target->isArray())
             target->arrayRef().redim(upper, statement.preserve);
         else
@@ -1145,9 +1175,15 @@ vb::Variant Interpreter::evalBinary(BinaryExpr &binary, Frame &frame)
     case BinaryOp::Divide: return vb::divide(left, right);
     case BinaryOp::IntDivide: return vb::intDivide(left, right);
     case BinaryOp::Mod: return vb::modulo(left, right);
-    case BinaryOp::Add: return vb::add(left, right);
+    case BinaryOp::Add:
+        if (left.isString() && right.isString())
+            requireRoomForText(qint64(left.stringValue().size()) + right.stringValue().size());
+        return vb::add(left, right);
     case BinaryOp::Subtract: return vb::subtract(left, right);
-    case BinaryOp::Concat: return vb::concat(left, right);
+    case BinaryOp::Concat:
+        requireRoomForText((left.isString() ? qint64(left.stringValue().size()) : 0)
+                           + (right.isString() ? right.stringValue().size() : 0));
+        return vb::concat(left, right);
     case BinaryOp::Equal: return vb::equal(left, right, flags);
     case BinaryOp::NotEqual: return vb::notEqual(left, right, flags);
     case BinaryOp::Less: return vb::less(left, right, flags);
@@ -1184,6 +1220,7 @@ vb::Variant Interpreter::invoke(Procedure &procedure, std::size_t argumentCount,
         QVarLengthArray<vb::Variant *, 16> locals(count);
         for (int i = 0; i < count; ++i)
             locals[i] = &values[i];
+        const FrameSlots frameSlots(*this, values.constData(), values.size());
         bind(values, locals);
         if (trailing)
             values[qsizetype(argumentCount)] = *trailing;

@@ -7,10 +7,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "platform/script/Engine.h"
+#include "platform/script/MemoryCeiling.h"
 #include "platform/script/vbscript/BuiltinContext.h"
 #include "platform/script/vbscript/ClassInstance.h"
 #include "platform/script/vbscript/Environment.h"
@@ -62,6 +64,7 @@ public:
 
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
     void setCancelHook(std::function<bool()> hook) { m_cancelHook = std::move(hook); }
+    void setMemoryLimit(qint64 bytes);
 
     // Forgets the objects that CreateObject made, and the error state. The script's own
     // objects are let go first, so that their Class_Terminate still runs; those that
@@ -100,6 +103,7 @@ private:
     class Entry;
     class CallDepth;
     class ElementWriteBack;
+    class FrameSlots;
 
     Flow execBlock(Block &block, Frame &frame);
     Flow execute(Stmt &statement, Frame &frame);
@@ -169,10 +173,17 @@ private:
 
     void tick()
     {
-        if (--m_ticks < 0)
+        if (--m_ticks < 0 || m_memory.due())
             checkStop();
     }
     void checkStop();
+    // What the scripts' values hold now: variables, fields of the scripts' objects and
+    // the slots of the running calls (MemoryUse.cpp).
+    qint64 heldBytes() const;
+    // Counts a value of so many characters or elements towards the memory ceiling before it
+    // is made; raises "Out of memory" when it alone would break the ceiling.
+    void requireRoomForText(qint64 characters);
+    void requireRoomForElements(std::span<const int> upperBounds);
     [[noreturn]] void raise(int number, const QString &name = QString()) const;
     ScriptError scriptError(int number, const QString &description, const QString &source) const;
     ScriptError scriptError(const vb::Error &error) const;
@@ -199,6 +210,10 @@ private:
     void at(int line, int column) { m_position = Position{line, column}; }
     Position m_position;
     const QString *m_code = nullptr;
+
+    // The slots of the calls in progress, innermost last.
+    std::vector<std::pair<const vb::Variant *, qsizetype>> m_frameSlots;
+    MemoryCeiling m_memory;
 
     int m_timeout = -1;
     std::function<bool()> m_cancelHook;

@@ -122,4 +122,9 @@ void VBScriptEngine::setCancelHook(std::function<bool()> hook)
     m_interpreter->setCancelHook(std::move(hook));
 }
 
+void VBScriptEngine::setMemoryLimit(qint64 bytes)
+{
+    m_interpreter->setMemoryLimit(bytes);
+}
+
 } // namespace script::vbs

@@ -27,6 +27,7 @@ public:
     QList<ProcedureInfo> procedures(const QString &module) const override;
     void setTimeout(int milliseconds) override;
     void setCancelHook(std::function<bool()> hook) override;
+    void setMemoryLimit(qint64 bytes) override;
 
 private:
     std::unique_ptr<Environment> m_environment;

@@ -258,6 +258,48 @@ TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
 }
 
+// Keep(n) adds n texts of 1 MB to what the script holds; Forever allocates until it is
+// stopped, swallowing every error it can.
+const Code keepingTexts{
+    "Dim kept()\r\nReDim kept(-1)\r\n"
+    "Sub Keep(n)\r\n  Dim i, first\r\n  first = UBound(kept) + 1\r\n  ReDim Preserve kept(first + n - 1)\r\n"
+    "  For i = first To UBound(kept)\r\n    kept(i) = Space(524288)\r\n  Next\r\nEnd Sub\r\n"
+    "Sub Forever()\r\n  On Error Resume Next\r\n  Dim a(), n\r\n  Do\r\n    n = n + 1\r\n    ReDim Preserve a(n)\r\n"
+    "    a(n) = Space(4096) & n\r\n  Loop\r\nEnd Sub\r\n",
+    "var kept = [];\r\n"
+    "function Keep(n)\r\n{\r\n  for (var i = 0; i < n; i++) kept.push(new Array(524289).join(' '));\r\n}\r\n"
+    "function Forever()\r\n{\r\n  var a = [];\r\n"
+    "  while (true) { try { a.push(new Array(4097).join(' ') + a.length); } catch (e) {} }\r\n}\r\n"};
+
+TEST_P(ScriptControlTest, MemoryCeilingHoldsWhatTheScriptsKeep)
+{
+    control.setMemoryLimit(64 * 1024 * 1024);
+    control.AddCode(code(keepingTexts));
+    // Below the ceiling a script keeps what it likes.
+    control.Run(QStringLiteral("Keep"), vb::Variant(qint32(40)));
+    // What it keeps across calls counts: a later call reaches the ceiling.
+    int failedCall = 0;
+    for (int call = 2; call <= 5 && failedCall == 0; ++call) {
+        try {
+            control.Run(QStringLiteral("Keep"), vb::Variant(qint32(40)));
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.number(), 7);
+            EXPECT_EQ(control.error()->number(), 7);
+            failedCall = call;
+        }
+    }
+    EXPECT_GE(failedCall, 2);
+    EXPECT_LE(failedCall, 3);
+    // A script that swallows its errors is stopped all the same.
+    control.Reset();
+    control.AddCode(code(keepingTexts));
+    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 7);
+    // The control goes on with what the ceiling allows.
+    control.Run(QStringLiteral("Keep"), vb::Variant(qint32(40)));
+    control.AddCode(code(addFunction));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ScriptControlTest, ::testing::Values("VBScript", "JScript"));
 
 TEST(ScriptControlLanguage, SwitchingLanguageStartsOverAndUnknownNamesFail)

@@ -1,5 +1,6 @@
 #include "platform/script/vbscript/builtins/StringFunctions.h"
 
+#include "platform/script/MemoryCeiling.h"
 #include "platform/script/vbscript/builtins/Arguments.h"
 #include "platform/vb/AnsiCodePage.h"
 
@@ -19,6 +20,13 @@ bool textOrNull(Args &args, qsizetype i, QString &text)
         return false;
     text = arg.isString() ? arg.stringValue() : vb::CStr(arg);
     return true;
+}
+
+// A text of count characters counts towards the scripts' memory ceiling.
+void requireRoom(const BuiltinContext &context, qint64 count)
+{
+    if (context.memory)
+        context.memory->take(count * qint64(sizeof(QChar)));
 }
 
 // Replaces up to count matches (all for -1), left to right, without rescanning replaced text.
@@ -189,14 +197,17 @@ Variant Replace(BuiltinContext &, Args &args)
     return Variant(replaceAll(rest, find, replacement, count, cs));
 }
 
-Variant Space(BuiltinContext &, Args &args)
-{
-    return Variant(QString(countArg(args, 0), QLatin1Char(' ')));
-}
-
-Variant String(BuiltinContext &, Args &args)
+Variant Space(BuiltinContext &context, Args &args)
 {
     const qint32 count = countArg(args, 0);
+    requireRoom(context, count);
+    return Variant(QString(count, QLatin1Char(' ')));
+}
+
+Variant String(BuiltinContext &context, Args &args)
+{
+    const qint32 count = countArg(args, 0);
+    requireRoom(context, count);
     const Variant &character = plain(args, 1);
     if (character.isNull())
         return Variant::null();

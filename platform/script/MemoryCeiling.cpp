@@ -1,0 +1,169 @@
+#include "platform/script/MemoryCeiling.h"
+
+#include "platform/vb/Error.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace script {
+
+namespace {
+
+// Often enough that a script doubling a text is stopped a doubling or two past the ceiling.
+constexpr std::chrono::milliseconds SampleInterval(5);
+// Samples without a script running before the thread sleeps until the next call.
+constexpr int IdleAfterSamples = 200;
+
+// The process's resident memory in bytes; -1 when it cannot be read.
+qint64 residentBytes()
+{
+    static const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    static const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (file < 0 || pageSize <= 0)
+        return -1;
+    char text[128];
+    const ssize_t length = ::pread(file, text, sizeof text - 1, 0);
+    if (length <= 0)
+        return -1;
+    text[length] = '\0';
+    long long size = 0;
+    long long resident = 0;
+    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2)
+        return -1;
+    return qint64(resident) * pageSize;
+}
+
+} // namespace
+
+MemoryCeiling::MemoryCeiling(std::function<qint64()> measure, std::function<void()> onRunaway)
+    : m_measure(std::move(measure)), m_onRunaway(std::move(onRunaway))
+{
+}
+
+MemoryCeiling::~MemoryCeiling()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void MemoryCeiling::setLimit(qint64 bytes)
+{
+    m_limit.store(bytes > 0 ? bytes : 0);
+    measured(0);
+    std::lock_guard lock(m_mutex);
+    if (bytes > 0 && !m_thread.joinable())
+        m_thread = std::thread([this] { watch(); });
+}
+
+void MemoryCeiling::enter()
+{
+    if (limit() <= 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (m_running.fetch_add(1, std::memory_order_relaxed) == 0) {
+        m_call.fetch_add(1, std::memory_order_relaxed);
+        if (m_idle)
+            m_wake.notify_all();
+    }
+}
+
+void MemoryCeiling::leave()
+{
+    if (m_running.load(std::memory_order_relaxed) == 0)
+        return;
+    // Under the watching thread's lock: once a call has ended, no report of it comes late.
+    std::lock_guard lock(m_mutex);
+    m_running.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void MemoryCeiling::forget()
+{
+    measured(0);
+}
+
+void MemoryCeiling::measured(qint64 held)
+{
+    const qint64 ceiling = limit();
+    m_known.store(held);
+    m_growth.store(0);
+    m_due.store(false);
+    m_made = 0;
+    m_allowance = ceiling > 0 ? qMax<qint64>(ceiling - held, 0) : Unlimited;
+}
+
+bool MemoryCeiling::reached()
+{
+    const qint64 ceiling = limit();
+    if (ceiling <= 0)
+        return false;
+    const qint64 held = m_measure ? m_measure() : 0;
+    measured(held);
+    return held >= ceiling;
+}
+
+void MemoryCeiling::raiseOutOfMemory()
+{
+    throw vb::Error(vb::OutOfMemory);
+}
+
+void MemoryCeiling::watch()
+{
+    qint64 previous = -1;   // the last sample
+    int call = -1;          // the call that ran at that sample, -1 for none
+    qint64 callGrowth = 0;  // growth within that call
+    int reportedCall = -1;
+    int quietSamples = 0;
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+        // Asleep while the engine's scripts rest for a while; a call wakes the thread.
+        if (quietSamples >= IdleAfterSamples) {
+            m_idle = true;
+            m_wake.wait(lock, [this] { return m_quit || m_running.load(std::memory_order_relaxed) > 0; });
+            m_idle = false;
+            quietSamples = 0;
+        } else {
+            m_wake.wait_for(lock, SampleInterval);
+        }
+        const qint64 ceiling = limit();
+        if (m_quit || ceiling <= 0)
+            continue;
+        const qint64 resident = residentBytes();
+        if (resident < 0)
+            continue;
+        const bool running = m_running.load(std::memory_order_relaxed) > 0;
+        const int current = running ? m_call.load(std::memory_order_relaxed) : -1;
+        quietSamples = running ? 0 : quietSamples + 1;
+        const bool sameCall = running && current == call;
+        if (!sameCall)
+            callGrowth = 0;
+        call = current;
+        // All growth counts towards a measure: between two calls the host may keep what a
+        // script made. A measure finds out what is the scripts'.
+        if (previous >= 0 && resident > previous) {
+            const qint64 step = resident - previous;
+            const qint64 growth = m_growth.fetch_add(step) + step;
+            const qint64 known = m_known.load();
+            if (known + growth >= ceiling)
+                m_due.store(true);
+            // Growth within one call is the script's doing.
+            if (sameCall) {
+                callGrowth += step;
+                if (known + callGrowth >= ceiling && reportedCall != call && m_onRunaway) {
+                    reportedCall = call;
+                    m_onRunaway();
+                }
+            }
+        }
+        previous = resident;
+    }
+}
+
+} // namespace script
