@@ -538,6 +538,15 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     case TargetPath::Outlook:
         break;
     }
+    // A script that closed the target rows (or their store) took its record's row with
+    // them: that record failed, it is not lost unseen.
+    if (target.state() == ado::adStateClosed) {
+        m_step.setRecordStep(JobStep::SaveRecord, n);
+        const QString report = QStringLiteral("Datensatz %1 konnte nicht gesichert werden: die Zielzeilen wurden "
+                                              "während des Datensatzes geschlossen.").arg(n) + CrLf;
+        recordFailed(common::GetErrorText(1, report, m_step.text()));
+        return;
+    }
     if (target.editMode() == ado::adEditNone)
         return;
     m_step.setRecordStep(JobStep::SaveRecord, n);

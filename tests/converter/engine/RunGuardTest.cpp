@@ -127,18 +127,42 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Converter.Execute"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A script that closes the source under the run: the job ends with the German report of the
-// failed step, and the rows saved before it stay.
-TEST_F(RunGuardTest, SourceClosedByTheScriptEndsTheJobWithItsReport)
+// A script that closes a store or its rows under the run: the job ends with the German
+// report of the step that failed, and the rows saved before it stay.
+struct ClosingCase
 {
-    jobRunning(Language::VBScript, QStringLiteral("\t\tSource.Close"));
+    const char *name;
+    const char *statement;
+    const char *reportNames;
+};
+
+class ClosedUnderTheRunTest : public RunGuardTest, public ::testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(ClosedUnderTheRunTest, JobEndsWithItsReportAndEarlierRowsStay)
+{
+    const ClosingCase &c = GetParam();
+    jobRunning(Language::VBScript, QString::fromUtf8(c.statement));
     const RunOutcome r = run();
-    EXPECT_TRUE(r.result.contains(QStringLiteral("Der Vorgang ist nicht zulässig, solange das Objekt geschlossen ist.")))
-        << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QString::fromUtf8(c.reportNames))) << qPrintable(r.log);
     EXPECT_GE(r.errorCount, 1) << qPrintable(r.log);
-    EXPECT_EQ(targetRows().first(), QStringLiteral("1|Anna|Berlin"));
+    const QStringList written = targetRows();
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.first(), QStringLiteral("1|Anna|Berlin"));
     EXPECT_TRUE(r.log.contains(QStringLiteral("Aufruf Benutzerscript Methode : drOnEnd"))) << qPrintable(r.log);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedUnderTheRunTest,
+    ::testing::Values(
+        ClosingCase{"Source", "\t\tSource.Close", "Der Vorgang ist nicht zulässig, solange das Objekt geschlossen ist."},
+        ClosingCase{"SourceConnection", "\t\tSourceConnection.Close", "geschlossen"},
+        ClosingCase{"SourceStore", "\t\tJob.Converter.SourceDataBase.Active = False", "geschlossen"},
+        ClosingCase{"Destination", "\t\tDestination.Close", "Datensatz 2 konnte nicht gesichert werden"},
+        ClosingCase{"DestinationConnection", "\t\tDestinationConnection.Close", "geschlossen"},
+        ClosingCase{"TargetStore", "\t\tJob.Converter.DestDataBase.Active = False", "geschlossen"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Scripts that allocate without end meet the ceiling of the setting: record 2 fails with
 // VBScript's "Out of memory" and the next records run again.
