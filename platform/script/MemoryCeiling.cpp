@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 
 namespace script {
 
@@ -25,15 +24,18 @@ qint64 residentBytes()
     if (file < 0 || pageSize <= 0)
         return -1;
     char text[128];
-    const ssize_t length = ::pread(file, text, sizeof text - 1, 0);
-    if (length <= 0)
-        return -1;
-    text[length] = '\0';
-    long long size = 0;
-    long long resident = 0;
-    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2)
-        return -1;
-    return qint64(resident) * pageSize;
+    const ssize_t length = ::pread(file, text, sizeof text, 0);
+    // "size resident shared ...", in pages: the second number.
+    ssize_t i = 0;
+    while (i < length && text[i] != ' ')
+        ++i;
+    qint64 resident = 0;
+    bool digits = false;
+    for (++i; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        resident = resident * 10 + (text[i] - '0');
+        digits = true;
+    }
+    return digits ? resident * pageSize : -1;
 }
 
 } // namespace
@@ -67,21 +69,27 @@ void MemoryCeiling::enter()
 {
     if (limit() <= 0)
         return;
-    std::lock_guard lock(m_mutex);
-    if (m_running.fetch_add(1, std::memory_order_relaxed) == 0) {
+    // No lock on this path, which every call of a script takes: the sleeping thread is
+    // woken under its lock only, and it looks at m_running after it says it sleeps.
+    if (m_running.fetch_add(1) == 0) {
         m_call.fetch_add(1, std::memory_order_relaxed);
-        if (m_idle)
+        if (m_idle.load()) {
+            std::lock_guard lock(m_mutex);
             m_wake.notify_all();
+        }
     }
 }
 
 void MemoryCeiling::leave()
 {
-    if (m_running.load(std::memory_order_relaxed) == 0)
-        return;
-    // Under the watching thread's lock: once a call has ended, no report of it comes late.
+    if (m_running.load(std::memory_order_relaxed) > 0)
+        m_running.fetch_sub(1);
+}
+
+void MemoryCeiling::exclusively(const std::function<void()> &work)
+{
     std::lock_guard lock(m_mutex);
-    m_running.fetch_sub(1, std::memory_order_relaxed);
+    work();
 }
 
 void MemoryCeiling::forget()
@@ -125,9 +133,9 @@ void MemoryCeiling::watch()
     while (!m_quit) {
         // Asleep while the engine's scripts rest for a while; a call wakes the thread.
         if (quietSamples >= IdleAfterSamples) {
-            m_idle = true;
-            m_wake.wait(lock, [this] { return m_quit || m_running.load(std::memory_order_relaxed) > 0; });
-            m_idle = false;
+            m_idle.store(true);
+            m_wake.wait(lock, [this] { return m_quit || m_running.load() > 0; });
+            m_idle.store(false);
             quietSamples = 0;
         } else {
             m_wake.wait_for(lock, SampleInterval);

@@ -26,7 +26,8 @@ public:
     // measure: what the engine's scripts hold now, in bytes (called on the script thread).
     // onRunaway: called on the watching thread, at most once per script call, when the
     // process grew within one call by what would bring the scripts to the ceiling: for an
-    // engine that cannot look at due() often enough (may be empty).
+    // engine that cannot look at due() often enough (may be empty). It may come just after
+    // the call ended, never while exclusively() runs.
     MemoryCeiling(std::function<qint64()> measure, std::function<void()> onRunaway);
     ~MemoryCeiling();
 
@@ -43,6 +44,9 @@ public:
 
     // The engine's state was dropped: it holds nothing now.
     void forget();
+
+    // Runs work while onRunaway cannot run (to replace what onRunaway reaches).
+    void exclusively(const std::function<void()> &work);
 
     // The engine makes a value of so many bytes: raises "Out of memory" (catchable, as
     // nothing was taken) when the value alone would break the ceiling.
@@ -87,7 +91,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_quit = false;
-    bool m_idle = false;
+    std::atomic<bool> m_idle{false};
     std::thread m_thread;
 };
 

@@ -79,7 +79,10 @@ public:
         texts.clear();
         identifiers.clear();
         bridge.reset();
-        engine = std::make_unique<QJSEngine>();
+        // The memory ceiling's thread may stop the engine: it never sees one half replaced.
+        std::unique_ptr<QJSEngine> fresh = std::make_unique<QJSEngine>();
+        memory.exclusively([&] { engine.swap(fresh); });
+        fresh.reset();
         bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); });
         bridge->install();
         modules.insert(moduleKey(Engine::GlobalModule), Module{Engine::GlobalModule, {}, {}, {}});
@@ -95,7 +98,9 @@ public:
 
     void runaway()
     {
-        // Watching thread, while a call runs (its end waits for this): only atomics here.
+        // Watching thread: only atomics here. A stop that comes after its call ended is
+        // undone when the next call begins; the engine is never replaced meanwhile (see
+        // create()).
         stop.store(int(Stop::OutOfMemory));
         engine->setInterrupted(true);
     }
