@@ -8,6 +8,7 @@
 #include "common/ErrorText.h"
 #include "common/FileHelpers.h"
 #include "converter/data/COutLook.h"
+#include "converter/data/WorkbookLimitSettings.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/CLogs.h"
@@ -202,6 +203,8 @@ void AdoLiveStore::open(bool forWriting)
             step = QStringLiteral("Create Database -> ") + m_store.DatabaseFileName;
             ado::Catalog::create(text);
         }
+        if (type == dbtExcel)
+            applyWorkbookLimitSettings();
         opened->Open(text, QString(), QString(), -1);
         takeQuotesOfStore();
         m_active = true;

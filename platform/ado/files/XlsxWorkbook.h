@@ -26,7 +26,8 @@ struct DRC_ADO_EXPORT XlsxLimits
     qint64 sharedTextBytes = qint64(256) << 20;
 
     static XlsxLimits current();
-    // For tests, which show the limits with small workbooks.
+    // Process-wide: the converter sets them from the user's settings when it opens an Excel
+    // store, and tests make them small to show them with small workbooks.
     static void setCurrent(const XlsxLimits &limits);
 };
 

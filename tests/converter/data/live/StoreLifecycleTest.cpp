@@ -15,6 +15,10 @@
 #include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CLog.h"
 #include "converter/model/CLogs.h"
+#include "common/Registry.h"
+#include "platform/ado/files/XlsxWorkbook.h"
+#include "platform/ado/files/XlsxWorkbookWriter.h"
+#include "platform/vb/Error.h"
 
 using namespace livetest;
 
@@ -193,6 +197,50 @@ TEST_F(StoreLifecycleTest, AnExistingJetFileIsOpenedAsAReadOnlySource)
     const QString refused = source().CreateObject(QStringLiteral("t"), QStringLiteral("CREATE TABLE t (a INTEGER)"));
     EXPECT_TRUE(refused.contains(QStringLiteral("kann nur gelesen werden"))) << qPrintable(refused);
     EXPECT_EQ(jet.size(), 2068) << "the file stays as it was";
+}
+
+// What a workbook may inflate to is the user's setting: a sheet beyond the bound set is
+// refused in German, naming the workbook and the part; without the setting it reads.
+TEST_F(StoreLifecycleTest, WorkbookBoundsComeFromTheUsersSettings)
+{
+    const QString book = m_dir.filePath(QStringLiteral("gross.xlsx"));
+    {
+        ado::files::XlsxWorkbookWriter writer(book);
+        writer.beginSheet(QStringLiteral("Kunden"), {QStringLiteral("Name")});
+        for (int i = 0; i < 20000; ++i)
+            writer.writeRow({QStringLiteral("Kunde %1 ").arg(i) + QString(60, u'x')});
+        writer.commit();
+    }
+    common::CRegistry::setStorageFolder(m_dir.filePath(QStringLiteral("registry")));
+    const auto restore = qScopeGuard([] {
+        common::CRegistry::setStorageFolder(QString());
+        ado::files::XlsxLimits::setCurrent({});
+    });
+    const auto setPartBound = [](const vb::Variant &megabytes) {
+        common::CRegistry().WriteRegistry(common::CRegistry::HKEY_CURRENT_USER, QStringLiteral("Software\\Tarvel-Software\\drConvert"),
+                                          QStringLiteral("XlsxPartMaxMB"), common::CRegistry::REG_SZ, megabytes);
+    };
+    const auto readRows = [&]() -> QString {
+        source().setActive(false);
+        source().setActive(true);
+        if (source().ErrorNumber() != 0)
+            return source().LastErrorMessage();
+        try {
+            return QString::number(countRows(source(), QStringLiteral("Kunden$")));
+        } catch (const vb::Error &e) {
+            return e.description();
+        }
+    };
+    source().setDatabaseType(dbtExcel);
+    source().DatabaseFileName = book;
+
+    setPartBound(vb::Variant(QStringLiteral("1")));
+    const QString refused = readRows();
+    EXPECT_TRUE(refused.contains(QStringLiteral("„%1“ kann nicht gelesen werden").arg(book))
+                && refused.contains(QStringLiteral("„xl/worksheets/sheet1.xml“ entpackt zu mehr als 1 MB")))
+        << qPrintable(refused);
+    setPartBound(vb::Variant(QStringLiteral("keine Zahl")));
+    EXPECT_EQ(readRows(), QStringLiteral("20000"));
 }
 
 // A store lists the tables of its own database, not those of the server's other
