@@ -8,16 +8,13 @@ namespace converter {
 
 namespace {
 
-const QString SettingsKey = QStringLiteral("Software\\Tarvel-Software\\drConvert");
 // A million megabytes: more than any disk holds, and far from overflowing as bytes.
 constexpr qint64 MaxMegabytes = qint64(1) << 20;
 
 qint64 megabytesSetting(const QString &valueName, qint64 builtIn)
 {
-    const vb::Variant value = common::CRegistry().GetRegSetting(valueName, 0, common::CRegistry::HKEY_CURRENT_USER,
-                                                                SettingsKey, vb::Variant(QString()));
     bool number = false;
-    const qint64 megabytes = vb::CStr(value).toLongLong(&number);
+    const qint64 megabytes = vb::CStr(common::ProductSetting(valueName, vb::Variant(QString()))).toLongLong(&number);
     return number && megabytes > 0 ? qMin(megabytes, MaxMegabytes) << 20 : builtIn;
 }
 
