@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 // pxlib declares its functions without C linkage for C++.
 extern "C" {
 #include <paradox.h>
@@ -203,6 +205,18 @@ ParadoxTableReader::ParadoxTableReader(const QString &fileName)
 
 ParadoxTableReader::~ParadoxTableReader() = default;
 
+namespace {
+
+// Whether the field is blank (Null): all its bytes zero. Checked before the library reads a
+// 4-byte field, as it tells a blank one by the bytes of its own long, which on this platform
+// reach past the field into the next one.
+bool blankField(const char *data, int len)
+{
+    return std::all_of(data, data + len, [](char byte) { return byte == 0; });
+}
+
+} // namespace
+
 bool ParadoxTableReader::next(QVariantList &row)
 {
     if (m_next >= m_count)
@@ -235,7 +249,7 @@ bool ParadoxTableReader::next(QVariantList &row)
         }
         case pxfDate: {
             long days = 0;
-            if (PX_get_data_long(doc, data, len, &days) > 0) {
+            if (!blankField(data, len) && PX_get_data_long(doc, data, len, &days) > 0) {
                 int y, m, d;
                 PX_SdnToGregorian(days + SdnOffset, &y, &m, &d);
                 const QDate date(y, m, d);
@@ -253,7 +267,7 @@ bool ParadoxTableReader::next(QVariantList &row)
         case pxfLong:
         case pxfAutoInc: {
             long l = 0;
-            if (PX_get_data_long(doc, data, len, &l) > 0)
+            if (!blankField(data, len) && PX_get_data_long(doc, data, len, &l) > 0)
                 value = QVariant::fromValue(qint64(l));
             break;
         }
@@ -272,7 +286,7 @@ bool ParadoxTableReader::next(QVariantList &row)
         }
         case pxfTime: {
             long ms = 0;
-            if (PX_get_data_long(doc, data, len, &ms) > 0)
+            if (!blankField(data, len) && PX_get_data_long(doc, data, len, &ms) > 0)
                 value = QTime(0, 0).addMSecs(int(ms));
             break;
         }
@@ -484,6 +498,16 @@ QByteArray ParadoxTableWriter::paradoxText(qsizetype column, const QString &text
     return bytes;
 }
 
+void ParadoxTableWriter::noteSmallestInteger(qsizetype column, int value, int smallest)
+{
+    // The format stores an integer with its sign bit flipped, so the smallest one has the
+    // bytes of a blank field.
+    if (value == smallest)
+        noteLoss(m_names.at(column), QStringLiteral("die Zahl %1 hat in einem Paradox-Feld für ganze Zahlen die Form des "
+                                                    "leeren Wertes und wird als leerer Wert (Null) gelesen.")
+                                         .arg(value));
+}
+
 void ParadoxTableWriter::writeRow(const QVariantList &row)
 {
     beginLossRow();
@@ -507,9 +531,11 @@ void ParadoxTableWriter::writeRow(const QVariantList &row)
                 break;
             }
             case pxfShort:
+                noteSmallestInteger(i, v.toInt(), -32768);
                 PX_put_data_short(doc, data, len, short(v.toInt()));
                 break;
             case pxfLong:
+                noteSmallestInteger(i, v.toInt(), std::numeric_limits<qint32>::min());
                 PX_put_data_long(doc, data, len, v.toInt());
                 break;
             case pxfLogical:

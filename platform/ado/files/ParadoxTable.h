@@ -55,6 +55,8 @@ private:
     // The text in the table's code page; a character that it lacks, or the empty text,
     // is noted as lost.
     QByteArray paradoxText(qsizetype column, const QString &text);
+    // Notes the value as lost when it is the smallest of its integer field.
+    void noteSmallestInteger(qsizetype column, int value, int smallest);
 
     QString m_fileName;
     ReplacementFile m_file;
