@@ -420,7 +420,7 @@ void DbaseTableWriter::writeRow(const QVariantList &row)
                     field = QByteArray::number(d, 'f', decimals);
                     while (field.size() > length && decimals > 0)
                         field = QByteArray::number(d, 'f', --decimals);
-                    if (field.size() <= length && decimals < m_decimals.at(i) && field.toDouble() != d) {
+                    if (field.size() <= length && field.toDouble() != d) {
                         noteLoss(name, QStringLiteral("die Zahl %1 wurde auf %2 Nachkommastellen gerundet, so viele, wie das "
                                                       "Zahlenfeld von %3 Stellen fasst.")
                                            .arg(QString::number(d, 'g', 17))
