@@ -19,8 +19,12 @@
 #include "converter/model/ConverterTypes.h"
 #include "converter/model/QuietAdoCalls.h"
 #include "converter/model/UiYield.h"
+#include "platform/ado/AdoEnums.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/ado/WriteGroup.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/ui/BusyCursor.h"
@@ -550,6 +554,9 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     if (target.editMode() == ado::adEditNone)
         return;
     m_step.setRecordStep(JobStep::SaveRecord, n);
+    ado::Fields &fields = *target.fields();
+    for (int i = 0; i < fields.count(); ++i)
+        warnIfRounded(n, fields.at(i)->name(), fields.at(i)->type(), fields.at(i)->value());
     QString failure;
     m_targetStore->UpdateRecordset(&target, lookup.text, failure);
     if (!failure.isEmpty()) {
@@ -557,6 +564,17 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
         QString report = QStringLiteral("Datensatz %1 konnte nicht gesichert werden: ").arg(n) + failure + CrLf;
         recordFailed(common::GetErrorText(1, report, m_step.text()));
     }
+}
+
+void JobConversion::warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value)
+{
+    if (type != ado::adDouble || !ado::values::roundedByDouble(value))
+        return;
+    log(QStringLiteral("Warnung: Tabelle „%1“, Datensatz %2, Spalte „%3“: die ganze Zahl %4 hat mehr Stellen, als eine "
+                       "Spalte für Kommazahlen genau hält (15), und wird gerundet.")
+            .arg(m_target->ItemObjectName())
+            .arg(n)
+            .arg(column, value.stringValue()));
 }
 
 void JobConversion::writeRow(qint64 n, bool insert)
@@ -567,6 +585,10 @@ void JobConversion::writeRow(qint64 n, bool insert)
     dropUnsavedRow();
     try {
         m_statementRow = StatementRow{n, m_job.targetRow(m_source->Recordset(), insert), insert};
+        for (qsizetype i = 0; i < m_statementRow->row.columns.size(); ++i) {
+            const ado::Parameter &value = m_statementRow->row.values.at(i);
+            warnIfRounded(n, m_statementRow->row.columns.at(i), value.type, value.value);
+        }
         ado::Connection &connection = *m_targetStore->Connection();
         if (insert) {
             // New rows may wait in the write group to go to the store with the next ones.

@@ -51,6 +51,9 @@ private:
     // The statement that opens the target rows for the record: see m_insertLookup.
     converter::BoundStatement targetSearch();
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
+    // Warns in the run log when a column of Doubles rounds the whole number that the
+    // record gives it.
+    void warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value);
     void recordFailed(const QString &report);
     // Lets go of a row the target rows hold unsaved (a new or changed row).
     void dropUnsavedRow();

@@ -202,6 +202,15 @@ bool exactWholeNumber(const vb::Variant &value, qint64 &n)
     return ok;
 }
 
+bool roundedByDouble(const vb::Variant &value)
+{
+    qint64 n = 0;
+    if (!exactWholeNumber(value, n))
+        return false;
+    const double d = double(n);
+    return d >= 9223372036854775808.0 || qint64(d) != n;
+}
+
 namespace {
 
 vb::Variant wholeNumber(qint64 n)
@@ -428,6 +437,8 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
         case adSingle:
             return vb::Variant(vb::CSng(value));
         case adDouble:
+            if (roundedByDouble(value))
+                return value;
             return vb::Variant(vb::CDbl(value));
         case adCurrency:
             return vb::Variant(vb::CCur(value));
@@ -508,6 +519,8 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         qint64 whole = 0;
         if ((adoType == adBigInt || adoType == adUnsignedBigInt) && exactWholeNumber(value, whole))
             return QVariant(qlonglong(whole));
+        if (adoType == adDouble && exactWholeNumber(value, whole))
+            return QVariant(double(whole));
         return QVariant(value.stringValue());
     }
     default:

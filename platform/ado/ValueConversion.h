@@ -21,6 +21,9 @@ DRC_ADO_EXPORT vb::Variant fromInteger(qint64 value, int adoType);
 // The number of a text that is nothing but a whole number of 64 bits, as such a field's
 // value is; false for any other value.
 DRC_ADO_EXPORT bool exactWholeNumber(const vb::Variant &value, qint64 &n);
+// Whether the value is such a text whose number a Double holds only as a neighbour. A field
+// of Doubles keeps it as it is until it is written, so that the rounding can be named.
+DRC_ADO_EXPORT bool roundedByDouble(const vb::Variant &value);
 
 // A value assigned to a field, converted to the field's type as ADO converts it
 // (regional settings apply to texts). Empty becomes Null. A value that does not fit

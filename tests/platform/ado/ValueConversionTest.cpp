@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/FieldInfo.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/OleDateMsecs.h"
@@ -108,6 +109,40 @@ TEST(ValueConversion, DecimalsKeepTheirPlaces)
         EXPECT_EQ(v.type(), c.type) << qPrintable(c.in.toString());
         EXPECT_DOUBLE_EQ(vb::CDbl(v), c.value) << qPrintable(c.in.toString());
     }
+}
+
+// A column of Doubles takes a whole number given as its digits: one that a Double holds
+// becomes that Double; one that it holds only as a neighbour keeps its digits until it is
+// bound (as that neighbour), so that the run can name the rounding.
+TEST(ValueConversion, WholeNumbersIntoDoublesKeepTheirDigitsUntilBound)
+{
+    struct Case
+    {
+        const char *digits;
+        bool rounded;
+        double bound;
+    };
+    const Case cases[] = {
+        {"9007199254740992", false, 9007199254740992.0},
+        {"9007199254740993", true, 9007199254740992.0},
+        {"9223372036854775807", true, 9223372036854775808.0},
+        {"-9223372036854775808", false, -9223372036854775808.0},
+        {"-12", false, -12.0},
+    };
+    FieldInfo field;
+    field.name = QStringLiteral("zahl");
+    field.type = adDouble;
+    for (const Case &c : cases) {
+        const vb::Variant digits(QString::fromLatin1(c.digits));
+        EXPECT_EQ(values::roundedByDouble(digits), c.rounded) << c.digits;
+        const vb::Variant held = values::coerce(digits, field);
+        EXPECT_EQ(held.type(), c.rounded ? vb::vbString : vb::vbDouble) << c.digits;
+        const QVariant bound = values::toSql(held, adDouble, values::DateBinding::Native);
+        EXPECT_EQ(bound.typeId(), QMetaType::Double) << c.digits;
+        EXPECT_EQ(bound.toDouble(), c.bound) << c.digits;
+    }
+    EXPECT_FALSE(values::roundedByDouble(vb::Variant(QStringLiteral("1.5"))));
+    EXPECT_FALSE(values::roundedByDouble(vb::Variant(9007199254740993.0)));
 }
 
 } // namespace
