@@ -201,11 +201,11 @@ protected:
     // The cases a contact can hold: texts in "Hobby", dates in "Birthday".
     static QString contactColumn(const fidelity::Case &c)
     {
-        if (c.column == u"text")
+        if (!c.column)
+            return QStringLiteral("-");
+        if (fidelity::isText(fidelity::columnNamed(c.column).valueClass))
             return QStringLiteral("Hobby");
-        if (c.column == u"datum")
-            return QStringLiteral("Birthday");
-        return c.column.isEmpty() ? QStringLiteral("-") : QString();
+        return qstrcmp(c.column, "datum") == 0 ? QStringLiteral("Birthday") : QString();
     }
 
     // The source table "Werte": each case a row, keyed by its number; placeholder
@@ -215,16 +215,19 @@ protected:
         QStringList statements{QStringLiteral("DROP TABLE IF EXISTS Werte"),
                                QStringLiteral("CREATE TABLE Werte (CustomerID VARCHAR(10), FileAs VARCHAR(250), "
                                               "Hobby TEXT, Birthday DATE)")};
-        for (const fidelity::Case &c : fidelity::cases()) {
+        for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
+            const fidelity::Case &c = fidelity::cases().at(i);
             const QString column = contactColumn(c);
             if (column.isEmpty())
                 continue;
-            const QString hobby = placeholder ? QStringLiteral("'alt'") : column == u"Hobby" ? c.literal : QStringLiteral("NULL");
+            const QString hobby = placeholder         ? QStringLiteral("'alt'")
+                                  : column == u"Hobby" ? c.sqliteLiteral
+                                                       : QStringLiteral("NULL");
             // A Null birthday leaves the contact's as it is: only rows with a date get another.
             const QString birthday = column != u"Birthday" ? QStringLiteral("NULL")
                                      : placeholder         ? QStringLiteral("'1970-01-01'")
-                                                           : c.literal;
-            statements << QStringLiteral("INSERT INTO Werte VALUES ('%1', 'Wert %1', %2, %3)").arg(c.nr).arg(hobby, birthday);
+                                                           : c.sqliteLiteral;
+            statements << QStringLiteral("INSERT INTO Werte VALUES ('%1', 'Wert %1', %2, %3)").arg(fidelity::number(i)).arg(hobby, birthday);
         }
         return statements;
     }
@@ -268,31 +271,34 @@ protected:
         });
     }
 
-    // A text as a contact keeps it: a contact field has no empty text (the empty field is
-    // Null), keeps a line break as vCard's line feed, and the conversion script takes 250
-    // characters into it, its column's size.
-    static QString contactText(const QString &text)
+    // A text, in the canonical form of the table of values, as a contact keeps it: a contact
+    // field has no empty text (the empty field is Null), keeps a line break as vCard's line
+    // feed, and the conversion script takes 250 characters into it, its column's size.
+    static QString contactText(const QString &expected)
     {
+        const QString text = expected.mid(1, expected.size() - 2);
         if (text.isEmpty())
             return fidelity::NullText;
-        return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).left(250);
+        return fidelity::quotedText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).left(250));
     }
 
     void expectValuesAsTheyLeft(const QString &fileName)
     {
         const QMap<int, QStringList> found = readBack(fileName);
         QStringList wrong;
-        for (const fidelity::Case &c : fidelity::cases()) {
+        for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
+            const fidelity::Case &c = fidelity::cases().at(i);
             const QString column = contactColumn(c);
             if (column.isEmpty())
                 continue;
+            const int nr = fidelity::number(i);
             const QString hobby = column == u"Hobby" ? contactText(c.expected) : fidelity::NullText;
             const QString birthday = column == u"Birthday" ? c.expected : fidelity::NullText;
             const QStringList expected{hobby, birthday};
-            if (found.value(c.nr) != expected) {
-                const QStringList got = found.value(c.nr);
+            if (found.value(nr) != expected) {
+                const QStringList got = found.value(nr);
                 wrong << QStringLiteral("%1 (%2): „%3“, expected „%4“")
-                             .arg(c.nr)
+                             .arg(nr)
                              .arg(c.label, got.join(u'|').left(80), expected.join(u'|').left(80));
             }
         }

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include "EngineFixture.h"
@@ -14,7 +13,10 @@
 #include "converter/model/CDatabaseObjectFields.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Field.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/ado/files/DbaseTable.h"
+#include "platform/ado/files/ParadoxTable.h"
+#include "platform/ado/files/TableFormat.h"
 #include "support/OdbcIniFiles.h"
 
 using namespace enginetest;
@@ -463,96 +465,91 @@ TEST_P(FileStoreRunTest, TextTargetWithAnOpenQuoteIsNotWritten)
 
 // Every value of the shared table of values into the file store, inserted and then
 // updated over other values: each reads back as it left, except where the store's own
-// format cannot hold it, and for each of those the run log warns.
+// format cannot hold it, and for each of those the run log warns. Text files and workbooks
+// get the table that the run makes; Paradox and dBase tables are there with a column of the
+// format's own type for each class.
 class FileStoreFidelityTest : public FileStoreRunTest
 {
 protected:
-    // The values the store cannot hold by its format: row number and column.
-    QSet<QPair<int, QString>> limits() const
+    bool typedTable() const { return kind() == FileKind::Paradox || kind() == FileKind::Dbase; }
+
+    // Whether the store's format cannot hold the value of the case in its column.
+    bool beyondTheFormat(const fidelity::Case &c, const fidelity::Column &column) const
     {
-        QSet<QPair<int, QString>> result;
-        const auto add = [&](std::initializer_list<int> rows, const char *column) {
-            for (int nr : rows)
-                result.insert({nr, QString::fromLatin1(column)});
-        };
+        if (!c.column || qstrcmp(c.column, column.name) != 0)
+            return false;
+        const QString text = c.expected.mid(1, c.expected.size() - 2);
+        const bool isText = fidelity::isText(column.valueClass);
+        const bool emptyText = isText && text.isEmpty();
         switch (kind()) {
         case FileKind::Excel:
-            add({2, 8}, "text");   // no empty text in a cell, at most 32,767 characters
-            break;
+            // No empty text in a cell, at most 32,767 characters.
+            return emptyText || (isText && text.size() > 32767);
         case FileKind::Paradox:
+            // No empty text, Windows-1252 only, numbers as doubles, and the smallest 32-bit
+            // integer has the bytes of a blank field.
+            return emptyText || (isText && !inWindows1252(text))
+                   || (column.valueClass == fidelity::ValueClass::BigInt
+                       && ado::values::roundedByDouble(vb::Variant(c.expected)))
+                   || (column.valueClass == fidelity::ValueClass::Integer && c.expected == u"-2147483648");
         case FileKind::Dbase:
-            add({2, 7}, "text");   // no empty text, Windows-1252 only
-            break;
+            // No empty text, Windows-1252 only, a double to the 8 places of its field.
+            return emptyText || (isText && !inWindows1252(text))
+                   || (column.valueClass == fidelity::ValueClass::Double
+                       && QString::number(c.expected.toDouble(), 'f', 8).toDouble() != c.expected.toDouble());
         default:
-            break;
+            return false;
         }
-        return result;
     }
 
-    // Values that no file store gets as they left, whatever its format: the conversion's
-    // values hold whole numbers to 15 digits, and a file store's table made by a run has
-    // text columns, which refuse binary data (the record fails and the log says why).
-    static bool beyondTheRun(const fidelity::Case &c) { return c.nr == 12 || c.nr == 13 || c.nr == 21; }
-
-    // The table read back: per row number, the canonical text of every column.
-    QMap<int, QMap<QString, QString>> readBack()
+    static bool inWindows1252(const QString &text)
     {
-        return whileOpen(target(), [&] {
-            QMap<int, QMap<QString, QString>> result;
-            std::unique_ptr<ado::Recordset> found(
-                target().Connection()->Execute(QStringLiteral("SELECT * FROM ") + target().QuoteName(targetTable())));
-            for (; found && !found->isEof(); found->MoveNext()) {
-                QMap<QString, QString> values;
-                int nr = 0;
-                for (int i = 0; i < found->fields()->count(); ++i) {
-                    const QString name = found->fields()->at(i)->name().toLower();
-                    if (name == u"nr")
-                        nr = vb::CLng(found->value(i));
-                    else
-                        values.insert(name, fidelity::canonical(found->value(i), fidelity::column(name).valueClass));
-                }
-                result.insert(nr, values);
-            }
-            return result;
-        });
+        return ado::files::fromWindows1252(ado::files::toWindows1252(text)) == text;
     }
 
-    // What differs from the table of values, one line per value, and whether the run log
-    // warns for each value the store cannot hold.
+    // Values that a table made by the run does not get as they left: its columns are texts,
+    // which refuse binary data (the record fails and the log says why) and take a double as
+    // the text of its 15 significant digits.
+    bool beyondTheRun(const fidelity::Case &c, const fidelity::Column &column) const
+    {
+        if (!c.column || qstrcmp(c.column, column.name) != 0)
+            return false;
+        if (column.valueClass == fidelity::ValueClass::Binary)
+            return true;
+        return !typedTable() && column.valueClass == fidelity::ValueClass::Double
+               && QString::number(c.expected.toDouble(), 'g', 15).toDouble() != c.expected.toDouble();
+    }
+
+    // What differs from the table of values, and whether the run log warns for each value
+    // the store cannot hold.
     void expectValuesAsTheyLeft(const RunOutcome &r)
     {
-        const QMap<int, QMap<QString, QString>> table = readBack();
-        QStringList wrong;
-        for (const fidelity::Case &c : fidelity::cases()) {
-            if (beyondTheRun(c))
-                continue;
-            if (!table.contains(c.nr)) {
-                wrong << QStringLiteral("%1 (%2): missing").arg(c.nr).arg(c.label);
-                continue;
-            }
+        const fidelity::Table table = whileOpen(target(), [&] {
+            std::unique_ptr<ado::Recordset> found(
+                target().Connection()->Execute(QStringLiteral("SELECT * FROM ") + target().QuoteName(targetTable())));
+            return fidelity::readTable(*found);
+        });
+        const QStringList wrong = fidelity::differences(table, [&](const fidelity::Case &c, const fidelity::Column &column) {
+            return beyondTheFormat(c, column) || beyondTheRun(c, column);
+        });
+        EXPECT_EQ(wrong, QStringList()) << qPrintable(wrong.join(u'\n')) << "\n" << qPrintable(r.log);
+        for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
+            const fidelity::Case &c = fidelity::cases().at(i);
             for (const fidelity::Column &column : fidelity::columns()) {
-                const QString name = QString::fromLatin1(column.name);
-                const QString expected = fidelity::expectedText(c, name);
-                const QString got = table.value(c.nr).value(name, QStringLiteral("<no column>"));
-                const bool limit = limits().contains({c.nr, name});
-                if (limit) {
-                    EXPECT_TRUE(r.log.contains(QStringLiteral("Warnung: Tabelle „Werte“, Zeile %1, Spalte „%2“").arg(c.nr).arg(name),
-                                               Qt::CaseInsensitive))
-                        << "no warning for " << c.nr << " " << qPrintable(name);
+                if (!beyondTheFormat(c, column))
                     continue;
-                }
-                if (got != expected) {
-                    const auto shown = [](const QString &text) {
-                        return text.size() > 60 ? QStringLiteral("%1 characters: %2...").arg(text.size()).arg(text.left(40))
-                                                : text;
-                    };
-                    wrong << QStringLiteral("%1 (%2) %3: „%4“, expected „%5“")
-                                 .arg(c.nr)
-                                 .arg(c.label, name, shown(got), shown(expected));
-                }
+                // The store's writer names the row of the file, the run the record.
+                const auto warning = [&](const char *place) {
+                    return QStringLiteral("Warnung: Tabelle „Werte“, %1 %2, Spalte „%3“")
+                        .arg(QLatin1String(place))
+                        .arg(fidelity::number(i))
+                        .arg(QLatin1String(column.name));
+                };
+                EXPECT_TRUE(r.log.contains(warning("Zeile"), Qt::CaseInsensitive)
+                            || r.log.contains(warning("Datensatz"), Qt::CaseInsensitive))
+                    << "no warning for " << c.label;
             }
         }
-        EXPECT_EQ(wrong, QStringList()) << qPrintable(r.log);
     }
 };
 
@@ -564,22 +561,30 @@ TEST_P(FileStoreFidelityTest, ValuesArriveAsTheyLeft)
     m_project.DestDataBase()->Clear();
     m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
     configureFileStore(target());
-    if (kind() == FileKind::Dbase) {
-        // A new table of a folder is a Paradox table: the dBase table is there already.
+    if (typedTable()) {
+        // A table that a run makes has text columns only (and a new table of a folder is a
+        // Paradox table).
         QList<ado::files::FileColumn> columns{{QStringLiteral("nr"), ado::adInteger, 4}};
         const QList<ado::files::FileColumn> ofClass{
-            {QString(), ado::adBigInt, 8},           {QString(), ado::adDouble, 8},
-            {QString(), ado::adNumeric, 19, 15, 2},  {QString(), ado::adNumeric, 19, 15, 4},
-            {QString(), ado::adDBDate, 8},           {QString(), ado::adDBTimeStamp, 19},
-            {QString(), ado::adDBTime, 8},           {QString(), ado::adLongVarWChar, 0},
+            {QString(), ado::adInteger, 4},          {QString(), ado::adBigInt, 8},
+            {QString(), ado::adDouble, 8},           {QString(), ado::adNumeric, 19, 15, 2},
+            {QString(), ado::adNumeric, 19, 15, 4},  {QString(), ado::adDBDate, 8},
+            {QString(), ado::adDBTimeStamp, 19},     {QString(), ado::adDBTime, 8},
+            {QString(), ado::adLongVarWChar, 0},     {QString(), ado::adLongVarWChar, 0},
             {QString(), ado::adBoolean, 1},          {QString(), ado::adLongVarBinary, 0}};
         for (int i = 0; i < fidelity::columns().size(); ++i) {
             ado::files::FileColumn c = ofClass.at(i);
             c.name = QString::fromLatin1(fidelity::columns().at(i).name);
             columns << c;
         }
-        ado::files::DbaseTableWriter writer(QDir(location(target())).filePath(QStringLiteral("Werte.dbf")), columns);
-        writer.commit();
+        const QDir folder(location(target()));
+        if (kind() == FileKind::Dbase) {
+            ado::files::DbaseTableWriter writer(folder.filePath(QStringLiteral("Werte.dbf")), columns);
+            writer.commit();
+        } else {
+            ado::files::ParadoxTableWriter writer(folder.filePath(QStringLiteral("Werte.db")), columns);
+            writer.commit();
+        }
     }
     makeJobs();
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
@@ -594,9 +599,9 @@ TEST_P(FileStoreFidelityTest, ValuesArriveAsTheyLeft)
         return;   // a text target takes every record as a new row
 
     // Other values in every row, which the update replaces with the table's.
-    execAll(target(), {QStringLiteral("UPDATE %1 SET ganz = 7, zahl = 7.5, betrag2 = 7.25, betrag4 = 7.125, "
-                                      "datum = '2001-02-03', zeitpunkt = '2001-02-03 04:05:06', uhrzeit = '04:05:06', "
-                                      "text = 'alt', janein = 1, daten = X'07'")
+    execAll(target(), {QStringLiteral("UPDATE %1 SET ganz = 7, gross = 8, kommazahl = 7.5, betrag2 = 7.25, "
+                                      "betrag4 = 7.125, datum = '2001-02-03', zeitpunkt = '2001-02-03 04:05:06', "
+                                      "uhrzeit = '04:05:06', kurztext = 'alt', langtext = 'alt', wahr = 1, daten = X'07'")
                            .arg(target().QuoteName(targetTable()))});
     job()->DestinationUpdate = true;
     job()->JobSource()->KeyField = QStringLiteral("nr");

@@ -1,26 +1,34 @@
 #pragma once
 
-#include <QByteArray>
-#include <cmath>
 #include <QDate>
-#include <QDateTime>
-#include <QList>
+#include <QLocale>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <cmath>
+#include <functional>
 
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/RegionalSettings.h"
 #include "platform/vb/Variant.h"
 
-// The values that a conversion must deliver as they left the source: one source table of
-// SQLite with a column per class of value and a row per case, every other column of the
-// row Null, so that each row also shows Null in every class. What a target reads back is
-// compared in a canonical text per class, so that a target that holds a value in a type
-// of its own (a date as a date and time, a 64-bit integer as a decimal) still compares.
+// Values that must arrive in a target exactly as they left a SQLite source: one source table
+// with a key "nr", a column per class of value and a row per case, each case setting one
+// column and leaving the others Null (the first row is Null everywhere). A test makes the
+// table with sourceStatements(), runs it through the engine, reads the target back with
+// readTable() and lists what differs with differences(): every value is compared in the
+// canonical form of its column's class, so that a target that keeps a value in a type of its
+// own (a date as a date and time, a 64-bit integer as a decimal) still compares.
 namespace fidelity {
 
-enum class ValueClass { Integer, Double, Decimal2, Decimal4, Date, DateTime, Time, Text, Boolean, Binary };
+enum class ValueClass { Integer, BigInt, Double, Decimal2, Decimal4, Date, DateTime, Time, Text, LongText, Boolean, Binary };
 
 struct Column
 {
@@ -29,172 +37,312 @@ struct Column
     const char *sqliteType;
 };
 
+// The source table's columns after its key "nr".
 inline const QList<Column> &columns()
 {
-    static const QList<Column> list{
-        {"ganz", ValueClass::Integer, "BIGINT"},        {"zahl", ValueClass::Double, "DOUBLE"},
-        {"betrag2", ValueClass::Decimal2, "DECIMAL(15,2)"}, {"betrag4", ValueClass::Decimal4, "DECIMAL(15,4)"},
-        {"datum", ValueClass::Date, "DATE"},            {"zeitpunkt", ValueClass::DateTime, "DATETIME"},
-        {"uhrzeit", ValueClass::Time, "TIME"},          {"text", ValueClass::Text, "TEXT"},
-        {"janein", ValueClass::Boolean, "BOOLEAN"},     {"daten", ValueClass::Binary, "BLOB"},
+    static const QList<Column> list = {
+        {"ganz", ValueClass::Integer, "INTEGER"},
+        {"gross", ValueClass::BigInt, "BIGINT"},
+        {"kommazahl", ValueClass::Double, "DOUBLE"},
+        {"betrag2", ValueClass::Decimal2, "DECIMAL(15,2)"},
+        {"betrag4", ValueClass::Decimal4, "DECIMAL(15,4)"},
+        {"datum", ValueClass::Date, "DATE"},
+        {"zeitpunkt", ValueClass::DateTime, "DATETIME"},
+        {"uhrzeit", ValueClass::Time, "TIME"},
+        {"kurztext", ValueClass::Text, "VARCHAR(200)"},
+        {"langtext", ValueClass::LongText, "TEXT"},
+        {"wahr", ValueClass::Boolean, "BOOLEAN"},
+        {"daten", ValueClass::Binary, "BLOB"},
     };
     return list;
 }
 
-inline const Column &column(const QString &name)
+inline bool isText(ValueClass c)
+{
+    return c == ValueClass::Text || c == ValueClass::LongText;
+}
+
+// Two texts of 100,000 characters, long enough to pass any buffer of a driver whole: one of
+// umlauts with a line break in the middle, one of lines with a character beyond Latin-1 at
+// its end, so that a text cut short or cut by bytes shows.
+inline QString longUmlautText()
+{
+    return QString(50000, u'ä') + QStringLiteral("\r\n") + QString(49998, u'ß');
+}
+
+inline QString longLinesText()
+{
+    QString text;
+    text.reserve(100000);
+    while (text.size() < 99998)
+        text += QStringLiteral("Zeile %1 äöü; ").arg(text.size());
+    text.truncate(99998);
+    return text + QStringLiteral("€!");
+}
+
+struct Case
+{
+    const char *label;
+    const char *column;     // nullptr: every column Null
+    QString sqliteLiteral;  // the value as SQLite's SQL writes it
+    QString expected;       // the canonical form of the value read back
+};
+
+// A text as the canonical form shows it: between brackets, so that blanks at its ends show.
+inline QString quotedText(const QString &text)
+{
+    return u'[' + text + u']';
+}
+
+inline QString sqliteText(const QString &text)
+{
+    QString inner = text;
+    inner.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + inner + u'\'';
+}
+
+inline const QList<Case> &cases()
+{
+    static const QList<Case> list = [] {
+        const auto text = [](const char *label, const char *column, const QString &value) {
+            return Case{label, column, sqliteText(value), quotedText(value)};
+        };
+        const auto literal = [](const char *label, const char *column, const char *value) {
+            const QString v = QString::fromLatin1(value);
+            return Case{label, column, v, v};
+        };
+        const auto dated = [](const char *label, const char *column, const char *value) {
+            const QString v = QString::fromLatin1(value);
+            return Case{label, column, sqliteText(v), v};
+        };
+        return QList<Case>{
+            {"Null in every column", nullptr, QString(), QString()},
+            text("the empty text", "kurztext", QString()),
+            text("blanks around", "kurztext", QStringLiteral("  zwei vorn, zwei hinten  ")),
+            text("tabs around", "kurztext", QStringLiteral("\tTab\t")),
+            text("blanks and tabs around", "kurztext", QStringLiteral(" \t vorne und hinten \t ")),
+            text("line breaks", "kurztext", QStringLiteral("Zeile 1\r\nZeile 2\nZeile 3")),
+            text("umlauts, sharp s, euro", "kurztext", QStringLiteral("Grüße aus Köln: Äpfel, Öl, Übermaß, ß, 5 €")),
+            text("4-byte characters", "kurztext", QStringLiteral("Notenschlüssel \U0001D11E und \U0001F600")),
+            text("blanks around a long text", "langtext", QStringLiteral(" \t vorne und hinten \t ")),
+            text("100,000 characters of umlauts", "langtext", longUmlautText()),
+            text("100,000 characters ending beyond Latin-1", "langtext", longLinesText()),
+            literal("largest 32-bit integer", "ganz", "2147483647"),
+            literal("smallest 32-bit integer", "ganz", "-2147483648"),
+            literal("largest 64-bit integer", "gross", "9223372036854775807"),
+            literal("smallest 64-bit integer", "gross", "-9223372036854775808"),
+            literal("a 64-bit integer a double cannot hold", "gross", "9007199254740993"),
+            literal("zero", "gross", "0"),
+            literal("a tenth", "kommazahl", "0.1"),
+            literal("a double of 17 digits", "kommazahl", "-1234.5678901234567"),
+            literal("2 places", "betrag2", "1234567.89"),
+            literal("2 places, 15 digits", "betrag2", "1234567890123.45"),
+            literal("2 places, 15 nines", "betrag2", "-9999999999999.99"),
+            literal("a cent", "betrag2", "0.01"),
+            literal("4 places", "betrag4", "12345678.9012"),
+            literal("4 places, 15 digits", "betrag4", "-12345678901.2345"),
+            literal("4 places, 15 nines", "betrag4", "99999999999.9999"),
+            dated("a date before 1900", "datum", "1850-03-01"),
+            dated("a date after 2038", "datum", "2100-12-31"),
+            dated("a time stamp before 1900", "zeitpunkt", "1850-03-01 08:15:30"),
+            dated("a time stamp on the day before day 0", "zeitpunkt", "1899-12-29 06:07:08"),
+            dated("a time stamp after 2038", "zeitpunkt", "2045-06-15 23:59:59"),
+            dated("a time stamp on a leap day after 2038", "zeitpunkt", "2040-02-29 23:59:59"),
+            dated("a time of day with seconds", "uhrzeit", "13:45:07"),
+            {"true", "wahr", QStringLiteral("1"), QStringLiteral("wahr")},
+            {"false", "wahr", QStringLiteral("0"), QStringLiteral("falsch")},
+            {"bytes with a zero", "daten", QStringLiteral("x'00FF10E2'"), QStringLiteral("00ff10e2")},
+        };
+    }();
+    return list;
+}
+
+// The key of the case at the position in cases(): its position from 1.
+inline int number(qsizetype index)
+{
+    return int(index) + 1;
+}
+
+// The statements that make the source table in a SQLite store.
+inline QStringList sourceStatements(const QString &table)
+{
+    QStringList definitions{QStringLiteral("nr INTEGER NOT NULL PRIMARY KEY")};
+    for (const Column &c : columns())
+        definitions << QLatin1String(c.name) + u' ' + QLatin1String(c.sqliteType);
+    QStringList statements{QStringLiteral("CREATE TABLE %1 (%2)").arg(table, definitions.join(QStringLiteral(", ")))};
+    for (qsizetype i = 0; i < cases().size(); ++i) {
+        const Case &c = cases().at(i);
+        if (!c.column) {
+            statements << QStringLiteral("INSERT INTO %1 (nr) VALUES (%2)").arg(table).arg(number(i));
+            continue;
+        }
+        statements << QStringLiteral("INSERT INTO %1 (nr, %2) VALUES (%3, %4)")
+                          .arg(table, QLatin1String(c.column))
+                          .arg(number(i))
+                          .arg(c.sqliteLiteral);
+    }
+    return statements;
+}
+
+inline const QString NullText = QStringLiteral("NULL");
+
+// A number without exponent and without trailing zeros after the point.
+inline QString plainNumber(QString text)
+{
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+// A value read back, in the canonical form of its column's class: NULL; a text between
+// brackets exactly as it is; a number in plain decimal; a date as yyyy-MM-dd with the time
+// of day when it has one, a time as hh:mm:ss; a truth value as wahr or falsch; bytes in hex.
+// A value that its class cannot take says so instead of failing the test.
+inline QString canonical(const vb::Variant &value, ValueClass valueClass)
+{
+    if (value.isNull() || value.isEmpty())
+        return NullText;
+    const auto dateText = [&](bool withDate, bool withTime) {
+        if (value.type() != vb::vbDate && !vb::isDate(value))
+            return QStringLiteral("kein Datum: ") + vb::CStr(value);
+        QDate date;
+        int seconds = 0;
+        vb::splitOleDate(vb::CDate(value).value, date, seconds);
+        const QString time = QTime::fromMSecsSinceStartOfDay(seconds * 1000).toString(QStringLiteral("hh:mm:ss"));
+        if (!withDate)
+            return time;
+        const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+        return withTime || seconds != 0 ? day + u' ' + time : day;
+    };
+    try {
+        switch (valueClass) {
+        case ValueClass::Text:
+        case ValueClass::LongText:
+            return quotedText(vb::CStr(value));
+        case ValueClass::Integer:
+        case ValueClass::BigInt:
+        case ValueClass::Double:
+        case ValueClass::Decimal2:
+        case ValueClass::Decimal4:
+            switch (value.type()) {
+            case vb::vbCurrency: {
+                const qint64 scaled = value.currencyScaled();
+                const quint64 magnitude = scaled < 0 ? quint64(0) - quint64(scaled) : quint64(scaled);
+                return plainNumber((scaled < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 10000) + u'.'
+                                   + QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0')));
+            }
+            case vb::vbString: {
+                // A store of texts writes the number with the user's decimal separator.
+                QString text = value.stringValue().trimmed();
+                text.replace(vb::RegionalSettings::current().decimalSeparator, u'.');
+                return plainNumber(text);
+            }
+            case vb::vbSingle:
+                return plainNumber(QString::number(double(value.singleValue()), 'f', QLocale::FloatingPointShortest));
+            default: {
+                // A whole number shows all its digits, as a 64-bit integer held in a double does.
+                const double d = vb::CDbl(value);
+                if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+                    return QString::number(qint64(d));
+                return plainNumber(QString::number(d, 'f', QLocale::FloatingPointShortest));
+            }
+            }
+        case ValueClass::Date: return dateText(true, false);
+        case ValueClass::DateTime: return dateText(true, true);
+        case ValueClass::Time: return dateText(false, true);
+        case ValueClass::Boolean: return vb::CBool(value) ? QStringLiteral("wahr") : QStringLiteral("falsch");
+        case ValueClass::Binary:
+            if (value.isArray())
+                return QString::fromLatin1(ado::values::toSql(value, ado::adBinary, ado::values::DateBinding::Native)
+                                               .toByteArray()
+                                               .toHex());
+            return QStringLiteral("kein Binärwert: ") + vb::CStr(value);
+        }
+    } catch (const vb::Error &) {
+        return QStringLiteral("nicht lesbar als Spalte der Klasse %1: Typ %2").arg(int(valueClass)).arg(int(value.type()));
+    }
+    return QString();
+}
+
+inline const Column &columnNamed(const char *name)
 {
     for (const Column &c : columns()) {
-        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+        if (qstricmp(c.name, name) == 0)
             return c;
     }
     static const Column none{"", ValueClass::Text, ""};
     return none;
 }
 
-// One row: its number (the key "nr"), the column it fills ("" for the row of Nulls), the
-// SQLite literal that fills it and the canonical text it must read back as.
-struct Case
+// What the column of the case's row must read back as.
+inline QString expected(const Case &c, const Column &column)
 {
-    int nr;
-    QString label;
-    QString column;
-    QString literal;
-    QString expected;
-};
-
-inline QString longText()
-{
-    // 100,000 characters, none of them ASCII, with a line break in the middle.
-    return QString(50000, u'ä') + QStringLiteral("\r\n") + QString(49998, u'ß');
+    return c.column && qstrcmp(c.column, column.name) == 0 ? c.expected : NullText;
 }
 
-inline const QList<Case> &cases()
-{
-    static const QList<Case> list{
-        {1, QStringLiteral("Null in every column"), QString(), QString(), QString()},
-        {2, QStringLiteral("empty text"), QStringLiteral("text"), QStringLiteral("''"), QStringLiteral("")},
-        {3, QStringLiteral("blanks around"), QStringLiteral("text"), QStringLiteral("'  zwei vorn, zwei hinten  '"),
-         QStringLiteral("  zwei vorn, zwei hinten  ")},
-        {4, QStringLiteral("tabs around"), QStringLiteral("text"), QStringLiteral("char(9) || 'Tab' || char(9)"),
-         QStringLiteral("\tTab\t")},
-        {5, QStringLiteral("line break"), QStringLiteral("text"),
-         QStringLiteral("'Zeile 1' || char(13, 10) || 'Zeile 2' || char(10) || 'Zeile 3'"),
-         QStringLiteral("Zeile 1\r\nZeile 2\nZeile 3")},
-        {6, QStringLiteral("umlauts, sharp s, euro"), QStringLiteral("text"), QStringLiteral("'Grüße aus Köln: ÄÖÜ äöü ß 12 €'"),
-         QStringLiteral("Grüße aus Köln: ÄÖÜ äöü ß 12 €")},
-        {7, QStringLiteral("4-byte character"), QStringLiteral("text"), QStringLiteral("'Notenschlüssel 𝄞 und 😀'"),
-         QStringLiteral("Notenschlüssel 𝄞 und 😀")},
-        {8, QStringLiteral("100,000 characters"), QStringLiteral("text"),
-         QStringLiteral("replace(hex(zeroblob(25000)), '0', 'ä') || char(13, 10) || replace(hex(zeroblob(24999)), '0', 'ß')"),
-         longText()},
-        {9, QStringLiteral("decimal, 2 places"), QStringLiteral("betrag2"), QStringLiteral("1234567890123.45"),
-         QStringLiteral("1234567890123.45")},
-        {10, QStringLiteral("decimal, 4 places"), QStringLiteral("betrag4"), QStringLiteral("-12345678901.2345"),
-         QStringLiteral("-12345678901.2345")},
-        {11, QStringLiteral("double"), QStringLiteral("zahl"), QStringLiteral("0.1"), QStringLiteral("0.1")},
-        {12, QStringLiteral("largest 64-bit integer"), QStringLiteral("ganz"), QStringLiteral("9223372036854775807"),
-         QStringLiteral("9223372036854775807")},
-        {13, QStringLiteral("smallest 64-bit integer"), QStringLiteral("ganz"), QStringLiteral("-9223372036854775808"),
-         QStringLiteral("-9223372036854775808")},
-        {14, QStringLiteral("date before 1900"), QStringLiteral("datum"), QStringLiteral("'1850-03-01'"),
-         QStringLiteral("1850-03-01")},
-        {15, QStringLiteral("date after 2038"), QStringLiteral("datum"), QStringLiteral("'2100-12-31'"),
-         QStringLiteral("2100-12-31")},
-        {16, QStringLiteral("date and time before 1900"), QStringLiteral("zeitpunkt"), QStringLiteral("'1899-12-29 06:07:08'"),
-         QStringLiteral("1899-12-29 06:07:08")},
-        {17, QStringLiteral("date and time after 2038"), QStringLiteral("zeitpunkt"), QStringLiteral("'2040-02-29 23:59:59'"),
-         QStringLiteral("2040-02-29 23:59:59")},
-        {18, QStringLiteral("time of day with seconds"), QStringLiteral("uhrzeit"), QStringLiteral("'13:14:15'"),
-         QStringLiteral("13:14:15")},
-        {19, QStringLiteral("true"), QStringLiteral("janein"), QStringLiteral("1"), QStringLiteral("true")},
-        {20, QStringLiteral("false"), QStringLiteral("janein"), QStringLiteral("0"), QStringLiteral("false")},
-        {21, QStringLiteral("binary"), QStringLiteral("daten"), QStringLiteral("X'00FF10E2'"), QStringLiteral("00ff10e2")},
-    };
-    return list;
-}
+// A target table read back: per key "nr", the canonical form of every column of the source
+// table that it has, by the column's name in lower case (stores that write names in capitals
+// compare too).
+using Table = QMap<int, QMap<QString, QString>>;
 
-// The statements that make the source table under the given name.
-inline QStringList sourceStatements(const QString &table)
+inline Table readTable(ado::Recordset &rows)
 {
-    QStringList definitions{QStringLiteral("nr INTEGER PRIMARY KEY")};
-    for (const Column &c : columns())
-        definitions << QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.sqliteType));
-    QStringList statements{QStringLiteral("CREATE TABLE %1 (%2)").arg(table, definitions.join(QStringLiteral(", ")))};
-    for (const Case &c : cases()) {
-        if (c.column.isEmpty())
-            statements << QStringLiteral("INSERT INTO %1 (nr) VALUES (%2)").arg(table).arg(c.nr);
-        else
-            statements << QStringLiteral("INSERT INTO %1 (nr, %2) VALUES (%3, %4)").arg(table, c.column).arg(c.nr).arg(c.literal);
-    }
-    return statements;
-}
-
-// What Null compares as.
-inline const QString NullText = QStringLiteral("<Null>");
-
-// The value as its class compares it.
-inline QString canonical(const vb::Variant &value, ValueClass valueClass)
-{
-    if (value.isNull() || value.isEmpty())
-        return NullText;
-    const QChar decimal = vb::RegionalSettings::current().decimalSeparator;
-    const auto plainNumber = [&](const QString &text) {
-        QString t = text;
-        t.replace(decimal, u'.');
-        return t;
-    };
-    switch (valueClass) {
-    case ValueClass::Integer:
-        if (value.type() == vb::vbDouble) {
-            // A whole number that a double holds compares as that number.
-            const double d = value.doubleValue();
-            if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-                return QString::number(qint64(d));
-            return QString::number(d, 'g', 17);
+    Table table;
+    for (; !rows.isEof(); rows.MoveNext()) {
+        QMap<QString, vb::Variant> byName;
+        for (int i = 0; i < rows.fields()->count(); ++i)
+            byName.insert(rows.fields()->at(i)->name().toLower(), rows.fields()->at(i)->value());
+        QMap<QString, QString> values;
+        for (const Column &column : columns()) {
+            const QString name = QString::fromLatin1(column.name);
+            if (byName.contains(name))
+                values.insert(name, canonical(byName.value(name), column.valueClass));
         }
-        return plainNumber(vb::CStr(value));
-    case ValueClass::Double:
-        return QString::number(vb::CDbl(value), 'g', 15);
-    case ValueClass::Decimal2:
-    case ValueClass::Decimal4: {
-        const int places = valueClass == ValueClass::Decimal2 ? 2 : 4;
-        if (value.type() == vb::vbDouble || value.type() == vb::vbSingle)
-            return QString::number(vb::CDbl(value), 'f', places);
-        QString text = plainNumber(vb::CStr(value));
-        if (!text.contains(u'.'))
-            text += u'.';
-        while (text.size() - text.indexOf(u'.') - 1 < places)
-            text += u'0';
-        return text;
+        table.insert(vb::CLng(byName.value(QStringLiteral("nr"))), values);
     }
-    case ValueClass::Date:
-    case ValueClass::DateTime:
-    case ValueClass::Time: {
-        if (value.type() != vb::vbDate && !vb::isDate(value))
-            return QStringLiteral("not a date: ") + vb::CStr(value);
-        const QDateTime moment = vb::dateTimeFromOleDate(vb::CDate(value).value);
-        if (valueClass == ValueClass::Date)
-            return moment.date().toString(Qt::ISODate);
-        if (valueClass == ValueClass::Time)
-            return moment.time().toString(QStringLiteral("HH:mm:ss"));
-        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    case ValueClass::Text:
-        return vb::CStr(value);
-    case ValueClass::Boolean:
-        return vb::CBool(value) ? QStringLiteral("true") : QStringLiteral("false");
-    case ValueClass::Binary:
-        if (value.isString())
-            return QStringLiteral("text: ") + value.stringValue();
-        return QString::fromLatin1(value.toQVariant().toByteArray().toHex());
-    }
-    return vb::CStr(value);
+    return table;
 }
 
-// What a column of the case's row must read back as.
-inline QString expectedText(const Case &c, const QString &columnName)
+// A value that a test does not compare: one that its store cannot hold.
+using Exempt = std::function<bool(const Case &, const Column &)>;
+
+// What differs from the table of cases, one line per value, rows that are missing and rows
+// that no case has.
+inline QStringList differences(const Table &table, const Exempt &exempt = {})
 {
-    return c.column.compare(columnName, Qt::CaseInsensitive) == 0 ? c.expected : NullText;
+    const auto shown = [](const QString &text) {
+        return text.size() > 60 ? QStringLiteral("%1 Zeichen: %2...").arg(text.size()).arg(text.left(40)) : text;
+    };
+    QStringList wrong;
+    for (qsizetype i = 0; i < cases().size(); ++i) {
+        const Case &c = cases().at(i);
+        const int nr = number(i);
+        if (!table.contains(nr)) {
+            // A row whose own value the store cannot hold may fail whole.
+            if (exempt && c.column && exempt(c, columnNamed(c.column)))
+                continue;
+            wrong << QStringLiteral("%1 (%2): fehlt").arg(nr).arg(QLatin1String(c.label));
+            continue;
+        }
+        for (const Column &column : columns()) {
+            if (exempt && exempt(c, column))
+                continue;
+            const QString name = QString::fromLatin1(column.name);
+            const QString got = table.value(nr).value(name, QStringLiteral("<keine Spalte>"));
+            const QString want = expected(c, column);
+            if (got != want)
+                wrong << QStringLiteral("%1 (%2) %3: „%4“ statt „%5“").arg(nr).arg(QLatin1String(c.label), name, shown(got), shown(want));
+        }
+    }
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (it.key() < 1 || it.key() > cases().size())
+            wrong << QStringLiteral("%1: Zeile ohne Fall").arg(it.key());
+    }
+    return wrong;
 }
 
 } // namespace fidelity

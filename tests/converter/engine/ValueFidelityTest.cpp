@@ -2,7 +2,7 @@
 // updated by key: read back, each must be what left the source, Null where it was Null.
 
 #include "EngineFixture.h"
-#include "FidelityValues.h"
+#include "ValueFidelity.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
 #include "platform/ado/Field.h"
@@ -40,24 +40,13 @@ protected:
     void expectEveryValue(const char *mode)
     {
         CDatabase &target = *m_project.DestDataBase();
-        whileOpen(target, [&] {
-            std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(
-                QStringLiteral("SELECT * FROM ") + target.QuoteName(m_targetName) + QStringLiteral(" ORDER BY 1")));
-            qsizetype row = 0;
-            for (; !found->isEof(); found->MoveNext(), ++row) {
-                ASSERT_LT(row, fidelity::cases().size()) << mode << ": more rows than cases";
-                const fidelity::Case &c = fidelity::cases().at(row);
-                for (const fidelity::Column &column : fidelity::columns()) {
-                    const bool own = c.column && qstrcmp(c.column, column.name) == 0;
-                    const QString got = fidelity::canonical(
-                        found->fields()->Item(vb::Variant(QLatin1String(column.name)))->value(), column.valueClass);
-                    const QString expected = own ? c.expected : QStringLiteral("NULL");
-                    EXPECT_EQ(got.toStdString(), expected.toStdString())
-                        << mode << ", " << c.name << ", column " << column.name;
-                }
-            }
-            EXPECT_EQ(row, fidelity::cases().size()) << mode << ": rows missing";
+        const fidelity::Table table = whileOpen(target, [&] {
+            std::unique_ptr<ado::Recordset> found(
+                target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + target.QuoteName(m_targetName)));
+            return fidelity::readTable(*found);
         });
+        const QStringList wrong = fidelity::differences(table);
+        EXPECT_EQ(wrong, QStringList()) << mode << ":\n" << qPrintable(wrong.join(u'\n'));
     }
 
     QTemporaryDir m_targetDir;
