@@ -5,7 +5,15 @@
 
 #include "LiveStores.h"
 #include "converter/QtTestPrinters.h"
+#include "converter/data/COutLook.h"
+#include "converter/data/CRecordset.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjectField.h"
+#include "converter/model/CDatabaseObjectFields.h"
+#include "converter/model/CJobItemColumn.h"
+#include "converter/model/CJobItemFilter.h"
+#include "converter/model/CLogs.h"
 #include "converter/model/CDatabaseObjects.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
@@ -26,11 +34,17 @@ namespace {
 class ScriptObjectsTest : public ConverterTest
 {
 protected:
-    // Two tables in the source, one job for each.
-    void SetUp() override
+    void SetUp() override { buildProject(QString()); }
+
+    // Two tables in the source, one job for each; a project built anew goes into stores
+    // of their own, named with the tag.
+    void buildProject(const QString &tag)
     {
-        ASSERT_EQ(openStore(source(), Kind::Access, QStringLiteral("quelle.mdb")), QString());
-        ASSERT_EQ(openStore(target(), Kind::Access, QStringLiteral("ziel.mdb")), QString());
+        // Clearing a store makes it a source again, as a new converter's target is not.
+        m_converter.Clear();
+        target().setDatabaseDirection(dbdTarget);
+        ASSERT_EQ(openStore(source(), Kind::Access, QStringLiteral("quelle%1.mdb").arg(tag)), QString());
+        ASSERT_EQ(openStore(target(), Kind::Access, QStringLiteral("ziel%1.mdb").arg(tag)), QString());
         exec(source(), QStringLiteral("CREATE TABLE kunden (nr INTEGER, name VARCHAR(40))"));
         exec(source(), QStringLiteral("CREATE TABLE orte (plz VARCHAR(5), ort VARCHAR(40))"));
         ASSERT_EQ(source().Reload(false, false, nullptr, nullptr), QString());
@@ -292,3 +306,104 @@ TEST_F(ScriptObjectsTest, ObjectsAScriptMadeLiveAsLongAsTheirHolder)
 }
 
 } // namespace
+
+namespace {
+
+// One call of a member by name with stand-in arguments: Nothing (or the object given)
+// where it takes an object, an empty text in a variable, 0, False and 1; "" for a member
+// that a script cannot call (its parameters have no VB form).
+QString callWithStandIns(const QString &holder, const QMetaMethod &method, const QString &object)
+{
+    QStringList arguments;
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        // A parameter that the member writes back comes as its type with "&".
+        const QByteArray typeName = method.parameterTypes().at(i);
+        const QMetaType type = QMetaType::fromName(typeName.endsWith('&') ? typeName.chopped(1) : typeName);
+        if (type.flags() & QMetaType::PointerToQObject)
+            arguments << object;
+        else if (type.id() == QMetaType::QString)
+            arguments << QStringLiteral("s");
+        else if (type.id() == QMetaType::Bool)
+            arguments << QStringLiteral("b");
+        else if (type.id() == QMetaType::Int || type.id() == QMetaType::Short || type.id() == QMetaType::Long)
+            arguments << QStringLiteral("0");
+        else if (type == QMetaType::fromType<vb::Variant>())
+            arguments << QStringLiteral("1");
+        else
+            return {};
+    }
+    return QStringLiteral("%1.%2 %3").arg(holder, QString::fromLatin1(method.name()), arguments.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+// Every member that a script can call, on an object the script made (whose converter,
+// store and lists are missing) and on the project's own, with Nothing and with the
+// converter where it takes an object: it answers or raises, and the process lives.
+TEST_F(ScriptObjectsTest, EveryMemberTakesNothingAndMissingParts)
+{
+    const QStringList windows{"EditNew", "EditProjekt", "JobEdit", "SelectDatabase", "SelectDatabaseSource",
+                              "SelectDatabaseDest", "Execute"};
+    struct Class
+    {
+        const char *name;
+        const QMetaObject *meta;
+        const char *projectsOwn;
+    };
+    const Class classes[] = {
+        {"CConverter", &CConverter::staticMetaObject, "Converter"},
+        {"CJobs", &CJobs::staticMetaObject, "Converter.Jobs"},
+        {"CJob", &CJob::staticMetaObject, "Converter.Jobs(1)"},
+        {"CJobItem", &CJobItem::staticMetaObject, "Converter.Jobs(1).JobSource"},
+        {"CJobItemColumns", &CJobItemColumns::staticMetaObject, "Converter.Jobs(1).JobDest.Columns"},
+        {"CJobItemColumn", &CJobItemColumn::staticMetaObject, "Converter.Jobs(1).JobDest.Columns(1)"},
+        {"CJobItemFilters", &CJobItemFilters::staticMetaObject, "Converter.Jobs(1).JobSource.Filters"},
+        {"CJobItemFilter", &CJobItemFilter::staticMetaObject, "Converter.Jobs(1).JobSource.Filters(1)"},
+        {"CScriptModules", &CScriptModules::staticMetaObject, "Converter.ScriptModules"},
+        {"CScriptModule", &CScriptModule::staticMetaObject, "Converter.ScriptModules(1)"},
+        {"CLogs", &CLogs::staticMetaObject, "Converter.Logs"},
+        {"CDatabase", &CDatabase::staticMetaObject, "Converter.DestDataBase"},
+        {"CDatabaseObjects", &CDatabaseObjects::staticMetaObject, "Converter.SourceDataBase.Objects"},
+        {"CDatabaseObject", &CDatabaseObject::staticMetaObject, "Converter.SourceDataBase.Objects(1)"},
+        {"CDatabaseObjectFields", &CDatabaseObjectFields::staticMetaObject, "Converter.SourceDataBase.Objects(1).Fields"},
+        {"CDatabaseObjectField", &CDatabaseObjectField::staticMetaObject,
+         "Converter.SourceDataBase.Objects(1).Fields(1)"},
+        {"COutLook", &COutLook::staticMetaObject, nullptr},
+        {"CRecordset", &CRecordset::staticMetaObject, nullptr},
+    };
+    int calls = 0;
+    int projects = 0;
+    for (const Class &c : classes) {
+        for (const bool fresh : {true, false}) {
+            if (!fresh && !c.projectsOwn)
+                continue;
+            if (!fresh) {
+                // The calls before may have emptied the project.
+                buildProject(QString::number(++projects));
+                m_converter.Jobs()->Item(vb::Variant(1))->JobSource()->Filters()->Add();
+            }
+            QString body = QStringLiteral("Dim O, s, b\r\n");
+            body += fresh ? QStringLiteral("Set O = CreateObject(\"drConverter.%1\")\r\n").arg(QLatin1String(c.name))
+                          : QStringLiteral("Set O = %1\r\n").arg(QLatin1String(c.projectsOwn));
+            body += QStringLiteral("On Error Resume Next\r\n");
+            for (int i = c.meta->methodOffset(); i < c.meta->methodCount(); ++i) {
+                const QMetaMethod method = c.meta->method(i);
+                if (method.methodType() != QMetaMethod::Method || method.access() != QMetaMethod::Public
+                    || windows.contains(QString::fromLatin1(method.name())))
+                    continue;
+                for (const char *object : {"Nothing", "Converter"}) {
+                    const QString call = callWithStandIns(QStringLiteral("O"), method, QLatin1String(object));
+                    if (call.isEmpty())
+                        continue;
+                    body += QStringLiteral("s = \"%1\"\r\nb = False\r\n%2\r\nErr.Clear\r\n")
+                                .arg(m_dir.filePath(QStringLiteral("probe.xml")), call);
+                    ++calls;
+                }
+            }
+            body += QStringLiteral("R = \"lebt\"");
+            SCOPED_TRACE(qPrintable(QString::fromLatin1(c.name) + (fresh ? " (new)" : " (project)")));
+            EXPECT_EQ(run(QStringLiteral("VBScript"), body), QStringLiteral("lebt"));
+        }
+    }
+    EXPECT_GE(calls, 100);
+}
