@@ -2,6 +2,8 @@
 
 #include "platform/vb/Error.h"
 
+#include <utility>
+
 namespace converter {
 
 namespace {
@@ -12,10 +14,10 @@ LiveStoreFactory installedFactory = nullptr;
 
 LiveStore::~LiveStore() = default;
 
-void setLiveStoreFactory(LiveStoreFactory factory)
+LiveStoreFactory setLiveStoreFactory(LiveStoreFactory factory)
 {
     Q_ASSERT(factory);
-    installedFactory = factory;
+    return std::exchange(installedFactory, factory);
 }
 
 std::unique_ptr<LiveStore> makeLiveStore(CDatabase &store)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "converter/ConverterGlobal.h"
 #include "platform/vb/Variant.h"
 
 class CDatabase;
@@ -72,7 +73,8 @@ public:
 using LiveStoreFactory = std::unique_ptr<LiveStore> (*)(CDatabase &store);
 
 // Installs the live side of every store; the data layer calls it once when the library loads.
-void setLiveStoreFactory(LiveStoreFactory factory);
+// Answers the factory installed before, so that whoever stands in for it can put it back.
+DRC_CONVERTER_EXPORT LiveStoreFactory setLiveStoreFactory(LiveStoreFactory factory);
 
 // The live side of the store. Raises a German error when no data layer is installed.
 std::unique_ptr<LiveStore> makeLiveStore(CDatabase &store);

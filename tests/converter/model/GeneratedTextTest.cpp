@@ -16,11 +16,15 @@
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobs.h"
+#include "converter/model/LiveStore.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/script/ScriptControl.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/RegionalSettings.h"
+
+#include <new>
 
 namespace {
 
@@ -384,6 +388,44 @@ TEST_F(GeneratedTextTest, ConversionScriptFailures)
     EXPECT_EQ(job->GenerateScript(error), QString());
     EXPECT_EQ(error, QStringLiteral("unverändert"));
     EXPECT_EQ(job->Script, QStringLiteral("alt"));
+}
+
+// A store that cannot be reached while the script is made, whatever the failure: the
+// job's German text says so and the script stays as it was.
+TEST_F(GeneratedTextTest, ConversionScriptReportsAStoreThatCannotBeReached)
+{
+    const struct
+    {
+        const char *name;
+        converter::LiveStoreFactory factory;
+    } cases[] = {
+        {"VB error",
+         [](CDatabase &) -> std::unique_ptr<converter::LiveStore> {
+             throw vb::Error(vb::MemberNotSupported, QStringLiteral("Kein Datenzugriff"), QStringLiteral("Database"));
+         }},
+        {"memory", [](CDatabase &) -> std::unique_ptr<converter::LiveStore> { throw std::bad_alloc(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CConverter project;
+        CJob *job = project.Jobs()->Add();
+        CJobItemColumn *sourceColumn = job->JobSource()->Columns()->Add();
+        sourceColumn->Name = QStringLiteral("Name");
+        sourceColumn->TargetColumn = QStringLiteral("Name");
+        CJobItemColumn *targetColumn = job->JobDest()->Columns()->Add();
+        targetColumn->TargetColumn = QStringLiteral("Name");
+        targetColumn->SourceColumn = QStringLiteral("Name");
+        job->Script = QStringLiteral("alt");
+        const converter::LiveStoreFactory installed = converter::setLiveStoreFactory(c.factory);
+        QString error;
+        QString script;
+        EXPECT_NO_THROW(script = job->GenerateScript(error));
+        converter::setLiveStoreFactory(installed);
+        EXPECT_EQ(script, QString());
+        EXPECT_EQ(error, QStringLiteral("Ein oder mehrere Feld(er) konnte(n) nicht ermittelt werden.\r\n"
+                                        "Weisen Sie bitte die Zielfelder nochmals zu."));
+        EXPECT_EQ(job->Script, QStringLiteral("alt"));
+    }
 }
 
 TEST_F(GeneratedTextTest, Templates)
