@@ -207,8 +207,8 @@ TEST_F(StoreLifecycleTest, WorkbookBoundsComeFromTheUsersSettings)
     {
         ado::files::XlsxWorkbookWriter writer(book);
         writer.beginSheet(QStringLiteral("Kunden"), {QStringLiteral("Name")});
-        for (int i = 0; i < 20000; ++i)
-            writer.writeRow({QStringLiteral("Kunde %1 ").arg(i) + QString(60, u'x')});
+        for (int i = 0; i < 8000; ++i)
+            writer.writeRow({QStringLiteral("Kunde %1 ").arg(i) + QString(150, u'x')});
         writer.commit();
     }
     common::CRegistry::setStorageFolder(m_dir.filePath(QStringLiteral("registry")));
@@ -240,7 +240,7 @@ TEST_F(StoreLifecycleTest, WorkbookBoundsComeFromTheUsersSettings)
                 && refused.contains(QStringLiteral("„xl/worksheets/sheet1.xml“ entpackt zu mehr als 1 MB")))
         << qPrintable(refused);
     setPartBound(vb::Variant(QStringLiteral("keine Zahl")));
-    EXPECT_EQ(readRows(), QStringLiteral("20000"));
+    EXPECT_EQ(readRows(), QStringLiteral("8000"));
 }
 
 // A store lists the tables of its own database, not those of the server's other
