@@ -137,45 +137,85 @@ bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, c
         m_waiting.bytes += sizeOf(v);
     m_waiting.rows.append(std::move(values));
     m_waiting.tags.append(m_tag);
-    if (m_waiting.rows.size() >= batchRows || m_waiting.bytes >= MaxWaitingBytes)
-        flush();
+    // Never more of them than the open group still takes: its transaction ends with its last row.
+    const qsizetype inGroup = (m_groupTags.size() + (m_running ? m_running->rows.size() : 0)) % m_rowsPerGroup;
+    if (m_waiting.rows.size() >= qMin(qsizetype(batchRows), m_rowsPerGroup - inGroup) || m_waiting.bytes >= MaxWaitingBytes)
+        flush(true);
     return true;
 }
 
-void GroupedTransaction::flush()
+void GroupedTransaction::flush(bool background)
 {
-    if (m_flushing || m_waiting.rows.isEmpty())
+    if (m_flushing)
         return;
-    const Waiting waiting = std::exchange(m_waiting, Waiting());
+    settle();
+    if (m_waiting.rows.isEmpty())
+        return;
+    Waiting waiting = std::exchange(m_waiting, Waiting());
     m_flushing = true;
     const QVariant tag = m_tag;
+    QList<bool> written;
     try {
         rowStarts();
-        waiting.writer->insertRows(waiting.columns, waiting.rows);
-        for (const QVariant &rowTag : waiting.tags) {
-            m_tag = rowTag;
-            rowWritten();
+        // Rows that end their group are written at once, and the group committed with them:
+        // a process that dies then loses no more than the group still open.
+        background = background && m_groupTags.size() + waiting.rows.size() < m_rowsPerGroup;
+        if (background && waiting.writer->startInsertRows(waiting.columns, waiting.rows)) {
+            m_running = std::move(waiting);
+            m_flushing = false;
+            return;
         }
+        waiting.writer->insertRows(waiting.columns, waiting.rows, written);
     } catch (const vb::Error &) {
-        // One row spoiled the statement: each row on its own finds it and keeps the others.
-        for (qsizetype i = 0; i < waiting.rows.size(); ++i) {
-            m_tag = waiting.tags.at(i);
-            try {
-                rowStarts();
-                waiting.writer->insertRows(waiting.columns, {waiting.rows.at(i)});
-                rowWritten();
-            } catch (const vb::Error &error) {
-                m_failures.append(RowFailure{waiting.tags.at(i), error});
-            }
-        }
     }
+    rowsWritten(waiting, written);
     m_tag = tag;
     m_flushing = false;
+}
+
+void GroupedTransaction::settle()
+{
+    if (!m_running || m_flushing)
+        return;
+    const Waiting running = std::exchange(m_running, std::nullopt).value();
+    m_flushing = true;
+    const QVariant tag = m_tag;
+    QList<bool> written;
+    try {
+        running.writer->finishInsertRows(written);
+    } catch (const vb::Error &) {
+    }
+    rowsWritten(running, written);
+    m_tag = tag;
+    m_flushing = false;
+}
+
+void GroupedTransaction::rowsWritten(const Waiting &rows, const QList<bool> &written)
+{
+    const bool all = written.size() == rows.rows.size() && !written.contains(false);
+    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+        m_tag = rows.tags.at(i);
+        if (all || (i < written.size() && written.at(i))) {
+            rowWritten();
+            continue;
+        }
+        // One row spoiled the statement: each row that is not in the store finds it on its own
+        // and keeps the others.
+        try {
+            rowStarts();
+            QList<bool> single;
+            rows.writer->insertRows(rows.columns, {rows.rows.at(i)}, single);
+            rowWritten();
+        } catch (const vb::Error &error) {
+            m_failures.append(RowFailure{rows.tags.at(i), error});
+        }
+    }
 }
 
 void GroupedTransaction::beforeStatement()
 {
     // What waits is written before anything else reads or changes the store.
+    settle();
     flush();
     if (m_dirty)
         refreshSavepoint();

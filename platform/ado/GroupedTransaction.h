@@ -5,6 +5,7 @@
 #include <QList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 #include "platform/ado/WriteGroup.h"
 
@@ -52,7 +53,7 @@ public:
     // The provider closes: the group commits and lets it go.
     void detach();
     QList<RowFailure> takeFailures();
-    qsizetype waitingRows() const { return m_waiting.rows.size(); }
+    qsizetype waitingRows() const { return m_waiting.rows.size() + (m_running ? m_running->rows.size() : 0); }
 
 private:
     struct Waiting
@@ -66,7 +67,13 @@ private:
     };
 
     int insertBatchRows(int columns) const;
-    void flush();
+    // Writes the rows that wait; with `background`, they may still be on their way when it
+    // returns, where the provider can write them so.
+    void flush(bool background = false);
+    // Waits for the rows on their way and takes in how it went.
+    void settle();
+    // Counts rows that are in the store now, or finds each failed one alone.
+    void rowsWritten(const Waiting &rows, const QList<bool> &written);
     void begin();
     void end(bool commit);
     // Runs a statement of the group's own (savepoints), beside the provider's bookkeeping.
@@ -85,6 +92,7 @@ private:
     QList<QVariant> m_groupTags;  // the rows of the open transaction
     QElapsedTimer m_opened;
     Waiting m_waiting;
+    std::optional<Waiting> m_running;   // rows on their way to the store in the background
     QList<RowFailure> m_failures;
 };
 

@@ -38,6 +38,7 @@ public:
     bool transactionLost() override;
     void endFailedRead() override;
     int insertBatchRows(int columns) const override;
+    bool insertsRowArrays() const override { return dialect().kind() == SqlDialect::MySql; }
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;

@@ -4,12 +4,109 @@
 #include <QUuid>
 #include <sql.h>
 #include <sqlext.h>
+#include <system_error>
+#include <thread>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/OdbcProvider.h"
 #include "platform/ado/ValueConversion.h"
 
 namespace ado {
+
+namespace {
+
+// The C and SQL types QODBC binds a kind of value with; variable sizes are the caller's.
+struct Binding
+{
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    SQLSMALLINT sqlType = SQL_WVARCHAR;
+    SQLULEN columnSize = 0;
+    SQLSMALLINT digits = 0;
+};
+
+Binding bindingOf(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int: return {SQL_C_SLONG, SQL_INTEGER};
+    case QMetaType::UInt: return {SQL_C_ULONG, SQL_NUMERIC, 15};
+    case QMetaType::LongLong: return {SQL_C_SBIGINT, SQL_BIGINT};
+    case QMetaType::ULongLong: return {SQL_C_UBIGINT, SQL_BIGINT};
+    case QMetaType::Double: return {SQL_C_DOUBLE, SQL_DOUBLE};
+    case QMetaType::Bool: return {SQL_C_BIT, SQL_BIT};
+    case QMetaType::QDate: return {SQL_C_DATE, SQL_DATE};
+    case QMetaType::QTime: return {SQL_C_TIME, SQL_TIME};
+    case QMetaType::QDateTime: return {SQL_C_TIMESTAMP, SQL_TIMESTAMP, 26, 6};
+    case QMetaType::QByteArray: return {SQL_C_BINARY, SQL_LONGVARBINARY};
+    default: return {};   // texts, and whatever else as its text
+    }
+}
+
+// The size of a value of a fixed-size kind as bound; 0 for texts and byte arrays.
+qsizetype fixedSize(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int: case QMetaType::UInt: return sizeof(SQLINTEGER);
+    case QMetaType::LongLong: case QMetaType::ULongLong: return sizeof(SQLBIGINT);
+    case QMetaType::Double: return sizeof(double);
+    case QMetaType::Bool: return sizeof(unsigned char);
+    case QMetaType::QDate: return sizeof(SQL_DATE_STRUCT);
+    case QMetaType::QTime: return sizeof(SQL_TIME_STRUCT);
+    case QMetaType::QDateTime: return sizeof(SQL_TIMESTAMP_STRUCT);
+    default: return 0;
+    }
+}
+
+// Writes a value of a fixed-size kind into its bound form; a null as zeros.
+void writeFixed(const QVariant &value, bool null, void *to)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int: *static_cast<SQLINTEGER *>(to) = null ? 0 : value.toInt(); break;
+    case QMetaType::UInt: *static_cast<SQLINTEGER *>(to) = null ? 0 : SQLINTEGER(value.toUInt()); break;
+    case QMetaType::LongLong: *static_cast<SQLBIGINT *>(to) = null ? 0 : value.toLongLong(); break;
+    case QMetaType::ULongLong: *static_cast<SQLBIGINT *>(to) = null ? 0 : SQLBIGINT(value.toULongLong()); break;
+    case QMetaType::Double: *static_cast<double *>(to) = null ? 0 : value.toDouble(); break;
+    case QMetaType::Bool: *static_cast<unsigned char *>(to) = !null && value.toBool() ? 1 : 0; break;
+    case QMetaType::QDate: {
+        const QDate d = null ? QDate() : value.toDate();
+        *static_cast<SQL_DATE_STRUCT *>(to) = SQL_DATE_STRUCT{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime t = null ? QTime() : value.toTime();
+        *static_cast<SQL_TIME_STRUCT *>(to) = SQL_TIME_STRUCT{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = null ? QDateTime() : value.toDateTime();
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        *static_cast<SQL_TIMESTAMP_STRUCT *>(to) =
+            SQL_TIMESTAMP_STRUCT{SQLSMALLINT(d.year()),  SQLUSMALLINT(d.month()),  SQLUSMALLINT(d.day()),
+                                 SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
+                                 SQLUINTEGER(t.msec()) * 1000000};
+        break;
+    }
+    default: break;
+    }
+}
+
+// The bytes of a text (UTF-16) or byte array as bound; a text made from another kind of
+// value is kept in `text` for as long as the bytes are used.
+QByteArrayView variableBytes(const QVariant &value, QString &text)
+{
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return *static_cast<const QByteArray *>(value.constData());
+    const QString *given = value.metaType().id() == QMetaType::QString ? static_cast<const QString *>(value.constData())
+                                                                      : &(text = value.toString());
+    return QByteArrayView(reinterpret_cast<const char *>(given->utf16()), given->size() * qsizetype(sizeof(char16_t)));
+}
+
+// A text this long goes as a long text.
+constexpr qsizetype LongTextChars = 254;
+// What the buffers of one run of rows may take: a run whose values are longer is split.
+constexpr qsizetype MaxArrayBytes = 16 * 1024 * 1024;
+
+} // namespace
 
 struct OdbcWriteStatement::Parameter
 {
@@ -30,6 +127,18 @@ struct OdbcWriteStatement::Parameter
         SQL_TIMESTAMP_STRUCT stamp;
     } fixed{};
     QByteArray bytes;   // texts (UTF-16) and byte arrays
+};
+
+// One parameter bound for a run of rows: the values of all rows side by side, each in a
+// slot of the same width.
+struct OdbcWriteStatement::Column
+{
+    int typeId = QMetaType::UnknownType;   // of the values that are not null
+    qsizetype width = 0;                   // of a slot
+    qsizetype next = 0;                    // of a slot with the row that asks to be taken
+    bool longText = false;
+    QByteArray buffer;
+    std::vector<SQLLEN> indicators;
 };
 
 OdbcWriteStatement::OdbcWriteStatement(OdbcProvider &provider, odbc::Handle dbc, const QString &statement)
@@ -55,6 +164,7 @@ OdbcWriteStatement::OdbcWriteStatement(OdbcProvider &provider, odbc::Handle dbc,
 
 OdbcWriteStatement::~OdbcWriteStatement()
 {
+    finishBackground();
     if (m_statement)
         SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
 }
@@ -74,87 +184,51 @@ const void *OdbcWriteStatement::fill(Parameter &p, const void *data, qsizetype s
 
 bool OdbcWriteStatement::store(Parameter &p, const QVariant &value)
 {
-    // The C and SQL types QODBC binds each kind of value with.
     const bool null = values::bindsAsNull(value);
-    SQLSMALLINT cType = SQL_C_WCHAR, sqlType = SQL_WVARCHAR;
-    SQLULEN columnSize = 0;
-    SQLSMALLINT digits = 0;
+    const int typeId = value.metaType().id();
+    Binding binding = bindingOf(typeId);
     const void *data = &p.fixed;
     SQLLEN bufferLength = 0;
     p.indicator = 0;
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-        cType = SQL_C_SLONG, sqlType = SQL_INTEGER;
-        p.fixed.integer = null ? 0 : value.toInt();
-        break;
-    case QMetaType::UInt:
-        cType = SQL_C_ULONG, sqlType = SQL_NUMERIC, columnSize = 15;
-        p.fixed.integer = null ? 0 : SQLINTEGER(value.toUInt());
-        break;
-    case QMetaType::LongLong:
-        cType = SQL_C_SBIGINT, sqlType = SQL_BIGINT;
-        p.fixed.big = null ? 0 : value.toLongLong();
-        break;
-    case QMetaType::ULongLong:
-        cType = SQL_C_UBIGINT, sqlType = SQL_BIGINT;
-        p.fixed.big = null ? 0 : SQLBIGINT(value.toULongLong());
-        break;
-    case QMetaType::Double:
-        cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE;
-        p.fixed.real = null ? 0 : value.toDouble();
-        break;
-    case QMetaType::Bool:
-        cType = SQL_C_BIT, sqlType = SQL_BIT;
-        p.fixed.bit = !null && value.toBool() ? 1 : 0;
-        break;
-    case QMetaType::QDate: {
-        cType = SQL_C_DATE, sqlType = SQL_DATE;
-        const QDate d = null ? QDate() : value.toDate();
-        p.fixed.date = SQL_DATE_STRUCT{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-        break;
-    }
-    case QMetaType::QTime: {
-        cType = SQL_C_TIME, sqlType = SQL_TIME;
-        const QTime t = null ? QTime() : value.toTime();
-        p.fixed.time = SQL_TIME_STRUCT{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
-        break;
-    }
-    case QMetaType::QDateTime: {
-        cType = SQL_C_TIMESTAMP, sqlType = SQL_TIMESTAMP, columnSize = 26, digits = 6;
-        const QDateTime dt = null ? QDateTime() : value.toDateTime();
-        const QDate d = dt.date();
-        const QTime t = dt.time();
-        p.fixed.stamp = SQL_TIMESTAMP_STRUCT{SQLSMALLINT(d.year()),  SQLUSMALLINT(d.month()),  SQLUSMALLINT(d.day()),
-                                             SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
-                                             SQLUINTEGER(t.msec()) * 1000000};
-        break;
-    }
-    case QMetaType::QByteArray: {
-        cType = SQL_C_BINARY, sqlType = SQL_LONGVARBINARY;
-        const QByteArray *bytes = static_cast<const QByteArray *>(value.constData());
-        data = fill(p, bytes->constData(), bytes->size());
-        columnSize = SQLULEN(p.bytes.capacity());
+    if (fixedSize(typeId) > 0) {
+        writeFixed(value, null, &p.fixed);
+    } else {
+        QString text;
+        const QByteArrayView bytes = variableBytes(value, text);
+        data = fill(p, bytes.data(), bytes.size());
         bufferLength = SQLLEN(p.bytes.capacity());
-        break;
-    }
-    default: {
-        // Texts, and whatever else as its text.
-        const QString text = value.metaType().id() == QMetaType::QString ? *static_cast<const QString *>(value.constData())
-                                                                        : value.toString();
-        sqlType = text.size() > 254 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-        data = fill(p, text.utf16(), text.size() * qsizetype(sizeof(char16_t)));
-        bufferLength = SQLLEN(p.bytes.capacity());
-        break;
-    }
+        if (typeId == QMetaType::QByteArray)
+            binding.columnSize = SQLULEN(p.bytes.capacity());
+        else if (bytes.size() > LongTextChars * qsizetype(sizeof(char16_t)))
+            binding.sqlType = SQL_WLONGVARCHAR;
     }
     if (null)
         p.indicator = SQL_NULL_DATA;
-    const bool same = p.cType == cType && p.sqlType == sqlType && p.columnSize == columnSize && p.digits == digits
-                      && p.data == data && p.bufferLength == bufferLength;
-    p.cType = cType, p.sqlType = sqlType, p.columnSize = columnSize, p.digits = digits;
+    const bool same = p.cType == binding.cType && p.sqlType == binding.sqlType && p.columnSize == binding.columnSize
+                      && p.digits == binding.digits && p.data == data && p.bufferLength == bufferLength;
+    p.cType = binding.cType, p.sqlType = binding.sqlType, p.columnSize = binding.columnSize, p.digits = binding.digits;
     p.data = data, p.bufferLength = bufferLength;
     return same;
 }
+
+// What became of one execution; made without the provider, so that it may come about on
+// another thread.
+struct OdbcWriteStatement::Outcome
+{
+    bool ok = false;
+    qint64 rows = -1;
+    QString error;
+    QString state;
+};
+
+// A run of rows that executes in the background: its arrays stay bound until it is finished.
+struct OdbcWriteStatement::Background
+{
+    std::vector<Column> columns;
+    std::vector<unsigned short> statuses;
+    Outcome outcome;
+    std::thread worker;
+};
 
 void OdbcWriteStatement::run(const QVariantList &values)
 {
@@ -162,6 +236,8 @@ void OdbcWriteStatement::run(const QVariantList &values)
         m_parameters.resize(size_t(values.size()));
     if (m_parameters.size() != size_t(values.size()))
         raise(QStringLiteral("Die Anzahl der Werte passt nicht zur Anweisung."));
+    m_provider.statementStarts();
+    finishBackground();
     for (size_t i = 0; i < m_parameters.size(); ++i) {
         Parameter &p = m_parameters[i];
         if (store(p, values.at(qsizetype(i))))
@@ -173,18 +249,225 @@ void OdbcWriteStatement::run(const QVariantList &values)
             raise(QString());
         }
     }
-    m_provider.statementStarts();
+    conclude(execute(nullptr, 0));
+}
+
+OdbcWriteStatement::Outcome OdbcWriteStatement::execute(const unsigned short *statuses, qsizetype rows) const
+{
+    Outcome outcome;
     const SQLRETURN r = SQLExecute(m_statement);
-    const bool ok = SQL_SUCCEEDED(r) || r == SQL_NO_DATA;
-    SQLLEN rows = 0;
-    if (ok && SQL_SUCCEEDED(SQLRowCount(m_statement, &rows)))
-        m_rows = rows;
-    const QString error = ok ? QString() : odbc::diagnostics(m_statement);
-    const QString state = ok ? QString() : odbc::sqlState(m_statement);
+    outcome.ok = SQL_SUCCEEDED(r) || r == SQL_NO_DATA;
+    // A driver that runs the rows one by one may go on past a row that failed.
+    for (qsizetype i = 0; outcome.ok && statuses && i < rows; ++i)
+        outcome.ok = statuses[i] != SQL_PARAM_ERROR;
+    SQLLEN changed = 0;
+    if (outcome.ok && SQL_SUCCEEDED(SQLRowCount(m_statement, &changed)))
+        outcome.rows = changed;
+    if (!outcome.ok) {
+        outcome.error = odbc::diagnostics(m_statement);
+        outcome.state = odbc::sqlState(m_statement);
+    }
     SQLFreeStmt(m_statement, SQL_CLOSE);
-    m_provider.statementEnded(ok, true, error);
-    if (!ok)
-        m_provider.raiseError(error, state.startsWith(QLatin1String("23")) || OdbcProvider::looksLikeIntegrityViolation(error));
+    return outcome;
+}
+
+void OdbcWriteStatement::conclude(const Outcome &outcome)
+{
+    if (outcome.rows >= 0)
+        m_rows = outcome.rows;
+    m_provider.statementEnded(outcome.ok, true, outcome.error);
+    if (!outcome.ok) {
+        m_provider.raiseError(outcome.error, outcome.state.startsWith(QLatin1String("23"))
+                                                 || OdbcProvider::looksLikeIntegrityViolation(outcome.error));
+    }
+}
+
+bool OdbcWriteStatement::admit(std::vector<Column> &columns, const QVariantList &row, qsizetype rows)
+{
+    // Every column binds its values alike, and the slots of all rows stay within bounds; the
+    // first row is taken whatever its size.
+    qsizetype bytes = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const QVariant &value = row.at(qsizetype(c));
+        Column &column = columns[c];
+        column.next = column.width;
+        if (!values::bindsAsNull(value)) {
+            const int typeId = value.metaType().id();
+            if (column.typeId != QMetaType::UnknownType && column.typeId != typeId)
+                return false;
+            const qsizetype size = fixedSize(typeId);
+            QString text;
+            column.next = qMax(column.width, size > 0 ? size : variableBytes(value, text).size());
+        }
+        bytes += qMax(column.next, qsizetype(sizeof(char16_t))) * rows;
+    }
+    if (rows > 1 && bytes > MaxArrayBytes)
+        return false;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const QVariant &value = row.at(qsizetype(c));
+        if (values::bindsAsNull(value))
+            continue;
+        Column &column = columns[c];
+        column.typeId = value.metaType().id();
+        column.width = column.next;
+        column.longText = column.longText
+                          || (fixedSize(column.typeId) == 0 && column.typeId != QMetaType::QByteArray
+                              && column.width > LongTextChars * qsizetype(sizeof(char16_t)));
+    }
+    return true;
+}
+
+qsizetype OdbcWriteStatement::arrayRows(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first)
+{
+    const qsizetype count = m_parameters.empty() ? rows.first().size() : qsizetype(m_parameters.size());
+    columns.assign(size_t(count), Column());
+    qsizetype end = first;
+    for (; end < rows.size(); ++end) {
+        if (rows.at(end).size() != count)
+            raise(QStringLiteral("Die Anzahl der Werte passt nicht zur Anweisung."));
+        if (!admit(columns, rows.at(end), end - first + 1))
+            break;
+    }
+    return end - first;
+}
+
+void OdbcWriteStatement::bindArrays(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first,
+                                    qsizetype count, std::vector<unsigned short> &statuses)
+{
+    for (size_t c = 0; c < columns.size(); ++c) {
+        Column &column = columns[c];
+        column.width = qMax(column.width, qsizetype(sizeof(char16_t)));
+        column.buffer.resize(column.width * count);
+        column.indicators.assign(size_t(count), 0);
+        const bool fixed = fixedSize(column.typeId) > 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QVariant &value = rows.at(first + i).at(qsizetype(c));
+            char *slot = column.buffer.data() + i * column.width;
+            if (values::bindsAsNull(value)) {
+                column.indicators[size_t(i)] = SQL_NULL_DATA;
+            } else if (fixed) {
+                writeFixed(value, false, slot);
+            } else {
+                QString text;
+                const QByteArrayView bytes = variableBytes(value, text);
+                if (!bytes.isEmpty())
+                    memcpy(slot, bytes.data(), size_t(bytes.size()));
+                column.indicators[size_t(i)] = SQLLEN(bytes.size());
+            }
+        }
+    }
+    // The statement's single-row bindings give way to the arrays, and come back at the next run.
+    for (Parameter &p : m_parameters)
+        p.data = nullptr;
+    statuses.assign(size_t(count), SQL_PARAM_UNUSED);
+    bool bound = SQL_SUCCEEDED(SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_BIND_TYPE,
+                                              reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_PARAM_BIND_BY_COLUMN)), 0))
+                 && SQL_SUCCEEDED(SQLSetStmtAttr(m_statement, SQL_ATTR_PARAMSET_SIZE,
+                                                 reinterpret_cast<SQLPOINTER>(SQLULEN(count)), 0))
+                 && SQL_SUCCEEDED(SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_STATUS_PTR, statuses.data(), 0));
+    for (size_t c = 0; bound && c < columns.size(); ++c) {
+        Column &column = columns[c];
+        Binding binding = bindingOf(column.typeId);
+        SQLLEN bufferLength = 0;
+        if (fixedSize(column.typeId) == 0) {
+            bufferLength = SQLLEN(column.width);
+            if (column.typeId == QMetaType::QByteArray)
+                binding.columnSize = SQLULEN(column.width);
+            else if (column.longText)
+                binding.sqlType = SQL_WLONGVARCHAR;
+        }
+        bound = SQL_SUCCEEDED(SQLBindParameter(m_statement, SQLUSMALLINT(c + 1), SQL_PARAM_INPUT, binding.cType,
+                                               binding.sqlType, binding.columnSize, binding.digits,
+                                               column.buffer.data(), bufferLength, column.indicators.data()));
+    }
+    if (!bound) {
+        const QString error = odbc::diagnostics(m_statement);
+        unbindArrays();
+        m_provider.raiseError(error.isEmpty() ? QStringLiteral("Der ODBC-Treiber nimmt die Werte nicht an.") : error,
+                              false);
+    }
+}
+
+void OdbcWriteStatement::unbindArrays()
+{
+    SQLFreeStmt(m_statement, SQL_RESET_PARAMS);
+    SQLSetStmtAttr(m_statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+}
+
+void OdbcWriteStatement::concludeArray(const Outcome &outcome, const std::vector<unsigned short> &statuses, bool *written)
+{
+    unbindArrays();
+    for (size_t i = 0; i < statuses.size(); ++i)
+        written[i] = outcome.ok || statuses[i] == SQL_PARAM_SUCCESS || statuses[i] == SQL_PARAM_SUCCESS_WITH_INFO;
+    conclude(outcome);
+}
+
+void OdbcWriteStatement::runRows(const QList<QVariantList> &rows, QList<bool> &written)
+{
+    written = QList<bool>(rows.size(), false);
+    if (rows.size() == 1) {
+        run(rows.first());
+        written[0] = true;
+        return;
+    }
+    std::vector<Column> columns;
+    std::vector<unsigned short> statuses;
+    for (qsizetype first = 0; first < rows.size();) {
+        const qsizetype count = arrayRows(columns, rows, first);
+        m_provider.statementStarts();
+        finishBackground();
+        bindArrays(columns, rows, first, count, statuses);
+        concludeArray(execute(statuses.data(), count), statuses, written.data() + first);
+        first += count;
+    }
+}
+
+bool OdbcWriteStatement::startRows(const QList<QVariantList> &rows)
+{
+    auto background = std::make_unique<Background>();
+    // Rows that must go in several runs go the plain way.
+    if (rows.size() < 2 || arrayRows(background->columns, rows, 0) < rows.size())
+        return false;
+    m_provider.statementStarts();
+    finishBackground();
+    bindArrays(background->columns, rows, 0, rows.size(), background->statuses);
+    Background &running = *background;
+    const auto work = [this, &running] {
+        running.outcome = execute(running.statuses.data(), qsizetype(running.statuses.size()));
+    };
+    try {
+        running.worker = std::thread(work);
+    } catch (const std::system_error &) {
+        work();   // no thread to be had: the rows go now
+    }
+    m_background = std::move(background);
+    return true;
+}
+
+void OdbcWriteStatement::finishRows(QList<bool> &written)
+{
+    if (!m_background) {
+        written.clear();
+        return;
+    }
+    const std::unique_ptr<Background> background = std::move(m_background);
+    if (background->worker.joinable())
+        background->worker.join();
+    written = QList<bool>(qsizetype(background->statuses.size()), false);
+    concludeArray(background->outcome, background->statuses, written.data());
+}
+
+void OdbcWriteStatement::finishBackground()
+{
+    if (!m_background)
+        return;
+    // Only where the caller let rows go unfinished, which its bookkeeping does not do: whether
+    // they are in the store is not told.
+    if (m_background->worker.joinable())
+        m_background->worker.join();
+    unbindArrays();
+    m_background.reset();
 }
 
 void OdbcWriteStatement::raise(const QString &fallback)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/ado/OdbcApi.h"
@@ -13,6 +14,10 @@ class OdbcProvider;
 // keeps books on every bound value and binds each anew at every run, which costs a run of a
 // hundred new rows more than its driver does; here each parameter keeps its buffer and is bound
 // again only when its type or its buffer changes. Values are bound as QODBC binds them.
+//
+// Many rows go in one call as arrays of values (ODBC's parameter arrays), which a driver may
+// send to its server at once; rows whose values do not bind alike go in separate calls. Such a
+// call may run on a thread of its own while the caller prepares the next rows.
 class OdbcWriteStatement : public WriteStatement
 {
 public:
@@ -20,20 +25,45 @@ public:
     OdbcWriteStatement(OdbcProvider &provider, odbc::Handle dbc, const QString &statement);
     ~OdbcWriteStatement() override;
     void run(const QVariantList &values) override;
+    void runRows(const QList<QVariantList> &rows, QList<bool> &written) override;
+    // Rows that go in one call execute on a thread of their own.
+    bool startRows(const QList<QVariantList> &rows) override;
+    void finishRows(QList<bool> &written) override;
     qint64 rowsAffected() override { return m_rows; }
     QVariant lastInsertId() override;
 
 private:
     struct Parameter;
+    struct Column;
+    struct Outcome;
+    struct Background;
+
     // Puts the value into the parameter's buffer; false when it must be bound anew.
     bool store(Parameter &parameter, const QVariant &value);
     static const void *fill(Parameter &parameter, const void *data, qsizetype size);
     [[noreturn]] void raise(const QString &fallback);
+    // Executes what is bound; touches nothing but the statement's handle.
+    Outcome execute(const unsigned short *statuses, qsizetype rows) const;
+    // The provider's bookkeeping of an execution; throws its failure.
+    void conclude(const Outcome &outcome);
+
+    // Takes the row into the arrays when its values bind as the others' and all still fit.
+    static bool admit(std::vector<Column> &columns, const QVariantList &row, qsizetype rows);
+    // How many rows from the first on go in one call; `columns` then describes them.
+    qsizetype arrayRows(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first);
+    void bindArrays(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first, qsizetype count,
+                    std::vector<unsigned short> &statuses);
+    void unbindArrays();
+    // Unbinds, tells which rows are in the store and throws a failure.
+    void concludeArray(const Outcome &outcome, const std::vector<unsigned short> &statuses, bool *written);
+    // Waits for rows started and left unfinished.
+    void finishBackground();
 
     OdbcProvider &m_provider;
     odbc::Handle m_statement = nullptr;
     std::vector<Parameter> m_parameters;   // never resized once bound: the driver holds their addresses
     qint64 m_rows = 0;
+    std::unique_ptr<Background> m_background;
 };
 
 } // namespace ado

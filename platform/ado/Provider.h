@@ -125,9 +125,12 @@ public:
     // Ends the transaction that a driver began for the cursor of a reading statement that
     // failed outside any transaction, where it leaves that to the layer; nothing by default.
     virtual void endFailedRead() {}
-    // How many new rows of that many columns one INSERT of a write group carries where a
-    // round trip per row is the cost (servers); below 2 each row is written alone.
+    // How many new rows of that many columns a write group inserts together where a round
+    // trip per row is the cost (servers); below 2 each row is written alone.
     virtual int insertBatchRows(int columns) const { Q_UNUSED(columns); return 0; }
+    // Whether rows inserted together go as arrays of values to the INSERT of one row, which the
+    // driver sends at once, rather than as one INSERT of many rows.
+    virtual bool insertsRowArrays() const { return false; }
     // Whether the driver reads a whole result into memory before handing out its first
     // row, even on a forward-only query.
     virtual bool buffersResults() const { return false; }

@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <utility>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/GroupedTransaction.h"
@@ -218,23 +219,52 @@ QString RowWriter::insertText(const QList<int> &columns, qsizetype rows) const
         .arg(m_quotedTable, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QStringLiteral(", ")));
 }
 
-void RowWriter::insertRows(const QList<int> &columns, const QList<QVariantList> &rows)
+QByteArray RowWriter::insertKey(const QList<int> &columns, qsizetype rows)
 {
-    const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
-    QByteArray key = 'B' + QByteArray::number(rows.size()) + ':';
+    QByteArray key = 'B' + QByteArray::number(rows) + ':';
     for (int i : columns)
         key.append(char(i & 0x7f)).append(char(i >> 7));
+    return key;
+}
+
+void RowWriter::insertRows(const QList<int> &columns, const QList<QVariantList> &rows, QList<bool> &written)
+{
+    const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
+    written = QList<bool>(rows.size(), false);
+    if (rows.size() > 1 && m_provider.insertsRowArrays()) {
+        run(statement(insertKey(columns, 1), [&] { return insertText(columns, 1); }),
+            [&](WriteStatement &prepared) { prepared.runRows(rows, written); });
+        return;
+    }
     QVariantList values;
     for (const QVariantList &row : rows)
         values += row;
     // The statements of a full run and of one row are kept; a short last run is made anew.
     const bool kept = rows.size() == 1 || rows.size() == m_provider.insertBatchRows(int(columns.size()));
-    if (kept) {
-        run(statement(key, [&] { return insertText(columns, rows.size()); }), values);
-        return;
-    }
-    m_once = Statement{insertText(columns, rows.size()), nullptr};
-    run(m_once, values);
+    Statement &insert = kept ? statement(insertKey(columns, rows.size()), [&] { return insertText(columns, rows.size()); })
+                             : (m_once = Statement{insertText(columns, rows.size()), nullptr});
+    run(insert, values);
+    written.fill(true);
+}
+
+bool RowWriter::startInsertRows(const QList<int> &columns, const QList<QVariantList> &rows)
+{
+    if (rows.size() < 2 || !m_provider.insertsRowArrays() || !m_provider.keepsPreparedStatements())
+        return false;
+    Statement &insert = statement(insertKey(columns, 1), [&] { return insertText(columns, 1); });
+    bool started = false;
+    run(insert, [&](WriteStatement &prepared) { started = prepared.startRows(rows); });
+    if (started)
+        m_background = &insert;
+    return started;
+}
+
+void RowWriter::finishInsertRows(QList<bool> &written)
+{
+    Statement *background = std::exchange(m_background, nullptr);
+    written.clear();
+    if (background)
+        run(*background, [&](WriteStatement &prepared) { prepared.finishRows(written); });
 }
 
 void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant> &originals,

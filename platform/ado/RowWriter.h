@@ -38,8 +38,14 @@ public:
     void insert(QList<vb::Variant> &values, const QList<bool> &changed);
     void update(const QList<vb::Variant> &values, const QList<vb::Variant> &originals, const QList<bool> &changed);
     void remove(const QList<vb::Variant> &originals);
-    // Inserts rows of bound values of the given columns with one statement.
-    void insertRows(const QList<int> &columns, const QList<QVariantList> &rows);
+    // Inserts rows of bound values of the given columns together. When it throws, `written`
+    // tells which rows are in the store all the same.
+    void insertRows(const QList<int> &columns, const QList<QVariantList> &rows, QList<bool> &written);
+    // Starts inserting the rows in the background where the provider can; false when it
+    // cannot, and nothing was written. Until finishInsertRows, nothing else may use the connection.
+    bool startInsertRows(const QList<int> &columns, const QList<QVariantList> &rows);
+    // Waits for the rows started and throws as insertRows would.
+    void finishInsertRows(QList<bool> &written);
 
     bool findsRowsByKey() const { return !m_key.isEmpty(); }
     // Whether the field is a column of the base table (expressions and joined columns are not).
@@ -59,6 +65,7 @@ private:
 
     QString column(int index) const;
     QString insertText(const QList<int> &columns, qsizetype rows) const;
+    static QByteArray insertKey(const QList<int> &columns, qsizetype rows);
     QVariant bound(const vb::Variant &value, int index) const;
     // The statement kept under the key, made from the text on first use.
     Statement &statement(const QByteArray &key, const std::function<QString()> &text);
@@ -84,6 +91,7 @@ private:
     QList<int> m_key;
     std::unordered_map<QByteArray, Statement, KeyHash> m_statements;
     Statement m_once;   // a statement that is not kept, for the time of one call
+    Statement *m_background = nullptr;   // running rows that startInsertRows started
     // The columns of the last insert, by the fields it changed.
     struct Insertion
     {

@@ -15,6 +15,25 @@ QVariantList FieldValues::bound() const
 
 WriteStatement::~WriteStatement() = default;
 
+void WriteStatement::runRows(const QList<QVariantList> &rows, QList<bool> &written)
+{
+    written = QList<bool>(rows.size(), false);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        run(rows.at(i));
+        written[i] = true;
+    }
+}
+
+bool WriteStatement::startRows(const QList<QVariantList> &)
+{
+    return false;
+}
+
+void WriteStatement::finishRows(QList<bool> &written)
+{
+    written.clear();
+}
+
 void WriteStatement::runRow(const FieldValues &row)
 {
     run(row.bound());

@@ -36,6 +36,14 @@ public:
     // Runs the statement with the values bound in order; throws the store's error. A statement
     // that failed is not run again: its driver may have let it go.
     virtual void run(const QVariantList &values) = 0;
+    // Runs the statement once for each row of values. When it throws, `written` tells which
+    // rows are in the store all the same; by default those before the row that failed.
+    virtual void runRows(const QList<QVariantList> &rows, QList<bool> &written);
+    // Starts running the rows as runRows does, in the background; false when the statement
+    // cannot, and nothing was run. Until finishRows, nothing else may use the connection.
+    virtual bool startRows(const QList<QVariantList> &rows);
+    // Waits for the rows started and throws as runRows would.
+    virtual void finishRows(QList<bool> &written);
     // Runs the statement with the fields' values; by default through their bound QVariants.
     virtual void runRow(const FieldValues &row);
     virtual qint64 rowsAffected() = 0;

@@ -89,17 +89,55 @@ protected:
 } // namespace
 
 // A row that breaks a constraint is reported under its own tag, and all the others are written:
-// on servers the new rows go in runs of many, where one bad row spoils its whole statement.
+// on servers the new rows go in runs of many, where one bad row spoils its whole run, and a
+// run may still be on its way while the next rows are written.
 TEST_P(WriteGroups, AFailedRowIsReportedAloneAndCostsNoOtherRow)
 {
     m_connection->Execute(QStringLiteral("INSERT INTO grp_rows (id, name) VALUES (50, 'schon da')"));
+    m_connection->Execute(QStringLiteral("INSERT INTO grp_rows (id, name) VALUES (450, 'schon da')"));
     WriteGroup group(*m_connection);
     RowWriting writing(*m_connection, group, QStringLiteral("grp_rows"));
-    writing.add(1, 260, {77});
+    writing.add(1, 900, {77, 777});
     group.commit();
-    EXPECT_EQ(writing.failed(), (QList<int>{50, 77}));
-    EXPECT_EQ(committedRows(), 259);
-    EXPECT_EQ(committedRows(QStringLiteral("name = 'schon da'")), 1);
+    EXPECT_EQ(writing.failed(), (QList<int>{50, 77, 450, 777}));
+    EXPECT_EQ(committedRows(), 898);
+    EXPECT_EQ(committedRows(QStringLiteral("name = 'schon da'")), 2);
+}
+
+// Values of very different lengths in one run, nulls among them, each arrive whole.
+TEST_P(WriteGroups, LongAndShortValuesOfOneRunArriveWhole)
+{
+    createTable(QStringLiteral("grp_notes"), QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, note TEXT"));
+    const auto note = [](int id) {
+        if (id % 7 == 0)
+            return QString();
+        return QString(id == 450 ? 60000 : id % 300, QChar(u'a' + id % 26));
+    };
+    qint64 length = 0;
+    {
+        WriteGroup group(*m_connection);
+        Recordset rows;
+        rows.Open(vb::Variant(QStringLiteral("SELECT * FROM grp_notes")), vb::Variant(m_connection.get()), adOpenKeyset,
+                  adLockBatchOptimistic);
+        for (int id = 1; id <= 900; ++id) {
+            rows.AddNew();
+            rows.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(id)));
+            const QString text = note(id);
+            rows.fields()->Item(vb::Variant("note"))->setValue(text.isNull() ? vb::Variant::null() : vb::Variant(text));
+            rows.Update();
+            rows.UpdateBatch();
+            length += text.size();
+        }
+        rows.Close();
+        group.commit();
+        EXPECT_TRUE(group.takeFailures().isEmpty());
+    }
+    std::unique_ptr<Recordset> sums(m_connection->Execute(
+        QStringLiteral("SELECT COUNT(*), COUNT(note), SUM(LENGTH(note)) FROM grp_notes")));
+    EXPECT_EQ(vb::CLng(sums->value(0)), 900);
+    EXPECT_EQ(vb::CLng(sums->value(1)), 900 - 900 / 7);
+    EXPECT_EQ(qint64(vb::CDbl(sums->value(2))), length);
+    EXPECT_EQ(count(QStringLiteral("grp_notes"), QStringLiteral("id = 451 AND note = '%1'").arg(note(451))), 1);
 }
 
 // A statement that fails between rows (a search of a missing table, a broken statement) takes
@@ -276,7 +314,7 @@ TEST_P(WriteGroups, ClosingTheConnectionCommits)
     EXPECT_TRUE(group.takeFailures().isEmpty());
 }
 
-// The writer of rows in a process of its own, which dies in the middle of its third group.
+// The writer of rows in a process of its own, which dies early in its third group.
 TEST(WriteGroupChild, DiesInTheThirdGroup)
 {
     const QString text = qEnvironmentVariable(ChildConnection);
@@ -284,8 +322,8 @@ TEST(WriteGroupChild, DiesInTheThirdGroup)
         GTEST_SKIP() << "runs only as the child of AProcessThatDiesLosesAtMostTheOpenGroup";
     Connection connection;
     connection.Open(text);
-    WriteGroup group(connection, 100);
-    RowWriting(connection, group, QStringLiteral("grp_rows")).add(1, 250);
+    WriteGroup group(connection);
+    RowWriting(connection, group, QStringLiteral("grp_rows")).add(1, 2100);
     std::_Exit(0);
 }
 
@@ -298,9 +336,10 @@ TEST_P(WriteGroups, AProcessThatDiesLosesAtMostTheOpenGroup)
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WriteGroupChild.*")});
     ASSERT_TRUE(child.waitForFinished(60000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    // Groups of up to 1000 rows: a group that ends may not wait for the next rows to be committed.
     const qint64 kept = committedRows();
-    EXPECT_GE(kept, 200);
-    EXPECT_LE(kept, 250);
+    EXPECT_GE(kept, 1100);
+    EXPECT_LE(kept, 2100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, WriteGroups,
