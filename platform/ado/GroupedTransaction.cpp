@@ -137,9 +137,14 @@ bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, c
         m_waiting.bytes += sizeOf(v);
     m_waiting.rows.append(std::move(values));
     m_waiting.tags.append(m_tag);
-    // Never more of them than the open group still takes: its transaction ends with its last row.
+    // Never more of them than the open group still takes: its transaction ends with its last
+    // row. Where runs go in the background, the group's last row goes alone and at once, so
+    // that the rows before it could.
     const qsizetype inGroup = (m_groupTags.size() + (m_running ? m_running->rows.size() : 0)) % m_rowsPerGroup;
-    if (m_waiting.rows.size() >= qMin(qsizetype(batchRows), m_rowsPerGroup - inGroup) || m_waiting.bytes >= MaxWaitingBytes)
+    qsizetype room = m_rowsPerGroup - inGroup;
+    if (room > 1 && m_provider->insertsRowArrays())
+        --room;
+    if (m_waiting.rows.size() >= qMin(qsizetype(batchRows), room) || m_waiting.bytes >= MaxWaitingBytes)
         flush(true);
     return true;
 }

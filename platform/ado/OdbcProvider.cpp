@@ -268,8 +268,8 @@ int OdbcProvider::insertBatchRows(int columns) const
     // A round trip per row is what a server store costs; a hundred rows in one INSERT take
     // most of that away. The bound values of one statement stay far below what psqlODBC
     // takes (it drops the connection beyond about 7,500), so wide tables get shorter runs.
-    // MariaDB's driver sends a statement's values in one packet and takes far more, so its
-    // runs are longer.
+    // MariaDB's rows go as arrays to the INSERT of one row, which its driver sends in one
+    // packet, so its runs are longer.
     constexpr int MaxBoundValues = 2000;
     constexpr int MaxMariaDbValues = 8000;
     const SqlDialect::Kind kind = dialect().kind();
