@@ -135,8 +135,8 @@ struct OdbcWriteStatement::Column
 {
     int typeId = QMetaType::UnknownType;   // of the values that are not null
     qsizetype width = 0;                   // of a slot
-    qsizetype next = 0;                    // of a slot with the row that asks to be taken
-    bool longText = false;
+    int nextTypeId = QMetaType::UnknownType;   // with the row that asks to be taken
+    qsizetype next = 0;
     QByteArray buffer;
     std::vector<SQLLEN> indicators;
 };
@@ -221,11 +221,11 @@ struct OdbcWriteStatement::Outcome
     QString state;
 };
 
-// A run of rows that executes in the background: its arrays stay bound until it is finished.
+// A run of rows that executes in the background.
 struct OdbcWriteStatement::Background
 {
-    std::vector<Column> columns;
-    std::vector<unsigned short> statuses;
+    QList<QVariantList> rows;
+    QList<bool> written;
     Outcome outcome;
     std::thread worker;
 };
@@ -291,11 +291,12 @@ bool OdbcWriteStatement::admit(std::vector<Column> &columns, const QVariantList 
         const QVariant &value = row.at(qsizetype(c));
         Column &column = columns[c];
         column.next = column.width;
+        column.nextTypeId = column.typeId;
         if (!values::bindsAsNull(value)) {
-            const int typeId = value.metaType().id();
-            if (column.typeId != QMetaType::UnknownType && column.typeId != typeId)
+            column.nextTypeId = value.metaType().id();
+            if (column.typeId != QMetaType::UnknownType && column.typeId != column.nextTypeId)
                 return false;
-            const qsizetype size = fixedSize(typeId);
+            const qsizetype size = fixedSize(column.nextTypeId);
             QString text;
             column.next = qMax(column.width, size > 0 ? size : variableBytes(value, text).size());
         }
@@ -303,36 +304,46 @@ bool OdbcWriteStatement::admit(std::vector<Column> &columns, const QVariantList 
     }
     if (rows > 1 && bytes > MaxArrayBytes)
         return false;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const QVariant &value = row.at(qsizetype(c));
-        if (values::bindsAsNull(value))
-            continue;
-        Column &column = columns[c];
-        column.typeId = value.metaType().id();
+    for (Column &column : columns) {
+        column.typeId = column.nextTypeId;
         column.width = column.next;
-        column.longText = column.longText
-                          || (fixedSize(column.typeId) == 0 && column.typeId != QMetaType::QByteArray
-                              && column.width > LongTextChars * qsizetype(sizeof(char16_t)));
     }
     return true;
 }
 
-qsizetype OdbcWriteStatement::arrayRows(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first)
+OdbcWriteStatement::Outcome OdbcWriteStatement::writeArrays(const QList<QVariantList> &rows, QList<bool> &written) const
 {
-    const qsizetype count = m_parameters.empty() ? rows.first().size() : qsizetype(m_parameters.size());
-    columns.assign(size_t(count), Column());
-    qsizetype end = first;
-    for (; end < rows.size(); ++end) {
-        if (rows.at(end).size() != count)
-            raise(QStringLiteral("Die Anzahl der Werte passt nicht zur Anweisung."));
-        if (!admit(columns, rows.at(end), end - first + 1))
-            break;
+    Outcome outcome{true, 0, QString(), QString()};
+    const qsizetype count = rows.first().size();
+    for (const QVariantList &row : rows) {
+        if (row.size() != count)
+            return Outcome{false, -1, QStringLiteral("Die Anzahl der Werte passt nicht zur Anweisung."), QString()};
     }
-    return end - first;
+    std::vector<Column> columns;
+    std::vector<SQLUSMALLINT> statuses;
+    for (qsizetype first = 0; first < rows.size();) {
+        columns.assign(size_t(count), Column());
+        qsizetype end = first;
+        while (end < rows.size() && admit(columns, rows.at(end), end - first + 1))
+            ++end;
+        const QString refused = bindArrays(columns, rows, first, end - first, statuses);
+        const Outcome part = refused.isEmpty() ? execute(statuses.data(), end - first)
+                                               : Outcome{false, -1, refused, QString()};
+        SQLFreeStmt(m_statement, SQL_RESET_PARAMS);
+        for (qsizetype i = first; i < end; ++i) {
+            const SQLUSMALLINT status = statuses[size_t(i - first)];
+            written[i] = part.ok || status == SQL_PARAM_SUCCESS || status == SQL_PARAM_SUCCESS_WITH_INFO;
+        }
+        if (!part.ok)
+            return part;
+        outcome.rows += qMax(part.rows, qint64(0));
+        first = end;
+    }
+    return outcome;
 }
 
-void OdbcWriteStatement::bindArrays(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first,
-                                    qsizetype count, std::vector<unsigned short> &statuses)
+QString OdbcWriteStatement::bindArrays(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first,
+                                       qsizetype count, std::vector<SQLUSMALLINT> &statuses) const
 {
     for (size_t c = 0; c < columns.size(); ++c) {
         Column &column = columns[c];
@@ -356,9 +367,6 @@ void OdbcWriteStatement::bindArrays(std::vector<Column> &columns, const QList<QV
             }
         }
     }
-    // The statement's single-row bindings give way to the arrays, and come back at the next run.
-    for (Parameter &p : m_parameters)
-        p.data = nullptr;
     statuses.assign(size_t(count), SQL_PARAM_UNUSED);
     bool bound = SQL_SUCCEEDED(SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_BIND_TYPE,
                                               reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_PARAM_BIND_BY_COLUMN)), 0))
@@ -366,40 +374,40 @@ void OdbcWriteStatement::bindArrays(std::vector<Column> &columns, const QList<QV
                                                  reinterpret_cast<SQLPOINTER>(SQLULEN(count)), 0))
                  && SQL_SUCCEEDED(SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_STATUS_PTR, statuses.data(), 0));
     for (size_t c = 0; bound && c < columns.size(); ++c) {
-        Column &column = columns[c];
+        const Column &column = columns[c];
         Binding binding = bindingOf(column.typeId);
         SQLLEN bufferLength = 0;
         if (fixedSize(column.typeId) == 0) {
             bufferLength = SQLLEN(column.width);
             if (column.typeId == QMetaType::QByteArray)
                 binding.columnSize = SQLULEN(column.width);
-            else if (column.longText)
+            else if (column.width > LongTextChars * qsizetype(sizeof(char16_t)))
                 binding.sqlType = SQL_WLONGVARCHAR;
         }
         bound = SQL_SUCCEEDED(SQLBindParameter(m_statement, SQLUSMALLINT(c + 1), SQL_PARAM_INPUT, binding.cType,
                                                binding.sqlType, binding.columnSize, binding.digits,
-                                               column.buffer.data(), bufferLength, column.indicators.data()));
+                                               const_cast<char *>(column.buffer.constData()), bufferLength,
+                                               const_cast<SQLLEN *>(column.indicators.data())));
     }
-    if (!bound) {
-        const QString error = odbc::diagnostics(m_statement);
-        unbindArrays();
-        m_provider.raiseError(error.isEmpty() ? QStringLiteral("Der ODBC-Treiber nimmt die Werte nicht an.") : error,
-                              false);
-    }
+    if (bound)
+        return QString();
+    const QString error = odbc::diagnostics(m_statement);
+    return error.isEmpty() ? QStringLiteral("Der ODBC-Treiber nimmt die Werte nicht an.") : error;
 }
 
-void OdbcWriteStatement::unbindArrays()
+void OdbcWriteStatement::startArrays()
 {
-    SQLFreeStmt(m_statement, SQL_RESET_PARAMS);
+    m_provider.statementStarts();
+    finishBackground();
+    // The statement's single-row bindings give way to the arrays, and come back at the next run.
+    for (Parameter &p : m_parameters)
+        p.data = nullptr;
+}
+
+void OdbcWriteStatement::concludeArrays(const Outcome &outcome)
+{
     SQLSetStmtAttr(m_statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
-}
-
-void OdbcWriteStatement::concludeArray(const Outcome &outcome, const std::vector<unsigned short> &statuses, bool *written)
-{
-    unbindArrays();
-    for (size_t i = 0; i < statuses.size(); ++i)
-        written[i] = outcome.ok || statuses[i] == SQL_PARAM_SUCCESS || statuses[i] == SQL_PARAM_SUCCESS_WITH_INFO;
     conclude(outcome);
 }
 
@@ -411,31 +419,24 @@ void OdbcWriteStatement::runRows(const QList<QVariantList> &rows, QList<bool> &w
         written[0] = true;
         return;
     }
-    std::vector<Column> columns;
-    std::vector<unsigned short> statuses;
-    for (qsizetype first = 0; first < rows.size();) {
-        const qsizetype count = arrayRows(columns, rows, first);
-        m_provider.statementStarts();
-        finishBackground();
-        bindArrays(columns, rows, first, count, statuses);
-        concludeArray(execute(statuses.data(), count), statuses, written.data() + first);
-        first += count;
-    }
+    if (rows.isEmpty())
+        return;
+    startArrays();
+    concludeArrays(writeArrays(rows, written));
 }
 
 bool OdbcWriteStatement::startRows(const QList<QVariantList> &rows)
 {
-    auto background = std::make_unique<Background>();
-    // Rows that must go in several runs go the plain way.
-    if (rows.size() < 2 || arrayRows(background->columns, rows, 0) < rows.size())
+    if (rows.size() < 2)
         return false;
-    m_provider.statementStarts();
-    finishBackground();
-    bindArrays(background->columns, rows, 0, rows.size(), background->statuses);
+    startArrays();
+    auto background = std::make_unique<Background>();
+    background->rows = rows;
+    background->written = QList<bool>(rows.size(), false);
     Background &running = *background;
-    const auto work = [this, &running] {
-        running.outcome = execute(running.statuses.data(), qsizetype(running.statuses.size()));
-    };
+    // The values are put into the arrays there too: the thread is the only one to touch the
+    // rows and the statement until it is joined.
+    const auto work = [this, &running] { running.outcome = writeArrays(running.rows, running.written); };
     try {
         running.worker = std::thread(work);
     } catch (const std::system_error &) {
@@ -447,15 +448,14 @@ bool OdbcWriteStatement::startRows(const QList<QVariantList> &rows)
 
 void OdbcWriteStatement::finishRows(QList<bool> &written)
 {
-    if (!m_background) {
-        written.clear();
+    written.clear();
+    if (!m_background)
         return;
-    }
     const std::unique_ptr<Background> background = std::move(m_background);
     if (background->worker.joinable())
         background->worker.join();
-    written = QList<bool>(qsizetype(background->statuses.size()), false);
-    concludeArray(background->outcome, background->statuses, written.data());
+    written = background->written;
+    concludeArrays(background->outcome);
 }
 
 void OdbcWriteStatement::finishBackground()
@@ -466,7 +466,8 @@ void OdbcWriteStatement::finishBackground()
     // they are in the store is not told.
     if (m_background->worker.joinable())
         m_background->worker.join();
-    unbindArrays();
+    SQLSetStmtAttr(m_statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
     m_background.reset();
 }
 

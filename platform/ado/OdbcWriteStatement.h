@@ -49,13 +49,16 @@ private:
 
     // Takes the row into the arrays when its values bind as the others' and all still fit.
     static bool admit(std::vector<Column> &columns, const QVariantList &row, qsizetype rows);
-    // How many rows from the first on go in one call; `columns` then describes them.
-    qsizetype arrayRows(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first);
-    void bindArrays(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first, qsizetype count,
-                    std::vector<unsigned short> &statuses);
-    void unbindArrays();
-    // Unbinds, tells which rows are in the store and throws a failure.
-    void concludeArray(const Outcome &outcome, const std::vector<unsigned short> &statuses, bool *written);
+    // Writes the rows as arrays, in as many runs as their values need, and marks the rows
+    // that are in the store; stops at the first run that fails. Touches nothing but the
+    // statement's handle, so that it may run on another thread.
+    Outcome writeArrays(const QList<QVariantList> &rows, QList<bool> &written) const;
+    // Binds the rows' values as arrays; the driver's refusal, or "".
+    QString bindArrays(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first, qsizetype count,
+                       std::vector<unsigned short> &statuses) const;
+    void startArrays();
+    // Back to single rows; the provider's bookkeeping, which throws a failure.
+    void concludeArrays(const Outcome &outcome);
     // Waits for rows started and left unfinished.
     void finishBackground();
 
