@@ -126,7 +126,7 @@ void MemoryCeiling::watch()
 {
     qint64 previous = -1;   // the last sample
     int call = -1;          // the call that ran at that sample, -1 for none
-    qint64 callGrowth = 0;  // growth within that call
+    qint64 callBase = 0;    // the sample before that call began
     int reportedCall = -1;
     int quietSamples = 0;
     std::unique_lock lock(m_mutex);
@@ -150,25 +150,24 @@ void MemoryCeiling::watch()
         const int current = running ? m_call.load(std::memory_order_relaxed) : -1;
         quietSamples = running ? 0 : quietSamples + 1;
         const bool sameCall = running && current == call;
-        if (!sameCall)
-            callGrowth = 0;
+        if (running && !sameCall)
+            callBase = previous >= 0 ? previous : resident;
         call = current;
+        const qint64 known = m_known.load();
         // All growth counts towards a measure: between two calls the host may keep what a
         // script made. A measure finds out what is the scripts'.
         if (previous >= 0 && resident > previous) {
             const qint64 step = resident - previous;
             const qint64 growth = m_growth.fetch_add(step) + step;
-            const qint64 known = m_known.load();
             if (known + growth >= ceiling)
                 m_due.store(true);
-            // Growth within one call is the script's doing.
-            if (sameCall) {
-                callGrowth += step;
-                if (known + callGrowth >= ceiling && reportedCall != call && m_onRunaway) {
-                    reportedCall = call;
-                    m_onRunaway();
-                }
-            }
+        }
+        // What one call has added since it began is the script's doing. Only the net
+        // growth counts: a script that makes and drops much without holding it (garbage
+        // that is collected meanwhile) is not a runaway.
+        if (running && known + (resident - callBase) >= ceiling && reportedCall != call && m_onRunaway) {
+            reportedCall = call;
+            m_onRunaway();
         }
         previous = resident;
     }

@@ -57,16 +57,24 @@ public:
         if (bytes >= limit())
             raiseOutOfMemory();
         m_made += bytes;
+        m_sinceLook += bytes;
     }
 
     // Cheap enough for every step of a script.
     bool due() const { return m_made >= m_allowance || m_due.load(std::memory_order_relaxed); }
+
+    // Whether the engine made so much since it last looked for a stop (Cancel, its time
+    // limit) that it should look again: a few steps that each copy a large text take as
+    // long as thousands of small ones. looked() starts the count again.
+    bool lookDue() const { return m_sinceLook >= LookEvery; }
+    void looked() { m_sinceLook = 0; }
 
     // Measures now, on the script thread; true when the scripts hold the ceiling or more.
     bool reached();
 
 private:
     static constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
+    static constexpr qint64 LookEvery = qint64(16) << 20;
 
     [[noreturn]] static void raiseOutOfMemory();
     void measured(qint64 held);
@@ -79,6 +87,7 @@ private:
     // make before the next one.
     qint64 m_made = 0;
     qint64 m_allowance = Unlimited;
+    qint64 m_sinceLook = 0;
 
     std::atomic<int> m_running{0};
     // Counts the outermost script calls, so that the watching thread tells one from the next.

@@ -292,6 +292,7 @@ ScriptError Interpreter::scriptError(const vb::Error &error) const
 void Interpreter::checkStop()
 {
     m_ticks = TickInterval;
+    m_memory.looked();
     if (!m_stopped && m_timeout >= 0 && m_clock.elapsed() > m_timeout) {
         m_stopped = true;
         throw ScriptException(scriptError(err::UserInterrupt, QStringLiteral("Script execution timed out after %1 ms").arg(m_timeout), QString()));

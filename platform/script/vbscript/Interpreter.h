@@ -173,7 +173,7 @@ private:
 
     void tick()
     {
-        if (--m_ticks < 0 || m_memory.due())
+        if (--m_ticks < 0 || m_memory.due() || m_memory.lookDue())
             checkStop();
     }
     void checkStop();

@@ -302,6 +302,36 @@ TEST_P(ScriptControlTest, MemoryCeilingHoldsWhatTheScriptsKeep)
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ScriptControlTest, ::testing::Values("VBScript", "JScript"));
 
+// Few steps, each making a large text: Cancel must not wait for thousands of steps.
+TEST(ScriptControlCancel, ReachesAVBScriptOfFewLargeSteps)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("VBScript"));
+    control.setMemoryLimit(512 * 1024 * 1024);
+    control.setCancelHook([] { return true; });
+    control.AddCode(QStringLiteral("Sub Churn()\r\n  Dim i, s\r\n  For i = 1 To 30\r\n    s = Space(4000000) & i\r\n"
+                                   "  Next\r\nEnd Sub\r\n"));
+    try {
+        control.Run(QStringLiteral("Churn"));
+        ADD_FAILURE() << "the script was not cancelled";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.number(), 18);
+    }
+}
+
+// Texts made and dropped again within one call are not held: far more of them than the
+// ceiling is no reason for "Out of memory".
+TEST(ScriptControlMemory, MadeAndDroppedTextsDoNotReachTheCeiling)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    control.setMemoryLimit(64 * 1024 * 1024);
+    control.AddCode(QStringLiteral("function Churn()\r\n{\r\n  var s, i = 0;\r\n"
+                                   "  while (i < 100) { s = new Array(2000001).join(' ') + i; i++; }\r\n"
+                                   "  return s.length;\r\n}\r\n"));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Churn"))), 2000002);
+}
+
 TEST(ScriptControlLanguage, SwitchingLanguageStartsOverAndUnknownNamesFail)
 {
     ScriptControl control;
