@@ -7,6 +7,11 @@
 
 #include <chrono>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own interface (its header is not installed with the compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace script {
 
 namespace {
@@ -19,6 +24,11 @@ constexpr int IdleAfterSamples = 200;
 // The process's resident memory in bytes; -1 when it cannot be read.
 qint64 residentBytes()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed blocks resident for a while and adds a shadow of
+    // all memory: there what its allocator has handed out and not got back is the measure.
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#endif
     static const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     static const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (file < 0 || pageSize <= 0)
@@ -164,8 +174,10 @@ void MemoryCeiling::watch()
         }
         // What one call has added since it began is the script's doing. Only the net
         // growth counts: a script that makes and drops much without holding it (garbage
-        // that is collected meanwhile) is not a runaway.
-        if (running && known + (resident - callBase) >= ceiling && reportedCall != call && m_onRunaway) {
+        // that is collected meanwhile) is not a runaway. The growth also holds garbage not
+        // yet collected and room reserved for texts that grow, so only twice the ceiling
+        // makes a runaway: the engine's own measures hold the ceiling itself.
+        if (running && known + (resident - callBase) >= 2 * ceiling && reportedCall != call && m_onRunaway) {
             reportedCall = call;
             m_onRunaway();
         }

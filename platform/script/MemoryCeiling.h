@@ -25,7 +25,7 @@ class MemoryCeiling
 public:
     // measure: what the engine's scripts hold now, in bytes (called on the script thread).
     // onRunaway: called on the watching thread, at most once per script call, when the
-    // process grew within one call by what would bring the scripts to the ceiling: for an
+    // process grew within one call by what would bring the scripts to twice the ceiling: for an
     // engine that cannot look at due() often enough (may be empty). It may come just after
     // the call ended, never while exclusively() runs.
     MemoryCeiling(std::function<qint64()> measure, std::function<void()> onRunaway);

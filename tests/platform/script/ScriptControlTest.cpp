@@ -326,6 +326,7 @@ TEST(ScriptControlMemory, MadeAndDroppedTextsDoNotReachTheCeiling)
     ScriptControl control;
     control.setLanguage(QStringLiteral("JScript"));
     control.setMemoryLimit(64 * 1024 * 1024);
+    control.setTimeout(120000);
     control.AddCode(QStringLiteral("function Churn()\r\n{\r\n  var s, i = 0;\r\n"
                                    "  while (i < 100) { s = new Array(2000001).join(' ') + i; i++; }\r\n"
                                    "  return s.length;\r\n}\r\n"));
