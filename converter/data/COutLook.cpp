@@ -6,6 +6,7 @@
 #include "converter/model/QuietAdoCalls.h"
 #include "converter/data/ContactFolderObject.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/HandedOutObjects.h"
 #include "converter/model/ObjectSlots.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Field.h"
@@ -158,6 +159,7 @@ ado::Recordset *COutLook::OpenSchema(int itemType, QString &error)
         if (rows->recordCount() > 0)
             rows->MoveFirst();
         fireDebug(QStringLiteral("Finished OpenSchema"));
+        converter::keepUntilAdopted(this, rows.get());
         return rows.release();
     } catch (...) {
         error = reportCaught(step);

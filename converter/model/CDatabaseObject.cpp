@@ -6,6 +6,7 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/CXMLADO.h"
+#include "converter/model/HandedOutObjects.h"
 #include "converter/model/LiveStore.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/ObjectSlots.h"
@@ -141,6 +142,7 @@ CDatabaseObject *CDatabaseObject::Clone() const
     copy->Visible = Visible;
     for (CDatabaseObjectField *field : fieldList().Fields())
         copy->fieldList().AddObject(field->Clone());
+    converter::keepUntilAdopted(this, copy);
     return copy;
 }
 

@@ -2,6 +2,7 @@
 
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
+#include "converter/model/HandedOutObjects.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/SchemaXml.h"
 
@@ -39,6 +40,7 @@ CDatabaseObjectField *CDatabaseObjectField::Clone() const
     copy->FieldType = FieldType;
     copy->UnderlyingValue = UnderlyingValue;
     copy->Value = Value;
+    converter::keepUntilAdopted(this, copy);
     return copy;
 }
 

@@ -5,6 +5,7 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CXMLADO.h"
 #include "converter/model/FieldTypes.h"
+#include "converter/model/HandedOutObjects.h"
 #include "converter/model/ModelXml.h"
 
 CJobItemColumn::CJobItemColumn(QObject *parent) : QObject(parent)
@@ -87,5 +88,6 @@ CJobItemColumn *CJobItemColumn::Clone() const
     copy->DefaultValue = DefaultValue;
     copy->DisplayName = common::SafeName(DisplayName);
     copy->TargetColumn = common::SafeName(TargetColumn);
+    converter::keepUntilAdopted(this, copy);
     return copy;
 }

@@ -1,6 +1,9 @@
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjectField.h"
 #include "converter/model/CJobItem.h"
+#include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/CJobs.h"
@@ -11,6 +14,11 @@
 #include "converter/QtTestPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -208,3 +216,27 @@ TEST(CollectionTest, EventLogEntriesByPositionAndKey)
 }
 
 } // namespace
+
+// A copy that a member makes for a script has no other owner: it lives while the project
+// (the topmost object above its maker) does and goes with it, unless a list adopted it.
+TEST(CopiesForScripts, LiveWithTheirMakersProjectUnlessAListAdoptsThem)
+{
+    const std::vector<std::pair<const char *, std::function<QObject *(QObject &keeper)>>> makers = {
+        {"field", [](QObject &keeper) { return (new CDatabaseObjectField(&keeper))->Clone(); }},
+        {"object", [](QObject &keeper) { return (new CDatabaseObject(&keeper))->Clone(); }},
+        {"column", [](QObject &keeper) { return (new CJobItemColumn(&keeper))->Clone(); }},
+    };
+    for (const auto &[name, make] : makers) {
+        SCOPED_TRACE(name);
+        auto keeper = std::make_unique<QObject>();
+        QPointer<QObject> loose = make(*keeper);
+        QPointer<QObject> adopted = make(*keeper);
+        QObject list;
+        adopted->setParent(&list);
+        ASSERT_TRUE(loose);
+        EXPECT_EQ(loose->parent(), nullptr);
+        keeper.reset();
+        EXPECT_FALSE(loose);
+        EXPECT_TRUE(adopted);
+    }
+}
