@@ -280,6 +280,18 @@ int OdbcProvider::insertBatchRows(int columns) const
     return qMin(100, MaxBoundValues / columns);
 }
 
+bool OdbcProvider::bindsInArrays(const QVariantList &row) const
+{
+    // MariaDB's driver keeps the time structure it makes for each date or time of an array
+    // and never frees it: such rows go in one INSERT of many rows instead.
+    for (const QVariant &value : row) {
+        const int type = value.metaType().id();
+        if (type == QMetaType::QDate || type == QMetaType::QTime || type == QMetaType::QDateTime)
+            return false;
+    }
+    return true;
+}
+
 bool OdbcProvider::isIntegrityViolation(const QSqlQuery &query) const
 {
     if (odbc::sqlState(odbc::statementHandle(query)).startsWith(QLatin1String("23")))

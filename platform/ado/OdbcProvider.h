@@ -39,6 +39,7 @@ public:
     void endFailedRead() override;
     int insertBatchRows(int columns) const override;
     bool insertsRowArrays() const override { return dialect().kind() == SqlDialect::MySql; }
+    bool bindsInArrays(const QVariantList &row) const override;
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;

@@ -131,6 +131,8 @@ public:
     // Whether rows inserted together go as arrays of values to the INSERT of one row, which the
     // driver sends at once, rather than as one INSERT of many rows.
     virtual bool insertsRowArrays() const { return false; }
+    // Whether a row of bound values may go in such an array.
+    virtual bool bindsInArrays(const QVariantList &row) const { Q_UNUSED(row); return true; }
     // Whether the driver reads a whole result into memory before handing out its first
     // row, even on a forward-only query.
     virtual bool buffersResults() const { return false; }

@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <algorithm>
 #include <utility>
 
 #include "platform/ado/AdoErrors.h"
@@ -227,11 +228,18 @@ QByteArray RowWriter::insertKey(const QList<int> &columns, qsizetype rows)
     return key;
 }
 
+bool RowWriter::insertsArrays(const QList<QVariantList> &rows) const
+{
+    if (rows.size() < 2 || !m_provider.insertsRowArrays())
+        return false;
+    return std::all_of(rows.begin(), rows.end(), [this](const QVariantList &row) { return m_provider.bindsInArrays(row); });
+}
+
 void RowWriter::insertRows(const QList<int> &columns, const QList<QVariantList> &rows, QList<bool> &written)
 {
     const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
     written = QList<bool>(rows.size(), false);
-    if (rows.size() > 1 && m_provider.insertsRowArrays()) {
+    if (insertsArrays(rows)) {
         run(statement(insertKey(columns, 1), [&] { return insertText(columns, 1); }),
             [&](WriteStatement &prepared) { prepared.runRows(rows, written); });
         return;
@@ -249,7 +257,7 @@ void RowWriter::insertRows(const QList<int> &columns, const QList<QVariantList> 
 
 bool RowWriter::startInsertRows(const QList<int> &columns, const QList<QVariantList> &rows)
 {
-    if (rows.size() < 2 || !m_provider.insertsRowArrays() || !m_provider.keepsPreparedStatements())
+    if (!insertsArrays(rows) || !m_provider.keepsPreparedStatements())
         return false;
     Statement &insert = statement(insertKey(columns, 1), [&] { return insertText(columns, 1); });
     bool started = false;

@@ -66,6 +66,8 @@ private:
     QString column(int index) const;
     QString insertText(const QList<int> &columns, qsizetype rows) const;
     static QByteArray insertKey(const QList<int> &columns, qsizetype rows);
+    // Whether the rows go as arrays to the INSERT of one row.
+    bool insertsArrays(const QList<QVariantList> &rows) const;
     QVariant bound(const vb::Variant &value, int index) const;
     // The statement kept under the key, made from the text on first use.
     Statement &statement(const QByteArray &key, const std::function<QString()> &text);
