@@ -337,4 +337,13 @@ vb::Variant ProductSetting(const QString &valueName, const vb::Variant &defaultV
                                      QStringLiteral("Software\\Tarvel-Software\\drConvert"), defaultValue);
 }
 
+qint64 ProductMegabytesSetting(const QString &valueName, qint64 builtInBytes)
+{
+    // More than any disk or memory holds, and far from overflowing as bytes.
+    constexpr qint64 MaxMegabytes = qint64(1) << 20;
+    bool number = false;
+    const qint64 megabytes = vb::CStr(ProductSetting(valueName, vb::Variant(QString()))).toLongLong(&number);
+    return number && megabytes > 0 ? qMin(megabytes, MaxMegabytes) << 20 : builtInBytes;
+}
+
 } // namespace common

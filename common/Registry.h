@@ -65,4 +65,8 @@ public:
 // "Software\Tarvel-Software\drConvert"; defaultValue when it is missing.
 DRC_COMMON_EXPORT vb::Variant ProductSetting(const QString &valueName, const vb::Variant &defaultValue = vb::Variant());
 
+// A size the user sets in whole megabytes, as bytes: builtInBytes when the setting is
+// missing or not a positive number, and never more than a million megabytes.
+DRC_COMMON_EXPORT qint64 ProductMegabytesSetting(const QString &valueName, qint64 builtInBytes);
+
 } // namespace common

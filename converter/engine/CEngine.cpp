@@ -45,14 +45,10 @@ QString timeOfDay()
 struct EndOfRun {};
 
 // What a run's scripts may hold in memory: the user's setting "ScriptMemoryLimit" in
-// megabytes, or 512 when it is not a positive number.
+// megabytes, or 512.
 qint64 scriptMemoryLimit()
 {
-    constexpr qint64 DefaultMegabytes = 512;
-    bool isNumber = false;
-    const qint64 megabytes =
-        vb::CStr(common::ProductSetting(QStringLiteral("ScriptMemoryLimit"), vb::Variant(QString()))).toLongLong(&isNumber);
-    return qMin<qint64>(isNumber && megabytes > 0 ? megabytes : DefaultMegabytes, qint64(1) << 30) * 1024 * 1024;
+    return common::ProductMegabytesSetting(QStringLiteral("ScriptMemoryLimit"), qint64(512) << 20);
 }
 
 } // namespace
