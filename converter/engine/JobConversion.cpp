@@ -17,6 +17,7 @@
 #include "converter/model/CLogs.h"
 #include "converter/model/CSession.h"
 #include "converter/model/ConverterTypes.h"
+#include "converter/model/ProjectLanguage.h"
 #include "converter/model/QuietAdoCalls.h"
 #include "converter/model/UiYield.h"
 #include "platform/ado/AdoEnums.h"
@@ -243,6 +244,14 @@ void JobConversion::loadScripts()
 {
     CEngine &e = m_engine;
     script::ScriptControl &control = *e.m_scriptControl;
+    // The run's engine speaks the project's language: a job written in the other one is
+    // named as such, not by what that engine makes of its code.
+    m_step = QStringLiteral("Scriptsprache der Aufgabe prüfen");
+    m_error = converter::scriptLanguageConflict(m_job);
+    if (!m_error.isEmpty()) {
+        log(m_error);
+        throw EndJob{};
+    }
     e.InitScripting(m_job.Caption);
 
     m_step = QStringLiteral("Scripting Funktionen übergeben");

@@ -125,7 +125,8 @@ public:
     // confirmed and the project was saved, else Empty. The open project is replaced as
     // soon as the options are confirmed.
     Q_INVOKABLE vb::Variant EditNew();
-    // The options of this project; True when confirmed.
+    // The options of this project; True when confirmed. A new script language takes the
+    // generated scripts of the project along.
     Q_INVOKABLE vb::Variant EditProjekt();
     // The data-store dialog for one store, in source or target texts by its direction.
     Q_INVOKABLE vb::Variant SelectDatabase(CDatabase *objDataBase);

@@ -8,6 +8,7 @@
 #include "converter/model/CXMLADO.h"
 #include "converter/model/ModelXml.h"
 #include "converter/model/ObjectSlots.h"
+#include "converter/model/ProjectLanguage.h"
 
 CJob::CJob(QObject *parent) : QObject(parent), m_source(new CJobItem(this)), m_dest(new CJobItem(this))
 {
@@ -71,6 +72,8 @@ vb::Variant CJob::Clear()
 
 vb::Variant CJob::CheckValidate()
 {
+    // The run compiles the job's script in the project's language.
+    const QString languageConflict = converter::scriptLanguageConflict(*this);
     QString failure;
     if (ObjectName.isEmpty() || m_source->ItemObjectName().isEmpty())
         failure = QStringLiteral("Quelle: Objektname fehlt");
@@ -88,6 +91,8 @@ vb::Variant CJob::CheckValidate()
         failure = QStringLiteral("DB-Update: Benutzerdefiniertes Script fehlt");
     else if (Script.isEmpty())
         failure = QStringLiteral("Script: Kein Script definiert");
+    else if (!languageConflict.isEmpty())
+        failure = languageConflict;
     else if (m_source->Filtered && m_source->Filters()->Count() == 0)
         failure = QStringLiteral("Filter: Keine Filter definiert");
 

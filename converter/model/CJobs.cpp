@@ -37,6 +37,9 @@ CJob *CJobs::createJob()
     job->setConverter(m_converter);
     job->Clear();
     job->setConverter(m_converter);
+    // A run compiles every script of a project in the project's language.
+    if (m_converter)
+        job->ScriptLanguage = m_converter->ScriptLanguage;
     job->Index = int(m_items.count()) + 1;
     job->Key = QString::number(job->Index);
     return job;

@@ -19,6 +19,7 @@
 #include "converter/model/CScriptModules.h"
 #include "converter/model/ConverterWindows.h"
 #include "converter/model/ObjectSlots.h"
+#include "converter/model/ProjectLanguage.h"
 #include "converter/model/RunHold.h"
 #include "converter/model/UnsavedChanges.h"
 #include "platform/ui/PromptService.h"
@@ -176,10 +177,14 @@ vb::Variant CConverter::EditNew()
 
 vb::Variant CConverter::EditProjekt()
 {
+    const int language = ScriptLanguage;
     const bool confirmed = converter::requireConverterWindows().editProjekt(*this);
     passMessageLoop();
-    if (confirmed)
+    if (confirmed) {
         setModified();
+        if (!converter::sameScriptLanguage(language, ScriptLanguage))
+            converter::followScriptLanguage(*this, language);
+    }
     return vb::Variant(confirmed);
 }
 

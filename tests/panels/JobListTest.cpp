@@ -7,6 +7,8 @@
 
 #include "button/vkButton.h"
 #include "converter/model/CDatabase.h"
+#include "converter/model/CJobItemColumn.h"
+#include "converter/model/CJobItemColumns.h"
 #include "converter/model/ConverterTypes.h"
 #include "framework/OvelForm.h"
 #include "panels/ucJobs.h"
@@ -402,4 +404,35 @@ TEST_F(NewJobTest, ANewJobFollowsTheCurrentRowOrComesFirst)
     EXPECT_EQ(jobs->currentRow(), 3);
     EXPECT_EQ(text(3, ucJobs::ColCaption), QStringLiteral("Neu 2"));
     EXPECT_EQ(relayed, (QStringList {QStringLiteral("drConverter.vkButtonNew"), QStringLiteral("drConverter.vkButtonNew")}));
+}
+
+// A new job speaks its project's language; one that the editor sets to the other language
+// is named in "Prüfergebnis" with both languages.
+TEST_F(NewJobTest, AJobNotInTheProjectsLanguageIsNamedByItsCheck)
+{
+    converter.ScriptLanguage = sclJavaScript;
+    editor.job = [this](CJob &job) {
+        ++edits;
+        job.Caption = edits == 1 ? QStringLiteral("Kunden übernehmen") : QStringLiteral("Artikel übernehmen (VBScript)");
+        job.ObjectName = edits == 1 ? QStringLiteral("Kunden") : QStringLiteral("Artikel");
+        for (CJobItem *item : {job.JobSource(), job.JobDest()}) {
+            item->setItemObjectName(job.ObjectName);
+            item->Columns()->Add()->Name = QStringLiteral("Nr");
+        }
+        if (edits == 2)
+            job.ScriptLanguage = sclVBScript;
+        job.Script = job.ScriptLanguage == sclVBScript ? QStringLiteral("Function drConvertMain()\r\nEnd Function\r\n")
+                                                       : QStringLiteral("function drConvertMain()\r\n{\r\n}\r\n");
+        return true;
+    };
+    jobs = place<ucJobs>(QStringLiteral("frmJobs"));
+    click("vkButtonNew");
+    click("vkButtonNew");
+    ASSERT_EQ(converter.Jobs()->Count(), 2);
+    EXPECT_EQ(converter.Jobs()->Item(vb::Variant(1))->ScriptLanguage, int(sclJavaScript));
+    EXPECT_EQ(text(1, ucJobs::ColCheck), QString());
+    EXPECT_EQ(text(2, ucJobs::ColCheck), QStringLiteral("Script: VB-Script passt nicht zur Projektsprache Java-Script"));
+    EXPECT_FALSE(grid()->item(1, ucJobs::ColCheck - 1)->icon().isNull());
+    window.resize(1100, 200);
+    EXPECT_TRUE(support::saveScreenshot(&window, QStringLiteral("joblist-script-language")));
 }

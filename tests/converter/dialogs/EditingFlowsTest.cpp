@@ -187,6 +187,20 @@ bool runsIn(const QString &language, const QString &code, const QString &procedu
     }
 }
 
+// True when the script compiles in the language.
+bool compilesIn(const QString &language, const QString &code)
+{
+    script::ScriptControl control;
+    control.setLanguage(language);
+    try {
+        control.AddCode(code);
+        return true;
+    } catch (const vb::Error &error) {
+        ADD_FAILURE() << language.toStdString() << ": " << error.description().toStdString();
+        return false;
+    }
+}
+
 TEST_F(EditingFlows, NewProjectWhoseSourceIsCancelledReplacesTheProjectButSavesNothing)
 {
     converter.EditMode = edEdit;
@@ -237,6 +251,10 @@ TEST_F(EditingFlows, NewProjectBuildsItsJobsFromTheSourceAndSavesItself)
     for (int i = 1; i <= converter.Jobs()->Count(); ++i) {
         CJob *job = converter.Jobs()->Item(vb::Variant(i));
         EXPECT_EQ(job->JobDest()->JobType(), int(jitTableView));
+        // The project is in JScript, and so are its jobs.
+        EXPECT_EQ(job->ScriptLanguage, int(sclJavaScript));
+        EXPECT_TRUE(compilesIn(QStringLiteral("JScript"), job->Script));
+        EXPECT_TRUE(job->Validate) << qPrintable(job->ValidateError);
         createTable[job->JobSource()->ItemObjectName()] = job->JobDest()->CreateTable;
     }
     // A table name with a blank is looked for in its safe form.
@@ -312,6 +330,77 @@ TEST_F(EditingFlows, ANewProjectThatCannotBeSavedIsNotReportedAsCreated)
     // The project is still here, and its changes are known to be unsaved.
     EXPECT_EQ(converter.ProjectName, QStringLiteral("Neu"));
     EXPECT_TRUE(converter.isModified());
+}
+
+// A new language in the project dialog takes along what the program wrote for the old one,
+// and leaves what the user wrote, which the job's check then names.
+TEST_F(EditingFlows, AChangedLanguageTakesTheGeneratedScriptsAlong)
+{
+    const QString source = folder.filePath(QStringLiteral("Quelle.db"));
+    makeSqliteFile(converter, source, {QStringLiteral("Artikel"), QStringLiteral("Kunden"), QStringLiteral("Lager")});
+    const QString target = folder.filePath(QStringLiteral("Ziel.db"));
+    makeSqliteFile(converter, target, {});
+    converter.Clear();
+    converter.ProjectName = QStringLiteral("Lager");
+    converter.EditMode = edEdit;
+    {
+        ModalDriver driver({chooseAccessFile(prompts, source, false), chooseAccessFile(prompts, target, false)});
+        ASSERT_TRUE(vb::CBool(converter.SelectDatabaseSource()));
+        ASSERT_TRUE(vb::CBool(converter.SelectDatabaseDest()));
+    }
+    ASSERT_EQ(converter.Jobs()->Count(), 3);
+    CJob *generated = converter.Jobs()->Item(vb::Variant(1));
+    CJob *ownScript = converter.Jobs()->Item(vb::Variant(2));
+    const QString vbConversion = QStringLiteral("Function drConvertMain()\r\nEnd Function\r\n");
+    ownScript->ScriptUserDefined = true;
+    ownScript->Script = vbConversion;
+    CJob *ownSearch = converter.Jobs()->Item(vb::Variant(3));
+    ownSearch->JobDest()->DestinationFilterUserDefined = true;
+    ownSearch->JobDest()->DestinationFilterUserDefinedScript =
+        QStringLiteral("Function drSQLSearchResult\r\n   drSQLSearchResult = \"nr = 1\"\r\nEnd Function\r\n");
+    const QString ownEnd = QStringLiteral("Function drOnEnd()\r\n\tdrOnEnd = True\r\nEnd Function\r\n");
+    converter.ScriptOnEnd = ownEnd;
+
+    auto chooseLanguage = [this](int index) {
+        ModalDriver driver([index](QDialog *dialog) {
+            if (auto *d = dialogAs<frmProjekt>(dialog)) {
+                d->cboScriptLanguage->setCurrentIndex(index);
+                QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+            }
+        });
+        EXPECT_TRUE(vb::CBool(converter.EditProjekt()));
+    };
+
+    chooseLanguage(1);
+    EXPECT_EQ(converter.ScriptLanguage, int(sclJavaScript));
+    EXPECT_EQ(generated->ScriptLanguage, int(sclJavaScript));
+    EXPECT_TRUE(generated->Script.startsWith(QStringLiteral("// *"))) << qPrintable(generated->Script);
+    EXPECT_TRUE(compilesIn(QStringLiteral("JScript"), generated->Script));
+    EXPECT_TRUE(generated->Validate) << qPrintable(generated->ValidateError);
+    for (CJob *own : {ownScript, ownSearch}) {
+        EXPECT_EQ(own->ScriptLanguage, int(sclVBScript));
+        EXPECT_FALSE(own->Validate);
+        EXPECT_EQ(own->ValidateError, QStringLiteral("Script: VB-Script passt nicht zur Projektsprache Java-Script"));
+    }
+    EXPECT_EQ(ownScript->Script, vbConversion);
+    EXPECT_TRUE(ownSearch->Script.startsWith(QStringLiteral("' *"))) << qPrintable(ownSearch->Script);
+    EXPECT_EQ(converter.ScriptOnStart,
+              QStringLiteral("\r\n") + converter::defaultScriptBlock(QStringLiteral("drOnStart"), sclJavaScript, true));
+    EXPECT_TRUE(runsIn(QStringLiteral("JScript"), converter.ScriptOnStart, QStringLiteral("drOnStart")));
+    EXPECT_EQ(converter.ScriptOnEnd, ownEnd);
+
+    // Back in VBScript every job agrees with its project again.
+    chooseLanguage(0);
+    EXPECT_EQ(converter.ScriptLanguage, int(sclVBScript));
+    for (int i = 1; i <= converter.Jobs()->Count(); ++i) {
+        CJob *job = converter.Jobs()->Item(vb::Variant(i));
+        EXPECT_EQ(job->ScriptLanguage, int(sclVBScript)) << i;
+        EXPECT_TRUE(job->Validate) << i << qPrintable(job->ValidateError);
+    }
+    EXPECT_TRUE(generated->Script.startsWith(QStringLiteral("' *"))) << qPrintable(generated->Script);
+    EXPECT_TRUE(runsIn(QStringLiteral("VBScript"), converter.ScriptOnStart, QStringLiteral("drOnStart")));
+    EXPECT_EQ(converter.ScriptOnStart,
+              QStringLiteral("\r\n") + converter::defaultScriptBlock(QStringLiteral("drOnStart"), sclVBScript, true));
 }
 
 TEST_F(EditingFlows, ChoosingTheTargetKeepsTheJobsAndChecksTheirTables)

@@ -49,6 +49,16 @@ protected:
         execAll(target(), statements);
     }
 
+    // The project in the language, with the default start and end blocks of it.
+    void useLanguage(int language)
+    {
+        m_project.ScriptLanguage = language;
+        m_project.ScriptOnStart.clear();
+        m_project.ScriptOnEnd.clear();
+        m_project.CheckMainScriptOnStart();
+        m_project.CheckMainScriptOnEnd();
+    }
+
     void userScript(CJob *job, const QString &script)
     {
         job->ScriptUserDefined = true;
@@ -254,11 +264,7 @@ TEST_F(SqliteRunTest, FailedJobIsReportedAfterALaterJobSucceeded)
 
 TEST_F(SqliteRunTest, JScriptProjectRunsWithItsOwnBuiltIns)
 {
-    m_project.ScriptLanguage = sclJavaScript;
-    m_project.ScriptOnStart.clear();
-    m_project.ScriptOnEnd.clear();
-    m_project.CheckMainScriptOnStart();
-    m_project.CheckMainScriptOnEnd();
+    useLanguage(sclJavaScript);
     makeJobs();
     userScript(job(), QStringLiteral("function drConvertMain()\r\n{\r\n"
                                      "\tDestination.Fields(\"nr\").Value = Source.Fields(\"nr\").Value;\r\n"
@@ -272,6 +278,52 @@ TEST_F(SqliteRunTest, JScriptProjectRunsWithItsOwnBuiltIns)
                                          QStringLiteral("4|Dieter|4:36")}));
     EXPECT_TRUE(r.log.contains(QStringLiteral("Fehler in JScript"))) << qPrintable(r.log);
     EXPECT_FALSE(r.log.contains(QStringLiteral("Fehler in VBScript")));
+}
+
+// The jobs that the schema gives a JScript project are written in JScript and run.
+TEST_F(SqliteRunTest, JScriptProjectRunsTheJobsOfItsSchema)
+{
+    useLanguage(sclJavaScript);
+    makeJobs();
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(targetRows(), allRows);
+}
+
+// A job in the other language than its project's, as it comes from a file, is named so by
+// its check and by the run, which leaves its target alone instead of compiling it.
+TEST_F(SqliteRunTest, AJobInTheOtherLanguageIsNamedNotCompiled)
+{
+    const struct
+    {
+        const char *name;
+        int project;
+        int job;
+        const char *text;
+    } cases[] = {
+        {"JScript job, VBScript project", sclVBScript, sclJavaScript,
+         "Script: Java-Script passt nicht zur Projektsprache VB-Script"},
+        {"VBScript job, JScript project", sclJavaScript, sclVBScript,
+         "Script: VB-Script passt nicht zur Projektsprache Java-Script"},
+    };
+    makeJobs();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        useLanguage(c.project);
+        job()->ScriptLanguage = c.job;
+        QString error;
+        ASSERT_FALSE(job()->GenerateScript(error).isEmpty()) << qPrintable(error);
+
+        std::unique_ptr<CConverter> project = reloaded();
+        const CJob *loaded = project->Jobs()->Item(vb::Variant(1));
+        EXPECT_FALSE(loaded->Validate);
+        EXPECT_EQ(loaded->ValidateError, QString::fromUtf8(c.text));
+        const RunOutcome r = runLoaded(*project);
+        EXPECT_EQ(r.result, QString::fromUtf8(c.text)) << qPrintable(r.log);
+        EXPECT_FALSE(r.log.contains(QStringLiteral("Fehler in"))) << qPrintable(r.log);
+        EXPECT_FALSE(hasTable(target(), QStringLiteral("Kunden"))) << qPrintable(r.log);
+    }
 }
 
 // The cancel button, answered Yes and No, and a script that never ends stopped by it.

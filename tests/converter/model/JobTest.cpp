@@ -64,6 +64,16 @@ TEST_F(JobTest, CheckValidateStopsAtTheFirstFailingRule)
          "DB-Update: Benutzerdefiniertes Script fehlt"},
         {"keys ignored without update", [](CJob *j) { j->JobDest()->DestinationFilterUserDefined = true; }, nullptr},
         {"no script", [](CJob *j) { j->Script.clear(); }, "Script: Kein Script definiert"},
+        {"job in JScript, project in VBScript", [](CJob *j) { j->ScriptLanguage = sclJavaScript; },
+         "Script: Java-Script passt nicht zur Projektsprache VB-Script"},
+        {"job in VBScript, project in JScript", [](CJob *j) { j->Converter()->ScriptLanguage = sclJavaScript; },
+         "Script: VB-Script passt nicht zur Projektsprache Java-Script"},
+        {"every language but VBScript is JScript",
+         [](CJob *j) {
+             j->Converter()->ScriptLanguage = sclJavaScript;
+             j->ScriptLanguage = 0;
+         },
+         nullptr},
         {"filtered without filters", [](CJob *j) { j->JobSource()->Filtered = true; }, "Filter: Keine Filter definiert"},
         {"filtered with a filter",
          [](CJob *j) {
@@ -73,6 +83,7 @@ TEST_F(JobTest, CheckValidateStopsAtTheFirstFailingRule)
          nullptr},
     };
     for (const Case &c : cases) {
+        converter.ScriptLanguage = sclVBScript;
         SetUp();
         job->ValidateError = QStringLiteral("alt");
         c.change(job);
@@ -80,6 +91,17 @@ TEST_F(JobTest, CheckValidateStopsAtTheFirstFailingRule)
         EXPECT_EQ(job->Validate, c.message == nullptr) << c.name;
         EXPECT_TRUE(result.isIdenticalTo(vb::Variant(c.message == nullptr))) << c.name;
         EXPECT_EQ(job->ValidateError, c.message ? QString::fromUtf8(c.message) : QStringLiteral("alt")) << c.name;
+    }
+}
+
+// The run compiles all code of a project in its language, so every job the list makes
+// speaks it, whether it joins the list at once or only once the editor confirms it.
+TEST_F(JobTest, NewJobsTakeTheProjectsLanguage)
+{
+    for (const int language : {int(sclJavaScript), int(sclVBScript)}) {
+        converter.ScriptLanguage = language;
+        EXPECT_EQ(converter.Jobs()->Add()->ScriptLanguage, language);
+        EXPECT_EQ(converter.Jobs()->NewJob()->ScriptLanguage, language);
     }
 }
 
