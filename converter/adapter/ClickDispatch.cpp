@@ -66,6 +66,7 @@ ClickDispatch::ClickDispatch(AdapterState &state, QObject *parent)
 
 void ClickDispatch::onProjectCreated()
 {
+    m_projectCreated = true;
     common::StepTrap trap([this](const QString &report) {
         if (m_state.application && m_state.application->hostingApplication())
             m_state.application->hostingApplication()->ErrorMessage(report, snapInName());
@@ -133,11 +134,13 @@ void ClickDispatch::onClick(ClickEventArgs &args)
 void ClickDispatch::newProject(common::StepTrap &trap, const QString &key)
 {
     common::SetHourglass(false);
-    // A flow that fails created no project: its buttons and panels stay as they were.
-    bool created = false;
-    if (!trap.run([&] { created = ConverterFlows::editNew(converterOf(m_state)); }) || !created)
-        return;
-    showProject(trap, key);
+    // Once its options are confirmed the new project is the one in memory, whether or not
+    // its stores were chosen and its file written: the console shows it. A flow that ended
+    // before created no project, and the console stays as it was.
+    m_projectCreated = false;
+    trap.run([&] { ConverterFlows::editNew(converterOf(m_state)); });
+    if (m_projectCreated)
+        showProject(trap, key);
 }
 
 void ClickDispatch::editProject(common::StepTrap &trap, const QString &key)

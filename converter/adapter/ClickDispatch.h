@@ -25,8 +25,8 @@ public:
     ClickDispatch(AdapterState &state, QObject *parent = nullptr);
 
     void onClick(OvelInterface::ClickEventArgs &args);
-    // A project made by the converter's own flow, whoever started it: its buttons on and
-    // its line in the information panel, as after "Neu".
+    // A new project in memory, made by the converter's own flow whoever started it, saved
+    // or not: its buttons on and its line in the information panel.
     void onProjectCreated();
 
     // "Projekt : <name> (<enabled> / <all> Aufgaben )".
@@ -48,6 +48,7 @@ private:
 
     AdapterState &m_state;
     QString m_result;   // the failure text of the running click
+    bool m_projectCreated = false;  // the converter announced a new project in memory
 };
 
 } // namespace converter::adapter

@@ -212,7 +212,8 @@ vb::Variant CConverter::Clear()
 
 bool CConverter::HasProject()
 {
-    const bool hasProject = EditMode == edEdit;
+    // A new project that is not saved yet is held all the same: its console shows it.
+    const bool hasProject = EditMode == edEdit || m_newProjectHeld;
     if (!hasProject) {
         ui::setBusyPointer(false);
         const int answer = ui::prompts().msgBox(

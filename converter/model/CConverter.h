@@ -123,7 +123,7 @@ public:
     Q_INVOKABLE vb::Variant Assign(CConverter *objConverter);
     // A new project: its options, then its source and target store; True when all were
     // confirmed and the project was saved, else Empty. The open project is replaced as
-    // soon as the options are confirmed.
+    // soon as the options are confirmed; the new one stays edNew until its first save.
     Q_INVOKABLE vb::Variant EditNew();
     // The options of this project; True when confirmed. A new script language takes the
     // generated scripts of the project along.
@@ -147,8 +147,9 @@ public:
 signals:
     void DebugEvent(const QString &szMessage);
     void ErrorEvent(const QString &szMessage);
-    // A new project was created and saved by EditNew, whoever asked for it (the console's
-    // "Neu" or the question of HasProject).
+    // EditNew put a new project in place of the open one, whoever asked for it (the
+    // console's "Neu" or the question of HasProject): raised when the flow ends, whether
+    // or not the project got its stores and its file.
     void projectCreated();
 
 private:
@@ -183,5 +184,8 @@ private:
     CScriptModules *m_modules = nullptr;
     bool m_fileOperationRunning = false;
     bool m_modified = false;
+    // EditNew made the project in memory: HasProject answers for it while it is still
+    // edNew, before its first save.
+    bool m_newProjectHeld = false;
     int m_runHolds = 0;
 };

@@ -156,22 +156,40 @@ vb::Variant CConverter::EditNew()
     working.CheckMainScriptOnEnd();
     Assign(&working);
     ScriptLanguage = language;
+    // The new project has no file of its own until its first save succeeds: until then the
+    // project dialog offers to choose one.
+    EditMode = edNew;
+    m_newProjectHeld = true;
     setModified();
-    passMessageLoop();
-    if (!vb::CBool(SelectDatabaseSource()))
-        return {};
-    passMessageLoop();
-    if (!vb::CBool(SelectDatabaseDest()))
-        return {};
-    passMessageLoop();
-    // A project that no file holds is not reported as created: the user learns why.
-    const QString failure = SaveProject(QString());
-    if (!failure.isEmpty()) {
-        ui::prompts().msgBox(failure, ui::vbOKOnly | ui::vbCritical, ProductName());
-        return {};
+
+    auto storesAndFile = [this] {
+        passMessageLoop();
+        if (!vb::CBool(SelectDatabaseSource()))
+            return false;
+        passMessageLoop();
+        if (!vb::CBool(SelectDatabaseDest()))
+            return false;
+        passMessageLoop();
+        // A project that no file holds is not reported as created: the user learns why.
+        const QString failure = SaveProject(QString());
+        if (!failure.isEmpty()) {
+            ui::prompts().msgBox(failure, ui::vbOKOnly | ui::vbCritical, ProductName());
+            return false;
+        }
+        return true;
+    };
+    // The open project is gone: however the rest of the flow ends, the new one is the
+    // project in memory, and whoever shows the project learns of it.
+    bool created = false;
+    try {
+        created = storesAndFile();
+    } catch (...) {
+        emit projectCreated();
+        throw;
     }
-    EditMode = edEdit;
     emit projectCreated();
+    if (!created)
+        return {};
     return vb::Variant(true);
 }
 

@@ -451,6 +451,55 @@ TEST_F(AdapterTest, ANewProjectThatFailsOrIsCancelledIsNone)
     EXPECT_NE(window(QStringLiteral("frmJobs")), nullptr);
 }
 
+// "Neu" whose store dialog is cancelled, or whose first save fails, has put the new project
+// in place of the open one: the console shows it, and "Öffnen" asks about it.
+TEST_F(AdapterTest, ANewProjectLeftHalfWayIsTheProjectTheConsoleShows)
+{
+    start();
+    openDemo(writeDemoProject());
+    const struct
+    {
+        const char *name;
+        bool storesChosen;
+        const char *file;
+    } cases[] = {
+        {"Quelle abgebrochen", false, "Neu.CPF"},
+        {"Speichern misslungen", true, "fehlt/Neu.CPF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedNewProject flow(
+            [this, &c](CConverter &options) {
+                options.ProjectName = QStringLiteral("Neu");
+                options.FileName = work.filePath(QString::fromLatin1(c.file));
+                return true;
+            },
+            c.storesChosen ? storesOnDisk() : std::function<bool(CDatabase &)>());
+        if (converter()->isModified())
+            prompts.expectMessage(ui::vbNo, QStringLiteral("Das Projekt „Neu“ wurde geändert."));
+        if (c.storesChosen)
+            prompts.expectMessage(ui::vbOK, QStringLiteral("konnte nicht geschrieben werden"));
+        clickToolButton(QStringLiteral("drConverter.ProjectNew"));
+        EXPECT_EQ(prompts.pendingCount(), 0);
+
+        ASSERT_EQ(converter()->ProjectName, QStringLiteral("Neu"));
+        EXPECT_EQ(converter()->EditMode, int(edNew));
+        const int count = converter()->Jobs()->Count();
+        EXPECT_EQ(statusLine(), QStringLiteral("Projekt : Neu (%1 / %1 Aufgaben )").arg(count));
+        for (const QString &key : ProjectButtons)
+            EXPECT_TRUE(buttonEnabled(key)) << qPrintable(key);
+        auto *jobs = control<panels::ucJobs>(QStringLiteral("frmJobs"));
+        ASSERT_NE(jobs, nullptr);
+        EXPECT_EQ(jobs->grid()->rowCount(), count);
+        if (!c.storesChosen)
+            EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("host-new-project-cancelled")));
+
+        prompts.expectMessage(ui::vbCancel, QStringLiteral("Das Projekt „Neu“ wurde geändert."));
+        clickToolButton(QStringLiteral("drConverter.ProjectOpen"));
+        EXPECT_EQ(prompts.pendingCount(), 0);
+    }
+}
+
 TEST_F(AdapterTest, SourceAndTargetEntriesWithoutAProjectAsk)
 {
     start();

@@ -213,8 +213,10 @@ TEST_F(EditingFlows, NewProjectWhoseSourceIsCancelledReplacesTheProjectButSavesN
     EXPECT_EQ(converter.ProjectName, QStringLiteral("Neu"));
     EXPECT_EQ(converter.FileName, file);
     EXPECT_EQ(converter.Jobs()->Count(), 0);
-    EXPECT_EQ(converter.EditMode, int(edEdit));
     EXPECT_FALSE(QFile::exists(file));
+    // The project in memory is the new one, without a file of its own yet.
+    EXPECT_EQ(converter.EditMode, int(edNew));
+    EXPECT_TRUE(converter.HasProject());
 }
 
 TEST_F(EditingFlows, CancelledOptionsOfANewProjectLeaveTheOpenOneAlone)
@@ -315,6 +317,8 @@ TEST_F(EditingFlows, ANewProjectKeepsItsLanguageAndScriptsThatRunInIt)
 
 TEST_F(EditingFlows, ANewProjectThatCannotBeSavedIsNotReportedAsCreated)
 {
+    converter.EditMode = edEdit;
+    converter.ProjectName = QStringLiteral("Alt");
     const QString source = folder.filePath(QStringLiteral("Quelle.db"));
     makeSqliteFile(converter, source, {QStringLiteral("Artikel")});
     const QString target = folder.filePath(QStringLiteral("Ziel.db"));
@@ -330,6 +334,15 @@ TEST_F(EditingFlows, ANewProjectThatCannotBeSavedIsNotReportedAsCreated)
     // The project is still here, and its changes are known to be unsaved.
     EXPECT_EQ(converter.ProjectName, QStringLiteral("Neu"));
     EXPECT_TRUE(converter.isModified());
+    // Its dialog still lets the user choose another file.
+    ModalDriver options([](QDialog *dialog) {
+        if (auto *d = dialogAs<frmProjekt>(dialog)) {
+            EXPECT_FALSE(d->cmdOpenFile->isHidden());
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    EXPECT_FALSE(vb::CBool(converter.EditProjekt()));
+    EXPECT_EQ(options.acted(), 1);
 }
 
 // A new language in the project dialog takes along what the program wrote for the old one,
