@@ -20,6 +20,7 @@
 #include "converter/model/UiYield.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/WaitCallback.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/ui/PromptService.h"
 #include "platform/vb/Conversions.h"
@@ -102,6 +103,9 @@ QString CEngine::Execute(const QString &szFileName)
     const converter::RunHold hold(*m_converter);
     m_scriptControl->setMemoryLimit(scriptMemoryLimit());
     converter::restartUiYield();
+    // A store that waits on a program of its own (the reader of .xls workbooks) lets the
+    // dialog repaint and sees its cancel button, as a long script does.
+    const ado::ScopedWaitCallback waiting([this] { return scriptShouldStop(); });
     QString result;
     try {
         result = runProject();

@@ -88,7 +88,8 @@ private:
     void writeBackTarget(QString &result);
     // Asks whether the run should stop; true when the user confirmed. A "No" clears Cancel.
     bool confirmCancel();
-    // Lets the dialog repaint and its cancel button work while a script runs for long.
+    // Lets the dialog repaint and its cancel button work while a script runs for long, or
+    // while a store waits on a program of its own.
     bool scriptShouldStop();
     void showEventLogNotice();
 

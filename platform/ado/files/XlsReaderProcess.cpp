@@ -1,6 +1,5 @@
 #include "platform/ado/files/XlsReaderProcess_p.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/ado/WaitCallback.h"
 #include "platform/ado/files/TableFormat.h"
 #include "platform/ado/files/XlsReaderProtocol_p.h"
 
@@ -23,6 +23,8 @@ namespace ado::files {
 namespace {
 
 constexpr qint64 ReadSize = 64 * 1024;
+// How often the wait lets the user interface run, and the longest single wait for output.
+constexpr qint64 CallbackIntervalMs = 50;
 
 [[noreturn]] void raiseUnreadable(const QString &workbook, const QString &why)
 {
@@ -39,9 +41,11 @@ QString XlsReaderProcess::programPath()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/drcXlsReader");
 }
 
-XlsReaderProcess::XlsReaderProcess(const QString &workbook, const QStringList &arguments) : m_workbook(workbook)
+XlsReaderProcess::XlsReaderProcess(const QString &workbook, const QStringList &arguments)
+    : m_workbook(workbook), m_limits(XlsLimits::current())
 {
-    const QString program = programPath();
+    m_sinceCallback.start();
+    const QString program = XlsWorkbook::readerProgram();
     const QFileInfo programInfo(program);
     if (program.isEmpty() || !programInfo.isFile() || !programInfo.isExecutable()) {
         raiseUnreadable(workbook, QStringLiteral("das Hilfsprogramm „%1“ zum Lesen des Excel-97-Formats fehlt; bitte "
@@ -97,35 +101,63 @@ void XlsReaderProcess::stop()
     }
 }
 
+bool XlsReaderProcess::waitForOutput(qint64 &silentMs)
+{
+    const qint64 silenceMs = qint64(m_limits.silenceSeconds) * 1000;
+    const qint64 waitMs = qint64(m_limits.waitSeconds) * 1000;
+    const qint64 slice = qBound<qint64>(0, qMin(CallbackIntervalMs, qMin(silenceMs - silentMs, waitMs - m_waitedMs)),
+                                        CallbackIntervalMs);
+    pollfd waiting{m_output, POLLIN, 0};
+    QElapsedTimer clock;
+    clock.start();
+    const int ready = ::poll(&waiting, 1, int(slice));
+    // A wait broken by a signal saw no output; any other failure shows in the read.
+    const bool nothing = ready == 0 || (ready < 0 && errno == EINTR);
+    const qint64 waited = clock.elapsed();
+    m_waitedMs += waited;
+    if (nothing)
+        silentMs += waited;
+    if (nothing && silentMs >= silenceMs) {
+        refuse(QStringLiteral("das Lesen des Excel-97-Formats kam in %1 Sekunden nicht voran; die Datei ist beschädigt")
+                   .arg(m_limits.silenceSeconds));
+    }
+    if (m_waitedMs >= waitMs) {
+        refuse(QStringLiteral("das Lesen des Excel-97-Formats kam in %1 Sekunden nicht zu Ende; die Datei ist "
+                              "beschädigt")
+                   .arg(m_limits.waitSeconds));
+    }
+    // The time the callback takes, a question to the user included, is no time of the program.
+    if (nothing || m_sinceCallback.elapsed() >= CallbackIntervalMs) {
+        const bool cancelled = waitCancelled();
+        m_sinceCallback.start();
+        if (cancelled) {
+            stop();
+            raiseFileError(QStringLiteral("Das Lesen der Excel-Arbeitsmappe „%1“ wurde abgebrochen.").arg(m_workbook));
+        }
+    }
+    return !nothing;
+}
+
 bool XlsReaderProcess::fill()
 {
     m_buffer.remove(0, m_pos);
     m_pos = 0;
-    const QDeadlineTimer silence(MaxSilenceSeconds * 1000);
+    qint64 silentMs = 0;
     for (;;) {
-        pollfd waiting{m_output, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, int(qMax<qint64>(silence.remainingTime(), 0)));
-        if (ready < 0 && errno == EINTR)
+        if (!waitForOutput(silentMs))
             continue;
-        if (ready == 0) {
-            stop();
-            raiseUnreadable(m_workbook, QStringLiteral("das Lesen des Excel-97-Formats kam in %1 Sekunden nicht voran; "
-                                                       "die Datei ist beschädigt")
-                                            .arg(MaxSilenceSeconds));
-        }
         const qsizetype had = m_buffer.size();
         m_buffer.resize(had + ReadSize);
         const ssize_t n = ::read(m_output, m_buffer.data() + had, ReadSize);
         m_buffer.resize(had + qMax<ssize_t>(n, 0));
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return false;
         m_received += n;
-        if (m_received > MaxOutputBytes) {
-            stop();
-            raiseUnreadable(m_workbook, QStringLiteral("die Datei liefert mehr als %1 MB Daten; sie ist beschädigt")
-                                            .arg(MaxOutputBytes >> 20));
+        if (m_received > m_limits.outputBytes) {
+            refuse(QStringLiteral("die Datei liefert mehr als %1 MB Daten; sie ist beschädigt")
+                       .arg(m_limits.outputBytes >> 20));
         }
         return true;
     }
@@ -196,14 +228,18 @@ QString XlsReaderProcess::text()
 
 void XlsReaderProcess::malformed()
 {
-    stop();
-    raiseUnreadable(m_workbook, QStringLiteral("das Hilfsprogramm zum Lesen des Excel-97-Formats antwortete unverständlich"));
+    refuse(QStringLiteral("das Hilfsprogramm zum Lesen des Excel-97-Formats antwortete unverständlich"));
 }
 
 void XlsReaderProcess::libraryFailure(int code)
 {
+    refuse(QStringLiteral("Fehler %1 beim Lesen des Excel-97-Formats").arg(code));
+}
+
+void XlsReaderProcess::refuse(const QString &why)
+{
     stop();
-    raiseUnreadable(m_workbook, QStringLiteral("Fehler %1 beim Lesen des Excel-97-Formats").arg(code));
+    raiseUnreadable(m_workbook, why);
 }
 
 } // namespace ado::files

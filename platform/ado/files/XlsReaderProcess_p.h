@@ -1,23 +1,23 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
+
+#include "platform/ado/files/XlsWorkbook.h"
 
 namespace ado::files {
 
 // One run of the .xls reading program (drcXlsReader, found beside this library, never on
 // the search path), read as a stream of bytes. The program's output is read as it comes,
-// so that memory stays flat; a program that stays silent for MaxSilenceSeconds or sends
-// more than MaxOutputBytes is killed, and so is one still running when this object goes.
-// Every failure throws the German error of the workbook, with the reason.
+// so that memory stays flat; a program beyond the bounds of XlsLimits is killed, and so is
+// one still running when this object goes or when the wait callback answers that the user
+// cancelled. Every failure throws the German error of the workbook, with the reason.
 class XlsReaderProcess
 {
 public:
-    static constexpr int MaxSilenceSeconds = 30;
-    static constexpr qint64 MaxOutputBytes = qint64(1) << 30;
-
     XlsReaderProcess(const QString &workbook, const QStringList &arguments);
     ~XlsReaderProcess();
     XlsReaderProcess(const XlsReaderProcess &) = delete;
@@ -31,6 +31,8 @@ public:
     QString text();
     // The program's output is malformed: reported as a damaged workbook.
     [[noreturn]] void malformed();
+    // Stops the program and refuses the workbook as unreadable for the reason given.
+    [[noreturn]] void refuse(const QString &why);
     // Reports the library's error code of the workbook.
     [[noreturn]] void libraryFailure(int code);
 
@@ -40,6 +42,8 @@ public:
 private:
     void read(char *into, qint64 size);
     bool fill();
+    // Waits for output up to the bounds; false when there is none yet.
+    bool waitForOutput(qint64 &silentMs);
     [[noreturn]] void ended();
     void stop();
 
@@ -49,6 +53,9 @@ private:
     QByteArray m_buffer;
     qint64 m_pos = 0;
     qint64 m_received = 0;
+    XlsLimits m_limits;
+    qint64 m_waitedMs = 0;          // all this run kept the reader waiting
+    QElapsedTimer m_sinceCallback;  // since the wait callback last ran
 };
 
 } // namespace ado::files

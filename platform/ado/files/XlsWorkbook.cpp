@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 
 #include "platform/ado/files/XlsReaderProcess_p.h"
 #include "platform/ado/files/XlsReaderProtocol_p.h"
@@ -12,6 +13,18 @@ namespace ado::files {
 namespace {
 
 namespace protocol = xlsreader;
+
+XlsLimits &currentLimits()
+{
+    static XlsLimits limits;
+    return limits;
+}
+
+QString &programInPlace()
+{
+    static QString program;
+    return program;
+}
 
 QVariant cellValue(XlsReaderProcess &reader)
 {
@@ -49,6 +62,7 @@ public:
         m_reader.reset();
         m_reader = std::make_unique<XlsReaderProcess>(m_fileName, QStringList{QString::number(m_index)});
         m_ended = false;
+        m_rowCount = 0;
     }
 
     bool nextRow(QVariantList &cells) override
@@ -63,6 +77,13 @@ public:
         case protocol::Failure:
             m_reader->libraryFailure(qint32(m_reader->u32()));
         case protocol::Row: {
+            // The reading program refuses a larger sheet itself; a sheet is never read
+            // further, whatever that program sends.
+            if (++m_rowCount > protocol::MaxRows) {
+                m_reader->refuse(QStringLiteral("das Blatt hat mehr als %1 Zeilen, mehr als das Excel-97-Format fassen "
+                                                "kann; die Datei ist beschädigt")
+                                     .arg(QLocale(QLocale::German, QLocale::Germany).toString(protocol::MaxRows)));
+            }
             const quint16 count = m_reader->u16();
             if (count > protocol::MaxColumns)
                 m_reader->malformed();
@@ -82,6 +103,7 @@ private:
     int m_index;
     std::unique_ptr<XlsReaderProcess> m_reader;
     bool m_ended = false;
+    quint32 m_rowCount = 0;
 };
 
 } // namespace
@@ -110,6 +132,26 @@ XlsWorkbook::XlsWorkbook(const QString &fileName) : m_fileName(fileName)
 }
 
 XlsWorkbook::~XlsWorkbook() = default;
+
+XlsLimits XlsLimits::current()
+{
+    return currentLimits();
+}
+
+void XlsLimits::setCurrent(const XlsLimits &limits)
+{
+    currentLimits() = limits;
+}
+
+QString XlsWorkbook::readerProgram()
+{
+    return programInPlace().isEmpty() ? XlsReaderProcess::programPath() : programInPlace();
+}
+
+void XlsWorkbook::setReaderProgram(const QString &program)
+{
+    programInPlace() = program;
+}
 
 std::unique_ptr<SheetRows> XlsWorkbook::rows(const QString &sheetName) const
 {

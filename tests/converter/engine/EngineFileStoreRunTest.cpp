@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "EngineFixture.h"
 #include "ValueFidelity.h"
@@ -17,6 +18,7 @@
 #include "platform/ado/files/DbaseTable.h"
 #include "platform/ado/files/ParadoxTable.h"
 #include "platform/ado/files/TableFormat.h"
+#include "platform/ado/files/XlsWorkbook.h"
 #include "support/OdbcIniFiles.h"
 
 using namespace enginetest;
@@ -620,5 +622,50 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreRunTest,
                          ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase,
                                            FileKind::ParadoxDsn),
                          [](const auto &info) { return std::string(fileKindName(info.param)); });
+
+// A workbook of the older format, read by a program that answers row by row but slowly
+// (the test's stand-in, told by the workbook how to answer): while the run waits on it,
+// the run dialog's Cancel is seen, and the reading stops at once.
+class SlowXlsSourceTest : public EngineTest
+{
+protected:
+    SlowXlsSourceTest() { ado::files::XlsWorkbook::setReaderProgram(QStringLiteral(DRC_XLS_READER_STAND_IN)); }
+    ~SlowXlsSourceTest() override { ado::files::XlsWorkbook::setReaderProgram(QString()); }
+
+    // "<rows> <pause ms> <rows before silence>"
+    static void describe(const QString &file, const char *behaviour)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + behaviour + "\n");
+    }
+};
+
+TEST_F(SlowXlsSourceTest, CancelStopsTheReadingTheRunWaitsOn)
+{
+    const QString book = m_dir.filePath(QStringLiteral("Mappe.xls"));
+    describe(book, "3 0 -1");
+    m_project.SourceDataBase()->setDatabaseType(dbtExcel);
+    m_project.SourceDataBase()->DatabaseFileName = book;
+    m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(*m_project.DestDataBase(), Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
+    makeJobs();
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    // 2000 rows, one each 5 ms: ten seconds for each reading of the sheet.
+    describe(book, "2000 5 -1");
+
+    std::unique_ptr<CConverter> project = reloaded();
+    CEngine engine;
+    engine.setConverter(project.get());
+    QTimer::singleShot(300, &engine, [&engine] { engine.setCancel(true); });
+    m_prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    const QString result = engine.Execute();
+    const QString log = common::ReadTextFile(engine.LogfileName());
+    EXPECT_EQ(m_prompts.pendingCount(), 0);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen."))) << qPrintable(result);
+    EXPECT_TRUE(log.contains(QStringLiteral("Das Lesen der Excel-Arbeitsmappe „%1“ wurde abgebrochen.").arg(book)))
+        << qPrintable(log);
+}
 
 } // namespace

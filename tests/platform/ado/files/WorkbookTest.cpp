@@ -8,6 +8,7 @@
 #include <random>
 
 #include "FileTables.h"
+#include "platform/ado/WaitCallback.h"
 #include "platform/ado/files/SheetReader.h"
 #include "platform/ado/files/XlsWorkbook.h"
 #include "platform/ado/files/XlsxWorkbook.h"
@@ -27,6 +28,37 @@ bool writeXls(const QString &fileName, const QString &script)
                  {QStringLiteral("-c"), QStringLiteral("import sys, datetime, xlwt\n") + script, fileName});
     return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
+
+// The reading program replaced by one that behaves as its workbook tells it (see
+// XlsReaderStandIn.cpp), within bounds a test can wait for.
+class StandInXlsReader : public ::testing::Test
+{
+protected:
+    StandInXlsReader() { XlsWorkbook::setReaderProgram(QStringLiteral(DRC_XLS_READER_STAND_IN)); }
+    ~StandInXlsReader() override
+    {
+        XlsWorkbook::setReaderProgram(QString());
+        XlsLimits::setCurrent(XlsLimits());
+    }
+
+    // A workbook of the given behaviour: "<rows> <pause ms> <rows before silence>".
+    QString workbook(const char *behaviour)
+    {
+        const QString file = m_dir.filePath(QStringLiteral("Mappe%1.xls").arg(++m_count));
+        writeBytes(file, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + behaviour + "\n");
+        return file;
+    }
+
+    static qsizetype rowsOf(const QString &file)
+    {
+        XlsWorkbook book(file);
+        SheetTableReader reader(book.rows(book.sheetNames().value(0)));
+        return readAll(reader).size();
+    }
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -192,4 +224,63 @@ TEST(Workbook, DamagedXlsCopiesNeverTakeTheProcessDown)
     XlsWorkbook book(valid);
     SheetTableReader reader(book.rows(QStringLiteral("Kunden")));
     EXPECT_EQ(readAll(reader).size(), 199);
+}
+
+// A reading program that answers too slowly ever to end is stopped as one that falls
+// silent is, and a sheet is never read past the rows the format holds.
+TEST_F(StandInXlsReader, SlowSilentAndOversizedSheetsAreRefused)
+{
+    const struct
+    {
+        const char *behaviour;
+        int silenceSeconds, waitSeconds;
+        const char *reason;   // "" when the sheet reads
+    } cases[] = {
+        {"3 0 -1", 30, 300, ""},
+        // A row every 5 ms: never silent, but 1500 rows would take the reader 7.5 s.
+        {"1500 5 -1", 30, 2, "kam in 2 Sekunden nicht zu Ende"},
+        {"10 0 3", 2, 300, "kam in 2 Sekunden nicht voran"},
+        {"70000 0 -1", 30, 300, "mehr als 65.536 Zeilen"},
+    };
+    for (const auto &c : cases) {
+        XlsLimits limits;
+        limits.silenceSeconds = c.silenceSeconds;
+        limits.waitSeconds = c.waitSeconds;
+        XlsLimits::setCurrent(limits);
+        const QString file = workbook(c.behaviour);
+        qsizetype rows = -1;
+        const QString error = errorOf([&] { rows = rowsOf(file); });
+        if (!*c.reason) {
+            EXPECT_EQ(error, QString()) << c.behaviour;
+            EXPECT_EQ(rows, 3);
+            continue;
+        }
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht gelesen werden (").arg(file))
+                    && error.contains(QString::fromUtf8(c.reason)))
+            << c.behaviour << ": " << error.toStdString();
+    }
+}
+
+// While it waits on the reading program, the reader lets whoever installed the wait
+// callback run, and stops when that answers "cancelled". A read that the callback starts
+// in turn waits without calling it again.
+TEST_F(StandInXlsReader, TheWaitCallbackRunsAndCancels)
+{
+    const QString silent = workbook("10 0 0");
+    const QString small = workbook("3 0 -1");
+    int calls = 0, depth = 0, deepest = 0;
+    qsizetype nestedRows = -1;
+    const ScopedWaitCallback callback([&] {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        if (calls == 1)
+            nestedRows = rowsOf(small);
+        --depth;
+        return calls >= 5;
+    });
+    const QString error = errorOf([&] { rowsOf(silent); });
+    EXPECT_EQ(error, QStringLiteral("Das Lesen der Excel-Arbeitsmappe „%1“ wurde abgebrochen.").arg(silent));
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(nestedRows, 3);
 }
