@@ -10,6 +10,23 @@ namespace ado::files {
 namespace {
 
 constexpr qint64 ChunkSize = 256 * 1024;
+// Records whose number of fields is not the header's are named one by one up to this many.
+constexpr int NamedMiscountedRecords = 10;
+
+// A record keeps the header's number of fields, and all it holds: fields beyond the last
+// column join it, with the delimiter they stood apart by (empty ones at the end hold
+// nothing and go); fields a short record lacks are empty. True when fields were joined.
+bool fitToHeader(QStringList &fields, qsizetype count, QChar delimiter)
+{
+    while (fields.size() > count && fields.back().isEmpty())
+        fields.removeLast();
+    if (fields.size() <= count)
+        return false;
+    const QString rest = fields.mid(count - 1).join(delimiter);
+    fields.resize(count - 1);
+    fields.append(rest);
+    return true;
+}
 
 } // namespace
 
@@ -45,6 +62,9 @@ public:
     }
 
     const LenientUtf8Decoder &decoder() const { return m_decoder; }
+    // The lines the last record read began and ended on.
+    qint64 recordLine() const { return m_recordLine; }
+    qint64 recordEndLine() const { return m_recordEndLine; }
     // The line where a quoted field began that the end of the file left open; 0 when none.
     qint64 openQuoteLine() const { return m_openQuoteLine; }
 
@@ -110,6 +130,7 @@ private:
         QString field;
         bool inQuotes = false, wasQuoted = false;
         qint64 quoteLine = 0;
+        m_recordLine = m_line;
         for (;;) {
             if (!available()) {
                 if (!started)
@@ -119,6 +140,7 @@ private:
                 if (inQuotes && m_openQuoteLine == 0)
                     m_openQuoteLine = quoteLine;
                 fields.append(fieldText(field, wasQuoted));
+                m_recordEndLine = m_line;
                 return true;
             }
             const QChar c = take();
@@ -153,6 +175,7 @@ private:
                 if (c == u'\r' && available() && m_buffer.at(m_pos) == u'\n')
                     take();
                 fields.append(fieldText(field, wasQuoted));
+                m_recordEndLine = m_line - 1;
                 return true;
             }
             field += c;
@@ -170,6 +193,8 @@ private:
     qint64 m_line = 1;
     bool m_afterCr = false;
     qint64 m_openQuoteLine = 0;
+    qint64 m_recordLine = 0;
+    qint64 m_recordEndLine = 0;
 };
 
 DelimitedTextReader::DelimitedTextReader(const QString &fileName, QChar delimiter)
@@ -184,9 +209,15 @@ DelimitedTextReader::DelimitedTextReader(const QString &fileName, QChar delimite
         if (records.read(fields))
             names = fields;
         QList<TextColumnGuess> guesses(names.size());
+        m_problems.clear();
+        m_writeBackRefusal.clear();
+        qint64 miscounted = 0;
         while (records.read(fields)) {
-            if (fields.size() > guesses.size())
-                guesses.resize(fields.size());
+            if (fields.size() != names.size()) {
+                const qsizetype count = fields.size();
+                const bool joined = fitToHeader(fields, names.size(), delimiter);
+                noteMiscounted(records, count, names.size(), joined, ++miscounted);
+            }
             for (qsizetype i = 0; i < fields.size(); ++i)
                 guesses[i].add(fields.at(i));
         }
@@ -194,8 +225,12 @@ DelimitedTextReader::DelimitedTextReader(const QString &fileName, QChar delimite
             m_utf8 = false;
             continue;
         }
-        while (names.size() < guesses.size())
-            names.append(QString());
+        if (miscounted > NamedMiscountedRecords) {
+            m_problems.append(QStringLiteral("Die Textdatei „%1“: %2 weitere Datensätze haben nicht so viele Felder wie "
+                                             "die Kopfzeile.")
+                                  .arg(m_fileName)
+                                  .arg(miscounted - NamedMiscountedRecords));
+        }
         // A file without a single line still is a table, of one empty column.
         if (names.isEmpty())
             names.append(QString()), guesses.resize(1);
@@ -240,11 +275,46 @@ void DelimitedTextReader::noteProblems(const Records &records)
     }
 }
 
+void DelimitedTextReader::noteMiscounted(const Records &records, qsizetype fieldCount, qsizetype headerCount,
+                                         bool joined, qint64 number)
+{
+    const qint64 first = records.recordLine(), last = records.recordEndLine();
+    if (number == 1) {
+        // Written back, the record would keep for good the shape it was read in.
+        m_writeBackRefusal = QStringLiteral("Die Textdatei „%1“ wird nicht geschrieben: der Datensatz in Zeile %2 hat %3 "
+                                            "Felder, die Kopfzeile %4, und das Zurückschreiben machte die Aufteilung, in "
+                                            "der er gelesen wurde, dauerhaft. Bitte die Datei berichtigen.")
+                                 .arg(m_fileName)
+                                 .arg(first)
+                                 .arg(fieldCount)
+                                 .arg(headerCount);
+    }
+    if (number > NamedMiscountedRecords)
+        return;
+    const QString where = first == last ? QStringLiteral("in Zeile %1").arg(first)
+                                        : QStringLiteral("in den Zeilen %1 bis %2 (ein Feld in Anführungszeichen reicht "
+                                                         "über das Zeilenende hinaus)")
+                                              .arg(first)
+                                              .arg(last);
+    const QString kept = joined ? QStringLiteral("die Felder ab dem %1. stehen, durch „%2“ getrennt, im letzten Feld")
+                                      .arg(headerCount)
+                                      .arg(m_delimiter)
+                         : fieldCount > headerCount ? QStringLiteral("die leeren Felder am Ende wurden übergangen")
+                                                    : QStringLiteral("die fehlenden Felder bleiben leer");
+    m_problems.append(QStringLiteral("Die Textdatei „%1“: der Datensatz %2 hat %3 Felder, die Kopfzeile %4; %5.")
+                          .arg(m_fileName, where)
+                          .arg(fieldCount)
+                          .arg(headerCount)
+                          .arg(kept));
+}
+
 bool DelimitedTextReader::next(QVariantList &row)
 {
     QStringList fields;
     if (!m_records->read(fields))
         return false;
+    if (fields.size() != m_columns.size())
+        fitToHeader(fields, m_columns.size(), m_delimiter);
     row.resize(m_columns.size());
     for (qsizetype i = 0; i < m_columns.size(); ++i)
         row[i] = i < fields.size() ? textToValue(fields.at(i), m_columns.at(i).type) : QVariant();

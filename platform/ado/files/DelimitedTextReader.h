@@ -16,7 +16,9 @@ namespace ado::files {
 // bytes that are no UTF-8 as Windows-1252, unless such bytes outnumber its UTF-8
 // sequences: then the whole file is Windows-1252. Stray bytes and a quote that the end of
 // the file leaves open are reported as problems with their lines; such a quote also
-// refuses the write-back. Column types are guessed from all values (TextColumnGuess), so
+// refuses the write-back. The header decides the number of columns: a record with more
+// fields keeps the rest in its last column, one with fewer gets empty ones; each such
+// record is reported with its lines and refuses the write-back. Column types are guessed from all values (TextColumnGuess), so
 // the file is read twice; neither pass holds more than a record.
 class DRC_ADO_EXPORT DelimitedTextReader : public TableReader
 {
@@ -34,6 +36,8 @@ public:
 
 private:
     void noteProblems(const Records &records);
+    // Names the record just read, the number-th whose count of fields is not the header's.
+    void noteMiscounted(const Records &records, qsizetype fieldCount, qsizetype headerCount, bool joined, qint64 number);
 
     QString m_fileName;
     QStringList m_problems;

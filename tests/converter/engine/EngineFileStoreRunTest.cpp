@@ -465,6 +465,31 @@ TEST_P(FileStoreRunTest, TextTargetWithAnOpenQuoteIsNotWritten)
     EXPECT_EQ(f.readAll(), bytes);
 }
 
+// A text source with a quote at a field's start that takes the next line into it: the run
+// log names the file, the lines and both counts, the table gets no extra columns, and what
+// the record held arrives in it.
+TEST_P(FileStoreRunTest, TextRecordsThatDoNotMatchTheHeaderAreNamedInTheRunLog)
+{
+    if (kind() != FileKind::Text)
+        GTEST_SKIP() << "fields and their separators are those of text files";
+    fileSourceProject();
+    const QString file = QDir(location(source())).filePath(fileTable());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("nr;name;Stra\xC3\x9F" "e\r\n1;\"Anna;Bonn\r\n2;Bernd;\"K\xC3\xB6ln\"\r\n3;Clara;Bonn;Nord\r\n");
+    }
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QString shownFile = QStringLiteral("<Ordner>/Texte/") + fileTable();
+    for (const QString &line : {QStringLiteral("„%1“: der Datensatz in den Zeilen 2 bis 3").arg(shownFile),
+                                QStringLiteral("hat 2 Felder, die Kopfzeile 3"),
+                                QStringLiteral("„%1“: der Datensatz in Zeile 4 hat 4 Felder, die Kopfzeile 3").arg(shownFile)})
+        EXPECT_TRUE(r.log.contains(line)) << qPrintable(line) << "\n" << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()),
+              (QStringList{QStringLiteral("1|Anna;Bonn\r\n2;Bernd;Köln\"|-"), QStringLiteral("3|Clara|Bonn;Nord")}));
+}
+
 // Every value of the shared table of values into the file store, inserted and then
 // updated over other values: each reads back as it left, except where the store's own
 // format cannot hold it, and for each of those the run log warns. Text files and workbooks

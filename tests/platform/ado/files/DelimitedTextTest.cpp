@@ -105,13 +105,70 @@ TEST_F(DelimitedText, OddShapesLoseNothing)
     // line, LF-only line ends and a quote left open at the end.
     writeBytes(path("o.txt"), "A;;A\nx;y;z;extra\n\nshort\n\"open;end");
     DelimitedTextReader reader(path("o.txt"), u';');
-    EXPECT_EQ(names(reader.columns()),
-              (QStringList{QStringLiteral("A"), QStringLiteral("F2"), QStringLiteral("A_2"), QStringLiteral("F4")}));
+    EXPECT_EQ(names(reader.columns()), (QStringList{QStringLiteral("A"), QStringLiteral("F2"), QStringLiteral("A_2")}));
     const QList<QVariantList> rows = readAll(reader);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0].at(3), QVariant(QStringLiteral("extra")));
-    EXPECT_EQ(rows[1], (QVariantList{QStringLiteral("short"), QVariant(), QVariant(), QVariant()}));
+    EXPECT_EQ(rows[0].at(2), QVariant(QStringLiteral("z;extra")));
+    EXPECT_EQ(rows[1], (QVariantList{QStringLiteral("short"), QVariant(), QVariant()}));
     EXPECT_EQ(rows[2].at(0), QVariant(QStringLiteral("open;end")));
+}
+
+// The header decides the columns. A record of more fields (a separator too many, a quote
+// at a field's start that takes the next line into it) keeps the rest in its last column,
+// one of fewer gets empty fields; each is named with its lines and both counts, and the
+// file is not written back in the shape it was read in.
+TEST_F(DelimitedText, RecordsThatDoNotMatchTheHeaderKeepTheirDataAndAreNamed)
+{
+    const struct
+    {
+        QByteArray record;
+        QVariantList row;
+        const char *problem;   // "" when there is none
+    } cases[] = {
+        {"1;Meier;Bonn", {1, QStringLiteral("Meier"), QStringLiteral("Bonn")}, ""},
+        {"1;Mei;er;Bonn", {1, QStringLiteral("Mei"), QStringLiteral("er;Bonn")},
+         "der Datensatz in Zeile 2 hat 4 Felder, die Kopfzeile 3; die Felder ab dem 3. stehen, durch „;“ getrennt, im "
+         "letzten Feld."},
+        {"1;Meier;Bonn;", {1, QStringLiteral("Meier"), QStringLiteral("Bonn")},
+         "der Datensatz in Zeile 2 hat 4 Felder, die Kopfzeile 3; die leeren Felder am Ende wurden übergangen."},
+        {"1;Meier", {1, QStringLiteral("Meier"), QVariant()},
+         "der Datensatz in Zeile 2 hat 2 Felder, die Kopfzeile 3; die fehlenden Felder bleiben leer."},
+        // The quote before "Rohr" takes the next record in up to the quote before "Köln".
+        {"1;\"Rohr 3 Zoll;Lager\r\n2;Meier;\"K\xC3\xB6ln\"",
+         {1, QStringLiteral("Rohr 3 Zoll;Lager\r\n2;Meier;Köln\""), QVariant()},
+         "der Datensatz in den Zeilen 2 bis 3 (ein Feld in Anführungszeichen reicht über das Zeilenende hinaus) hat 2 "
+         "Felder, die Kopfzeile 3;"},
+    };
+    for (const auto &c : cases) {
+        writeBytes(path("k.csv"), "Nr;Name;Ort\r\n" + c.record + "\r\n7;Schulz;Ulm\r\n");
+        DelimitedTextReader reader(path("k.csv"), u';');
+        EXPECT_EQ(names(reader.columns()), (QStringList{QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Ort")}));
+        const QList<QVariantList> rows = readAll(reader);
+        ASSERT_EQ(rows.size(), 2) << c.record.toStdString();
+        EXPECT_EQ(rows[0], c.row) << c.record.toStdString();
+        EXPECT_EQ(rows[1], (QVariantList{7, QStringLiteral("Schulz"), QStringLiteral("Ulm")}));
+        const QString problems = reader.problems().join(u'\n');
+        if (!*c.problem) {
+            EXPECT_EQ(problems, QString());
+            EXPECT_EQ(reader.writeBackRefusal(), QString());
+            continue;
+        }
+        EXPECT_TRUE(problems.startsWith(QStringLiteral("Die Textdatei „%1“: ").arg(path("k.csv")))
+                    && problems.contains(QString::fromUtf8(c.problem)))
+            << problems.toStdString();
+        EXPECT_TRUE(reader.writeBackRefusal().contains(QStringLiteral("Zeile 2 hat"))) << reader.writeBackRefusal().toStdString();
+    }
+
+    // Many such records: the first ten by their lines, the others counted.
+    QByteArray many = "Nr;Name\r\n";
+    for (int i = 1; i <= 13; ++i)
+        many += QByteArray::number(i) + ";a;b\r\n";
+    writeBytes(path("m.csv"), many);
+    DelimitedTextReader reader(path("m.csv"), u';');
+    EXPECT_EQ(readAll(reader).size(), 13);
+    ASSERT_EQ(reader.problems().size(), 11);
+    EXPECT_TRUE(reader.problems().at(9).contains(QStringLiteral("Zeile 11 hat 3 Felder")));
+    EXPECT_TRUE(reader.problems().at(10).contains(QStringLiteral("3 weitere Datensätze"))) << reader.problems().at(10).toStdString();
 }
 
 TEST_F(DelimitedText, EmptyFilesAreEmptyTables)
