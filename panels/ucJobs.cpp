@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
 #include <QStyleOptionButton>
@@ -163,8 +164,11 @@ ucJobs::ucJobs(QWidget *parent)
         m_currentRow = m_grid->currentRow() + 1;
         SetButtons();
     });
-    // Wherever the double click lands, it edits the current job.
+    // Wherever the double click lands, it edits the current job: on a cell, on a header
+    // cell, or below the last row.
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { JobEdit(); }); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] { guarded([this] { JobEdit(); }); });
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int, int column) { toggleCheck(column + 1); });
     buildColumns();
     SetButtons();
@@ -483,6 +487,14 @@ void ucJobs::guarded(const std::function<void()> &work)
     }
 }
 
+
+bool ucJobs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && !m_grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid())
+        guarded([this] { JobEdit(); });
+    return PanelControl::eventFilter(watched, event);
+}
 
 void ucJobs::resizeEvent(QResizeEvent *event)
 {

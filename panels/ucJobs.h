@@ -73,6 +73,7 @@ protected:
     void refreshPanel() override { RefreshGrid(); }
     QString focusWindowName() const override { return QStringLiteral("FRMJOBS"); }
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     vkButton *addButton(const QString &name, int left, const QString &picture, const QString &toolTip);

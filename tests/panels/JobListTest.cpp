@@ -388,6 +388,46 @@ protected:
 
 } // namespace
 
+// A double click edits the current job wherever it lands: on a cell, on a header cell or
+// below the last row.
+TEST_F(NewJobTest, ADoubleClickOnTheHeaderOrBelowTheRowsEditsTheCurrentJob)
+{
+    addJobs(3);
+    QString edited;
+    editor.job = [&](CJob &job) {
+        edited = job.Caption;
+        return false;
+    };
+    jobs = place<ucJobs>(QStringLiteral("frmJobs"));
+    window.resize(900, 400);
+    QHeaderView *header = grid()->horizontalHeader();
+    const QRect lastRow = grid()->visualRect(grid()->model()->index(2, ucJobs::ColCaption - 1));
+    const struct
+    {
+        const char *where;
+        QWidget *widget;
+        QPoint point;
+        const char *job;
+    } cases[] = {
+        // A cell's row becomes the current one as the click lands.
+        {"cell", grid()->viewport(), grid()->visualRect(grid()->model()->index(0, ucJobs::ColCaption - 1)).center(),
+         "Job 1"},
+        {"header", header->viewport(),
+         QPoint(header->sectionViewportPosition(ucJobs::ColCaption - 1) + header->sectionSize(ucJobs::ColCaption - 1) / 2,
+                header->height() / 2),
+         "Job 2"},
+        {"below the last row", grid()->viewport(), QPoint(lastRow.center().x(), lastRow.bottom() + 40), "Job 2"},
+    };
+    for (const auto &c : cases) {
+        select(2);
+        edited.clear();
+        // As a user's double click comes: a click, then the double click.
+        QTest::mouseClick(c.widget, Qt::LeftButton, Qt::NoModifier, c.point);
+        QTest::mouseDClick(c.widget, Qt::LeftButton, Qt::NoModifier, c.point);
+        EXPECT_EQ(edited, QLatin1String(c.job)) << c.where;
+    }
+}
+
 TEST_F(NewJobTest, ANewJobFollowsTheCurrentRowOrComesFirst)
 {
     jobs = place<ucJobs>(QStringLiteral("frmJobs"));
