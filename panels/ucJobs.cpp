@@ -310,9 +310,16 @@ void ucJobs::fillRow(int row, CJob &job)
     m_grid->setItem(r, ColCheck - 1, check);
     m_grid->setItem(r, ColTrigger - 1, cell(job.TriggerTypeToString()));
     m_grid->setItem(r, m_keyColumn - 1, cell(job.Key));
-    const QColor background = colorFromOle(row % 2 == 0 ? BackColorStart : BackColorEnd);
-    for (int column = 0; column < m_grid->columnCount(); ++column)
-        m_grid->item(r, column)->setBackground(background);
+    colourRow(r, row);
+}
+
+void ucJobs::colourRow(int gridRow, int number)
+{
+    const QColor background = colorFromOle(number % 2 == 0 ? BackColorStart : BackColorEnd);
+    for (int column = 0; column < m_grid->columnCount(); ++column) {
+        if (QTableWidgetItem *item = m_grid->item(gridRow, column))
+            item->setBackground(background);
+    }
 }
 
 void ucJobs::fitColumns()

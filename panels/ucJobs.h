@@ -80,6 +80,8 @@ private:
     void refreshAt(int row);
     void buildColumns();
     void fillRow(int row, CJob &job);
+    // The colours alternate by the rows' numbers as shown (from 1), group rows not counted.
+    void colourRow(int gridRow, int number);
     // The current job's position in the list, read from the grid's key column; 0 for none.
     int currentJobNumber() const;
     void selectRow(int row);

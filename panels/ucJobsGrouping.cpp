@@ -82,6 +82,12 @@ void ucJobs::DoGroup(int iItems, const QStringList &sGroupColumns, const QList<v
             previous = values;
         }
     }
+    // The job rows keep the list's alternating colours in their new order.
+    int shown = 0;
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        if (groupValue(m_grid->item(row, m_keyColumn - 1)) != GroupKey)
+            colourRow(row, ++shown);
+    }
     m_grid->setUpdatesEnabled(true);
     m_currentRow = m_grid->currentRow() + 1;
     SetButtons();

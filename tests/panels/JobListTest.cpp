@@ -238,8 +238,27 @@ TEST_F(JobListTest, GroupingAddsHeaderRowsAndTakesThemAway)
     EXPECT_EQ(keys(), (QStringList {"GROUP", "GROUP", "3", "GROUP", "1", "GROUP", "GROUP", "4", "GROUP", "2"}));
     support::saveScreenshot(&window, QStringLiteral("joblist-groups"));
 
+    // The job rows alternate their colours in the order they are shown, as the list does:
+    // the first odd (BackColorEnd), the next even (BackColorStart).
+    const auto colours = [this] {
+        QStringList found;
+        for (int row = 0; row < grid()->rowCount(); ++row) {
+            if (grid()->item(row, ucJobs::ColKey - 1)->text() == ucJobs::GroupKey)
+                continue;
+            QStringList cells;
+            for (int column = 0; column < grid()->columnCount(); ++column)
+                cells << grid()->item(row, column)->background().color().name();
+            cells.removeDuplicates();
+            found << cells.join(u'+');
+        }
+        return found;
+    };
+    const QString odd = QColor(0xB5, 0xC1, 0xD9).name(), even = QColor(0xE7, 0xEB, 0xEF).name();
+    EXPECT_EQ(colours(), (QStringList {odd, even, odd, even}));
+
     jobs->DoGroup(0, {}, {});
     EXPECT_EQ(keys(), (QStringList {"1", "2", "3", "4"}));
+    EXPECT_EQ(colours(), (QStringList {odd, even, odd, even}));
     EXPECT_EQ(grid()->columnSpan(0, ucJobs::ColIndex - 1), 1);
     EXPECT_THROW(jobs->DoGroup(1, {"Beschreibung"}, {vb::Variant(1)}), vb::Error);
 }
