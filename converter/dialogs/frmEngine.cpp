@@ -91,12 +91,15 @@ void frmEngine::buildControls()
     LabelSendLogFile->setCursor(Qt::PointingHandCursor);
     LabelSendLogFile->setVisible(false);
 
+    // The rows do not take the outer layout's spacing of nothing.
     auto *fileRow = new QHBoxLayout;
+    fileRow->setSpacing(8);
     fileRow->addWidget(LabelProjektdatei);
     fileRow->addWidget(EditFileName, 1);
     fileRow->addWidget(cmdImportFile);
 
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
     buttons->addWidget(LabelSendLogFile);
     buttons->addStretch(1);
     buttons->addWidget(cmdStart);

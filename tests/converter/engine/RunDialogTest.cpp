@@ -107,6 +107,9 @@ TEST_F(RunDialogTest, ControlsBeforeDuringAndAfterASuccessfulRun)
     EXPECT_EQ(control<QLineEdit>("EditFileName")->text(), m_loaded->FileName);
     EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("Datenkonvertierung"));
     screenshot(QStringLiteral("run-dialog-before"));
+    // The label keeps its distance from its box, and the buttons from each other.
+    EXPECT_GE(control<QLineEdit>("EditFileName")->geometry().left() - control<QLabel>("LabelProjektdatei")->geometry().right(), 6);
+    EXPECT_GE(control<vkButton>("cmdCancel")->geometry().left() - control<vkButton>("cmdStart")->geometry().right(), 5);
 
     Controls during{};
     bool seenRunning = false;
