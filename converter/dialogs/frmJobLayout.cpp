@@ -132,6 +132,10 @@ void frmJob::build()
 
     u.picHeader = makeHeader(this, QStringLiteral("Konvertierungseinstellung"), QStringLiteral("Datenquelle wählen"),
                              &u.LabelHeaderSmall, &u.LabelHeaderBig);
+    // The pages' explanations take one line or two: the header keeps the room of two, so
+    // that the explorer bar and the pages below it stand still when the page changes.
+    u.LabelHeaderBig->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    u.LabelHeaderBig->setMinimumHeight(2 * u.LabelHeaderBig->fontMetrics().lineSpacing());
     u.lblContextDetail = new QLabel(QStringLiteral("Auswahl"), this);
     u.lblContextDetail->setObjectName(QStringLiteral("lblContextDetail"));
     QFont bold = u.lblContextDetail->font();

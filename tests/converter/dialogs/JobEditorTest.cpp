@@ -226,12 +226,20 @@ TEST_F(JobEditorTest, PageHeadersAndTheStoreTypeOfEachSide)
         {5, "Daten Konvertieren", QStringLiteral("Konvertieren [") + project.DestDataBase()->DatabaseTypeString() + u']'},
         {1, "Allgemeine Einstellungen", QStringLiteral("Allgemein [") + project.SourceDataBase()->DatabaseTypeString() + u']'},
     };
+    // The explorer bar stands at the same place on every page, whatever the length of the
+    // page's explanation.
+    QWidget *explorer = control<QWidget>(*editor, "vbaExplorer");
+    QRect explorerPlace;
     for (const auto &page : pages) {
         showPage(*editor, page.position);
         EXPECT_EQ(title->text(), QString::fromUtf8(page.title));
         EXPECT_EQ(context->text(), page.context);
         EXPECT_EQ(control<QStackedWidget>(*editor, "panelPages")->currentIndex(), page.position - 1);
         EXPECT_TRUE(support::saveScreenshot(editor.get(), QStringLiteral("JobEditor-Seite%1").arg(page.position)));
+        const QRect place(explorer->mapTo(editor.get(), QPoint(0, 0)), explorer->size());
+        if (explorerPlace.isNull())
+            explorerPlace = place;
+        EXPECT_EQ(place, explorerPlace) << page.title;
     }
 }
 
