@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
+
+#include "platform/ui/GermanFileDetails_p.h"
 
 namespace ui {
 
@@ -54,6 +58,31 @@ bool canShowDialogs(const QString &what)
     return false;
 }
 
+// Qt's own chooser, whatever the desktop offers, so that its list shows sizes and dates in
+// German form; its columns take the room their contents need, the name the rest. Runs
+// before the chooser is given its mode.
+void prepareChooser(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new GermanFileDetails(&dialog));
+    dialog.resize(880, 500);
+    if (auto *details = dialog.findChild<QTreeView *>()) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
+// The file or folder chosen; "" when the chooser was cancelled.
+QString chosen(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
 int QtPromptService::msgBox(const QString &prompt, int style, const QString &title, QWidget *parent)
@@ -87,7 +116,10 @@ QString QtPromptService::openFile(const QString &title, const QString &startPath
 {
     if (!canShowDialogs(title))
         return {};
-    return QFileDialog::getOpenFileName(ownerOr(parent), title, startPath, filter);
+    QFileDialog dialog(ownerOr(parent), title, startPath, filter);
+    prepareChooser(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosen(dialog);
 }
 
 QString QtPromptService::saveFile(const QString &title, const QString &startPath,
@@ -95,9 +127,12 @@ QString QtPromptService::saveFile(const QString &title, const QString &startPath
 {
     if (!canShowDialogs(title))
         return {};
+    QFileDialog dialog(ownerOr(parent), title, startPath, filter);
+    prepareChooser(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The caller asks its own question about an existing file.
-    return QFileDialog::getSaveFileName(ownerOr(parent), title, startPath, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return chosen(dialog);
 }
 
 QString QtPromptService::chooseFolder(const QString &title, const QString &startPath,
@@ -105,8 +140,11 @@ QString QtPromptService::chooseFolder(const QString &title, const QString &start
 {
     if (!canShowDialogs(title))
         return {};
-    return QFileDialog::getExistingDirectory(ownerOr(parent), title, startPath,
-                                             QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(ownerOr(parent), title, startPath);
+    prepareChooser(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosen(dialog);
 }
 
 } // namespace ui

@@ -5,7 +5,8 @@
 
 namespace ui {
 
-// The real dialogs: QMessageBox with German button texts, QFileDialog for files and folders.
+// The real dialogs: QMessageBox with German button texts, Qt's own QFileDialog for files and
+// folders, its list in German form.
 class DRC_UI_EXPORT QtPromptService : public PromptService
 {
 public:

@@ -1,12 +1,18 @@
 #include "platform/ui/QtPromptService.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "platform/ui/GermanTranslations.h"
@@ -96,4 +102,60 @@ TEST(QtPromptService, StandardFileDialogsSpeakGerman)
         EXPECT_FALSE(all.contains(QLatin1String(english))) << english << " in " << all.toStdString();
     for (const char *german : {"Suchen in", "Dateiname", "Abbrechen", "Speichern"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(german))) << german << " not in " << all.toStdString();
+}
+
+// The chooser's list shows sizes and dates in German form whatever the system's locale
+// (the tests run under the C locale), its columns are wide enough for what they show at
+// the chooser's own size, and the file chosen in it is the answer.
+TEST(QtPromptService, TheFileChooserShowsGermanDetailsInColumnsThatFit)
+{
+    ASSERT_TRUE(installGermanTranslations()) << "Debian's qt6-translations-l10n is missing";
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("Kundenstamm Niederlassung Süd 2024.CPF");
+    {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1536000, 'x'));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Archiv")));
+    QStringList shown;
+    QStringList clipped;
+    support::onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+        QTreeView *details = dialog->findChild<QTreeView *>();
+        ASSERT_NE(details, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        const auto rows = [&] { return details->model()->rowCount(details->rootIndex()); };
+        while (waited.elapsed() < 2000 && rows() < 2)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        for (int row = 0; row < rows(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 4; ++column) {
+                const QModelIndex cell = details->model()->index(row, column, details->rootIndex());
+                cells << cell.data().toString();
+                const int needed = details->sizeHintForIndex(cell).width() + (column == 0 ? details->indentation() : 0);
+                if (details->header()->sectionSize(column) < needed)
+                    clipped << cells.last();
+            }
+            shown << cells.join(u'|');
+        }
+        support::saveScreenshot(dialog, QStringLiteral("file-dialog-details"));
+        // The user types the name into the box where the chooser has put the focus, and confirms.
+        auto *typed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (typed)
+            typed->setText(name);
+        static_cast<QDialog *>(dialog)->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    EXPECT_EQ(QtPromptService().openFile(QStringLiteral("Projektdatei öffnen"), folder.path(),
+                                         QStringLiteral("Projekte (*.CPF)"), nullptr),
+              folder.filePath(name));
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Archiv||"))) << shown.at(0).toStdString();
+    EXPECT_TRUE(shown.at(1).startsWith(name + QStringLiteral("|1,46 MiB|"))) << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(1).endsWith(QStringLiteral("|05.03.2024 14:07"))) << shown.at(1).toStdString();
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'|').toStdString();
 }
