@@ -90,6 +90,11 @@ void Connection::fail(const vb::Error &error)
     throw error;
 }
 
+QString Connection::fault() const
+{
+    return m_provider ? m_provider->fault() : QString();
+}
+
 Provider &Connection::provider() const
 {
     if (!m_provider)

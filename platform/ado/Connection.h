@@ -97,6 +97,11 @@ public:
     QString closeQuote() const;
     // Records a failure in Errors and passes it on.
     [[noreturn]] void fail(const vb::Error &error);
+    // The failure after which the store takes no further statement (the connection to its
+    // server lost, its disk full, its file damaged), in the store's own words; "" while the
+    // store is sound or closed. A caller writing row after row ends there instead of failing
+    // every row that follows.
+    QString fault() const;
 
 signals:
     // Before the provider goes away: recordsets on this connection close themselves.

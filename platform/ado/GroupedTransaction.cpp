@@ -82,6 +82,8 @@ void GroupedTransaction::end(bool commit)
         return;
     }
     const QString cause = commit ? db.lastError().text() : QString();
+    if (commit)
+        m_provider->checkFault(cause);
     db.rollback();
     if (commit)
         reportLostRows(cause);
@@ -202,6 +204,12 @@ void GroupedTransaction::rowsWritten(const Waiting &rows, const QList<bool> &wri
         m_tag = rows.tags.at(i);
         if (all || (i < written.size() && written.at(i))) {
             rowWritten();
+            continue;
+        }
+        // A store that takes no further statement fails every row that is not in it yet.
+        if (const QString fault = m_provider->fault(); !fault.isEmpty()) {
+            m_failures.append(RowFailure{rows.tags.at(i), vb::Error(errors::ProviderFailure, fault,
+                                                                      QStringLiteral("ADODB.Connection"))});
             continue;
         }
         // One row spoiled the statement: each row that is not in the store finds it on its own

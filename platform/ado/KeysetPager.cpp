@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -226,7 +227,14 @@ bool KeysetPager::runNextPage(QSqlQuery &query)
 bool KeysetPager::next(QSqlQuery &query)
 {
     do {
-        if (query.next()) {
+        const bool row = query.next();
+        // A page that breaks off is no end of the rows.
+        if (!row && query.lastError().isValid()) {
+            const QString error = query.lastError().text();
+            m_provider.statementEnded(false, false, error, true);
+            m_provider.raiseStatementError(query, query.lastQuery());
+        }
+        if (row) {
             if (m_rowsInPage == 0 && !m_lastKey.isEmpty() && !m_textKeys.contains(true))
                 checkFollowsLastKey(query);
             m_lastKey.resize(m_keyColumns.size());

@@ -45,6 +45,23 @@ QString diagnostic(SQLSMALLINT type, SQLHANDLE handle)
     return QString();
 }
 
+QString joinedDiagnostics(SQLSMALLINT type, Handle handle)
+{
+    QString result;
+    for (SQLSMALLINT record = 1; handle; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLWCHAR message[1024] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, record, state, &native, message, 1024, &length)))
+            break;
+        const QString text = fromWide(message, qMin<qsizetype>(length, 1023));
+        if (text != result)
+            result += (result.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+    }
+    return result;
+}
+
 // The installer's values: read with the 8-bit API, which unixODBC keeps in UTF-8.
 QString profileString(const QString &section, const QString &key, const char *file)
 {
@@ -138,19 +155,19 @@ QString sqlState(Handle stmt)
 
 QString diagnostics(Handle stmt)
 {
-    QString result;
-    for (SQLSMALLINT record = 1; stmt; ++record) {
-        SQLWCHAR state[6] = {};
-        SQLWCHAR message[1024] = {};
-        SQLINTEGER native = 0;
-        SQLSMALLINT length = 0;
-        if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, record, state, &native, message, 1024, &length)))
-            break;
-        const QString text = fromWide(message, qMin<qsizetype>(length, 1023));
-        if (text != result)
-            result += (result.isEmpty() ? QString() : QStringLiteral(" ")) + text;
-    }
-    return result;
+    return joinedDiagnostics(SQL_HANDLE_STMT, stmt);
+}
+
+QString connectionDiagnostics(Handle dbc)
+{
+    return joinedDiagnostics(SQL_HANDLE_DBC, dbc);
+}
+
+bool connectionDead(Handle dbc)
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return dbc && SQL_SUCCEEDED(SQLGetConnectAttrW(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+           && dead == SQL_CD_TRUE;
 }
 
 QString currentCatalog(Handle dbc)

@@ -37,6 +37,11 @@ ColumnAttributes columnAttributes(Handle stmt, int column);
 QString sqlState(Handle stmt);
 // The messages of all diagnostic records of a statement, as QODBC joins them.
 QString diagnostics(Handle stmt);
+// The same of a connection.
+QString connectionDiagnostics(Handle dbc);
+// Whether the driver finds the connection to its server lost (SQL_ATTR_CONNECTION_DEAD); false
+// when it cannot tell. A driver may ask its server.
+bool connectionDead(Handle dbc);
 
 // The catalog (database) that the connection works in; "" when the driver has no catalogs.
 QString currentCatalog(Handle dbc);

@@ -292,6 +292,11 @@ bool OdbcProvider::bindsInArrays(const QVariantList &row) const
     return true;
 }
 
+bool OdbcProvider::isUnusable()
+{
+    return odbc::connectionDead(odbc::connectionHandle(database()));
+}
+
 bool OdbcProvider::isIntegrityViolation(const QSqlQuery &query) const
 {
     if (odbc::sqlState(odbc::statementHandle(query)).startsWith(QLatin1String("23")))

@@ -43,6 +43,8 @@ public:
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
+    // The driver's own answer: a lost connection, however its failure was reported.
+    bool isUnusable() override;
 
 private:
     QString m_odbcText;

@@ -146,7 +146,13 @@ OdbcWriteStatement::OdbcWriteStatement(OdbcProvider &provider, odbc::Handle dbc,
 {
     if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_statement))) {
         m_statement = nullptr;
-        m_provider.raiseError(QStringLiteral("Der ODBC-Treiber stellt keine Anweisung bereit."), false);
+        // A driver refuses a statement on a connection it has lost.
+        QString error = QStringLiteral("Der ODBC-Treiber stellt keine Anweisung bereit.");
+        const QString driver = odbc::connectionDiagnostics(dbc);
+        if (!driver.isEmpty())
+            error += u' ' + driver;
+        m_provider.checkFault(error);
+        m_provider.raiseError(error, false);
     }
     static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC with 16-bit SQLWCHAR expected");
     m_provider.statementStarts();

@@ -228,8 +228,19 @@ void Provider::statementEnded(bool ok, bool changesRows, const QString &error, b
         m_group->statementChanged();
 }
 
+void Provider::checkFault(const QString &error)
+{
+    if (m_fault.isEmpty() && isOpen() && isUnusable()) {
+        m_fault = error.trimmed();
+        if (m_fault.isEmpty())
+            m_fault = QStringLiteral("Die Datenbank %1 ist nicht mehr erreichbar.").arg(m_displayName);
+    }
+}
+
 void Provider::statementFailed(const QString &error, bool readsRows)
 {
+    // Looked at before anything else runs on the store, while its driver still tells of it.
+    checkFault(error);
     // The open transaction of a write group takes back the statement alone; one of the
     // caller's own stays the caller's to end.
     const bool taken = m_group && m_group->statementFailed(error);

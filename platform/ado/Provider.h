@@ -93,6 +93,13 @@ public:
     // The same bookkeeping around a statement that runs on the driver's own interface.
     void statementStarts();
     void statementEnded(bool ok, bool changesRows, const QString &error, bool readsRows = false);
+    // The failure after which the store takes no further statement: the connection to its
+    // server is lost, its disk is full, its file is damaged. It is the store's own text of the
+    // first such failure, "" while the store is sound, and stays until the store closes. Every
+    // failed statement is looked at; failures outside a statement (a commit) through
+    // checkFault.
+    QString fault() const { return m_fault; }
+    void checkFault(const QString &error);
     // Whether a transaction of the caller's own (BeginTrans) is open.
     void setCallerTransaction(bool open) { m_callerTransaction = open; }
     // A reading statement prepared to run again with new values; nullptr when the driver
@@ -189,6 +196,8 @@ protected:
     static void listKeyIndex(QList<IndexDefinition> &indexes, const QStringList &key);
     // Whether the failed statement violated a constraint.
     virtual bool isIntegrityViolation(const QSqlQuery &query) const;
+    // Whether the store is unusable after the failure that has just happened (see fault()).
+    virtual bool isUnusable() { return false; }
     // Tells the user, through the connection, of something read past.
     void hint(const QString &text) const;
 
@@ -212,6 +221,7 @@ private:
     QChar m_closeQuote = u'"';
     int m_loginTimeout = 0;
     std::function<void(const QString &)> m_hintHandler;
+    QString m_fault;
 };
 
 } // namespace ado

@@ -1,5 +1,6 @@
 #include "platform/ado/ReadStatement.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include "platform/ado/Provider.h"
@@ -32,11 +33,24 @@ bool QueryReadStatement::prepare()
 
 bool QueryReadStatement::run(const QVariantList &values)
 {
+    m_readFailed = false;
     if (!m_prepared)
         return values.isEmpty() && m_provider.run(m_query, m_statement);
     for (int i = 0; i < values.size(); ++i)
         m_query.bindValue(i, values.at(i));
     return m_provider.run(m_query);
+}
+
+bool QueryReadStatement::next()
+{
+    if (m_query.next())
+        return true;
+    // The driver tells a failure in the middle of the rows (a lost connection) from their end.
+    if (m_query.lastError().isValid() && !m_readFailed) {
+        m_readFailed = true;
+        m_provider.statementEnded(false, false, m_query.lastError().text(), true);
+    }
+    return false;
 }
 
 int QueryReadStatement::columnCount() const

@@ -28,7 +28,10 @@ public:
     // Whether the statement that ran gives rows.
     virtual bool returnsRows() const = 0;
     virtual int columnCount() const = 0;
+    // The next row; false at the end of the rows and when reading them failed, which
+    // readFailed tells and raiseError then throws.
     virtual bool next() = 0;
+    virtual bool readFailed() const = 0;
     // A value of the current row, as QtSql's driver for the store would give it.
     virtual QVariant value(int column) const = 0;
     // The same value as a recordset holds it for a field of the ADO type (values::fromSql);
@@ -56,7 +59,8 @@ public:
     bool run(const QVariantList &values) override;
     bool returnsRows() const override { return m_query.isSelect(); }
     int columnCount() const override;
-    bool next() override { return m_query.next(); }
+    bool next() override;
+    bool readFailed() const override { return m_readFailed; }
     QVariant value(int column) const override { return m_query.value(column); }
     void finish() override { m_query.finish(); }
     QList<FieldInfo> describe() override;
@@ -68,6 +72,7 @@ private:
     QString m_statement;
     QSqlQuery m_query;
     bool m_prepared = false;
+    bool m_readFailed = false;
 };
 
 } // namespace ado

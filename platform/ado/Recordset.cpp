@@ -639,11 +639,23 @@ void Recordset::advance()
         return;
     }
     const bool limitReached = m_maxRecords > 0 && m_position + 1 >= m_maxRecords;
-    if (limitReached || m_queryExhausted || !nextRow()) {
+    bool row = false;
+    std::optional<vb::Error> failed;
+    if (!limitReached && !m_queryExhausted) {
+        try {
+            row = nextRow();
+        } catch (const vb::Error &e) {
+            failed = e;
+        }
+    }
+    if (!row) {
         m_queryExhausted = true;
         if (!m_atEnd)
             ++m_position;
         m_atEnd = true;
+        // Rows that could not be read are no end of the rows: the caller learns of them.
+        if (failed)
+            fail(*failed);
         return;
     }
     ++m_position;
@@ -654,13 +666,11 @@ void Recordset::advance()
 
 bool Recordset::nextRow()
 {
-    if (!m_pager)
-        return m_query->next();
-    try {
-        return m_pager->next(*m_query->query());
-    } catch (const vb::Error &e) {
-        fail(e);
-    }
+    if (m_pager ? m_pager->next(*m_query->query()) : m_query->next())
+        return true;
+    if (m_query->readFailed())
+        m_query->raiseError();
+    return false;
 }
 
 void Recordset::restart()

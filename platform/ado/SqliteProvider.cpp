@@ -364,6 +364,24 @@ bool SqliteProvider::transactionLost()
     return db && sqlite3_get_autocommit(db) != 0;
 }
 
+bool SqliteProvider::isUnusable()
+{
+    // The code of the connection's last failure, which is the one just reported. A write past
+    // the size a file may have (EFBIG) comes as an I/O error, a full disk as SQLITE_FULL.
+    sqlite3 *db = connectionHandle(database());
+    if (!db)
+        return false;
+    switch (sqlite3_extended_errcode(db) & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool SqliteProvider::isIntegrityViolation(const QSqlQuery &query) const
 {
     // SQLITE_CONSTRAINT and its extended codes (SQLITE_CONSTRAINT_UNIQUE = 2067, ...).

@@ -36,6 +36,8 @@ public:
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
+    // A full disk (or a file at the size it may have), a failing disk and a damaged file.
+    bool isUnusable() override;
     // For providers that choose their database file only when they open.
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     // Whether the database file opens read-only: a provider whose file is a working copy of

@@ -48,6 +48,7 @@ bool SqliteReadStatement::run(const QVariantList &values)
     const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
     m_onRow = rc == SQLITE_ROW;
     m_firstUnread = m_onRow;
+    m_readFailed = false;
     m_error.clear();
     if (!ok) {
         m_error = sqlite::errorText(m_db);
@@ -77,10 +78,18 @@ bool SqliteReadStatement::next()
     }
     if (!m_onRow)
         return false;
-    // A failure in the middle of the rows ends them, as with QSQLITE.
-    m_onRow = sqlite3_step(m_statement) == SQLITE_ROW;
+    const int rc = sqlite3_step(m_statement);
+    m_onRow = rc == SQLITE_ROW;
+    // A failure in the middle of the rows (a damaged file) is no end of them.
+    m_readFailed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if (m_readFailed) {
+        m_error = sqlite::errorText(m_db);
+        m_integrityViolation = false;
+    }
     if (!m_onRow)
         sqlite3_reset(m_statement);
+    if (m_readFailed)
+        m_provider.statementEnded(false, false, m_error, true);
     return m_onRow;
 }
 
@@ -123,7 +132,7 @@ void SqliteReadStatement::finish()
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     m_bound.clear();
-    m_onRow = m_firstUnread = false;
+    m_onRow = m_firstUnread = m_readFailed = false;
 }
 
 QList<FieldInfo> SqliteReadStatement::describe()

@@ -28,6 +28,7 @@ public:
     bool returnsRows() const override;
     int columnCount() const override;
     bool next() override;
+    bool readFailed() const override { return m_readFailed; }
     QVariant value(int column) const override;
     vb::Variant variant(int column, int adoType) const override;
     void finish() override;
@@ -46,6 +47,7 @@ private:
     bool m_firstUnread = false; // the row that the run stepped to is yet to be handed out
     QString m_error;
     bool m_integrityViolation = false;
+    bool m_readFailed = false;
 };
 
 } // namespace ado
