@@ -194,6 +194,12 @@ QString CEngine::runProject()
                 const QString jobResult = JobConversion(*this, *job).run();
                 if (!jobResult.isEmpty())
                     failures << jobResult;
+                // Every later job would fail on the store as well.
+                if (const QString fault = storeFault(); !fault.isEmpty()) {
+                    WriteLog(fault);
+                    WriteLog(QStringLiteral("Die weiteren Aufgaben werden nicht bearbeitet."));
+                    break;
+                }
                 // A click that came after the job's last record is confirmed here.
                 if (m_cancel && !m_cancelConfirmed)
                     confirmCancel();
@@ -321,6 +327,21 @@ void CEngine::closeStores()
         source->setActive(false);
     if (CDatabase *target = m_converter->DestDataBase())
         target->setActive(false);
+}
+
+QString CEngine::storeFault() const
+{
+    for (const bool source : {true, false}) {
+        CDatabase *store = source ? m_converter->SourceDataBase() : m_converter->DestDataBase();
+        ado::Connection *connection = store ? store->Connection() : nullptr;
+        const QString fault = connection ? connection->fault() : QString();
+        if (!fault.isEmpty()) {
+            return (source ? QStringLiteral("Die Quelldatenbank ist nicht mehr verwendbar: ")
+                           : QStringLiteral("Die Zieldatenbank ist nicht mehr verwendbar: "))
+                   + fault;
+        }
+    }
+    return QString();
 }
 
 bool CEngine::confirmCancel()

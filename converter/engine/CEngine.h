@@ -88,6 +88,10 @@ private:
     void writeBackTarget(QString &result);
     // Asks whether the run should stop; true when the user confirmed. A "No" clears Cancel.
     bool confirmCancel();
+    // The fault after which a store of the run takes no further statement (its server's
+    // connection lost, its disk full, its file damaged), as a German line naming the store;
+    // "" while both are sound. No job can go on after it.
+    QString storeFault() const;
     // Lets the dialog repaint and its cancel button work while a script runs for long, or
     // while a store waits on a program of its own.
     bool scriptShouldStop();

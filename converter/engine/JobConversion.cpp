@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -40,6 +41,8 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString MainModule = QStringLiteral("vkModuleConvertMain");
 // The Script Control's number for a script stopped from outside.
 constexpr int UserInterrupt = 18;
+// Failed records of a job that the event log takes; the run log takes them all.
+constexpr int MaxFailureEvents = 100;
 
 QString line(QChar c, int count)
 {
@@ -53,6 +56,22 @@ qint64 countOf(ado::Recordset &rows)
     if (value.isNull() || value.isEmpty())
         return 0;
     return qint64(std::llround(vb::CDbl(value)));
+}
+
+// Record numbers as a reader takes them in: "3, 5 bis 9".
+QString recordRanges(QList<qint64> records)
+{
+    std::sort(records.begin(), records.end());
+    QStringList parts;
+    for (qsizetype i = 0; i < records.size();) {
+        qsizetype last = i;
+        while (last + 1 < records.size() && records.at(last + 1) <= records.at(last) + 1)
+            ++last;
+        parts << (records.at(last) == records.at(i) ? QString::number(records.at(i))
+                                                    : QStringLiteral("%1 bis %2").arg(records.at(i)).arg(records.at(last)));
+        i = last + 1;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 // A record number as scripts receive it: a Long while it fits, else a Double.
@@ -388,6 +407,10 @@ void JobConversion::convertRecords()
         reportLateFailures(*group, true);
     m_converted = n - 1;
     log(QStringLiteral("Es wurden ") + QString::number(m_converted) + QStringLiteral(" Datensätze konvertiert."));
+    if (m_converted < m_recordCount)
+        log(QStringLiteral("Warnung: Die Quelle lieferte nur %1 der %2 Datensätze, die zu Beginn gezählt wurden.")
+                .arg(m_converted)
+                .arg(m_recordCount));
 }
 
 void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
@@ -405,6 +428,12 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
         return;
     const JobStep savedStep = m_step;
     bool cancel = false;
+    if (!m_engine.storeFault().isEmpty()) {
+        // The rows a store lost with its connection, or could not hold on a full disk, fail
+        // for one cause: one report names them all.
+        cancel = reportLostRows(failures);
+        failures.clear();
+    }
     for (const ado::RowFailure &failure : failures) {
         const QString record = failure.tag.isValid() ? failure.tag.toString() : QStringLiteral("?");
         m_step = QStringLiteral("Datensatz ") + record + QStringLiteral(" sichern ...");
@@ -425,6 +454,27 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
     // A run that ends anyway is not cancelled again: its end is already on its way.
     if (cancel && !commit)
         throw EndJob{};
+}
+
+bool JobConversion::reportLostRows(const QList<ado::RowFailure> &failures)
+{
+    QList<qint64> records;
+    for (const ado::RowFailure &failure : failures) {
+        if (failure.tag.isValid())
+            records << failure.tag.toLongLong();
+    }
+    const QString numbers = records.isEmpty() ? QStringLiteral("?") : recordRanges(records);
+    m_step = QStringLiteral("Datensätze ") + numbers + QStringLiteral(" sichern ...");
+    const vb::Error &cause = failures.first().error;
+    vb::PendingError::set(vb::Error(cause.number(),
+                                    QStringLiteral("Die Datensätze %1 konnten nicht gesichert werden: ").arg(numbers)
+                                        + cause.description(),
+                                    cause.source()));
+    const QString report = common::GetErrorText(1, QString(), m_step.text());
+    vb::PendingError::clear();
+    // Each of them is a failed record, counted as such; the report counts one.
+    m_engine.m_errorCount += int(failures.size()) - 1;
+    return reportFailure(report, false);
 }
 
 converter::BoundStatement JobConversion::targetSearch()
@@ -636,11 +686,21 @@ bool JobConversion::reportFailure(const QString &report, bool withRecord, const 
     CEngine &e = m_engine;
     m_recordError = true;
     ++e.m_errorCount;
-    m_error = report;
-    addEventLog(m_error);
+    // A job that ends on a store's fault keeps that report as its result.
+    if (!m_faultReported)
+        m_error = report;
+    // The event log is held in memory: a job that fails record after record names its first
+    // failures there, and the run log keeps them all.
+    if (m_failureEvents < MaxFailureEvents) {
+        addEventLog(report);
+    } else if (m_failureEvents == MaxFailureEvents) {
+        addEventLog(QStringLiteral("Weitere fehlerhafte Datensätze der Aufgabe „%1“ stehen nur im Protokoll „%2“.")
+                        .arg(m_job.Caption, e.m_logfileName));
+    }
+    ++m_failureEvents;
     log(line(u'#', 60));
     log(m_step.text());
-    log(m_error);
+    log(report);
     log(line(u'#', 60));
     QString statement = rowStatement;
     if (withRecord && m_statementRow)
@@ -649,6 +709,17 @@ bool JobConversion::reportFailure(const QString &report, bool withRecord, const 
         log(QStringLiteral("UpdateSQL:") + CrLf + statement);
     if (withRecord)
         dump();
+    // A store that takes no further statement would fail every record that follows: the job
+    // and the run end here, whatever CancelOnError says.
+    if (const QString fault = e.storeFault(); !fault.isEmpty()) {
+        if (!m_faultReported) {
+            m_faultReported = true;
+            const QString end = fault + CrLf + QStringLiteral("Konvertierung wird abgebrochen.");
+            log(end);
+            m_error += CrLf + end;
+        }
+        return true;
+    }
     if (m_job.CancelOnError) {
         log(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen."));
         return true;

@@ -17,6 +17,7 @@ class CJobItem;
 namespace ado {
 class Recordset;
 class WriteGroup;
+struct RowFailure;
 }
 namespace script {
 class Module;
@@ -67,6 +68,9 @@ private:
     // Rows of the group that failed after their record was done are failed records too;
     // commit first writes what the group still holds.
     void reportLateFailures(ado::WriteGroup &group, bool commit);
+    // Rows that a store which takes no further statement lost, as one failure; true when the
+    // job ends on it.
+    bool reportLostRows(const QList<ado::RowFailure> &failures);
     bool sourceAtEnd() const;
     void moveSource();
     void checkWrittenRows();
@@ -95,6 +99,10 @@ private:
     QString m_error;
     JobStep m_step;
     bool m_recordError = false;
+    // Failed records put into the event log so far, and whether the fault of a store that
+    // ends the job was reported.
+    int m_failureEvents = 0;
+    bool m_faultReported = false;
     QString m_statementText;
     // What a record wrote by statement on a MySQL target; the statement's text is made from
     // it only for a report.

@@ -240,7 +240,8 @@ qint64 residentBytes()
     return parts.size() > 1 ? parts.at(1).toLongLong() * 4096 : 0;
 }
 
-Outcome runEngine(CConverter &converter, qint64 rows)
+// expectedErrors: the records the run is meant to fail.
+Outcome runEngine(CConverter &converter, qint64 rows, qint64 expectedErrors = 0)
 {
     ui::ScriptedPromptService prompts;
     prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
@@ -255,7 +256,7 @@ Outcome runEngine(CConverter &converter, qint64 rows)
     timer.start();
     const QString result = engine.Execute();
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (!result.isEmpty() || engine.ErrorCount() != 0) {
+    if (!result.isEmpty() || engine.ErrorCount() != expectedErrors) {
         std::fprintf(stderr, "run failed (%d errors): %s\nlog: %s\n", engine.ErrorCount(), qPrintable(result),
                      qPrintable(engine.LogfileName()));
         std::exit(1);
@@ -310,6 +311,64 @@ void mariadbRuns(const QTemporaryDir &dir, const QString &sourceFile, qint64 row
     mariadb(QStringLiteral("DROP TABLE IF EXISTS quelle"));
 }
 
+// The resident memory while a larger source runs: from a SQLite table, from a text file of as
+// many rows, and with every record failing.
+void memoryRuns(qint64 memoryRows)
+{
+    QTemporaryDir big;
+    const QString bigSource = big.filePath(QStringLiteral("quelle.mdb"));
+    makeSource(bigSource, memoryRows);
+    std::unique_ptr<CConverter> memory = project(
+        bigSource,
+        [&](CDatabase &store) {
+            store.setDatabaseType(dbtAccess);
+            store.DatabaseFileName = big.filePath(QStringLiteral("ziel.mdb"));
+        },
+        sclVBScript);
+    const Outcome grown = runEngine(*memory, memoryRows);
+    std::printf("memory   %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
+                static_cast<long long>(memoryRows), grown.rate, grown.peakGrowth / 1048576.0);
+
+    // Every record fails and the run goes on: what the run keeps of a failed record beyond
+    // its lines in the run log must not grow with their number.
+    std::unique_ptr<CConverter> failing = project(
+        bigSource,
+        [&](CDatabase &store) {
+            QFile::remove(big.filePath(QStringLiteral("ziel-fehler.mdb")));
+            store.setDatabaseType(dbtAccess);
+            store.DatabaseFileName = big.filePath(QStringLiteral("ziel-fehler.mdb"));
+        },
+        sclVBScript);
+    CJob *refused = failing->Jobs()->Item(vb::Variant(1));
+    refused->ScriptUserDefined = true;
+    refused->Script.replace(QStringLiteral("End Function"),
+                            QStringLiteral("\tErr.Raise 5, \"Benchmark\", \"Satz abgelehnt\"\r\nEnd Function"));
+    const Outcome failed = runEngine(*failing, memoryRows, memoryRows);
+    std::printf("failing  %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
+                static_cast<long long>(memoryRows), failed.rate, failed.peakGrowth / 1048576.0);
+
+    // A folder of its own: the run logs beside the projects are text files too.
+    const QString textFolder = big.filePath(QStringLiteral("texte"));
+    QDir().mkpath(textFolder);
+    makeTextSource(textFolder, memoryRows);
+    std::unique_ptr<CConverter> text = project(
+        QString(),
+        [&](CDatabase &store) {
+            QFile::remove(big.filePath(QStringLiteral("ziel-text.mdb")));
+            store.setDatabaseType(dbtAccess);
+            store.DatabaseFileName = big.filePath(QStringLiteral("ziel-text.mdb"));
+        },
+        sclVBScript,
+        [&](CDatabase &store) {
+            store.setDatabaseType(dbtText);
+            store.DatabaseFileName = textFolder;
+        });
+    text->FileName = big.filePath(QStringLiteral("Projekt.CPF"));
+    const Outcome textGrown = runEngine(*text, memoryRows);
+    std::printf("text     %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 100 MB)\n",
+                static_cast<long long>(memoryRows), textGrown.rate, textGrown.peakGrowth / 1048576.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -337,8 +396,12 @@ int main(int argc, char **argv)
         };
     };
 
-    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update, jscript or mysql.
+    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update, jscript, mysql or memory.
     const QString only = qEnvironmentVariable("DRC_BENCH_ONLY");
+    if (only == u"memory") {
+        memoryRuns(memoryRows);
+        return 0;
+    }
     if (only == u"mysql") {
         mariadbRuns(dir, sourceFile, rows, 0);
         return 0;
@@ -408,41 +471,7 @@ int main(int argc, char **argv)
 
     mariadbRuns(dir, sourceFile, rows, postgresRate);
 
-    if (memoryRows > 0) {
-        QTemporaryDir big;
-        const QString bigSource = big.filePath(QStringLiteral("quelle.mdb"));
-        makeSource(bigSource, memoryRows);
-        std::unique_ptr<CConverter> memory = project(
-            bigSource,
-            [&](CDatabase &store) {
-                store.setDatabaseType(dbtAccess);
-                store.DatabaseFileName = big.filePath(QStringLiteral("ziel.mdb"));
-            },
-            sclVBScript);
-        const Outcome grown = runEngine(*memory, memoryRows);
-        std::printf("memory   %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
-                    static_cast<long long>(memoryRows), grown.rate, grown.peakGrowth / 1048576.0);
-
-        // A folder of its own: the run logs beside the projects are text files too.
-        const QString textFolder = big.filePath(QStringLiteral("texte"));
-        QDir().mkpath(textFolder);
-        makeTextSource(textFolder, memoryRows);
-        std::unique_ptr<CConverter> text = project(
-            QString(),
-            [&](CDatabase &store) {
-                QFile::remove(big.filePath(QStringLiteral("ziel-text.mdb")));
-                store.setDatabaseType(dbtAccess);
-                store.DatabaseFileName = big.filePath(QStringLiteral("ziel-text.mdb"));
-            },
-            sclVBScript,
-            [&](CDatabase &store) {
-                store.setDatabaseType(dbtText);
-                store.DatabaseFileName = textFolder;
-            });
-        text->FileName = big.filePath(QStringLiteral("Projekt.CPF"));
-        const Outcome textGrown = runEngine(*text, memoryRows);
-        std::printf("text     %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 100 MB)\n",
-                    static_cast<long long>(memoryRows), textGrown.rate, textGrown.peakGrowth / 1048576.0);
-    }
+    if (memoryRows > 0)
+        memoryRuns(memoryRows);
     return 0;
 }

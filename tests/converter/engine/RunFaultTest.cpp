@@ -1,0 +1,304 @@
+// Runs whose stores fail under them: a source that cannot be read on, a target that no
+// later record can reach, and a statement that waits on a server while the user cancels.
+// Each fault is made from outside the run, as it comes in use: the server ends the run's
+// connection (asked by a connection of the test), the source file is cut short, the disk
+// is full (a file-size limit), another session holds the row the run must change.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "converter/model/CDatabaseObject.h"
+
+using namespace enginetest;
+
+namespace {
+
+const QString SourceTable = QStringLiteral("Stoerung Quelle");
+const QString TargetTable = QStringLiteral("Stoerung_Quelle");
+const QString SecondSource = QStringLiteral("Stoerung Zweite");
+const QString SecondTarget = QStringLiteral("Stoerung_Zweite");
+
+// Rows of a source table: nr 1..count and a name of some length.
+QStringList filledTable(const QString &quotedTable, int count)
+{
+    QStringList statements{QStringLiteral("CREATE TABLE ") + quotedTable
+                           + QStringLiteral(" (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(200))")};
+    constexpr int Batch = 500;
+    for (int first = 1; first <= count; first += Batch) {
+        QStringList values;
+        for (int nr = first; nr < first + Batch && nr <= count; ++nr)
+            values << QStringLiteral("(%1, 'Name %1 %2')").arg(nr).arg(QString(120, u'x'));
+        statements << QStringLiteral("INSERT INTO ") + quotedTable + QStringLiteral(" VALUES ") + values.join(u',');
+    }
+    return statements;
+}
+
+// Lowers the process's file-size limit while it lives: a write past it fails as on a full
+// disk (EFBIG, the signal ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_before;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+    // The server ends the connection of the run's store, asked by a connection of its own.
+void endConnection(CDatabase &store)
+{
+    ado::Connection &run = *store.Connection();
+    const bool postgres = run.provider().dialect().kind() == ado::SqlDialect::PostgreSql;
+    std::unique_ptr<ado::Recordset> id(
+        run.Execute(postgres ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT CONNECTION_ID()")));
+    const QString number = vb::CStr(id->value(0));
+    id.reset();
+    ado::Connection other;
+    other.Open(store.ConnectionString());
+    delete other.Execute(postgres ? QStringLiteral("SELECT pg_terminate_backend(%1)").arg(number)
+                                  : QStringLiteral("KILL CONNECTION %1").arg(number));
+    other.Close();
+}
+
+class RunFaultTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_servers)
+            return;
+        for (CDatabase *store : {m_project.SourceDataBase(), m_project.DestDataBase()}) {
+            QStringList drops;
+            for (const QString &table : {SourceTable, TargetTable, SecondSource, SecondTarget})
+                drops << QStringLiteral("DROP TABLE ") + quoted(*store, table);
+            tryExecAll(*store, drops);
+        }
+    }
+
+    static QString quoted(CDatabase &store, const QString &name)
+    {
+        return whileOpen(store, [&] { return store.QuoteName(name); });
+    }
+
+    // Both stores of the kinds, with two source tables of rows and what the statements
+    // add; false when a server is missing (the test then skips).
+    bool prepare(Kind source, Kind target, int rows, const QStringList &sourceExtras = {})
+    {
+        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+        for (const QString &reason : {configure(*m_project.SourceDataBase(), source, m_dir, QStringLiteral("quelle.mdb")),
+                                      configure(*m_project.DestDataBase(), target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
+            if (!reason.isEmpty()) {
+                m_skipReason = reason;
+                return false;
+            }
+        }
+        m_servers = source != Kind::Access || target != Kind::Access;
+        TearDown();
+        CDatabase &from = *m_project.SourceDataBase();
+        execAll(from, filledTable(quoted(from, SourceTable), rows) + filledTable(quoted(from, SecondSource), 3)
+                          + sourceExtras);
+        jobsFor({SourceTable, SecondSource});
+        return true;
+    }
+
+    // A job for each of the source tables, in this order, going on after a failed record.
+    void jobsFor(const QStringList &tables)
+    {
+        CDatabase &source = *m_project.SourceDataBase();
+        source.setActive(true);
+        ASSERT_EQ(source.Reload(false, false, nullptr, nullptr), QString());
+        CDatabaseObjects *objects = source.Objects();
+        for (int i = objects->Count(); i >= 1; --i) {
+            if (!tables.contains(objects->Item(vb::Variant(i))->Name))
+                objects->Remove(vb::Variant(i));
+        }
+        m_project.DestDataBase()->OpenForWriting();
+        source.CopyDataBaseObjectsToJobs();
+        source.setActive(false);
+        m_project.DestDataBase()->setActive(false);
+        ASSERT_EQ(m_project.Jobs()->Count(), tables.size());
+        for (int i = 1; i <= m_project.Jobs()->Count(); ++i) {
+            EXPECT_EQ(job(i)->JobSource()->ItemObjectName(), tables.at(i - 1));
+            job(i)->Enabled = true;
+            job(i)->CancelOnError = false;
+        }
+    }
+
+    // What a test does while the run goes on, each time with the project that runs.
+    struct Hooks
+    {
+        std::function<void(int record, CConverter &)> record;        // before each record
+        std::function<void(const QString &status, CConverter &)> status;   // each status shown
+        std::function<void(CEngine &)> start;                        // before the run
+    };
+
+    // Runs the project as saved and loaded, through the run's progress bar and status box.
+    RunOutcome observedRun(const Hooks &hooks, bool noticeExpected = true)
+    {
+        std::unique_ptr<CConverter> project = reloaded();
+        if (noticeExpected)
+            m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+        CEngine engine;
+        engine.setConverter(project.get());
+        QProgressBar bar;
+        QLineEdit info;
+        if (hooks.record)
+            QObject::connect(&bar, &QProgressBar::valueChanged, &bar, [&](int value) { hooks.record(value, *project); });
+        if (hooks.status)
+            QObject::connect(&info, &QLineEdit::textChanged, &info, [&](const QString &text) { hooks.status(text, *project); });
+        engine.setProgressBar(&bar);
+        engine.setEditInfo(&info);
+        if (hooks.start)
+            hooks.start(engine);
+        RunOutcome outcome;
+        outcome.result = engine.Execute();
+        outcome.errorCount = engine.ErrorCount();
+        outcome.logFile = engine.LogfileName();
+        outcome.log = maskedLog(outcome.logFile, QDir::toNativeSeparators(m_dir.path()));
+        for (int i = 1; i <= project->Logs()->Count(); ++i)
+            outcome.events << project->Logs()->Item(vb::Variant(i))->Message;
+        EXPECT_EQ(m_prompts.pendingCount(), 0) << "a prompt did not come";
+        return outcome;
+    }
+
+    QTemporaryDir m_targetDir;
+    QString m_skipReason;
+    bool m_servers = false;
+};
+
+// A fault that no later record can escape ends the job and the run at once, whatever
+// CancelOnError says, with the store's report; a source that fails while it is read is a
+// failed job, never a job whose data ended early.
+struct FaultCase
+{
+    const char *name;
+    Kind source;
+    Kind target;
+    // Brings the fault about; a file-size limit it sets stays until the run is over.
+    std::function<void(CConverter &, std::optional<FileSizeLimit> &)> fault;
+    QStringList sourceExtras;
+    const char *storeText;   // what the store's own report says
+};
+
+class FatalFaultTest : public RunFaultTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(FatalFaultTest, EndsTheJobAndTheRunWithTheStoresReport)
+{
+    const FaultCase &c = GetParam();
+    if (!prepare(c.source, c.target, 3000, c.sourceExtras))
+        DRC_SKIP_WITHOUT_SERVER(m_skipReason);
+    std::optional<FileSizeLimit> limit;
+    Hooks hooks;
+    hooks.record = [&](int record, CConverter &project) {
+        if (record == 5)
+            c.fault(project, limit);
+    };
+    const RunOutcome r = observedRun(hooks);
+    limit.reset();
+
+    EXPECT_TRUE(r.result.contains(QLatin1String(c.storeText), Qt::CaseInsensitive)) << qPrintable(r.result);
+    EXPECT_TRUE(r.result.contains(QStringLiteral("Ein Fehler ist aufgetreten!"))) << qPrintable(r.result);
+    EXPECT_FALSE(r.log.contains(QStringLiteral("Es wurden "))) << qPrintable(r.log);
+    EXPECT_FALSE(r.log.contains(QStringLiteral("Bearbeite Konvertierung der Tabelle ") + SecondSource)) << qPrintable(r.log);
+    // No report for each record that follows: the rows a store lost with the fault (at
+    // most the open group) are one failure.
+    EXPECT_LE(r.errorCount, 1005) << qPrintable(r.log);
+    EXPECT_LE(r.log.count(QString(60, u'#')), 4) << qPrintable(r.log);
+    EXPECT_LE(r.events.size(), 4) << qPrintable(r.events.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FatalFaultTest,
+    ::testing::Values(
+        FaultCase{"PostgresSourceLost", Kind::PostgresDsn, Kind::PostgresDsn,
+                  [](CConverter &project, std::optional<FileSizeLimit> &) { endConnection(*project.SourceDataBase()); },
+                  {}, "terminat"},
+        FaultCase{"SqliteSourceCutShort", Kind::Access, Kind::Access,
+                  [](CConverter &project, std::optional<FileSizeLimit> &) {
+                      QFile file(project.SourceDataBase()->DatabaseFileName);
+                      ASSERT_TRUE(file.resize(file.size() / 4));
+                  },
+                  // Counted by the index, at the file's end: the rows are not read yet.
+                  {QStringLiteral("CREATE INDEX stoerung_nr ON \"Stoerung Quelle\" (nr)")},
+                  "malformed"},
+        FaultCase{"PostgresTargetLost", Kind::PostgresDsn, Kind::PostgresDsn,
+                  [](CConverter &project, std::optional<FileSizeLimit> &) { endConnection(*project.DestDataBase()); },
+                  {}, "terminat"},
+        FaultCase{"MariaDbTargetLost", Kind::MariaDbDsn, Kind::MySql,
+                  [](CConverter &project, std::optional<FileSizeLimit> &) { endConnection(*project.DestDataBase()); },
+                  {}, "server"},
+        FaultCase{"SqliteTargetDiskFull", Kind::Access, Kind::Access,
+                  [](CConverter &, std::optional<FileSizeLimit> &limit) { limit.emplace(64 * 1024); }, {}, "disk"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A source that has fewer rows when it is read than when they were counted: what it has is
+// converted, and the run log says that rows are missing.
+TEST_F(RunFaultTest, SourceWithFewerRowsThanCountedIsNamed)
+{
+    if (!prepare(Kind::PostgresDsn, Kind::Access, 30))
+        DRC_SKIP_WITHOUT_SERVER(m_skipReason);
+    Hooks hooks;
+    hooks.status = [&](const QString &status, CConverter &project) {
+        // Counted, not yet opened: another session deletes rows.
+        if (!status.endsWith(QStringLiteral("Quelle öffnen ...")) || !status.contains(SourceTable))
+            return;
+        ado::Connection other;
+        other.Open(project.SourceDataBase()->ConnectionString());
+        delete other.Execute(QStringLiteral("DELETE FROM ") + other.quoteIdentifier(SourceTable) + QStringLiteral(" WHERE nr > 20"));
+        other.Close();
+    };
+    const RunOutcome r = observedRun(hooks);
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Datensätze -> 30 / 30"))) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Es wurden 20 Datensätze konvertiert.\r\n"
+                                              "Warnung: Die Quelle lieferte nur 20 der 30 Datensätze, die zu Beginn "
+                                              "gezählt wurden.")))
+        << qPrintable(r.log);
+    EXPECT_EQ(rows(*m_project.DestDataBase(), TargetTable).size(), 20);
+}
+
+// A job whose records all fail keeps going, and the event log, which the program holds in
+// memory, names its first failures and then where the others are; the run log has them all.
+TEST_F(RunFaultTest, EventLogOfAJobFailingEveryRecordStaysBounded)
+{
+    ASSERT_TRUE(prepare(Kind::Access, Kind::Access, 150));
+    job(1)->ScriptUserDefined = true;
+    job(1)->Script = QStringLiteral("Function drConvertMain()\r\n\tErr.Raise 5, \"Test\", \"abgelehnt\"\r\nEnd Function\r\n");
+    const RunOutcome r = observedRun({});
+    EXPECT_EQ(r.errorCount, 150);
+    EXPECT_EQ(r.log.count(QStringLiteral("Job.CancelOnError = Falsch")), 150);
+    EXPECT_LE(r.events.size(), 105) << qPrintable(r.events.join(u'\n'));
+    const QStringList further = r.events.filter(QStringLiteral("Weitere fehlerhafte Datensätze"));
+    ASSERT_EQ(further.size(), 1);
+    EXPECT_TRUE(further.first().contains(QStringLiteral("Projekt.LOG"))) << qPrintable(further.first());
+    EXPECT_EQ(rows(*m_project.DestDataBase(), SecondTarget).size(), 3) << "the next job still runs";
+}
+
+} // namespace
