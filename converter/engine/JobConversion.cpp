@@ -130,7 +130,9 @@ QString JobConversion::run()
             checkWrittenRows();
     } catch (const EndJob &) {
     } catch (...) {
-        trapped = common::CaughtErrorText(m_step.text());
+        // A statement the user cancelled ends the job as the cancel does.
+        if (!m_engine.m_cancelConfirmed)
+            trapped = common::CaughtErrorText(m_step.text());
         vb::PendingError::clear();
     }
     return finish(trapped);
@@ -213,6 +215,7 @@ void JobConversion::countSource()
                                                          m_sourceIsOutlook ? 1 : 0, ado::adOpenKeyset,
                                                          ado::adLockPessimistic);
     if (!failure.isEmpty()) {
+        endIfCancelled();
         m_error = common::GetErrorText(1, failure, m_step.text());
         log(m_error);
         throw EndJob{};
@@ -246,6 +249,7 @@ void JobConversion::openSource()
     }
     m_source->OpenRecordSet(0, false, vb::Variant(QString()));
     if (m_source->Recordset()->state() == ado::adStateClosed) {
+        endIfCancelled();
         m_error = m_source->LastErrorMessage;
         // A source that lost a column since the job was made fails every record: named, and
         // counted as the failure it is.
@@ -333,6 +337,7 @@ void JobConversion::prepareTarget()
     m_step = QStringLiteral("Zielobjekt erzeugen : [") + name + u']';
     m_error = m_targetStore->CreateObject(name, m_statementText);
     if (!m_error.isEmpty()) {
+        endIfCancelled();
         log(m_step.text() + CrLf + m_error + CrLf + m_statementText);
         addEventLog(m_error);
         throw EndJob{};
@@ -349,6 +354,7 @@ void JobConversion::emptyTarget()
     status(m_step.text());
     m_error = m_targetStore->DeleteRecords(m_target->ItemObjectName(), m_statementText);
     if (!m_error.isEmpty()) {
+        endIfCancelled();
         log(m_error);
         throw EndJob{};
     }
@@ -535,6 +541,7 @@ void JobConversion::convertRecord(qint64 n)
         m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
                                                ado::adLockBatchOptimistic);
         if (!m_error.isEmpty()) {
+            endIfCancelled();
             log(m_step.text());
             addEventLog(m_error);
             log(line(u'#', 60));
@@ -730,6 +737,8 @@ bool JobConversion::reportFailure(const QString &report, bool withRecord, const 
 
 void JobConversion::recordFailed(const QString &report)
 {
+    // The record whose statement the user cancelled is not converted: it did not fail.
+    endIfCancelled();
     if (reportFailure(report, true))
         throw EndJob{};
     m_error.clear();
@@ -747,6 +756,14 @@ void JobConversion::dropUnsavedRow()
             target.CancelUpdate();
     } catch (const vb::Error &) {
         vb::PendingError::clear();
+    }
+}
+
+void JobConversion::endIfCancelled()
+{
+    if (m_engine.m_cancelConfirmed) {
+        m_error.clear();
+        throw EndJob{};
     }
 }
 

@@ -56,6 +56,9 @@ private:
     // record gives it.
     void warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value);
     void recordFailed(const QString &report);
+    // A statement that the user cancelled while it waited on its server failed: the job ends
+    // as the cancel ends it, without a failure of its own.
+    void endIfCancelled();
     // Lets go of a row the target rows hold unsaved (a new or changed row).
     void dropUnsavedRow();
     // Logs a failed record and counts it; true when the job is to end on it. rowStatement is

@@ -163,6 +163,12 @@ QString connectionDiagnostics(Handle dbc)
     return joinedDiagnostics(SQL_HANDLE_DBC, dbc);
 }
 
+void cancel(Handle stmt)
+{
+    if (stmt)
+        SQLCancel(stmt);
+}
+
 bool connectionDead(Handle dbc)
 {
     SQLUINTEGER dead = SQL_CD_FALSE;

@@ -39,6 +39,9 @@ QString sqlState(Handle stmt);
 QString diagnostics(Handle stmt);
 // The same of a connection.
 QString connectionDiagnostics(Handle dbc);
+// Asks the driver to cancel what the statement runs (SQLCancel), from any thread; a driver
+// that cancels what its connection runs takes any statement of it.
+void cancel(Handle stmt);
 // Whether the driver finds the connection to its server lost (SQL_ATTR_CONNECTION_DEAD); false
 // when it cannot tell. A driver may ask its server.
 bool connectionDead(Handle dbc);

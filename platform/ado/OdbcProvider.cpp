@@ -14,6 +14,7 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/OdbcWriteStatement.h"
+#include "platform/ado/StatementWait.h"
 
 namespace ado {
 
@@ -290,6 +291,54 @@ bool OdbcProvider::bindsInArrays(const QVariantList &row) const
             return false;
     }
     return true;
+}
+
+OdbcProvider::~OdbcProvider()
+{
+    beforeClose();
+}
+
+void OdbcProvider::beforeClose()
+{
+    // The spare statement goes before its connection, which would free it along.
+    if (m_spareStatement)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_spareStatement);
+    m_spareStatement = nullptr;
+}
+
+bool OdbcProvider::talksToServer() const
+{
+    const SqlDialect::Kind kind = dialect().kind();
+    return kind != SqlDialect::Sqlite && kind != SqlDialect::Access;
+}
+
+odbc::Handle OdbcProvider::cancelHandle(odbc::Handle running)
+{
+    if (dialect().kind() != SqlDialect::MySql)
+        return running;
+    if (!m_spareStatement) {
+        const odbc::Handle dbc = odbc::connectionHandle(database());
+        if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_spareStatement)))
+            m_spareStatement = nullptr;
+    }
+    return m_spareStatement;
+}
+
+bool OdbcProvider::runQuery(QSqlQuery &query, const QString *text)
+{
+    if (!StatementWait::active() || !talksToServer())
+        return Provider::runQuery(query, text);
+    // QODBC makes a new statement handle for a text it runs as it stands, while it runs: where
+    // only that handle cancels, the text is prepared first, which the driver does without
+    // asking its server.
+    if (text && dialect().kind() != SqlDialect::MySql) {
+        if (!query.prepare(*text))
+            return false;
+        text = nullptr;
+    }
+    const odbc::Handle cancel = cancelHandle(text ? nullptr : odbc::statementHandle(query));
+    return StatementWait::run([&] { return text ? query.exec(*text) : query.exec(); },
+                              [cancel] { odbc::cancel(cancel); });
 }
 
 bool OdbcProvider::isUnusable()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ado/OdbcApi.h"
 #include "platform/ado/Provider.h"
 
 namespace ado {
@@ -15,6 +16,7 @@ public:
     // displayName: the store as messages name it.
     OdbcProvider(const QString &odbcText, const QString &displayName, bool readOnly = false,
                  SqlDialect::Kind dialect = SqlDialect::Generic);
+    ~OdbcProvider() override;
 
     void open() override;
     // The MariaDB driver (3.1) stores every result, whatever cursor or option it is given.
@@ -41,15 +43,26 @@ public:
     bool insertsRowArrays() const override { return dialect().kind() == SqlDialect::MySql; }
     bool bindsInArrays(const QVariantList &row) const override;
 
+    // Whether the store is a server's, whose statements may wait on it (a StatementWait can
+    // then cancel them); files that a driver reads itself are not.
+    bool talksToServer() const;
+    // The statement handle through which a StatementWait cancels what a statement runs.
+    // psqlODBC cancels only through the statement that runs; MariaDB's driver cancels what its
+    // connection runs through any statement of it, a spare one here.
+    odbc::Handle cancelHandle(odbc::Handle running);
+
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
     // The driver's own answer: a lost connection, however its failure was reported.
     bool isUnusable() override;
+    bool runQuery(QSqlQuery &query, const QString *text) override;
+    void beforeClose() override;
 
 private:
     QString m_odbcText;
     // The driver itself is told to refuse changes (a Jet file it can only read).
     bool m_readOnlyDriver;
+    odbc::Handle m_spareStatement = nullptr;
 };
 
 } // namespace ado

@@ -9,6 +9,7 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/OdbcProvider.h"
+#include "platform/ado/StatementWait.h"
 #include "platform/ado/ValueConversion.h"
 
 namespace ado {
@@ -255,7 +256,9 @@ void OdbcWriteStatement::run(const QVariantList &values)
             raise(QString());
         }
     }
-    conclude(execute(nullptr, 0));
+    Outcome outcome;
+    waitFor([&] { outcome = execute(nullptr, 0); });
+    conclude(outcome);
 }
 
 OdbcWriteStatement::Outcome OdbcWriteStatement::execute(const unsigned short *statuses, qsizetype rows) const
@@ -428,7 +431,9 @@ void OdbcWriteStatement::runRows(const QList<QVariantList> &rows, QList<bool> &w
     if (rows.isEmpty())
         return;
     startArrays();
-    concludeArrays(writeArrays(rows, written));
+    Outcome outcome;
+    waitFor([&] { outcome = writeArrays(rows, written); });
+    concludeArrays(outcome);
 }
 
 bool OdbcWriteStatement::startRows(const QList<QVariantList> &rows)
@@ -459,7 +464,7 @@ void OdbcWriteStatement::finishRows(QList<bool> &written)
         return;
     const std::unique_ptr<Background> background = std::move(m_background);
     if (background->worker.joinable())
-        background->worker.join();
+        waitFor([&] { background->worker.join(); });
     written = background->written;
     concludeArrays(background->outcome);
 }
@@ -475,6 +480,21 @@ void OdbcWriteStatement::finishBackground()
     SQLSetStmtAttr(m_statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
     m_background.reset();
+}
+
+void OdbcWriteStatement::waitFor(const std::function<void()> &work)
+{
+    if (!StatementWait::active()) {
+        work();
+        return;
+    }
+    const odbc::Handle cancel = m_provider.cancelHandle(m_statement);
+    StatementWait::run(
+        [&] {
+            work();
+            return true;
+        },
+        [cancel] { odbc::cancel(cancel); });
 }
 
 void OdbcWriteStatement::raise(const QString &fallback)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,8 @@ private:
     void concludeArrays(const Outcome &outcome);
     // Waits for rows started and left unfinished.
     void finishBackground();
+    // Runs work, which executes the statement, where a StatementWait can cancel it.
+    void waitFor(const std::function<void()> &work);
 
     OdbcProvider &m_provider;
     odbc::Handle m_statement = nullptr;

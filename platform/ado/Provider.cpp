@@ -104,6 +104,7 @@ void Provider::close()
     m_statements->clear();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    beforeClose();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -248,11 +249,16 @@ void Provider::statementFailed(const QString &error, bool readsRows)
         endFailedRead();
 }
 
+bool Provider::runQuery(QSqlQuery &query, const QString *text)
+{
+    return text ? query.exec(*text) : query.exec();
+}
+
 bool Provider::run(QSqlQuery &query, const QString &given)
 {
     const QString statement = statementFor(given);
     statementStarts();
-    const bool ok = query.exec(statement);
+    const bool ok = runQuery(query, &statement);
     statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
                    SqlDialect::isReading(statement));
     return ok;
@@ -261,7 +267,7 @@ bool Provider::run(QSqlQuery &query, const QString &given)
 bool Provider::run(QSqlQuery &query)
 {
     statementStarts();
-    const bool ok = query.exec();
+    const bool ok = runQuery(query, nullptr);
     statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
                    SqlDialect::isReading(query.lastQuery()));
     return ok;

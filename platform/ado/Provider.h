@@ -198,6 +198,11 @@ protected:
     virtual bool isIntegrityViolation(const QSqlQuery &query) const;
     // Whether the store is unusable after the failure that has just happened (see fault()).
     virtual bool isUnusable() { return false; }
+    // Lets go of what the provider holds of the driver's connection, before it closes.
+    virtual void beforeClose() {}
+    // Runs the query: the text given, or what it holds prepared when text is null. Stores
+    // that talk to a server run it through a StatementWait, which can cancel it.
+    virtual bool runQuery(QSqlQuery &query, const QString *text);
     // Tells the user, through the connection, of something read past.
     void hint(const QString &text) const;
 

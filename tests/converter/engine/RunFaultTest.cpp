@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -300,5 +304,128 @@ TEST_F(RunFaultTest, EventLogOfAJobFailingEveryRecordStaysBounded)
     EXPECT_TRUE(further.first().contains(QStringLiteral("Projekt.LOG"))) << qPrintable(further.first());
     EXPECT_EQ(rows(*m_project.DestDataBase(), SecondTarget).size(), 3) << "the next job still runs";
 }
+
+// Another session that holds a row for update, in a transaction on a thread of its own,
+// until it is let go or twenty seconds have passed.
+class RowHolder
+{
+public:
+    RowHolder(const QString &connectionText, const QString &lockStatement)
+        : m_thread([=, this] { hold(connectionText, lockStatement); })
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_state != State::Starting; });
+    }
+    ~RowHolder()
+    {
+        m_letGo = true;
+        m_thread.join();
+    }
+    RowHolder(const RowHolder &) = delete;
+    RowHolder &operator=(const RowHolder &) = delete;
+
+    bool holding() const { return m_state == State::Holding; }
+
+private:
+    enum class State { Starting, Holding, Done };
+
+    void hold(const QString &connectionText, const QString &lockStatement)
+    {
+        try {
+            ado::Connection session;
+            session.Open(connectionText);
+            session.BeginTrans();
+            delete session.Execute(lockStatement);
+            setState(State::Holding);
+            QElapsedTimer held;
+            held.start();
+            while (!m_letGo && held.elapsed() < 20000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            setState(State::Done);
+            session.RollbackTrans();
+            session.Close();
+        } catch (const vb::Error &error) {
+            ADD_FAILURE() << qPrintable(error.description());
+        }
+        setState(State::Done);
+    }
+
+    void setState(State state)
+    {
+        std::lock_guard lock(m_mutex);
+        m_state = state;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::atomic<State> m_state{State::Starting};
+    std::atomic<bool> m_letGo{false};
+    std::thread m_thread;
+};
+
+// Cancel reaches a statement that waits on its server: for a row another session holds, or
+// in a query of the record script. The run ends while the server would still keep it
+// waiting, and the record whose statement was cancelled is not written.
+struct WaitCase
+{
+    const char *name;
+    Kind target;
+    const char *heldBy;       // the statement another session holds row 1 with, or none
+    const char *scriptWaits;  // a long query the record script runs, or none
+};
+
+class CancelWhileWaitingTest : public RunFaultTest, public ::testing::WithParamInterface<WaitCase>
+{
+};
+
+TEST_P(CancelWhileWaitingTest, CancelEndsTheWait)
+{
+    const WaitCase &c = GetParam();
+    if (!prepare(Kind::Access, c.target, 3))
+        DRC_SKIP_WITHOUT_SERVER(m_skipReason);
+    CDatabase &target = *m_project.DestDataBase();
+    const QString table = quoted(target, TargetTable);
+    execAll(target, {QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(200))"),
+                     QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (1, 'alt'), (2, 'alt'), (3, 'alt')")});
+    CJob &ours = *job(1);
+    ours.DestinationUpdate = true;
+    ours.JobSource()->KeyField = QStringLiteral("nr");
+    ours.JobDest()->KeyField = QStringLiteral("nr");
+    if (c.scriptWaits) {
+        ours.ScriptUserDefined = true;
+        ours.Script = QStringLiteral("Function drConvertMain()\r\n"
+                                     "\tIf RecordCount = 1 Then DestinationConnection.Execute \"%1\"\r\n"
+                                     "\tDestination.Fields(\"nr\") = Source.Fields(\"nr\")\r\n"
+                                     "\tDestination.Fields(\"name\") = \"neu\"\r\n"
+                                     "End Function\r\n")
+                          .arg(QLatin1String(c.scriptWaits));
+    }
+    std::optional<RowHolder> holder;
+    if (c.heldBy) {
+        holder.emplace(target.ConnectionString(), QLatin1String(c.heldBy).arg(table));
+        ASSERT_TRUE(holder->holding());
+    }
+
+    m_prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    Hooks hooks;
+    hooks.start = [](CEngine &engine) { QTimer::singleShot(1000, &engine, [&engine] { engine.setCancel(true); }); };
+    const RunOutcome r = observedRun(hooks);
+    if (holder) {
+        EXPECT_TRUE(holder->holding()) << "the run waited for the row until the other session let it go";
+        holder.reset();
+    }
+    EXPECT_EQ(r.result, QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(rows(target, TargetTable), (QStringList{QStringLiteral("1|alt"), QStringLiteral("2|alt"), QStringLiteral("3|alt")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, CancelWhileWaitingTest,
+    ::testing::Values(WaitCase{"PostgresRowHeld", Kind::PostgresDsn, "SELECT * FROM %1 WHERE nr = 1 FOR UPDATE", nullptr},
+                      WaitCase{"MariaDbRowHeld", Kind::MySql, "SELECT * FROM %1 WHERE nr = 1 FOR UPDATE", nullptr},
+                      WaitCase{"PostgresQueryInScript", Kind::PostgresDsn, nullptr, "SELECT pg_sleep(20)"},
+                      WaitCase{"MariaDbQueryInScript", Kind::MySql, nullptr, "SELECT SLEEP(20)"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
