@@ -4,7 +4,11 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <dlfcn.h>
+
+#include "platform/ado/StatementWait.h"
 
 namespace ado {
 
@@ -19,6 +23,20 @@ enum : int {
 
 // RDB$FIELD_TYPE codes.
 enum : int { RdbSmallInt = 7, RdbInteger = 8, RdbBigInt = 16, RdbChar = 14, RdbVarChar = 37, RdbBlob = 261 };
+
+// fb_cancel_operation of Firebird's client library, which QIBASE has loaded: it cancels what an
+// attachment runs, from any thread. nullptr where the library has none.
+using CancelOperation = intptr_t (*)(intptr_t *status, unsigned int *attachment, unsigned short option);
+constexpr unsigned short CancelRaise = 3;   // fb_cancel_raise
+
+CancelOperation cancelOperation()
+{
+    static const CancelOperation function = [] {
+        void *library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
+        return library ? reinterpret_cast<CancelOperation>(dlsym(library, "fb_cancel_operation")) : nullptr;
+    }();
+    return function;
+}
 
 } // namespace
 
@@ -192,6 +210,20 @@ QList<IndexDefinition> FirebirdProvider::indexes(const QString &table)
         result.last().columns.append(query.value(2).toString());
     }
     return result;
+}
+
+bool FirebirdProvider::runQuery(QSqlQuery &query, const QString *text)
+{
+    const CancelOperation cancel = cancelOperation();
+    // QIBASE hands out the attachment's handle (isc_db_handle, an unsigned int).
+    const QVariant handle = database().driver()->handle();
+    if (!StatementWait::active() || !cancel || handle.metaType().id() != QMetaType::UInt)
+        return Provider::runQuery(query, text);
+    return StatementWait::run([&] { return text ? query.exec(*text) : query.exec(); },
+                              [cancel, attachment = handle.toUInt()]() mutable {
+                                  intptr_t status[20] = {};
+                                  cancel(status, &attachment, CancelRaise);
+                              });
 }
 
 bool FirebirdProvider::isIntegrityViolation(const QSqlQuery &query) const

@@ -386,8 +386,12 @@ TEST_P(CancelWhileWaitingTest, CancelEndsTheWait)
         DRC_SKIP_WITHOUT_SERVER(m_skipReason);
     CDatabase &target = *m_project.DestDataBase();
     const QString table = quoted(target, TargetTable);
-    execAll(target, {QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(200))"),
-                     QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (1, 'alt'), (2, 'alt'), (3, 'alt')")});
+    // Column names as the job writes them, quoted: Firebird keeps unquoted ones in capitals.
+    QStringList statements{QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 VARCHAR(200))")
+                               .arg(table, quoted(target, QStringLiteral("nr")), quoted(target, QStringLiteral("name")))};
+    for (int nr = 1; nr <= 3; ++nr)
+        statements << QStringLiteral("INSERT INTO %1 VALUES (%2, 'alt')").arg(table).arg(nr);
+    execAll(target, statements);
     CJob &ours = *job(1);
     ours.DestinationUpdate = true;
     ours.JobSource()->KeyField = QStringLiteral("nr");
@@ -424,6 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, CancelWhileWaitingTest,
     ::testing::Values(WaitCase{"PostgresRowHeld", Kind::PostgresDsn, "SELECT * FROM %1 WHERE nr = 1 FOR UPDATE", nullptr},
                       WaitCase{"MariaDbRowHeld", Kind::MySql, "SELECT * FROM %1 WHERE nr = 1 FOR UPDATE", nullptr},
+                      WaitCase{"FirebirdRowHeld", Kind::Interbase, "UPDATE %1 SET \"name\" = 'gesperrt' WHERE \"nr\" = 1",
+                               nullptr},
                       WaitCase{"PostgresQueryInScript", Kind::PostgresDsn, nullptr, "SELECT pg_sleep(20)"},
                       WaitCase{"MariaDbQueryInScript", Kind::MySql, nullptr, "SELECT SLEEP(20)"}),
     [](const auto &info) { return std::string(info.param.name); });
