@@ -9,7 +9,7 @@
 //             LOAD DATA LOCAL INFILE of the same rows into a table like the one the run made,
 //             and beside the PostgreSQL rate (when the test servers run)
 // and, with --memory, the resident memory while a larger source runs, from a SQLite table
-// and from a text file of as many rows.
+// and from a text file of as many rows, and while every record fails.
 //
 // Usage: engine_benchmark [ROWS] [--memory ROWS]   (default 100000; no memory run)
 
@@ -312,7 +312,7 @@ void mariadbRuns(const QTemporaryDir &dir, const QString &sourceFile, qint64 row
 }
 
 // The resident memory while a larger source runs: from a SQLite table, from a text file of as
-// many rows, and with every record failing.
+// many rows, and with every record failing, by its script or by the target.
 void memoryRuns(qint64 memoryRows)
 {
     QTemporaryDir big;
@@ -346,6 +346,20 @@ void memoryRuns(qint64 memoryRows)
     const Outcome failed = runEngine(*failing, memoryRows, memoryRows);
     std::printf("failing  %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
                 static_cast<long long>(memoryRows), failed.rate, failed.peakGrowth / 1048576.0);
+
+    // The same where the target refuses every row: it holds each key already.
+    const QString fullTarget = big.filePath(QStringLiteral("ziel-voll.mdb"));
+    sqliteRate(bigSource, fullTarget, memoryRows);
+    std::unique_ptr<CConverter> full = project(
+        bigSource,
+        [&](CDatabase &store) {
+            store.setDatabaseType(dbtAccess);
+            store.DatabaseFileName = fullTarget;
+        },
+        sclVBScript);
+    const Outcome refusedRows = runEngine(*full, memoryRows, memoryRows);
+    std::printf("refused  %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
+                static_cast<long long>(memoryRows), refusedRows.rate, refusedRows.peakGrowth / 1048576.0);
 
     // A folder of its own: the run logs beside the projects are text files too.
     const QString textFolder = big.filePath(QStringLiteral("texte"));
