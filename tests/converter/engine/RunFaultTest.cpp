@@ -4,17 +4,17 @@
 // connection (asked by a connection of the test), the source file is cut short, the disk
 // is full (a file-size limit), another session holds the row the run must change.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <csignal>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sys/resource.h>
 #include <thread>
@@ -72,7 +72,7 @@ private:
     void (*m_handler)(int) = SIG_DFL;
 };
 
-    // The server ends the connection of the run's store, asked by a connection of its own.
+// The server ends the connection of the run's store, asked by a connection of its own.
 void endConnection(CDatabase &store)
 {
     ado::Connection &run = *store.Connection();
