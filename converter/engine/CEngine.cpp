@@ -20,7 +20,6 @@
 #include "converter/model/UiYield.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ado/StatementWait.h"
 #include "platform/ado/WaitCallback.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/ui/PromptService.h"
@@ -104,15 +103,13 @@ QString CEngine::Execute(const QString &szFileName)
     const converter::RunHold hold(*m_converter);
     m_scriptControl->setMemoryLimit(scriptMemoryLimit());
     converter::restartUiYield();
-    // A store that waits on a program of its own (the reader of .xls workbooks) lets the
-    // dialog repaint and sees its cancel button, as a long script does.
-    const ado::ScopedWaitCallback waiting([this] { return scriptShouldStop(); });
-    // While a statement waits on its server, the dialog works and its Cancel reaches the
-    // statement, as it reaches a script. A statement begun after the cancel was confirmed is
-    // not cancelled: what a job still writes as it ends stays written.
-    const ado::StatementWait wait([this] {
-        const bool confirmed = m_cancelConfirmed;
-        return scriptShouldStop() && !confirmed;
+    // While a store waits on its server or on a program of its own (the reader of .xls
+    // workbooks), the dialog repaints and its Cancel reaches what the store waits on, as it
+    // reaches a script. Only what waits when the user confirms the cancel is stopped: what
+    // a job still writes as it ends after the cancel stays written.
+    const ado::ScopedWaitCallback waiting([this] {
+        const bool confirmedBefore = m_cancelConfirmed;
+        return scriptShouldStop() && !confirmedBefore;
     });
     QString result;
     try {

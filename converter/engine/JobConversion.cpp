@@ -131,7 +131,9 @@ QString JobConversion::run()
     } catch (const EndJob &) {
     } catch (...) {
         // A statement the user cancelled ends the job as the cancel does.
-        if (!m_engine.m_cancelConfirmed)
+        if (m_engine.m_cancelConfirmed)
+            logCancelled(common::CaughtErrorText(m_step.text()));
+        else
             trapped = common::CaughtErrorText(m_step.text());
         vb::PendingError::clear();
     }
@@ -215,7 +217,7 @@ void JobConversion::countSource()
                                                          m_sourceIsOutlook ? 1 : 0, ado::adOpenKeyset,
                                                          ado::adLockPessimistic);
     if (!failure.isEmpty()) {
-        endIfCancelled();
+        endIfCancelled(failure);
         m_error = common::GetErrorText(1, failure, m_step.text());
         log(m_error);
         throw EndJob{};
@@ -249,7 +251,7 @@ void JobConversion::openSource()
     }
     m_source->OpenRecordSet(0, false, vb::Variant(QString()));
     if (m_source->Recordset()->state() == ado::adStateClosed) {
-        endIfCancelled();
+        endIfCancelled(m_source->LastErrorMessage);
         m_error = m_source->LastErrorMessage;
         // A source that lost a column since the job was made fails every record: named, and
         // counted as the failure it is.
@@ -337,7 +339,7 @@ void JobConversion::prepareTarget()
     m_step = QStringLiteral("Zielobjekt erzeugen : [") + name + u']';
     m_error = m_targetStore->CreateObject(name, m_statementText);
     if (!m_error.isEmpty()) {
-        endIfCancelled();
+        endIfCancelled(m_error);
         log(m_step.text() + CrLf + m_error + CrLf + m_statementText);
         addEventLog(m_error);
         throw EndJob{};
@@ -354,7 +356,7 @@ void JobConversion::emptyTarget()
     status(m_step.text());
     m_error = m_targetStore->DeleteRecords(m_target->ItemObjectName(), m_statementText);
     if (!m_error.isEmpty()) {
-        endIfCancelled();
+        endIfCancelled(m_error);
         log(m_error);
         throw EndJob{};
     }
@@ -541,7 +543,7 @@ void JobConversion::convertRecord(qint64 n)
         m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
                                                ado::adLockBatchOptimistic);
         if (!m_error.isEmpty()) {
-            endIfCancelled();
+            endIfCancelled(m_error);
             log(m_step.text());
             addEventLog(m_error);
             log(line(u'#', 60));
@@ -738,7 +740,7 @@ bool JobConversion::reportFailure(const QString &report, bool withRecord, const 
 void JobConversion::recordFailed(const QString &report)
 {
     // The record whose statement the user cancelled is not converted: it did not fail.
-    endIfCancelled();
+    endIfCancelled(report);
     if (reportFailure(report, true))
         throw EndJob{};
     m_error.clear();
@@ -759,12 +761,20 @@ void JobConversion::dropUnsavedRow()
     }
 }
 
-void JobConversion::endIfCancelled()
+void JobConversion::endIfCancelled(const QString &report)
 {
     if (m_engine.m_cancelConfirmed) {
+        logCancelled(report);
         m_error.clear();
         throw EndJob{};
     }
+}
+
+void JobConversion::logCancelled(const QString &report)
+{
+    // What the cancel broke off is told where the user looks for it, as no failure of the job.
+    log(report);
+    addEventLog(m_job.Caption + CrLf + m_step.text() + CrLf + report);
 }
 
 void JobConversion::checkWrittenRows()

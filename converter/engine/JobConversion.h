@@ -56,9 +56,11 @@ private:
     // record gives it.
     void warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value);
     void recordFailed(const QString &report);
-    // A statement that the user cancelled while it waited on its server failed: the job ends
-    // as the cancel ends it, without a failure of its own.
-    void endIfCancelled();
+    // A statement that the user cancelled while it waited (on its server, on the reader of a
+    // workbook) failed with the store's report: the job ends as the cancel ends it, without a
+    // failure of its own; the report is logged.
+    void endIfCancelled(const QString &report);
+    void logCancelled(const QString &report);
     // Lets go of a row the target rows hold unsaved (a new or changed row).
     void dropUnsavedRow();
     // Logs a failed record and counts it; true when the job is to end on it. rowStatement is

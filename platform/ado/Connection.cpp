@@ -349,7 +349,8 @@ int Connection::BeginTrans()
     GroupedTransaction *group = provider().group();
     if (group && m_transactionLevel == 0)
         group->suspend();
-    if (!provider().database().transaction()) {
+    QSqlDatabase db = provider().database();
+    if (!provider().connectionCall([&] { return db.transaction(); })) {
         if (group && m_transactionLevel == 0)
             group->resume();
         fail(vb::Error(errors::ProviderFailure,
@@ -362,7 +363,7 @@ int Connection::BeginTrans()
 void Connection::endTransaction(bool commit)
 {
     QSqlDatabase db = provider().database();
-    if (!(commit ? db.commit() : db.rollback())) {
+    if (!provider().connectionCall([&] { return commit ? db.commit() : db.rollback(); })) {
         fail(vb::Error(errors::ProviderFailure,
                        commit ? QStringLiteral("Die Transaktion konnte nicht abgeschlossen werden.")
                               : QStringLiteral("Die Transaktion konnte nicht zurückgenommen werden."),

@@ -8,8 +8,6 @@
 #include <QSqlRecord>
 #include <dlfcn.h>
 
-#include "platform/ado/StatementWait.h"
-
 namespace ado {
 
 namespace {
@@ -212,18 +210,17 @@ QList<IndexDefinition> FirebirdProvider::indexes(const QString &table)
     return result;
 }
 
-bool FirebirdProvider::runQuery(QSqlQuery &query, const QString *text)
+std::function<void()> FirebirdProvider::canceller(QSqlQuery &)
 {
     const CancelOperation cancel = cancelOperation();
     // QIBASE hands out the attachment's handle (isc_db_handle, an unsigned int).
     const QVariant handle = database().driver()->handle();
-    if (!StatementWait::active() || !cancel || handle.metaType().id() != QMetaType::UInt)
-        return Provider::runQuery(query, text);
-    return StatementWait::run([&] { return text ? query.exec(*text) : query.exec(); },
-                              [cancel, attachment = handle.toUInt()]() mutable {
-                                  intptr_t status[20] = {};
-                                  cancel(status, &attachment, CancelRaise);
-                              });
+    if (!cancel || handle.metaType().id() != QMetaType::UInt)
+        return nullptr;
+    return [cancel, attachment = handle.toUInt()]() mutable {
+        intptr_t status[20] = {};
+        cancel(status, &attachment, CancelRaise);
+    };
 }
 
 bool FirebirdProvider::isIntegrityViolation(const QSqlQuery &query) const

@@ -26,9 +26,10 @@ public:
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
-    // A statement, of a server or embedded, may wait for a row another attachment holds: a
-    // StatementWait cancels what the attachment runs.
-    bool runQuery(QSqlQuery &query, const QString *text) override;
+    // A statement, of a server or embedded, may wait for a row another attachment holds; it is
+    // cancelled as what the attachment runs.
+    bool waitsOnServer() const override { return true; }
+    std::function<void()> canceller(QSqlQuery &query) override;
 
 private:
     struct StoredColumn { int type = 0; int subType = 0; int characterLength = 0; int precision = 0; int scale = 0;

@@ -45,18 +45,19 @@ GroupedTransaction::~GroupedTransaction()
 bool GroupedTransaction::runOwn(const QString &statement)
 {
     QSqlQuery query = m_provider->newQuery();
-    return query.exec(statement);
+    return m_provider->connectionCall([&] { return query.exec(statement); });
 }
 
 void GroupedTransaction::begin()
 {
-    if (!m_provider->database().transaction())
+    QSqlDatabase db = m_provider->database();
+    if (!m_provider->connectionCall([&] { return db.transaction(); }))
         return;   // a store without transactions keeps one commit per statement
     m_open = true;
     m_dirty = false;
     m_opened.start();
     if (m_provider->needsRowSavepoints() && !runOwn(QStringLiteral("SAVEPOINT ") + Savepoint)) {
-        m_provider->database().rollback();
+        m_provider->connectionCall([&] { return db.rollback(); });
         m_open = false;
     }
 }
@@ -66,7 +67,8 @@ void GroupedTransaction::refreshSavepoint()
     // The savepoint follows every change, so that a failed statement takes back itself only.
     m_dirty = false;
     QSqlQuery query = m_provider->newQuery();
-    if (!query.exec(QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(Savepoint)))
+    const QString statement = QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(Savepoint);
+    if (!m_provider->connectionCall([&] { return query.exec(statement); }))
         statementFailed(query.lastError().text());
 }
 
@@ -77,14 +79,14 @@ void GroupedTransaction::end(bool commit)
     m_open = false;
     m_dirty = false;
     QSqlDatabase db = m_provider->database();
-    if (commit && db.commit()) {
+    if (commit && m_provider->connectionCall([&] { return db.commit(); })) {
         m_groupTags.clear();
         return;
     }
     const QString cause = commit ? db.lastError().text() : QString();
     if (commit)
         m_provider->checkFault(cause);
-    db.rollback();
+    m_provider->connectionCall([&] { return db.rollback(); });
     if (commit)
         reportLostRows(cause);
     m_groupTags.clear();
@@ -246,7 +248,8 @@ bool GroupedTransaction::statementFailed(const QString &cause)
         return true;
     }
     m_open = false;
-    m_provider->database().rollback();
+    QSqlDatabase db = m_provider->database();
+    m_provider->connectionCall([&] { return db.rollback(); });
     reportLostRows(cause);
     return true;
 }

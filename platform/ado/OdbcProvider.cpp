@@ -14,7 +14,6 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/OdbcWriteStatement.h"
-#include "platform/ado/StatementWait.h"
 
 namespace ado {
 
@@ -152,8 +151,9 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
 QList<SchemaTable> OdbcProvider::tables()
 {
     QList<SchemaTable> result;
+    const odbc::Handle dbc = odbc::connectionHandle(database());
     runCall([&] {
-        odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::Tables, QString(), [&](const auto &column) {
+        odbc::catalogRows(dbc, odbc::Catalog::Tables, QString(), [&](const auto &column) {
             result.append(SchemaTable{column(1), column(2), column(3), column(4).trimmed().toUpper()});
         });
     });
@@ -163,8 +163,9 @@ QList<SchemaTable> OdbcProvider::tables()
 QStringList OdbcProvider::primaryKey(const QString &table)
 {
     QList<std::pair<int, QString>> parts;
+    const odbc::Handle dbc = odbc::connectionHandle(database());
     runCall([&] {
-        odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::PrimaryKeys, table,
+        odbc::catalogRows(dbc, odbc::Catalog::PrimaryKeys, table,
                           [&](const auto &column) { parts.append({column(5).toInt(), column(4)}); });
     });
     std::sort(parts.begin(), parts.end());
@@ -178,8 +179,9 @@ QList<IndexDefinition> OdbcProvider::indexes(const QString &table)
 {
     QList<IndexDefinition> result;
     const QStringList key = primaryKey(table);
+    const odbc::Handle dbc = odbc::connectionHandle(database());
     runCall([&] {
-        odbc::catalogRows(odbc::connectionHandle(database()), odbc::Catalog::Statistics, table, [&](const auto &column) {
+        odbc::catalogRows(dbc, odbc::Catalog::Statistics, table, [&](const auto &column) {
             const QString name = column(6);
             if (name.isEmpty() || column(7).toInt() == SQL_TABLE_STAT)
                 return;
@@ -250,7 +252,8 @@ bool OdbcProvider::transactionLost()
     if (dialect().kind() != SqlDialect::MySql)
         return false;
     QSqlQuery query = newQuery();
-    return query.exec(QStringLiteral("SELECT @@in_transaction")) && query.next() && query.value(0).toInt() == 0;
+    return connectionCall([&] { return query.exec(QStringLiteral("SELECT @@in_transaction")); }) && query.next()
+           && query.value(0).toInt() == 0;
 }
 
 void OdbcProvider::endFailedRead()
@@ -261,7 +264,7 @@ void OdbcProvider::endFailedRead()
     if (dialect().kind() != SqlDialect::PostgreSql)
         return;
     QSqlQuery rollback = newQuery();
-    rollback.exec(QStringLiteral("ROLLBACK"));
+    connectionCall([&] { return rollback.exec(QStringLiteral("ROLLBACK")); });
 }
 
 int OdbcProvider::insertBatchRows(int columns) const
@@ -306,7 +309,7 @@ void OdbcProvider::beforeClose()
     m_spareStatement = nullptr;
 }
 
-bool OdbcProvider::talksToServer() const
+bool OdbcProvider::waitsOnServer() const
 {
     const SqlDialect::Kind kind = dialect().kind();
     return kind != SqlDialect::Sqlite && kind != SqlDialect::Access;
@@ -324,21 +327,23 @@ odbc::Handle OdbcProvider::cancelHandle(odbc::Handle running)
     return m_spareStatement;
 }
 
+std::function<void()> OdbcProvider::canceller(QSqlQuery &query)
+{
+    const odbc::Handle cancel = cancelHandle(odbc::statementHandle(query));
+    return [cancel] { odbc::cancel(cancel); };
+}
+
 bool OdbcProvider::runQuery(QSqlQuery &query, const QString *text)
 {
-    if (!StatementWait::active() || !talksToServer())
-        return Provider::runQuery(query, text);
     // QODBC makes a new statement handle for a text it runs as it stands, while it runs: where
     // only that handle cancels, the text is prepared first, which the driver does without
     // asking its server.
-    if (text && dialect().kind() != SqlDialect::MySql) {
+    if (text && waitsNow() && dialect().kind() != SqlDialect::MySql) {
         if (!query.prepare(*text))
             return false;
         text = nullptr;
     }
-    const odbc::Handle cancel = cancelHandle(text ? nullptr : odbc::statementHandle(query));
-    return StatementWait::run([&] { return text ? query.exec(*text) : query.exec(); },
-                              [cancel] { odbc::cancel(cancel); });
+    return Provider::runQuery(query, text);
 }
 
 bool OdbcProvider::isUnusable()

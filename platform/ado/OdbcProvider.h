@@ -43,19 +43,19 @@ public:
     bool insertsRowArrays() const override { return dialect().kind() == SqlDialect::MySql; }
     bool bindsInArrays(const QVariantList &row) const override;
 
-    // Whether the store is a server's, whose statements may wait on it (a StatementWait can
-    // then cancel them); files that a driver reads itself are not.
-    bool talksToServer() const;
-    // The statement handle through which a StatementWait cancels what a statement runs.
+    // The statement handle through which a statement that waits on the server is cancelled.
     // psqlODBC cancels only through the statement that runs; MariaDB's driver cancels what its
     // connection runs through any statement of it, a spare one here.
     odbc::Handle cancelHandle(odbc::Handle running);
+    std::function<void()> canceller(QSqlQuery &query) override;
 
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
     // The driver's own answer: a lost connection, however its failure was reported.
     bool isUnusable() override;
     bool runQuery(QSqlQuery &query, const QString *text) override;
+    // A server's store, not files that a driver reads itself.
+    bool waitsOnServer() const override;
     void beforeClose() override;
 
 private:

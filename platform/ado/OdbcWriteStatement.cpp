@@ -4,12 +4,10 @@
 #include <QUuid>
 #include <sql.h>
 #include <sqlext.h>
-#include <system_error>
-#include <thread>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/CallThread_p.h"
 #include "platform/ado/OdbcProvider.h"
-#include "platform/ado/StatementWait.h"
 #include "platform/ado/ValueConversion.h"
 
 namespace ado {
@@ -157,9 +155,12 @@ OdbcWriteStatement::OdbcWriteStatement(OdbcProvider &provider, odbc::Handle dbc,
     }
     static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC with 16-bit SQLWCHAR expected");
     m_provider.statementStarts();
-    const bool ok = SQL_SUCCEEDED(SQLPrepareW(m_statement,
-                                              const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(statement.utf16())),
-                                              SQLINTEGER(statement.size())));
+    // MariaDB's driver prepares at the server.
+    const bool ok = m_provider.connectionCall([&] {
+        return SQL_SUCCEEDED(SQLPrepareW(m_statement,
+                                         const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(statement.utf16())),
+                                         SQLINTEGER(statement.size())));
+    });
     const QString error = ok ? QString() : odbc::diagnostics(m_statement);
     m_provider.statementEnded(ok, false, error);
     if (!ok) {
@@ -234,7 +235,8 @@ struct OdbcWriteStatement::Background
     QList<QVariantList> rows;
     QList<bool> written;
     Outcome outcome;
-    std::thread worker;
+    CallThread worker;
+    bool started = false;   // on the worker; else written already
 };
 
 void OdbcWriteStatement::run(const QVariantList &values)
@@ -257,7 +259,7 @@ void OdbcWriteStatement::run(const QVariantList &values)
         }
     }
     Outcome outcome;
-    waitFor([&] { outcome = execute(nullptr, 0); });
+    m_provider.waitFor([&] { outcome = execute(nullptr, 0); }, cancel());
     conclude(outcome);
 }
 
@@ -432,7 +434,7 @@ void OdbcWriteStatement::runRows(const QList<QVariantList> &rows, QList<bool> &w
         return;
     startArrays();
     Outcome outcome;
-    waitFor([&] { outcome = writeArrays(rows, written); });
+    m_provider.waitFor([&] { outcome = writeArrays(rows, written); }, cancel());
     concludeArrays(outcome);
 }
 
@@ -448,11 +450,9 @@ bool OdbcWriteStatement::startRows(const QList<QVariantList> &rows)
     // The values are put into the arrays there too: the thread is the only one to touch the
     // rows and the statement until it is joined.
     const auto work = [this, &running] { running.outcome = writeArrays(running.rows, running.written); };
-    try {
-        running.worker = std::thread(work);
-    } catch (const std::system_error &) {
+    running.started = running.worker.start(work);
+    if (!running.started)
         work();   // no thread to be had: the rows go now
-    }
     m_background = std::move(background);
     return true;
 }
@@ -463,8 +463,8 @@ void OdbcWriteStatement::finishRows(QList<bool> &written)
     if (!m_background)
         return;
     const std::unique_ptr<Background> background = std::move(m_background);
-    if (background->worker.joinable())
-        waitFor([&] { background->worker.join(); });
+    if (background->started)
+        m_provider.waitFor(background->worker, cancel());
     written = background->written;
     concludeArrays(background->outcome);
 }
@@ -475,26 +475,18 @@ void OdbcWriteStatement::finishBackground()
         return;
     // Only where the caller let rows go unfinished, which its bookkeeping does not do: whether
     // they are in the store is not told.
-    if (m_background->worker.joinable())
-        m_background->worker.join();
+    m_background->worker.join();
     SQLSetStmtAttr(m_statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
     SQLSetStmtAttr(m_statement, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
     m_background.reset();
 }
 
-void OdbcWriteStatement::waitFor(const std::function<void()> &work)
+std::function<void()> OdbcWriteStatement::cancel()
 {
-    if (!StatementWait::active()) {
-        work();
-        return;
-    }
-    const odbc::Handle cancel = m_provider.cancelHandle(m_statement);
-    StatementWait::run(
-        [&] {
-            work();
-            return true;
-        },
-        [cancel] { odbc::cancel(cancel); });
+    if (!m_provider.waitsNow())
+        return nullptr;
+    const odbc::Handle handle = m_provider.cancelHandle(m_statement);
+    return [handle] { odbc::cancel(handle); };
 }
 
 void OdbcWriteStatement::raise(const QString &fallback)

@@ -62,8 +62,8 @@ private:
     void concludeArrays(const Outcome &outcome);
     // Waits for rows started and left unfinished.
     void finishBackground();
-    // Runs work, which executes the statement, where a StatementWait can cancel it.
-    void waitFor(const std::function<void()> &work);
+    // What asks the server to stop the statement while the user can cancel it; nothing else.
+    std::function<void()> cancel();
 
     OdbcProvider &m_provider;
     odbc::Handle m_statement = nullptr;

@@ -9,10 +9,12 @@
 #include <atomic>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/CallThread_p.h"
 #include "platform/ado/GroupedTransaction.h"
 #include "platform/ado/ReadStatement.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/StatementCache.h"
+#include "platform/ado/WaitCallback_p.h"
 #include "platform/ado/WriteStatement.h"
 
 namespace ado {
@@ -234,7 +236,7 @@ void Provider::checkFault(const QString &error)
     if (m_fault.isEmpty() && isOpen() && isUnusable()) {
         m_fault = error.trimmed();
         if (m_fault.isEmpty())
-            m_fault = QStringLiteral("Die Datenbank %1 ist nicht mehr erreichbar.").arg(m_displayName);
+            m_fault = QStringLiteral("Die Verbindung zu %1 ist abgebrochen.").arg(m_displayName);
     }
 }
 
@@ -251,7 +253,58 @@ void Provider::statementFailed(const QString &error, bool readsRows)
 
 bool Provider::runQuery(QSqlQuery &query, const QString *text)
 {
-    return text ? query.exec(*text) : query.exec();
+    bool ok = false;
+    waitFor([&] { ok = text ? query.exec(*text) : query.exec(); }, waitsNow() ? canceller(query) : nullptr);
+    return ok;
+}
+
+std::function<void()> Provider::canceller(QSqlQuery &)
+{
+    return nullptr;
+}
+
+bool Provider::waitsNow() const
+{
+    return waitsOnServer() && callsWait();
+}
+
+void Provider::waitFor(const std::function<void()> &call, const std::function<void()> &cancel)
+{
+    if (!waitsNow()) {
+        call();
+        return;
+    }
+    if (waitForCall(call, cancel) == CallEnd::GivenUp)
+        giveUp();
+}
+
+void Provider::waitFor(CallThread &running, const std::function<void()> &cancel)
+{
+    if (!waitsNow()) {
+        running.join();
+        running.rethrow();
+        return;
+    }
+    if (waitForCall(running, cancel) == CallEnd::GivenUp)
+        giveUp();
+}
+
+bool Provider::connectionCall(const std::function<bool()> &call)
+{
+    bool answer = false;
+    waitFor([&] { answer = call(); }, nullptr);
+    return answer;
+}
+
+void Provider::giveUp()
+{
+    // Before the failure of the statement is looked at: it is the driver's text of a lost
+    // connection, which does not tell why.
+    if (m_fault.isEmpty()) {
+        m_fault = QStringLiteral("Die Verbindung zu %1 wurde aufgegeben, da der Server auch auf den Abbruch nicht "
+                                 "antwortete.")
+                      .arg(m_displayName);
+    }
 }
 
 bool Provider::run(QSqlQuery &query, const QString &given)
@@ -292,7 +345,7 @@ bool Provider::prepare(QSqlQuery &query, const QString &given)
     // A driver may ask the server already; a refusal must not spoil a group's transaction.
     if (m_group)
         m_group->beforeStatement();
-    const bool ok = query.prepare(statement);
+    const bool ok = connectionCall([&] { return query.prepare(statement); });
     if (!ok)
         statementFailed(query.lastError().text(), false);
     return ok;
@@ -303,7 +356,7 @@ void Provider::runCall(const std::function<void()> &call)
     if (m_group)
         m_group->beforeStatement();
     try {
-        call();
+        waitFor(call, nullptr);
     } catch (const vb::Error &e) {
         statementFailed(e.description(), false);
         throw;

@@ -18,6 +18,7 @@ class QSqlQuery;
 
 namespace ado {
 
+class CallThread;
 class GroupedTransaction;
 class ReadStatement;
 class RowWriter;
@@ -100,6 +101,22 @@ public:
     // checkFault.
     QString fault() const { return m_fault; }
     void checkFault(const QString &error);
+    // Runs call, which runs a statement of the store, where the user can cancel it while it
+    // waits on the store's server (WaitCallback.h); cancel asks the server to stop it. A store
+    // whose server did not answer the cancel is given up: its fault says so. Stores without a
+    // server run the call as it stands.
+    void waitFor(const std::function<void()> &call, const std::function<void()> &cancel);
+    // The same for statements that run on a thread of the caller's own.
+    void waitFor(CallThread &running, const std::function<void()> &cancel);
+    // A call on the connection outside the statements of run() (a transaction's begin or end,
+    // a savepoint of a write group), which waits on the server as a statement does: through
+    // waitFor, given up when its server does not answer after a cancel. Answers what the call
+    // answers.
+    bool connectionCall(const std::function<bool()> &call);
+    // Whether waitFor runs statements where the user can cancel them now.
+    bool waitsNow() const;
+    // What asks the server to stop the statement that the query runs; nothing by default.
+    virtual std::function<void()> canceller(QSqlQuery &query);
     // Whether a transaction of the caller's own (BeginTrans) is open.
     void setCallerTransaction(bool open) { m_callerTransaction = open; }
     // A reading statement prepared to run again with new values; nullptr when the driver
@@ -107,7 +124,8 @@ public:
     virtual std::unique_ptr<ReadStatement> prepareRead(const QString &statement);
     // A statement that writes rows, prepared once for many rows; throws when it cannot be prepared.
     virtual std::unique_ptr<WriteStatement> prepareWrite(const QString &statement);
-    // A call that runs statements of its own on the store (ODBC's catalog functions).
+    // A call that runs statements of its own on the store (ODBC's catalog functions), through
+    // waitFor; it must not ask for the provider's database().
     void runCall(const std::function<void()> &call);
     // A new query on the store; forwardOnly queries stream their rows.
     QSqlQuery newQuery(bool forwardOnly = true) const;
@@ -200,9 +218,12 @@ protected:
     virtual bool isUnusable() { return false; }
     // Lets go of what the provider holds of the driver's connection, before it closes.
     virtual void beforeClose() {}
-    // Runs the query: the text given, or what it holds prepared when text is null. Stores
-    // that talk to a server run it through a StatementWait, which can cancel it.
+    // Runs the query: the text given, or what it holds prepared when text is null, through
+    // waitFor.
     virtual bool runQuery(QSqlQuery &query, const QString *text);
+    // Whether the store's statements may wait on a server (for a row another session holds,
+    // a long query, a server that stops answering).
+    virtual bool waitsOnServer() const { return false; }
     // Tells the user, through the connection, of something read past.
     void hint(const QString &text) const;
 
@@ -216,6 +237,8 @@ private:
     std::unique_ptr<StatementCache> m_statements;
     QList<std::shared_ptr<RowWriter>> m_writers;
     void statementFailed(const QString &error, bool readsRows);
+    // The store's server did not answer after a cancel, and its connection was shut down.
+    void giveUp();
 
     GroupedTransaction *m_group = nullptr;
     bool m_callerTransaction = false;

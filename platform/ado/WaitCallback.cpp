@@ -1,40 +1,158 @@
 #include "platform/ado/WaitCallback.h"
 
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
+#include <exception>
+#include <thread>
 #include <utility>
+
+#include "platform/ado/BlockedSocket_p.h"
+#include "platform/ado/CallThread_p.h"
+#include "platform/ado/WaitCallback_p.h"
 
 namespace ado {
 
 namespace {
 
-WaitCallback &installed()
-{
-    static WaitCallback callback;
-    return callback;
-}
-
-bool running = false;
+// How long a call runs before the first call of the callback, and between two.
+constexpr std::chrono::milliseconds PollInterval(100);
+// How long a call may go on after it was asked to stop before its server counts as one that
+// does not answer.
+constexpr qint64 CancelGraceMs = 3000;
 
 } // namespace
 
-ScopedWaitCallback::ScopedWaitCallback(WaitCallback callback)
-    : m_previous(std::exchange(installed(), std::move(callback)))
+struct ScopedWaitCallbackPrivate
 {
+    WaitCallback callback;
+    std::thread::id owner;
+    bool running = false;   // the callback runs
+    // Runs the calls of waitForCall; made with the first.
+    std::unique_ptr<CallThread> calls;
+    ScopedWaitCallbackPrivate *previous = nullptr;
+};
+
+namespace {
+
+ScopedWaitCallbackPrivate *&installed()
+{
+    static ScopedWaitCallbackPrivate *current = nullptr;
+    return current;
+}
+
+// The installation that waits of this thread use; nullptr where none is.
+ScopedWaitCallbackPrivate *ours()
+{
+    ScopedWaitCallbackPrivate *wait = installed();
+    return wait && wait->callback && wait->owner == std::this_thread::get_id() ? wait : nullptr;
+}
+
+// Shuts down what the thread waits on, once it has a thread; true when something was.
+bool release(CallThread *thread)
+{
+    return thread && shutDownBlockedSockets(thread->threadId());
+}
+
+} // namespace
+
+ScopedWaitCallback::ScopedWaitCallback(WaitCallback callback) : d(std::make_unique<ScopedWaitCallbackPrivate>())
+{
+    d->callback = std::move(callback);
+    d->owner = std::this_thread::get_id();
+    d->previous = std::exchange(installed(), d.get());
 }
 
 ScopedWaitCallback::~ScopedWaitCallback()
 {
-    installed() = std::move(m_previous);
+    installed() = d->previous;
 }
 
 bool waitCancelled()
 {
-    if (running || !installed())
+    ScopedWaitCallbackPrivate *wait = ours();
+    if (!wait || wait->running)
         return false;
-    const QScopedValueRollback guard(running, true);
+    const QScopedValueRollback guard(wait->running, true);
     // A copy: the callback may end the scope that installed it.
-    const WaitCallback callback = installed();
+    const WaitCallback callback = wait->callback;
     return callback();
+}
+
+bool callsWait()
+{
+    const ScopedWaitCallbackPrivate *wait = ours();
+    return wait && !wait->running;
+}
+
+CallEnd waitForCall(const std::function<void()> &call, const std::function<void()> &cancel)
+{
+    ScopedWaitCallbackPrivate *wait = callsWait() ? ours() : nullptr;
+    if (!wait) {
+        call();
+        return CallEnd::Returned;
+    }
+    if (!wait->calls)
+        wait->calls = std::make_unique<CallThread>();
+    // The call is the caller's: it is waited for whatever happens.
+    if (!wait->calls->start([&call] { call(); })) {
+        // No thread to be had: the call runs here, as without a wait.
+        call();
+        return CallEnd::Returned;
+    }
+    return waitForCall(*wait->calls, cancel);
+}
+
+CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
+{
+    if (!callsWait()) {
+        running.join();
+        running.rethrow();
+        return CallEnd::Returned;
+    }
+    bool cancelled = false;
+    bool givenUp = false;
+    std::exception_ptr pollFailure;
+    QElapsedTimer sinceCancel;
+    // The request to cancel waits for its end too: it refers to the caller's statement.
+    std::unique_ptr<CallThread> canceller;
+    for (;;) {
+        const bool ended = running.waitEnded(PollInterval);
+        const bool cancelEnded = !canceller || canceller->waitEnded(std::chrono::milliseconds(0));
+        if (ended && cancelEnded)
+            break;
+        if (pollFailure)
+            continue;
+        try {
+            // After the cancel the callback still lets the user interface run; what it
+            // answers then is of no matter.
+            if (waitCancelled() && !cancelled) {
+                cancelled = true;
+                sinceCancel.start();
+                if (cancel) {
+                    canceller = std::make_unique<CallThread>();
+                    if (!canceller->start(cancel)) {
+                        canceller.reset();
+                        cancel();
+                    }
+                }
+            }
+        } catch (...) {
+            pollFailure = std::current_exception();
+        }
+        if (!cancelled || sinceCancel.elapsed() < CancelGraceMs)
+            continue;
+        // The server does not answer: neither the call nor the request to cancel it waits
+        // on it any longer.
+        if (!ended && release(&running))
+            givenUp = true;
+        if (!cancelEnded)
+            release(canceller.get());
+    }
+    canceller.reset();
+    running.rethrow();
+    if (pollFailure)
+        std::rethrow_exception(pollFailure);
+    return givenUp ? CallEnd::GivenUp : cancelled ? CallEnd::Cancelled : CallEnd::Returned;
 }
 
 } // namespace ado

@@ -3,17 +3,25 @@
 #include "platform/ado/AdoGlobal.h"
 
 #include <functional>
+#include <memory>
 
 namespace ado {
 
-// What the data layer does while it waits on work outside this process (the program that
-// reads .xls workbooks): it calls the callback that whoever started the work installed.
-// The callback lets the user interface run and answers true when the user cancelled; the
-// wait then stops the work and fails with a German error. Without a callback the wait
-// only waits within its bounds.
+struct ScopedWaitCallbackPrivate;
+
+// What the data layer does while it waits on work outside this thread: a statement that
+// waits on its server, the program that reads .xls workbooks. It calls the callback that
+// whoever started the work installed, about every tenth of a second. The callback lets the
+// user interface run and answers true when the user cancelled the work that waits; the wait
+// then stops the work and fails. The one who installs it decides which work a cancel stops
+// (a run answers true only in the call in which its user confirmed the cancel, so that what
+// it still does as it ends is not stopped). Without a callback the data layer waits on the
+// calling thread, within the bounds of each kind of work.
 using WaitCallback = std::function<bool()>;
 
-// Installs a callback for its lifetime; the one before comes back when it goes.
+// Installs a callback for the calling thread for its lifetime; the one before comes back
+// when it goes. Statements that wait on a server run on a thread of the installation's own
+// meanwhile, so that the calling thread can call the callback.
 class DRC_ADO_EXPORT ScopedWaitCallback
 {
 public:
@@ -23,12 +31,12 @@ public:
     ScopedWaitCallback &operator=(const ScopedWaitCallback &) = delete;
 
 private:
-    WaitCallback m_previous;
+    std::unique_ptr<ScopedWaitCallbackPrivate> d;
 };
 
-// Runs the installed callback; false without one. The user interface it lets run may
-// start another wait: that one does not call the callback again while it runs, and
-// answers false.
+// Runs the installed callback; false without one, and on another thread than the one that
+// installed it. The user interface it lets run may start another wait: that one does not
+// call the callback again while it runs, and answers false.
 DRC_ADO_EXPORT bool waitCancelled();
 
 } // namespace ado

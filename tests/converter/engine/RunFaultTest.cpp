@@ -2,7 +2,8 @@
 // later record can reach, and a statement that waits on a server while the user cancels.
 // Each fault is made from outside the run, as it comes in use: the server ends the run's
 // connection (asked by a connection of the test), the source file is cut short, the disk
-// is full (a file-size limit), another session holds the row the run must change.
+// is full (a file-size limit), another session holds the row the run must change, the
+// server stops answering (the run reaches it through a relay that the test freezes).
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 
 #include "EngineFixture.h"
 #include "converter/model/CDatabaseObject.h"
+#include "support/TcpRelay.h"
 
 using namespace enginetest;
 
@@ -432,6 +434,105 @@ INSTANTIATE_TEST_SUITE_P(
                                nullptr},
                       WaitCase{"PostgresQueryInScript", Kind::PostgresDsn, nullptr, "SELECT pg_sleep(20)"},
                       WaitCase{"MariaDbQueryInScript", Kind::MySql, nullptr, "SELECT SLEEP(20)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A server that stops answering under the run: whatever the run waits for on it (a statement,
+// the next rows of its source, what a job writes as it ends after an earlier cancel), the
+// user's cancel ends the run a few seconds later, while the server still does not answer;
+// the store is given up, named in the run log with the rows it lost.
+struct SilentCase
+{
+    const char *name;
+    Kind source;
+    Kind target;
+    bool sourceSilent;      // the source's server stops answering, else the target's
+    bool cancelledBefore;   // the user cancelled before the run waits on it, and cancels again
+};
+
+void PrintTo(const SilentCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SilentServerTest : public RunFaultTest, public ::testing::WithParamInterface<SilentCase>
+{
+protected:
+    // The test server's port of a store of the kind, and the store led to another port.
+    static quint16 port(CDatabase &store, Kind kind)
+    {
+        return (kind == Kind::MySql ? store.PortAdress : store.ServerName.section(u',', 1)).toUShort();
+    }
+    static void setPort(CDatabase &store, Kind kind, quint16 port)
+    {
+        if (kind == Kind::MySql)
+            store.PortAdress = QString::number(port);
+        else
+            store.ServerName = store.ServerName.section(u',', 0, 0) + u',' + QString::number(port);
+    }
+};
+
+TEST_P(SilentServerTest, CancelEndsTheRunAndGivesTheStoreUp)
+{
+    using namespace std::chrono_literals;
+    const SilentCase &c = GetParam();
+    if (!prepare(c.source, c.target, 3000))
+        DRC_SKIP_WITHOUT_SERVER(m_skipReason);
+    CDatabase &silent = c.sourceSilent ? *m_project.SourceDataBase() : *m_project.DestDataBase();
+    const Kind kind = c.sourceSilent ? c.source : c.target;
+    const quint16 serverPort = port(silent, kind);
+    support::TcpRelay relay(QStringLiteral("127.0.0.1"), serverPort);
+    ASSERT_NE(relay.port(), 0);
+    setPort(silent, kind, relay.port());
+
+    m_prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    CEngine *running = nullptr;
+    QTimer user;
+    bool clicked = false;
+    Hooks hooks;
+    hooks.start = [&](CEngine &engine) {
+        running = &engine;
+        // The user clicks Cancel once the run waits on the server.
+        QObject::connect(&user, &QTimer::timeout, &user, [&] {
+            if (!clicked && relay.holdsRequest()) {
+                clicked = true;
+                engine.setCancel(true);
+            }
+        });
+        user.start(50);
+    };
+    hooks.record = [&](int record, CConverter &) {
+        if (record != 5)
+            return;
+        relay.freeze(30s);
+        if (c.cancelledBefore)
+            running->setCancel(true);
+    };
+    const RunOutcome r = observedRun(hooks);
+    EXPECT_TRUE(relay.frozen()) << "the run ended only when the server answered again";
+    setPort(silent, kind, serverPort);
+
+    EXPECT_TRUE(r.result.startsWith(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")))
+        << qPrintable(r.result);
+    EXPECT_TRUE(r.log.contains((c.sourceSilent ? QStringLiteral("Die Quelldatenbank") : QStringLiteral("Die Zieldatenbank"))
+                               + QStringLiteral(" ist nicht mehr verwendbar: Die Verbindung zu ")))
+        << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("wurde aufgegeben, da der Server auch auf den Abbruch nicht antwortete.")))
+        << qPrintable(r.log);
+    EXPECT_FALSE(r.log.contains(QStringLiteral("Bearbeite Konvertierung der Tabelle ") + SecondSource)) << qPrintable(r.log);
+    // The rows that a target's server holds unwritten are lost with it: named, never passed
+    // as written; a source's rows are written as far as they were read.
+    if (c.sourceSilent) {
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    } else {
+        EXPECT_GT(r.errorCount, 0) << qPrintable(r.log);
+        EXPECT_TRUE(r.result.contains(QStringLiteral("konnten nicht gesichert werden"))) << qPrintable(r.result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SilentServerTest,
+    ::testing::Values(SilentCase{"MariaDbTarget", Kind::Access, Kind::MySql, false, false},
+                      SilentCase{"PostgresTarget", Kind::Access, Kind::PostgresDriver, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+namespace ado {
+
+class CallThread;
+
+// How a call that the wait ran ended.
+enum class CallEnd {
+    Returned,    // by itself, or no cancel came
+    Cancelled,   // the user cancelled; the call was asked to stop and ended
+    GivenUp,     // the call did not end after the cancel: its connection was shut down
+};
+
+// Whether waitForCall runs a call on the wait's thread now: a callback is installed on this
+// thread and is not running (a callback that lets the user interface work may come back to a
+// store, whose statements then run where they stand).
+bool callsWait();
+
+// Runs the call on the wait's thread and waits for its end while the callback runs. When the
+// callback answers true, cancel runs, on a thread of its own, since asking a server to cancel
+// may wait on the server as well. A call that has not ended a few seconds later waits on a
+// server that does not answer: the sockets it waits on are shut down, and it ends as its
+// connection is lost (GivenUp). Without a wait (callsWait() false) the call runs here. What
+// the call throws is thrown here. The call must touch nothing but its statement, which
+// nothing else may use until it returns.
+CallEnd waitForCall(const std::function<void()> &call, const std::function<void()> &cancel);
+
+// The same for a call already started on a thread of the caller's own.
+CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel);
+
+} // namespace ado
