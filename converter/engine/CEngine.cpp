@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QTime>
 #include <limits>
+#include <utility>
 
 #include "common/ErrorText.h"
 #include "common/Registry.h"
@@ -106,10 +107,13 @@ QString CEngine::Execute(const QString &szFileName)
     // While a store waits on its server or on a program of its own (the reader of .xls
     // workbooks), the dialog repaints and its Cancel reaches what the store waits on, as it
     // reaches a script. Only what waits when the user confirms the cancel is stopped: what
-    // a job still writes as it ends after the cancel stays written.
+    // a job still writes as it ends after the cancel stays written, unless the user cancels
+    // again while it waits (its server may not answer at all).
     const ado::ScopedWaitCallback waiting([this] {
-        const bool confirmedBefore = m_cancelConfirmed;
-        return scriptShouldStop() && !confirmedBefore;
+        if (!m_cancelConfirmed)
+            return scriptShouldStop();
+        converter::yieldToUi();
+        return std::exchange(m_cancelAgain, false);
     });
     QString result;
     try {
@@ -347,6 +351,13 @@ QString CEngine::storeFault() const
         }
     }
     return QString();
+}
+
+void CEngine::setCancel(bool cancel)
+{
+    if (cancel && m_cancelConfirmed)
+        m_cancelAgain = true;
+    m_cancel = cancel;
 }
 
 bool CEngine::confirmCancel()

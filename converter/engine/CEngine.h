@@ -53,7 +53,7 @@ public:
     int ErrorCount() const { return m_errorCount; }
     QString LogfileName() const { return m_logfileName; }
     bool Cancel() const { return m_cancel; }
-    void setCancel(bool cancel) { m_cancel = cancel; }
+    void setCancel(bool cancel);
 
     // Runs the converter's project in memory; szFileName is not used. "" when the run
     // went through, otherwise what stopped or failed it (a German text that is also in the
@@ -115,6 +115,8 @@ private:
     int m_errorCount = 0;
     bool m_cancel = false;
     bool m_cancelConfirmed = false;
+    // Cancel was clicked again after the cancel was confirmed.
+    bool m_cancelAgain = false;
     bool m_running = false;
     bool m_asking = false;
     // Progress values beyond the range of a bar are scaled down by this divisor.

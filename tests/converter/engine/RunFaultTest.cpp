@@ -532,7 +532,8 @@ TEST_P(SilentServerTest, CancelEndsTheRunAndGivesTheStoreUp)
 INSTANTIATE_TEST_SUITE_P(
     Servers, SilentServerTest,
     ::testing::Values(SilentCase{"MariaDbTarget", Kind::Access, Kind::MySql, false, false},
-                      SilentCase{"PostgresTarget", Kind::Access, Kind::PostgresDriver, false, false}),
+                      SilentCase{"PostgresTarget", Kind::Access, Kind::PostgresDriver, false, false},
+                      SilentCase{"MariaDbTargetAfterCancel", Kind::Access, Kind::MySql, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
