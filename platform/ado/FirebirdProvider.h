@@ -27,8 +27,9 @@ public:
 protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
     // A statement, of a server or embedded, may wait for a row another attachment holds; it is
-    // cancelled as what the attachment runs.
+    // cancelled as what the attachment runs. Rows are fetched from a server in parts.
     bool waitsOnServer() const override { return true; }
+    bool fetchWaitsOnServer() const override { return !m_host.isEmpty(); }
     std::function<void()> canceller(QSqlQuery &query) override;
 
 private:

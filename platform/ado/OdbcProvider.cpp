@@ -315,6 +315,13 @@ bool OdbcProvider::waitsOnServer() const
     return kind != SqlDialect::Sqlite && kind != SqlDialect::Access;
 }
 
+bool OdbcProvider::fetchWaitsOnServer() const
+{
+    // A driver that holds a whole result has it all once the statement ran; the others may
+    // fetch rows from the server as they go (PostgreSQL's through a cursor, in parts).
+    return waitsOnServer() && !buffersResults();
+}
+
 odbc::Handle OdbcProvider::cancelHandle(odbc::Handle running)
 {
     if (dialect().kind() != SqlDialect::MySql)

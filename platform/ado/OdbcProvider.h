@@ -56,6 +56,7 @@ protected:
     bool runQuery(QSqlQuery &query, const QString *text) override;
     // A server's store, not files that a driver reads itself.
     bool waitsOnServer() const override;
+    bool fetchWaitsOnServer() const override;
     void beforeClose() override;
 
 private:

@@ -268,6 +268,11 @@ bool Provider::waitsNow() const
     return waitsOnServer() && callsWait();
 }
 
+bool Provider::fetchWaitsNow() const
+{
+    return fetchWaitsOnServer() && callsWait();
+}
+
 void Provider::waitFor(const std::function<void()> &call, const std::function<void()> &cancel)
 {
     if (!waitsNow()) {

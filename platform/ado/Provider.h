@@ -113,8 +113,10 @@ public:
     // waitFor, given up when its server does not answer after a cancel. Answers what the call
     // answers.
     bool connectionCall(const std::function<bool()> &call);
-    // Whether waitFor runs statements where the user can cancel them now.
+    // Whether waitFor runs statements where the user can cancel them now, and whether moving
+    // to the next row of a result should run there as well.
     bool waitsNow() const;
+    bool fetchWaitsNow() const;
     // What asks the server to stop the statement that the query runs; nothing by default.
     virtual std::function<void()> canceller(QSqlQuery &query);
     // Whether a transaction of the caller's own (BeginTrans) is open.
@@ -222,8 +224,10 @@ protected:
     // waitFor.
     virtual bool runQuery(QSqlQuery &query, const QString *text);
     // Whether the store's statements may wait on a server (for a row another session holds,
-    // a long query, a server that stops answering).
+    // a long query, a server that stops answering), and whether moving to the next row of a
+    // result may as well (a driver that fetches a result in parts).
     virtual bool waitsOnServer() const { return false; }
+    virtual bool fetchWaitsOnServer() const { return false; }
     // Tells the user, through the connection, of something read past.
     void hint(const QString &text) const;
 

@@ -8,6 +8,23 @@
 
 namespace ado {
 
+namespace {
+
+// What a value fetched ahead holds in memory, near enough to bound them.
+qsizetype byteSize(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return qsizetype(sizeof(char16_t)) * static_cast<const QString *>(value.constData())->size();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->size();
+    default:
+        return qsizetype(sizeof(QVariant));
+    }
+}
+
+} // namespace
+
 ReadStatement::~ReadStatement() = default;
 
 vb::Variant ReadStatement::variant(int column, int adoType) const
@@ -34,6 +51,7 @@ bool QueryReadStatement::prepare()
 bool QueryReadStatement::run(const QVariantList &values)
 {
     m_readFailed = false;
+    dropAhead();
     if (!m_prepared)
         return values.isEmpty() && m_provider.run(m_query, m_statement);
     for (int i = 0; i < values.size(); ++i)
@@ -43,6 +61,18 @@ bool QueryReadStatement::run(const QVariantList &values)
 
 bool QueryReadStatement::next()
 {
+    if (m_nextAhead == m_ahead.size()) {
+        m_ahead.clear();
+        m_nextAhead = 0;
+        if (!m_fetchedAll && m_provider.fetchWaitsNow())
+            fetchAhead();
+    }
+    m_rowAhead = m_nextAhead < m_ahead.size();
+    if (m_rowAhead) {
+        m_row = std::move(m_ahead[m_nextAhead++]);
+        return true;
+    }
+    // Past the rows fetched ahead, the query is past its rows too and answers at once.
     if (m_query.next())
         return true;
     // The driver tells a failure in the middle of the rows (a lost connection) from their end.
@@ -51,6 +81,51 @@ bool QueryReadStatement::next()
         m_provider.statementEnded(false, false, m_query.lastError().text(), true);
     }
     return false;
+}
+
+void QueryReadStatement::fetchAhead()
+{
+    // As many rows as a few round trips of a driver bring, within a bound of memory.
+    constexpr qsizetype Rows = 256;
+    constexpr qsizetype Bytes = qsizetype(4) << 20;
+    const int columns = m_query.record().count();
+    m_provider.waitFor(
+        [&] {
+            qsizetype bytes = 0;
+            while (m_ahead.size() < Rows && bytes < Bytes) {
+                if (!m_query.next()) {
+                    m_fetchedAll = true;
+                    return;
+                }
+                QVariantList row;
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c) {
+                    row.append(m_query.value(c));
+                    bytes += byteSize(row.constLast());
+                }
+                m_ahead.append(std::move(row));
+            }
+        },
+        m_provider.canceller(m_query));
+}
+
+void QueryReadStatement::dropAhead()
+{
+    m_ahead.clear();
+    m_nextAhead = 0;
+    m_row.clear();
+    m_rowAhead = m_fetchedAll = false;
+}
+
+QVariant QueryReadStatement::value(int column) const
+{
+    return m_rowAhead ? m_row.value(column) : m_query.value(column);
+}
+
+void QueryReadStatement::finish()
+{
+    dropAhead();
+    m_query.finish();
 }
 
 int QueryReadStatement::columnCount() const

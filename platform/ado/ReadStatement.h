@@ -61,18 +61,29 @@ public:
     int columnCount() const override;
     bool next() override;
     bool readFailed() const override { return m_readFailed; }
-    QVariant value(int column) const override { return m_query.value(column); }
-    void finish() override { m_query.finish(); }
+    QVariant value(int column) const override;
+    void finish() override;
     QList<FieldInfo> describe() override;
     [[noreturn]] void raiseError() const override;
     QSqlQuery *query() override { return &m_query; }
 
 private:
+    // Fetches the next rows with their values where the user can cancel the fetch, while
+    // moving on may wait on the server: one wait for many rows.
+    void fetchAhead();
+    void dropAhead();
+
     Provider &m_provider;
     QString m_statement;
     QSqlQuery m_query;
     bool m_prepared = false;
     bool m_readFailed = false;
+    // Rows fetched ahead and not handed out yet; the one handed out last.
+    QList<QVariantList> m_ahead;
+    qsizetype m_nextAhead = 0;
+    QVariantList m_row;
+    bool m_rowAhead = false;     // the current row is m_row, not the query's
+    bool m_fetchedAll = false;   // the query is past its rows (or failed): nothing to fetch ahead
 };
 
 } // namespace ado

@@ -1079,8 +1079,13 @@ int Recordset::recordCount()
             QSqlQuery query = p.newQuery();
             p.execute(query, m_statement, values);
             count = 0;
-            while ((m_maxRecords <= 0 || count < m_maxRecords) && query.next())
-                ++count;
+            // Its rows may come from the server as the walk goes.
+            p.waitFor(
+                [&] {
+                    while ((m_maxRecords <= 0 || count < m_maxRecords) && query.next())
+                        ++count;
+                },
+                p.waitsNow() ? p.canceller(query) : nullptr);
         }
     } catch (const vb::Error &e) {
         fail(e);

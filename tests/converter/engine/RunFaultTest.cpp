@@ -533,6 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, SilentServerTest,
     ::testing::Values(SilentCase{"MariaDbTarget", Kind::Access, Kind::MySql, false, false},
                       SilentCase{"PostgresTarget", Kind::Access, Kind::PostgresDriver, false, false},
+                      SilentCase{"PostgresSource", Kind::PostgresDriver, Kind::Access, true, false},
                       SilentCase{"MariaDbTargetAfterCancel", Kind::Access, Kind::MySql, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 

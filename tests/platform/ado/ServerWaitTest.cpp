@@ -127,4 +127,33 @@ TEST_P(ServerWaitTest, CancelGivesUpAStatementOnAServerThatDoesNotAnswer)
 INSTANTIATE_TEST_SUITE_P(Servers, ServerWaitTest, ::testing::Values(Postgres, MariaDb),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The PostgreSQL driver fetches a result through a cursor, a thousand rows a time: moving on
+// past them asks the server. (MariaDB's holds the whole result once the statement ran.)
+class FetchWaitTest : public ServerWaitTest
+{
+};
+
+TEST_P(FetchWaitTest, CancelGivesUpAFetchOnAServerThatDoesNotAnswer)
+{
+    UserCancel user;
+    user.clicked = [&] { return m_relay->frozen(); };
+    const ScopedWaitCallback callback(std::ref(user));
+    Recordset rows;
+    rows.Open(vb::Variant(QStringLiteral("SELECT g FROM generate_series(1, 5000) g")), vb::Variant(&m_connection),
+              adOpenForwardOnly, adLockReadOnly);
+    m_relay->freeze(30s);
+    int read = 0;
+    const QString failure = failureOf([&] {
+        for (; !rows.isEof(); rows.MoveNext())
+            ++read;
+    });
+    EXPECT_GE(read, 1000);
+    EXPECT_LT(read, 5000);
+    rows.Close();
+    expectGivenUp(failure, user);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FetchWaitTest, ::testing::Values(Postgres),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
