@@ -117,15 +117,13 @@ CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
     std::unique_ptr<CallThread> canceller;
     for (;;) {
         const bool ended = running.waitEnded(PollInterval);
-        const bool cancelEnded = !canceller || canceller->waitEnded(std::chrono::milliseconds(0));
+        const bool cancelEnded = !canceller || canceller->waitEnded(ended ? PollInterval : std::chrono::milliseconds(0));
         if (ended && cancelEnded)
             break;
-        if (pollFailure)
-            continue;
         try {
             // After the cancel the callback still lets the user interface run; what it
             // answers then is of no matter.
-            if (waitCancelled() && !cancelled) {
+            if (!pollFailure && waitCancelled() && !cancelled) {
                 cancelled = true;
                 sinceCancel.start();
                 if (cancel) {
