@@ -13,10 +13,11 @@ struct ScopedWaitCallbackPrivate;
 // waits on its server, the program that reads .xls workbooks. It calls the callback that
 // whoever started the work installed, about every tenth of a second. The callback lets the
 // user interface run and answers true when the user cancelled the work that waits; the wait
-// then stops the work and fails. The one who installs it decides which work a cancel stops
-// (a run answers true only in the call in which its user confirmed the cancel, so that what
-// it still does as it ends is not stopped). Without a callback the data layer waits on the
-// calling thread, within the bounds of each kind of work.
+// then stops the work and fails (a server that answers neither the statement nor the cancel
+// is given up a few seconds later). The one who installs it decides which work a cancel
+// stops (a run answers true in the call in which its user confirmed the cancel, so that what
+// it still does as it ends is not stopped, unless the user cancels that too). Without a
+// callback the data layer waits on the calling thread, within the bounds of each kind of work.
 using WaitCallback = std::function<bool()>;
 
 // Installs a callback for the calling thread for its lifetime; the one before comes back
