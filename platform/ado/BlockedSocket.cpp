@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace ado {
@@ -56,13 +56,16 @@ QList<int> descriptorsOf(const BlockedCall &call)
     case SYS_poll:
 #endif
     case SYS_ppoll: {
-        // The array lies in this process's memory; read so that an address gone stale fails
-        // instead of faulting.
+        // The array lies in this process's memory; read through the system, so that an
+        // address gone stale fails instead of faulting.
         pollfd polled[16];
         const size_t count = qMin<size_t>(call.arguments[1], std::size(polled));
-        iovec local{polled, count * sizeof(pollfd)};
-        iovec remote{reinterpret_cast<void *>(call.arguments[0]), local.iov_len};
-        if (count == 0 || process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) != ssize_t(local.iov_len))
+        const ssize_t size = ssize_t(count * sizeof(pollfd));
+        const int memory = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+        const bool read = memory >= 0 && count > 0 && ::pread(memory, polled, size_t(size), off_t(call.arguments[0])) == size;
+        if (memory >= 0)
+            ::close(memory);
+        if (!read)
             return {};
         QList<int> descriptors;
         for (size_t i = 0; i < count; ++i)
