@@ -29,16 +29,22 @@ const int variantMetaTypeId = qRegisterMetaType<Variant>("vb::Variant");
 
 } // namespace
 
+// A String always holds a text: a script's empty literal comes as a null QString, and the
+// layers that bind values take a null QString for SQL's NULL, which VB tells by Null alone.
+// The empty text here is a literal's, which copying never allocates.
 Variant::Variant(const QString &value)
     : m_type(vbString)
 {
-    new (m_u.storage) QString(value);
+    new (m_u.storage) QString(value.isNull() ? QStringLiteral("") : value);
 }
 
 Variant::Variant(QString &&value) noexcept
     : m_type(vbString)
 {
-    new (m_u.storage) QString(std::move(value));
+    if (value.isNull())
+        new (m_u.storage) QString(QStringLiteral(""));
+    else
+        new (m_u.storage) QString(std::move(value));
 }
 
 Variant::Variant(const char *utf8)

@@ -62,7 +62,8 @@ struct DRC_VB_EXPORT ErrorCode
 
 // A VB Variant. Numbers live inline; strings, object references and arrays are held
 // by their implicitly shared Qt types, so copying is cheap and copying an array gives
-// VB's value semantics.
+// VB's value semantics. A String never holds a null QString: the empty text stays a text
+// wherever it goes, and only Null is Null.
 //
 // Object holds a QPointer: an object that was deleted reads as Nothing. Nothing is an
 // Object without pointer. A CountedObject is counted by every Variant that holds it.
