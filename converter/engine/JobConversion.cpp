@@ -542,15 +542,6 @@ void JobConversion::convertRecord(qint64 n)
 void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup)
 {
     ado::Recordset &target = *m_engine.m_targetRecordset;
-    switch (m_path) {
-    case TargetPath::Statements:
-        writeRow(n, newRow);
-        return;
-    case TargetPath::Recordset:
-    case TargetPath::TextFile:
-    case TargetPath::Outlook:
-        break;
-    }
     // A script that closed the target rows (or their store) took its record's row with
     // them: that record failed, it is not lost unseen.
     if (target.state() == ado::adStateClosed) {
@@ -562,6 +553,10 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     }
     if (target.editMode() == ado::adEditNone)
         return;
+    if (m_path == TargetPath::Statements) {
+        writeRow(n, newRow);
+        return;
+    }
     m_step.setRecordStep(JobStep::SaveRecord, n);
     ado::Fields &fields = *target.fields();
     for (int i = 0; i < fields.count(); ++i)
@@ -588,12 +583,13 @@ void JobConversion::warnIfRounded(qint64 n, const QString &column, int type, con
 
 void JobConversion::writeRow(qint64 n, bool insert)
 {
-    // The statement is built from the source row and the mapping, not from "Destination",
-    // which is never saved: the row the script filled is let go, so that the target rows
-    // stay usable for the next record.
-    dropUnsavedRow();
+    // The statement writes what the script left in "Destination", which is never saved
+    // itself: the row the script filled is let go, so that the target rows stay usable for
+    // the next record.
     try {
-        m_statementRow = StatementRow{n, m_job.targetRow(m_source->Recordset(), insert), insert};
+        ado::Recordset &target = *m_engine.m_targetRecordset;
+        m_statementRow = StatementRow{n, m_job.scriptedRow(target, m_source->Recordset(), insert), insert};
+        dropUnsavedRow();
         for (qsizetype i = 0; i < m_statementRow->row.columns.size(); ++i) {
             const ado::Parameter &value = m_statementRow->row.values.at(i);
             warnIfRounded(n, m_statementRow->row.columns.at(i), value.type, value.value);

@@ -60,7 +60,8 @@ private:
     // Logs a failed record and counts it; true when the job is to end on it. rowStatement is
     // the statement the record ran on a MySQL target ("" when none ran).
     bool reportFailure(const QString &report, bool withRecord, const QString &rowStatement = QString());
-    // A MySQL target's row: its statement written to the store.
+    // A MySQL target's row: what the script left in the target rows, written to the store by
+    // its statement.
     void writeRow(qint64 n, bool insert);
     // Forgets the inserted rows that are in the store by now.
     void forgetWrittenRows(const ado::WriteGroup &group);

@@ -136,9 +136,9 @@ protected:
     bool m_configured = false;
 };
 
-// A failed record's report on a MySQL target names the statement that record ran, or none
-// when it ran none, whatever an earlier record ran; also when the row failed only after it
-// had waited in the write group for others.
+// A failed record's report on a MySQL target names the statement that record ran, with the
+// values its script made, or none when it ran none, whatever an earlier record ran; also when
+// the row failed only after it had waited in the write group for others.
 TEST_F(MySqlStatementReportTest, TheUpdateSqlLineBelongsToTheFailedRecord)
 {
     CDatabase &target = *m_project.DestDataBase();
@@ -160,13 +160,15 @@ TEST_F(MySqlStatementReportTest, TheUpdateSqlLineBelongsToTheFailedRecord)
     CJob *ours = job();
     ours->ScriptUserDefined = true;
     ours->Script = QStringLiteral("Function drConvertMain()\r\n"
+                                   "\tDestination.Fields(\"nr\") = Source.Fields(\"nr\")\r\n"
+                                   "\tDestination.Fields(\"name\") = UCase(Source.Fields(\"name\"))\r\n"
                                    "\tIf CLng(Source.Fields(\"nr\")) = 2 Then Err.Raise 5\r\n"
                                    "End Function\r\n");
 
     const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 2) << qPrintable(r.log);
     EXPECT_EQ(rows(target, QStringLiteral("Engine_Berichte")),
-              (QStringList{QStringLiteral("1|Anna"), QStringLiteral("3|schon da"), QStringLiteral("4|Dieter")}));
+              (QStringList{QStringLiteral("1|ANNA"), QStringLiteral("3|schon da"), QStringLiteral("4|DIETER")}));
 
     const QString scriptFailure = failureReport(r.log, QStringLiteral("Übergabe von Datensatz 2"));
     ASSERT_FALSE(scriptFailure.isEmpty()) << qPrintable(r.log);
@@ -175,8 +177,8 @@ TEST_F(MySqlStatementReportTest, TheUpdateSqlLineBelongsToTheFailedRecord)
     const QString rowFailure = failureReport(r.log, QStringLiteral("Datensatz 3 sichern"));
     ASSERT_FALSE(rowFailure.isEmpty()) << qPrintable(r.log);
     EXPECT_TRUE(rowFailure.contains(QStringLiteral("UpdateSQL:"))) << qPrintable(rowFailure);
-    EXPECT_TRUE(rowFailure.contains(QStringLiteral("'Clara'"))) << qPrintable(rowFailure);
-    EXPECT_FALSE(rowFailure.contains(QStringLiteral("'Anna'"))) << qPrintable(rowFailure);
+    EXPECT_TRUE(rowFailure.contains(QStringLiteral("'CLARA'"))) << qPrintable(rowFailure);
+    EXPECT_FALSE(rowFailure.contains(QStringLiteral("'ANNA'"))) << qPrintable(rowFailure);
 }
 
 } // namespace
