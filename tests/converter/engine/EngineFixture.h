@@ -241,6 +241,28 @@ protected:
 
     CJob *job(int index = 1) { return m_project.Jobs()->Item(vb::Variant(index)); }
 
+    // The project in the script language (sclVBScript, sclJavaScript), its start and end
+    // scripts and the first job's generated conversion made anew in it, with lines added
+    // after the conversion's assignments.
+    void convertIn(int language, const QString &lines)
+    {
+        m_project.ScriptLanguage = language;
+        m_project.ScriptOnStart.clear();
+        m_project.ScriptOnEnd.clear();
+        m_project.CheckMainScriptOnStart();
+        m_project.CheckMainScriptOnEnd();
+        CJob *ours = job();
+        ours->ScriptLanguage = language;
+        ours->ScriptUserDefined = false;
+        QString error;
+        QString script = ours->GenerateScript(error);
+        ASSERT_EQ(error, QString());
+        const qsizetype end = script.lastIndexOf(language == sclVBScript ? QStringLiteral("End Function") : QStringLiteral("}"));
+        ASSERT_GT(end, 0) << qPrintable(script);
+        ours->Script = script.insert(end, lines);
+        ours->ScriptUserDefined = true;
+    }
+
     // Saves the project as a project file and loads it into a converter of its own.
     std::unique_ptr<CConverter> reloaded()
     {
