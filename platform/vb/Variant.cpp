@@ -6,6 +6,8 @@
 #include <QUuid>
 #include <QVariant>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/CountedObject.h"
@@ -26,6 +28,18 @@ T *storageAs(void *storage)
 // Registered so that members of QObjects may take and return Variants by name, and so
 // that QVariant can carry them.
 const int variantMetaTypeId = qRegisterMetaType<Variant>("vb::Variant");
+
+// Values whose release waits until the one being released is gone: a chain of arrays or
+// objects, each holding the next, is let go of one after the other instead of by as many
+// nested calls, which a long chain would not survive. Plain members only, so that values
+// released while the program ends find it intact.
+struct DeferredReleases
+{
+    bool releasing = false;
+    std::vector<Variant> *values = nullptr;
+};
+
+thread_local DeferredReleases deferred;
 
 } // namespace
 
@@ -111,6 +125,39 @@ void Variant::releaseCounted(QObject *object) noexcept
 }
 
 void Variant::destroy() noexcept
+{
+    if (!mayHoldValues()) {
+        release();
+        return;
+    }
+    if (!deferred.releasing) {
+        releaseInTurn();
+        return;
+    }
+    try {
+        if (!deferred.values)
+            deferred.values = new std::vector<Variant>;
+        deferred.values->push_back(std::move(*this));
+    } catch (...) {
+        // Without room to put it off the value goes at once.
+        release();
+    }
+}
+
+void Variant::releaseInTurn() noexcept
+{
+    deferred.releasing = true;
+    release();
+    while (deferred.values && !deferred.values->empty()) {
+        Variant next(std::move(deferred.values->back()));
+        deferred.values->pop_back();
+        next.release();
+    }
+    delete std::exchange(deferred.values, nullptr);
+    deferred.releasing = false;
+}
+
+void Variant::release() noexcept
 {
     switch (m_type) {
     case vbString:

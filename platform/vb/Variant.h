@@ -184,7 +184,12 @@ public:
 private:
     // String, Object and Array keep a shared payload; every other subtype is plain bits.
     bool holdsShared() const noexcept { return m_type == vbString || m_type == vbObject || m_type == vbArray; }
+    // Whether letting go may let go of further values in turn (an array's elements, a
+    // counted object's own values).
+    bool mayHoldValues() const noexcept { return m_type == vbArray || (m_type == vbObject && m_counted); }
     void destroy() noexcept;
+    void release() noexcept;
+    void releaseInTurn() noexcept;
     void copyFrom(const Variant &other);
 
     void releaseCounted(QObject *object) noexcept;
