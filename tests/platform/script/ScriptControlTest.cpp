@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
 
 #include "platform/script/ScriptControl.h"
 #include "platform/vb/Conversions.h"
@@ -331,6 +336,48 @@ TEST(ScriptControlMemory, MadeAndDroppedTextsDoNotReachTheCeiling)
                                    "  while (i < 100) { s = new Array(2000001).join(' ') + i; i++; }\r\n"
                                    "  return s.length;\r\n}\r\n"));
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Churn"))), 2000002);
+}
+
+// A kB value of /proc/self/status, in bytes.
+qint64 statusBytes(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// In a process of its own whose address space or data may grow by 320 MB only, a script
+// with a ceiling far above that fills an array without end: it ends with Out of memory and
+// the process lives on. Exits with 0 when it did so.
+void allocateUnderLimit(int resource, const char *used)
+{
+    rlimit limit{};
+    ::getrlimit(resource, &limit);
+    limit.rlim_cur = rlim_t(statusBytes(used) + (qint64(320) << 20));
+    if (::setrlimit(resource, &limit) != 0)
+        std::exit(2);
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    control.setMemoryLimit(qint64(64) << 30);
+    control.AddCode(QStringLiteral("function Grow() { var a = []; while (true) a.push('Zeile ' + a.length); }"));
+    try {
+        control.Run(QStringLiteral("Grow"));
+    } catch (const vb::Error &e) {
+        std::exit(e.number() == vb::OutOfMemory ? 0 : 3);
+    }
+    std::exit(4);
+}
+
+TEST(ScriptControlMemoryDeathTest, CeilingIsNeverAboveWhatTheProcessMayHave)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(allocateUnderLimit(RLIMIT_AS, "VmSize:"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(allocateUnderLimit(RLIMIT_DATA, "VmData:"), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ScriptControlLanguage, SwitchingLanguageStartsOverAndUnknownNamesFail)
