@@ -130,6 +130,9 @@ public:
     static Variant fromBytes(const QByteArray &bytes);
 
     static constexpr qint32 MissingCode = qint32(0x80020004);
+    // How deep arrays may nest in a value that is converted or compared as a whole: a
+    // deeper one raises error 28 (Out of stack space) where it is converted.
+    static constexpr int MaxNesting = 1000;
 
     // VarType: for arrays vbArray OR'd with the element type.
     int varType() const noexcept;
@@ -182,6 +185,9 @@ public:
     bool isIdenticalTo(const Variant &other) const noexcept;
 
 private:
+    // Arrays nested deeper than MaxNesting are told not identical.
+    bool isIdenticalTo(const Variant &other, int nesting) const noexcept;
+
     // String, Object and Array keep a shared payload; every other subtype is plain bits.
     bool holdsShared() const noexcept { return m_type == vbString || m_type == vbObject || m_type == vbArray; }
     // Whether letting go may let go of further values in turn (an array's elements, a

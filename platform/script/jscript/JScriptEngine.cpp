@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/script/MemoryCeiling.h"
+#include "platform/script/MemoryRoom.h"
 #include "platform/script/NameKey.h"
 #include "platform/script/jscript/EngineAccess.h"
 #include "platform/script/jscript/ObjectBridge.h"
@@ -50,6 +51,28 @@ QString moduleKey(const QString &name)
     throw ScriptException(std::move(error));
 }
 
+// The collector marks what the scripts hold with a stack of its own and ends the process
+// when that is full. A chain of values in which each link leaves one more to mark (a list
+// of pairs a million links long) takes a slot of eight bytes per link, and a link is two
+// objects of at least 32 bytes each: with a slot for every eight bytes the scripts may
+// come to hold (twice the ceiling before the ceiling stops them) no chain fills it. The
+// engine reads the size when it is made, in bytes (whole pages).
+qint64 markStackFor(qint64 ceiling)
+{
+    constexpr qint64 EngineDefault = qint64(2) << 20;
+    constexpr qint64 Most = qint64(1) << 30;
+    const qint64 held = ceiling > 0 ? 2 * ceiling : memoryRoom();
+    return qBound(EngineDefault, held / 8, Most) & ~qint64(0xFFFF);
+}
+
+void setMarkStack(qint64 bytes)
+{
+    static const QByteArray Variable("QV4_GC_MAX_STACK_SIZE");
+    const QByteArray value = QByteArray::number(bytes);
+    if (qgetenv(Variable.constData()) != value)
+        qputenv(Variable.constData(), value);
+}
+
 void mergeProcedures(QList<ProcedureInfo> &into, const QList<ProcedureInfo> &from)
 {
     for (const ProcedureInfo &info : from) {
@@ -80,6 +103,8 @@ public:
         identifiers.clear();
         bridge.reset();
         // The memory ceiling's thread may stop the engine: it never sees one half replaced.
+        markStack = markStackFor(memory.limit());
+        setMarkStack(markStack);
         std::unique_ptr<QJSEngine> fresh = std::make_unique<QJSEngine>();
         memory.exclusively([&] { engine.swap(fresh); });
         fresh.reset();
@@ -87,6 +112,7 @@ public:
         bridge->install();
         modules.insert(moduleKey(Engine::GlobalModule), Module{Engine::GlobalModule, {}, {}, {}});
         memory.forget();
+        pristine = true;
     }
 
     void expire()
@@ -251,6 +277,8 @@ public:
     std::atomic<int> stop{int(Stop::None)};
     Stop stoppedBy = Stop::None;
     int depth = 0;
+    qint64 markStack = 0;   // what the engine was made with
+    bool pristine = true;   // nothing added since it was made
     QElapsedTimer sinceHook;
     Watchdog watchdog;
     MemoryCeiling memory;
@@ -274,6 +302,7 @@ void JScriptEngine::reset()
 
 void JScriptEngine::addObject(const QString &name, QObject *object, bool addMembers)
 {
+    d->pristine = false;
     if (!object)
         fail(vb::ObjectVariableNotSet, vb::standardErrorText(vb::ObjectVariableNotSet));
     d->bridge->addGlobalObject(name, object, addMembers);
@@ -282,6 +311,7 @@ void JScriptEngine::addObject(const QString &name, QObject *object, bool addMemb
 
 void JScriptEngine::addModule(const QString &module)
 {
+    d->pristine = false;
     const QString key = moduleKey(module);
     if (!d->modules.contains(key))
         d->modules.insert(key, Module{module, {}, {}, {}});
@@ -289,6 +319,7 @@ void JScriptEngine::addModule(const QString &module)
 
 void JScriptEngine::addCode(const QString &moduleName, const QString &code)
 {
+    d->pristine = false;
     Module &module = d->module(moduleName);
     QList<ProcedureInfo> functions;
     const QString program = d->prepare(code, functions);
@@ -412,6 +443,9 @@ void JScriptEngine::setCancelHook(std::function<bool()> hook)
 void JScriptEngine::setMemoryLimit(qint64 bytes)
 {
     d->memory.setLimit(bytes);
+    // An engine that holds nothing yet is made anew for a ceiling that needs more.
+    if (d->pristine && d->depth == 0 && markStackFor(d->memory.limit()) > d->markStack)
+        d->create();
 }
 
 } // namespace script::js

@@ -208,6 +208,18 @@ const char *const preludeSource = R"JS(
             });
         });
     }
+    // The engine's own join, toString and toLocaleString of arrays make the text of arrays
+    // in arrays by native calls nested as deep as the arrays (and without end for an array
+    // that holds itself): past the end of the stack. Through a script function each level
+    // meets the engine's bound on nested calls instead, a RangeError.
+    var apply = global.Reflect.apply, arrays = global.Array.prototype;
+    var nativeJoin = arrays.join, nativeToString = arrays.toString, nativeToLocaleString = arrays.toLocaleString;
+    function replaceArrayMethod(f) {
+        Object.defineProperty(arrays, f.name, { value: f, writable: true, configurable: true });
+    }
+    replaceArrayMethod({ join(separator) { return apply(nativeJoin, this, arguments); } }.join);
+    replaceArrayMethod({ toString() { return apply(nativeToString, this, arguments); } }.toString);
+    replaceArrayMethod({ toLocaleString() { return apply(nativeToLocaleString, this, arguments); } }.toLocaleString);
     var count = 0;
     Object.defineProperty(global, probeName, {
         value: function () {
@@ -355,6 +367,11 @@ void ObjectBridge::addAliases(const QStringList &names)
 
 QJSValue ObjectBridge::toScript(const vb::Variant &value)
 {
+    return toScript(value, 0);
+}
+
+QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
+{
     switch (value.type()) {
     case vb::vbEmpty:
         return QJSValue(QJSValue::UndefinedValue);
@@ -384,11 +401,13 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value)
         return value.isMissing() ? QJSValue(QJSValue::UndefinedValue) : QJSValue(int(value.errorCode()));
     case vb::vbArray: {
         // Scripts see the elements in storage order, as VBArray.toArray() gives them.
+        if (nesting >= vb::Variant::MaxNesting)
+            throw vb::Error(vb::OutOfStackSpace);
         const vb::Array &array = value.arrayValue();
         QJSValue result = m_engine->newArray(uint(array.size()));
         quint32 i = 0;
         for (const vb::Variant &element : array)
-            result.setProperty(i++, toScript(element));
+            result.setProperty(i++, toScript(element, nesting + 1));
         return result;
     }
     default:
@@ -406,6 +425,11 @@ vb::Variant ObjectBridge::fromNumber(double d)
 
 vb::Variant ObjectBridge::fromScript(const QJSValue &value)
 {
+    return fromScript(value, 0);
+}
+
+vb::Variant ObjectBridge::fromScript(const QJSValue &value, int nesting)
+{
     if (value.isUndefined())
         return vb::Variant();
     if (value.isNull())
@@ -422,11 +446,14 @@ vb::Variant ObjectBridge::fromScript(const QJSValue &value)
     if (inner.isQObject())
         return vb::Variant(inner.toQObject());
     if (value.isArray()) {
+        // Also where an array holds itself.
+        if (nesting >= vb::Variant::MaxNesting)
+            throw vb::Error(vb::OutOfStackSpace);
         const int length = value.property(QStringLiteral("length")).toInt();
         QList<vb::Variant> elements;
         elements.reserve(length);
         for (int i = 0; i < length; ++i)
-            elements.append(fromScript(value.property(quint32(i))));
+            elements.append(fromScript(value.property(quint32(i)), nesting + 1));
         return vb::Variant(vb::Array::fromList(elements));
     }
     throw vb::Error(vb::UnsupportedAutomationType);

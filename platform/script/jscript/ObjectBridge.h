@@ -103,6 +103,9 @@ private:
     MemberInfo memberInfo(const QMetaObject *metaObject, const QString &name);
     MemberInfo memberAt(int id) const;
 
+    // Arrays in arrays deeper than vb::Variant::MaxNesting raise error 28.
+    QJSValue toScript(const vb::Variant &value, int nesting);
+    vb::Variant fromScript(const QJSValue &value, int nesting);
     QJSValue wrap(QObject *object);
     void forgetWhenDestroyed(QObject *object);
     QList<vb::Variant> argumentList(const QJSValue &array);

@@ -338,6 +338,53 @@ TEST(ScriptControlMemory, MadeAndDroppedTextsDoNotReachTheCeiling)
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Churn"))), 2000002);
 }
 
+// Values nested far deeper than the stack could follow (arrays in arrays 200,000 levels
+// deep), made into text or JSON, handed to the host, measured for the memory ceiling and
+// collected: each ends in an error (28, Out of stack space) or its result, never in a
+// crash of the host.
+TEST(ScriptControlNesting, DeeplyNestedValuesEndInAnErrorNotACrash)
+{
+    struct Case
+    {
+        const char *language;
+        const char *body;     // of the function T, after the levels nested in a
+        int error;            // 0: T answers `result`
+        const char *result;
+    };
+    const Case cases[] = {
+        {"JScript", "return String(a);", 28, nullptr},
+        {"JScript", "return a.join('-');", 28, nullptr},
+        {"JScript", "return JSON.stringify(a);", 28, nullptr},
+        {"JScript", "return a;", 28, nullptr},
+        {"JScript", "var b = [1]; b.push(b); return '' + b;", 28, nullptr},
+        // Caught where it happens, the script goes on.
+        {"JScript", "try { return `${a}`; } catch (e) { return e.name + [1, [2, 3]]; }", 0, "RangeError1,2,3"},
+        // A list of pairs, each holding the next, kept while the collector runs.
+        {"JScript", "a = null; var l = null; for (var i = 0; i < 300000; i++) l = ['s' + i, l];\n"
+                    "for (var j = 0; j < 1000000; j++) new Object(); return l[0];", 0, "s299999"},
+        // Texts made after it bring the memory ceiling to measure what the script holds.
+        {"VBScript", "kept = a\r\nDim s\r\nFor i = 1 To 100\r\ns = Space(1000000) & i\r\nNext\r\nT = UBound(kept)", 0, "0"},
+    };
+    for (const Case &c : cases) {
+        ScriptControl control;
+        control.setLanguage(QLatin1String(c.language));
+        const bool jscript = QLatin1String(c.language) == QLatin1String("JScript");
+        control.setMemoryLimit(qint64(jscript ? 512 : 128) << 20);
+        control.AddCode(jscript ? QStringLiteral("function T()\n{\n  var a = [];\n  for (var i = 0; i < 200000; i++) a = [a];\n  ")
+                                      + QString::fromUtf8(c.body) + QStringLiteral("\n}\n")
+                                : QStringLiteral("Dim kept\r\nFunction T()\r\nDim a, i\r\na = Array()\r\n"
+                                                 "For i = 1 To 200000\r\na = Array(a)\r\nNext\r\n")
+                                      + QString::fromUtf8(c.body) + QStringLiteral("\r\nEnd Function\r\n"));
+        try {
+            const vb::Variant result = control.Run(QStringLiteral("T"));
+            EXPECT_EQ(c.error, 0) << c.body;
+            EXPECT_EQ(vb::CStr(result), QString::fromUtf8(c.result)) << c.body;
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.number(), c.error) << c.body << " " << e.description().toStdString();
+        }
+    }
+}
+
 // A kB value of /proc/self/status, in bytes.
 qint64 statusBytes(const char *name)
 {
