@@ -13,6 +13,7 @@
 #include "platform/script/jscript/ObjectBridge.h"
 #include "platform/script/jscript/ScriptErrorMapping.h"
 #include "platform/script/jscript/SourceScanner.h"
+#include "platform/script/jscript/Ticker.h"
 #include "platform/script/jscript/Watchdog.h"
 #include "platform/vb/Error.h"
 
@@ -20,9 +21,12 @@ namespace script::js {
 
 namespace {
 
-// How often a running loop asks the cancel hook: often enough for a responsive window,
+// How often a running script asks the cancel hook: often enough for a responsive window,
 // seldom enough to cost nothing.
 constexpr qint64 HookIntervalMs = 20;
+// How often the probes of a running script call the host: for the memory ceiling, and for
+// the cancel hook when its interval has passed.
+constexpr std::chrono::milliseconds ProbeInterval(5);
 
 enum class Stop : int { None, TimedOut, Cancelled, OutOfMemory };
 
@@ -90,7 +94,8 @@ class JScriptEngine::Private
 {
 public:
     Private()
-        : watchdog([this] { expire(); }), memory([this] { return heldMemory(engine.get()); }, [this] { runaway(); })
+        : ticker(ProbeInterval), watchdog([this] { expire(); }),
+          memory([this] { return heldMemory(engine.get()); }, [this] { runaway(); })
     {
         create();
     }
@@ -102,14 +107,20 @@ public:
         texts.clear();
         identifiers.clear();
         bridge.reset();
+        ticker.setCounter(nullptr);
+        ticks = QJSValue();
         // The memory ceiling's thread may stop the engine: it never sees one half replaced.
         markStack = markStackFor(memory.limit());
         setMarkStack(markStack);
         std::unique_ptr<QJSEngine> fresh = std::make_unique<QJSEngine>();
         memory.exclusively([&] { engine.swap(fresh); });
         fresh.reset();
-        bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); });
-        bridge->install();
+        bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); },
+                                                [this](const QString &code) { return instrumentText(code); });
+        int *counter = nullptr;
+        ticks = newCounter(engine.get(), counter);
+        ticker.setCounter(counter);
+        bridge->install(ticks);
         modules.insert(moduleKey(Engine::GlobalModule), Module{Engine::GlobalModule, {}, {}, {}});
         memory.forget();
         pristine = true;
@@ -191,6 +202,7 @@ public:
             if (timeout >= 0)
                 watchdog.arm(timeout);
             memory.enter();
+            ticker.start();
         }
         ++depth;
         QJSValue result;
@@ -209,6 +221,7 @@ public:
         if (--depth > 0)
             return;
         watchdog.disarm();
+        ticker.stop();
         memory.leave();
         const Stop reason = Stop(stop.exchange(int(Stop::None)));
         engine->setInterrupted(false);
@@ -254,17 +267,35 @@ public:
         return !constructor.callAsConstructor({program}).isError();
     }
 
+    // The text with its probes, or with those of its loops only, or as written: the first
+    // that still compiles.
+    QString instrumented(const ScannedSource &scanned, const QString &code)
+    {
+        if (scanned.instrumented == code || parses(scanned.instrumented))
+            return scanned.instrumented;
+        if (scanned.loopsOnly != code && parses(scanned.loopsOnly))
+            return scanned.loopsOnly;
+        return code;
+    }
+
+    static ScannedSource scanned(const QString &code)
+    {
+        return scanSource(code, ObjectBridge::probeName() + QLatin1String("()"), ObjectBridge::textProbeName());
+    }
+
     QString prepare(const QString &code, QList<ProcedureInfo> &functions)
     {
-        const ScannedSource scanned = scanSource(code, ObjectBridge::probeName() + QLatin1String("()"));
-        functions = scanned.functions;
-        for (const QString &name : scanned.identifiers)
+        const ScannedSource source = scanned(code);
+        functions = source.functions;
+        for (const QString &name : source.identifiers)
             identifiers.insert(name);
         bridge->addAliases(QStringList(identifiers.cbegin(), identifiers.cend()));
-        if (scanned.instrumented != code && !parses(scanned.instrumented))
-            return code;
-        return scanned.instrumented;
+        return instrumented(source, code);
     }
+
+    // Code that a running script compiles (eval, the Function constructor) probes as the
+    // added texts do.
+    QString instrumentText(const QString &code) { return instrumented(scanned(code), code); }
 
     std::unique_ptr<QJSEngine> engine;
     std::unique_ptr<ObjectBridge> bridge;
@@ -280,6 +311,8 @@ public:
     qint64 markStack = 0;   // what the engine was made with
     bool pristine = true;   // nothing added since it was made
     QElapsedTimer sinceHook;
+    QJSValue ticks;   // what the probes read, raised by the ticker
+    Ticker ticker;
     Watchdog watchdog;
     MemoryCeiling memory;
 };

@@ -24,7 +24,7 @@ namespace {
 // holds an object, becomes a function that calls it.
 // Made by the Function constructor: code that QJSEngine::evaluate() compiles looks up
 // every member by its name on each use, a function made so keeps what it found.
-const char *const preludeParameters[] = {"B", "N", "global", "probeName"};
+const char *const preludeParameters[] = {"B", "N", "global", "probeName", "textProbeName", "tickBuffer"};
 const char *const preludeSource = R"JS(
     'use strict';
     // The globals the bridge uses, as locals: the engine looks a global name up by its
@@ -220,15 +220,21 @@ const char *const preludeSource = R"JS(
     replaceArrayMethod({ join(separator) { return apply(nativeJoin, this, arguments); } }.join);
     replaceArrayMethod({ toString() { return apply(nativeToString, this, arguments); } }.toString);
     replaceArrayMethod({ toLocaleString() { return apply(nativeToLocaleString, this, arguments); } }.toLocaleString);
-    var count = 0;
+    // The host looks for a stop whenever the ticks have moved on, every few milliseconds
+    // however long a pass takes.
+    var ticks = new global.Int32Array(tickBuffer), seen = 0;
     Object.defineProperty(global, probeName, {
         value: function () {
-            if (++count >= 512) {
-                count = 0;
+            if (ticks[0] !== seen) {
+                seen = ticks[0];
                 bProbe();
             }
             return true;
         }
+    });
+    var bInstrumented = B.instrumented;
+    Object.defineProperty(global, textProbeName, {
+        value: function (code) { return typeof code === 'string' ? bInstrumented(code) : code; }
     });
     return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
              takeTrapError: takeTrapError };
@@ -259,8 +265,9 @@ QStringList memberNames(const QMetaObject *metaObject)
 
 } // namespace
 
-ObjectBridge::ObjectBridge(QJSEngine *engine, std::function<void()> probe)
-    : m_engine(engine), m_probe(std::move(probe))
+ObjectBridge::ObjectBridge(QJSEngine *engine, std::function<void()> probe,
+                           std::function<QString(const QString &)> instrument)
+    : m_engine(engine), m_probe(std::move(probe)), m_instrument(std::move(instrument))
 {
 }
 
@@ -274,7 +281,12 @@ QString ObjectBridge::probeName()
     return QStringLiteral("__drcLoopProbe");
 }
 
-void ObjectBridge::install()
+QString ObjectBridge::textProbeName()
+{
+    return QStringLiteral("__drcTextProbe");
+}
+
+void ObjectBridge::install(const QJSValue &ticks)
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     QJSValueList parts;
@@ -285,7 +297,7 @@ void ObjectBridge::install()
     Q_ASSERT(factory.isCallable());
     const QJSValue helpers =
         factory.call({m_engine->newQObject(this), NativeCalls::install(m_engine, this), m_engine->globalObject(),
-                      probeName()});
+                      probeName(), textProbeName(), ticks});
     Q_ASSERT(!helpers.isError());
     m_wrap = helpers.property(QStringLiteral("wrap"));
     m_unwrap = helpers.property(QStringLiteral("unwrap"));
@@ -688,6 +700,16 @@ void ObjectBridge::probe()
         m_probe();
         return QJSValue();
     });
+}
+
+QString ObjectBridge::instrumented(const QString &code)
+{
+    QString result = code;
+    guarded([&] {
+        result = m_instrument(code);
+        return QJSValue();
+    });
+    return result;
 }
 
 } // namespace script::js

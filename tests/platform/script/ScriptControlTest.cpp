@@ -263,6 +263,40 @@ TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
 }
 
+// Endless work that no loop statement of the script's own text does: the cancel hook is
+// still asked, and its stop ends the script with the user interrupt.
+TEST(JScriptCancel, EndsEndlessWorkOfEveryKind)
+{
+    const char *const endless[] = {
+        "eval('while (true) {}');",
+        "new Function('for (;;) {}')();",
+        // Functions that call each other without end, also through callbacks of built-in
+        // functions, with and without a block.
+        "function a(n) { return n > 0 ? b(n - 1) + b(n - 1) : 0; }\nfunction b(n) { return a(n) + a(n); }\na(60);",
+        "function spin(n) { if (n > 0) [1, 2].forEach(function () { spin(n - 1); }); }\nspin(60);",
+        "var spin = n => n > 0 ? [1, 2].forEach(() => spin(n - 1)) : 0;\nspin(60);",
+        // An iterator without end, walked by a built-in function.
+        "var it = { [Symbol.iterator]() { return this; }, next() { return { done: false }; } };\nnew Set(it);",
+    };
+    for (const char *work : endless) {
+        ScriptControl control;
+        control.setLanguage(QStringLiteral("JScript"));
+        int asked = 0;
+        control.setCancelHook([&] { return ++asked >= 3; });
+        control.AddCode(QStringLiteral("function Forever()\n{\n%1\n}\n").arg(QString::fromUtf8(work)));
+        try {
+            control.Run(QStringLiteral("Forever"));
+            ADD_FAILURE() << "ended by itself: " << work;
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.number(), 18) << work;
+        }
+        EXPECT_GE(asked, 3) << work;
+        control.setCancelHook({});
+        control.AddCode(QStringLiteral("function Add(a, b) { return a + b; }"));
+        EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
+    }
+}
+
 // Keep(n) adds n texts of 1 MB to what the script holds; Forever allocates until it is
 // stopped, swallowing every error it can.
 const Code keepingTexts{
