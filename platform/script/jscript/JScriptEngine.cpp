@@ -109,9 +109,9 @@ public:
         bridge.reset();
         ticker.setCounter(nullptr);
         ticks = QJSValue();
-        // The memory ceiling's thread may stop the engine: it never sees one half replaced.
         markStack = markStackFor(memory.limit());
         setMarkStack(markStack);
+        // The memory ceiling's thread may stop the engine: it never sees one half replaced.
         std::unique_ptr<QJSEngine> fresh = std::make_unique<QJSEngine>();
         memory.exclusively([&] { engine.swap(fresh); });
         fresh.reset();
