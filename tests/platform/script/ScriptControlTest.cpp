@@ -432,16 +432,10 @@ qint64 statusBytes(const char *name)
     return -1;
 }
 
-// In a process of its own whose address space or data may grow by 320 MB only, a script
-// with a ceiling far above that fills an array without end: it ends with Out of memory and
-// the process lives on. Exits with 0 when it did so.
-void allocateUnderLimit(int resource, const char *used)
+// The number of the error that ends a script which fills an array without end, with a
+// ceiling far above what the process may have.
+int growWithoutEnd()
 {
-    rlimit limit{};
-    ::getrlimit(resource, &limit);
-    limit.rlim_cur = rlim_t(statusBytes(used) + (qint64(320) << 20));
-    if (::setrlimit(resource, &limit) != 0)
-        std::exit(2);
     ScriptControl control;
     control.setLanguage(QStringLiteral("JScript"));
     control.setMemoryLimit(qint64(64) << 30);
@@ -449,9 +443,21 @@ void allocateUnderLimit(int resource, const char *used)
     try {
         control.Run(QStringLiteral("Grow"));
     } catch (const vb::Error &e) {
-        std::exit(e.number() == vb::OutOfMemory ? 0 : 3);
+        return e.number();
     }
-    std::exit(4);
+    return 0;
+}
+
+// In a process of its own whose address space or data may grow by 320 MB only: the script
+// ends with Out of memory and the process lives on. Exits with 0 when it did so.
+void allocateUnderLimit(int resource, const char *used)
+{
+    rlimit limit{};
+    ::getrlimit(resource, &limit);
+    limit.rlim_cur = rlim_t(statusBytes(used) + (qint64(320) << 20));
+    if (::setrlimit(resource, &limit) != 0)
+        std::exit(2);
+    std::exit(growWithoutEnd() == vb::OutOfMemory ? 0 : 3);
 }
 
 TEST(ScriptControlMemoryDeathTest, CeilingIsNeverAboveWhatTheProcessMayHave)
