@@ -198,6 +198,7 @@ TEST_F(RunDialogTest, CancelEndsAJScriptThatIsBusyWithoutEnd)
     m_loaded->CheckMainScriptOnStart();
     m_loaded->CheckMainScriptOnEnd();
     CJob *job = m_loaded->Jobs()->Item(vb::Variant(1));
+    job->ScriptLanguage = sclJavaScript;
     job->ScriptUserDefined = true;
     job->Script = QStringLiteral("function drConvertMain()\r\n{\r\n\teval('while (true) {}');\r\n}\r\n");
     QTimer::singleShot(200, &m_dialog, [&] { m_dialog.cmdCancelConvert_Click(); });
