@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -122,6 +124,7 @@ struct ParadoxTableReader::Document
     pxdoc_t *doc = nullptr;
     QString error;
     bool open = false;
+    FILE *file = nullptr;   // a table read: opened here, as pxlib opens its files for writing
 
     Document()
     {
@@ -137,6 +140,8 @@ struct ParadoxTableReader::Document
                 PX_close(doc);
             PX_delete(doc);
         }
+        if (file)
+            std::fclose(file);
     }
     QString takeError()
     {
@@ -169,7 +174,11 @@ ParadoxTableReader::ParadoxTableReader(const QString &fileName)
         fail(QStringLiteral("die Datei fehlt oder ist nicht lesbar"));
     if (const QString problem = paradoxStructureProblem(fileName); !problem.isEmpty())
         fail(problem);
-    if (!m_doc->doc || PX_open_file(m_doc->doc, QFile::encodeName(fileName).constData()) < 0)
+    // Only read: a table on a medium or in a folder that cannot be written is read all the same.
+    m_doc->file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+    if (!m_doc->file)
+        fail(systemErrorText(errno));
+    if (!m_doc->doc || PX_open_fp(m_doc->doc, m_doc->file) < 0)
         fail(m_doc->takeError());
     m_doc->open = true;
     m_recoded = PX_set_targetencoding(m_doc->doc, "UTF-8") >= 0;

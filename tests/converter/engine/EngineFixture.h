@@ -29,6 +29,7 @@
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
 #include "support/ServerSkip.h"
+#include "support/TestMounts.h"
 
 // Projects made on real stores, saved as project files, loaded again and run: what a user
 // does between the job editor and the run dialog.
@@ -119,17 +120,27 @@ struct FolderSnapshot
     }
 
     // Write-protects the folder and its files while it lives, as a read-only medium or
-    // share gives them.
+    // share gives them; for root, whom permissions do not stop, the folder is also mounted
+    // read-only.
     class Protected
     {
     public:
-        explicit Protected(const QString &folder) : m_folder(folder) { protect(folder, true); }
-        ~Protected() { protect(m_folder, false); }
+        explicit Protected(const QString &folder) : m_folder(folder)
+        {
+            protect(folder, true);
+            m_mount = std::make_unique<support::ReadOnlyMount>(folder);
+        }
+        ~Protected()
+        {
+            m_mount.reset();
+            protect(m_folder, false);
+        }
         Protected(const Protected &) = delete;
         Protected &operator=(const Protected &) = delete;
 
     private:
         QString m_folder;
+        std::unique_ptr<support::ReadOnlyMount> m_mount;
     };
 
     static void protect(const QString &folder, bool on)
