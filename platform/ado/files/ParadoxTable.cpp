@@ -149,6 +149,16 @@ struct ParadoxTableReader::Document
         error.clear();
         return e;
     }
+    // Why a write failed (errno cleared before it): the system's cause where the disk
+    // refused it, which pxlib's text does not tell, else pxlib's text.
+    QString takeWriteError()
+    {
+        const int code = errno;
+        if (code != ENOSPC && code != EDQUOT && code != EFBIG && code != EIO && code != EROFS)
+            return takeError();
+        error.clear();
+        return systemErrorText(code);
+    }
 };
 
 QString paradoxMemoFile(const QString &tableFile)
@@ -595,19 +605,21 @@ void ParadoxTableWriter::writeRow(const QVariantList &row)
         }
         data += len;
     }
+    errno = 0;
     if (PX_put_record(doc, m_record.data()) < 0) {
         raiseFileError(QStringLiteral("In die Paradox-Tabelle „%1“ kann nicht geschrieben werden (%2).")
-                           .arg(m_fileName, m_doc->takeError()));
+                           .arg(m_fileName, m_doc->takeWriteError()));
     }
 }
 
 void ParadoxTableWriter::commit()
 {
+    errno = 0;
     PX_close(m_doc->doc);
     m_doc->open = false;
     if (!m_doc->error.isEmpty()) {
         raiseFileError(QStringLiteral("Die Paradox-Tabelle „%1“ kann nicht geschrieben werden (%2).")
-                           .arg(m_fileName, m_doc->takeError()));
+                           .arg(m_fileName, m_doc->takeWriteError()));
     }
     if (m_memoFile)
         m_memoFile->commit();

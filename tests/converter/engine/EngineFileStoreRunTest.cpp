@@ -490,6 +490,34 @@ TEST_P(FileStoreRunTest, TextRecordsThatDoNotMatchTheHeaderAreNamedInTheRunLog)
               (QStringList{QStringLiteral("1|Anna;Bonn\r\n2;Bernd;Köln\"|-"), QStringLiteral("3|Clara|Bonn;Nord")}));
 }
 
+// A target whose disk runs full as its files are written back: the run fails with a German
+// report that names the file and the cause.
+TEST_P(FileStoreRunTest, FullDiskUnderTheTargetIsReportedInGerman)
+{
+    if (kind() == FileKind::Dbase || kind() == FileKind::ParadoxDsn)
+        GTEST_SKIP() << "a new table of a Paradox folder is a Paradox table";
+    fileTargetProject();
+    QStringList more;
+    for (int nr = 10; nr < 1500; ++nr)
+        more << QStringLiteral("INSERT INTO \"%1\" VALUES (%2, '%3', 'Bonn')").arg(TableName).arg(nr).arg(QString(40, u'n'));
+    execAll(source(), more);
+    const QFileInfo place(location(target()));
+    const support::SmallFileSystem disk(place.isDir() ? place.filePath() : place.absolutePath(), 32 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "only root mounts a small file system here";
+
+    const RunOutcome r = run();
+    EXPECT_GT(r.errorCount, 0) << qPrintable(r.log);
+    const QString file = kind() == FileKind::Text ? TableName + QStringLiteral(".txt")
+                         : kind() == FileKind::Excel ? QStringLiteral("Mappe.xlsx")
+                                                     : TableName + QStringLiteral(".db");
+    const QRegularExpression report(QStringLiteral("„[^“]*%1“ kann nicht geschrieben werden[^\\r\\n]*auf dem Datenträger ist "
+                                                   "kein Platz mehr frei")
+                                        .arg(QRegularExpression::escape(file)));
+    EXPECT_TRUE(r.result.contains(report)) << qPrintable(r.result);
+    EXPECT_TRUE(r.log.contains(report)) << qPrintable(r.log);
+}
+
 // Every value of the shared table of values into the file store, inserted and then
 // updated over other values, by a conversion in VBScript and in JScript: each reads back as
 // it left or as the record's script made it, except where the store's own format cannot hold
