@@ -313,10 +313,29 @@ void JobConversion::prepareTarget()
     }
     m_step = QStringLiteral("Zielobjekt erzeugen : [") + name + u']';
     m_error = m_targetStore->CreateObject(name, m_statementText);
+    if (!m_error.isEmpty() && madeMeanwhile(name)) {
+        // Another run or program made the table after it was looked for: the job writes into
+        // it as into any table it finds.
+        log(QStringLiteral("Die Tabelle „%1“ wurde inzwischen von anderer Seite angelegt; sie wird verwendet, wie sie "
+                           "ist.")
+                .arg(name));
+        m_error.clear();
+        return;
+    }
     if (!m_error.isEmpty()) {
         log(m_step.text() + CrLf + m_error + CrLf + m_statementText);
         addEventLog(m_error);
         throw EndJob{};
+    }
+}
+
+bool JobConversion::madeMeanwhile(const QString &name)
+{
+    try {
+        return m_targetStore->ObjectExists(name);
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+        return false;
     }
 }
 

@@ -44,6 +44,8 @@ private:
     void openSource();
     void loadScripts();
     void prepareTarget();
+    // Whether the table that could not be created exists by now.
+    bool madeMeanwhile(const QString &name);
     void emptyTarget();
     void convertRecords();
     // One record; false when the source has no more rows.
