@@ -591,13 +591,36 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
 
 void JobConversion::warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value)
 {
-    if (type != ado::adDouble || !ado::values::roundedByDouble(value))
+    QString what;
+    if (type == ado::adDouble && ado::values::roundedByDouble(value)) {
+        what = QStringLiteral("die ganze Zahl %1 hat mehr Stellen, als eine Spalte für Kommazahlen genau hält (15), und "
+                              "wird gerundet.")
+                   .arg(value.stringValue());
+    } else if (ado::values::lostBySingle(value) && targetType(column, type) == ado::adSingle) {
+        const double d = value.doubleValue();
+        what = std::fabs(d) < 1 ? QStringLiteral("die Zahl %1 ist zu klein für eine Spalte einfacher Genauigkeit (FLOAT, "
+                                                 "REAL) und wird als 0 gespeichert.")
+                                : QStringLiteral("die Zahl %1 liegt außerhalb des Bereichs einer Spalte einfacher "
+                                                 "Genauigkeit (FLOAT, REAL), der bis 3,4E+38 reicht.");
+        what = what.arg(vb::CStr(value));
+    }
+    if (what.isEmpty())
         return;
-    log(QStringLiteral("Warnung: Tabelle „%1“, Datensatz %2, Spalte „%3“: die ganze Zahl %4 hat mehr Stellen, als eine "
-                       "Spalte für Kommazahlen genau hält (15), und wird gerundet.")
-            .arg(m_target->ItemObjectName())
-            .arg(n)
-            .arg(column, value.stringValue()));
+    log(QStringLiteral("Warnung: Tabelle „%1“, Datensatz %2, Spalte „%3“: ").arg(m_target->ItemObjectName()).arg(n).arg(column)
+        + what);
+}
+
+int JobConversion::targetType(const QString &column, int given)
+{
+    ado::Recordset &target = *m_engine.m_targetRecordset;
+    if (m_path != TargetPath::Statements || target.state() != ado::adStateOpen)
+        return given;
+    try {
+        return target.fields()->Item(vb::Variant(column))->type();
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+        return given;
+    }
 }
 
 void JobConversion::writeRow(qint64 n, bool insert)

@@ -54,8 +54,11 @@ private:
     converter::BoundStatement targetSearch();
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
     // Warns in the run log when a column of Doubles rounds the whole number that the
-    // record gives it.
+    // record gives it, or a column of Singles cannot hold its number.
     void warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value);
+    // The type of the target's column: a MySQL target's statement may bind its value in
+    // another one (the mapping's), but the column decides what it holds.
+    int targetType(const QString &column, int given);
     void recordFailed(const QString &report);
     // Lets go of a row the target rows hold unsaved (a new or changed row).
     void dropUnsavedRow();

@@ -1,0 +1,113 @@
+// Values that a target cannot hold as they are: each arrives as the target keeps it and is
+// named in the run log with its record and column, never changed without a word.
+
+#include <QRegularExpression>
+
+#include "EngineFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+const QString Table = QStringLiteral("Engine_Werte");
+
+// The record with a tiny number and a text with a NUL character in it, a plain one, and one
+// whose number is beyond the range of single precision.
+const QStringList SourceStatements{
+    QStringLiteral("CREATE TABLE Engine_Werte (nr INTEGER NOT NULL PRIMARY KEY, f DOUBLE, t VARCHAR(100))"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (1, 1e-50, 'a' || char(0) || 'b')"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (2, 1.5, 'ok')"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (3, 1e50, 'x')"),
+};
+
+struct TargetCase
+{
+    const char *name;
+    Kind kind;
+    const char *singleType;   // the target's type of single precision
+};
+
+class TargetValueTest : public EngineTest, public ::testing::WithParamInterface<TargetCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_configured)
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quotedTable()});
+    }
+
+    QString quotedTable()
+    {
+        return whileOpen(*m_project.DestDataBase(), [&] { return m_project.DestDataBase()->QuoteName(Table); });
+    }
+
+    // The target's rows by number: the number and the text as they are read back.
+    QMap<int, std::pair<double, QString>> targetRows()
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        const QString table = quotedTable();
+        return whileOpen(target, [&] {
+            QMap<int, std::pair<double, QString>> found;
+            std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + table));
+            for (; !rows->isEof(); rows->MoveNext())
+                found.insert(vb::CLng(rows->value(0)), {vb::CDbl(rows->value(1)), vb::CStr(rows->value(2))});
+            return found;
+        });
+    }
+
+    bool m_configured = false;
+};
+
+// What the run log says of a record's column.
+QRegularExpression warning(int record, const char *column, const QString &text)
+{
+    return QRegularExpression(QStringLiteral("Warnung: Tabelle „Engine_Werte“, Datensatz %1, Spalte „%2“: %3")
+                                  .arg(record)
+                                  .arg(QLatin1String(column), QRegularExpression::escape(text)),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
+{
+    const TargetCase &c = GetParam();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
+    QTemporaryDir targetDir;
+    const QString reason = configure(target, c.kind, targetDir, QStringLiteral("ziel.mdb"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    m_configured = true;
+    TearDown();
+    execAll(*m_project.SourceDataBase(), SourceStatements);
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, f %2, t VARCHAR(100))")
+                         .arg(quotedTable(), QLatin1String(c.singleType))});
+    makeJobs(Table);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+
+    const RunOutcome r = run();
+    const QMap<int, std::pair<double, QString>> rows = targetRows();
+
+    // A number that single precision holds only as 0 arrives as 0, named.
+    EXPECT_TRUE(r.log.contains(warning(1, "f", QStringLiteral("die Zahl 1E-50 ist zu klein")))) << qPrintable(r.log);
+    ASSERT_TRUE(rows.contains(1)) << qPrintable(r.log);
+    EXPECT_EQ(rows.value(1).first, 0.0);
+    // One beyond its range is named too, whether the record fails on it or the store keeps
+    // what it can.
+    EXPECT_TRUE(r.log.contains(warning(3, "f", QStringLiteral("die Zahl 1E+50 liegt außerhalb")))
+                || r.log.contains(QStringLiteral("Der Wert „1E+50“ passt nicht zum Typ des Feldes")))
+        << qPrintable(r.log);
+    EXPECT_EQ(rows.value(2), std::make_pair(1.5, QStringLiteral("ok")));
+    EXPECT_FALSE(r.log.contains(QRegularExpression(QStringLiteral("Datensatz 2, Spalte")))) << qPrintable(r.log);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest,
+                         ::testing::Values(TargetCase{"Sqlite", Kind::Access, "SINGLE"},
+                                           TargetCase{"MySql", Kind::MySql, "FLOAT"},
+                                           TargetCase{"MariaDbDsn", Kind::MariaDbDsn, "FLOAT"},
+                                           TargetCase{"Postgres", Kind::PostgresDsn, "REAL"},
+                                           TargetCase{"Firebird", Kind::Interbase, "FLOAT"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
