@@ -603,6 +603,10 @@ void JobConversion::warnIfRounded(qint64 n, const QString &column, int type, con
                                 : QStringLiteral("die Zahl %1 liegt außerhalb des Bereichs einer Spalte einfacher "
                                                  "Genauigkeit (FLOAT, REAL), der bis 3,4E+38 reicht.");
         what = what.arg(vb::CStr(value));
+    } else if (value.isString()) {
+        const ado::Connection *connection = m_targetStore->Connection();
+        if (connection && connection->state() == ado::adStateOpen)
+            what = connection->textLoss(value.stringValue());
     }
     if (what.isEmpty())
         return;

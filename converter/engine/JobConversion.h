@@ -53,8 +53,9 @@ private:
     // The statement that opens the target rows for the record: see m_insertLookup.
     converter::BoundStatement targetSearch();
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
-    // Warns in the run log when a column of Doubles rounds the whole number that the
-    // record gives it, or a column of Singles cannot hold its number.
+    // Warns in the run log when the target cannot hold the value that the record gives a
+    // column as it is: a column of Doubles rounds a whole number, a column of Singles cannot
+    // hold a number, the store cannot keep a character of a text.
     void warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value);
     // The type of the target's column: a MySQL target's statement may bind its value in
     // another one (the mapping's), but the column decides what it holds.

@@ -385,6 +385,11 @@ QString Connection::quoteIdentifier(const QString &name) const
     return provider().quoteIdentifier(name);
 }
 
+QString Connection::textLoss(const QString &text) const
+{
+    return provider().textLoss(text);
+}
+
 QString Connection::openQuote() const
 {
     const QChar q = provider().openQuote();

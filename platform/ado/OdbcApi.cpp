@@ -122,6 +122,43 @@ ColumnAttributes columnAttributes(Handle stmt, int column)
     return a;
 }
 
+QList<int> columnTypes(Handle stmt)
+{
+    QList<int> types;
+    SQLSMALLINT count = 0;
+    if (!stmt || !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
+        return types;
+    for (SQLSMALLINT column = 1; column <= count; ++column) {
+        SQLLEN type = 0;
+        SQLColAttributeW(stmt, SQLUSMALLINT(column), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type);
+        types.append(int(type));
+    }
+    return types;
+}
+
+bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null)
+{
+    bytes.clear();
+    null = false;
+    char buffer[8192];
+    while (true) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(stmt, SQLUSMALLINT(column + 1), SQL_C_BINARY, buffer, sizeof buffer, &indicator);
+        if (r == SQL_NO_DATA)
+            return !bytes.isEmpty();
+        if (!SQL_SUCCEEDED(r))
+            return false;
+        if (indicator == SQL_NULL_DATA) {
+            null = true;
+            return true;
+        }
+        const bool more = r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > SQLLEN(sizeof buffer));
+        bytes.append(buffer, more ? qsizetype(sizeof buffer) : qsizetype(indicator));
+        if (!more)
+            return true;
+    }
+}
+
 QString sqlState(Handle stmt)
 {
     if (!stmt)

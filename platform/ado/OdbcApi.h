@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +33,13 @@ struct ColumnAttributes
     long long displaySize = 0;
 };
 ColumnAttributes columnAttributes(Handle stmt, int column);
+// The SQL types (SQL_DESC_CONCISE_TYPE) of the columns of the statement's result, read
+// without touching its rows.
+QList<int> columnTypes(Handle stmt);
+// The bytes of a column (0-based) of the statement's current row as the driver holds them,
+// read in pieces; false when the driver has none to give (the column was read already).
+// null: the value is NULL.
+bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null);
 
 // SQLSTATE of the first diagnostic record of a statement.
 QString sqlState(Handle stmt);

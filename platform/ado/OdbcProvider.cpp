@@ -89,6 +89,11 @@ void OdbcProvider::open()
         setQuotes(quote.at(0), quote.at(0));
     if (dialect().kind() == SqlDialect::Generic)
         setDialect(SqlDialect::kindFromDbmsName(odbc::dbmsName(dbc)));
+    if (dialect().kind() == SqlDialect::MySql) {
+        QSqlQuery settings = newQuery();
+        if (settings.exec(QStringLiteral("SELECT @@character_set_results")) && settings.next())
+            m_utf8Texts = settings.value(0).toString().startsWith(QLatin1String("utf8"), Qt::CaseInsensitive);
+    }
 }
 
 int OdbcProvider::adoType(int sqlType, bool isUnsigned)
@@ -240,7 +245,19 @@ QVariant OdbcProvider::bindable(const QVariant &value) const
     // driver stores that zero as part of the text. As UTF-8 bytes the text arrives exactly.
     if (dialect().kind() == SqlDialect::MySql && value.metaType().id() == QMetaType::QString && !value.isNull())
         return QVariant(value.toString().toUtf8());
+    // PostgreSQL keeps no character 0 in a text, and psqlODBC would end the text there: the
+    // character goes, the rest of the text stays (textLoss tells).
+    if (value.metaType().id() == QMetaType::QString && !textLoss(value.toString()).isEmpty())
+        return QVariant(value.toString().remove(QChar(0)));
     return value;
+}
+
+QString OdbcProvider::textLoss(const QString &text) const
+{
+    if (dialect().kind() != SqlDialect::PostgreSql || !text.contains(QChar(0)))
+        return QString();
+    return QStringLiteral("das Zeichen mit dem Code 0 kann PostgreSQL in einem Text nicht speichern; es wird aus dem "
+                          "Text entfernt.");
 }
 
 bool OdbcProvider::transactionLost()

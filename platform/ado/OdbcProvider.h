@@ -19,6 +19,9 @@ public:
     void open() override;
     // The MariaDB driver (3.1) stores every result, whatever cursor or option it is given.
     bool buffersResults() const override { return dialect().kind() == SqlDialect::MySql; }
+    // It also ends a text that it hands out as UTF-16 at the text's first character 0; as
+    // bytes it gives the whole text, when the server sends texts in UTF-8.
+    bool readsTextsAsBytes() const override { return m_utf8Texts; }
     QList<FieldInfo> describe(const QSqlQuery &query) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;
@@ -34,6 +37,7 @@ public:
     // The ADO type of an ODBC SQL type (SQL_INTEGER → adInteger, SQL_WVARCHAR → adVarWChar, ...).
     static int adoType(int sqlType, bool isUnsigned);
     QVariant bindable(const QVariant &value) const override;
+    QString textLoss(const QString &text) const override;
     bool needsRowSavepoints() const override { return dialect().kind() == SqlDialect::PostgreSql; }
     bool transactionLost() override;
     void endFailedRead() override;
@@ -48,6 +52,7 @@ private:
     QString m_odbcText;
     // The driver itself is told to refuse changes (a Jet file it can only read).
     bool m_readOnlyDriver;
+    bool m_utf8Texts = false;
 };
 
 } // namespace ado

@@ -136,6 +136,8 @@ public:
     // Whether the driver reads a whole result into memory before handing out its first
     // row, even on a forward-only query.
     virtual bool buffersResults() const { return false; }
+    // Whether texts are read as their UTF-8 bytes rather than as the driver's UTF-16 of them.
+    virtual bool readsTextsAsBytes() const { return false; }
 
     // The ADO description of the columns of an executed query.
     virtual QList<FieldInfo> describe(const QSqlQuery &query) = 0;
@@ -161,6 +163,9 @@ public:
 
     // A value as the driver must receive it bound.
     virtual QVariant bindable(const QVariant &value) const { return value; }
+    // What the store makes of a text that it cannot hold as it is, as a German clause; ""
+    // when it holds the text.
+    virtual QString textLoss(const QString &text) const { Q_UNUSED(text); return {}; }
     // A field's value of the ADO type as the driver must receive it bound.
     QVariant bindableValue(const vb::Variant &value, int adoType) const
     {

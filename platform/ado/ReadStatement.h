@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -56,18 +57,31 @@ public:
     bool run(const QVariantList &values) override;
     bool returnsRows() const override { return m_query.isSelect(); }
     int columnCount() const override;
-    bool next() override { return m_query.next(); }
-    QVariant value(int column) const override { return m_query.value(column); }
-    void finish() override { m_query.finish(); }
+    bool next() override;
+    QVariant value(int column) const override;
+    void finish() override;
     QList<FieldInfo> describe() override;
     [[noreturn]] void raiseError() const override;
     QSqlQuery *query() override { return &m_query; }
 
 private:
+    // A text column of a store whose texts are read as their bytes, from the driver itself
+    // and before QODBC reads it: every such column up to the one asked for is read so, in
+    // the order of the columns.
+    QVariant valueWithTextBytes(int column) const;
+    void forgetRow() const;
+
     Provider &m_provider;
     QString m_statement;
     QSqlQuery m_query;
     bool m_prepared = false;
+    bool m_textsAsBytes = false;
+    // For a store whose texts are read as bytes: which columns are texts (known once the
+    // statement ran), and of the current row the texts read and the last column reached.
+    mutable QList<bool> m_textColumns;
+    mutable QHash<int, QVariant> m_texts;
+    mutable int m_reached = -1;
+    mutable int m_row = QSql::BeforeFirstRow;
 };
 
 } // namespace ado

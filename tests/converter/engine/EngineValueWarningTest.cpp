@@ -25,6 +25,7 @@ struct TargetCase
     const char *name;
     Kind kind;
     const char *singleType;   // the target's type of single precision
+    bool holdsNul;            // texts may hold the character 0
 };
 
 class TargetValueTest : public EngineTest, public ::testing::WithParamInterface<TargetCase>
@@ -100,14 +101,77 @@ TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
     EXPECT_EQ(rows.value(2), std::make_pair(1.5, QStringLiteral("ok")));
     EXPECT_FALSE(r.log.contains(QRegularExpression(QStringLiteral("Datensatz 2, Spalte")))) << qPrintable(r.log);
 
+    // A text with the character 0 arrives whole where the store holds it, else without the
+    // character, named.
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    if (c.holdsNul) {
+        EXPECT_EQ(rows.value(1).second, withNul);
+        EXPECT_FALSE(r.log.contains(QStringLiteral("Spalte „t“"), Qt::CaseInsensitive)) << qPrintable(r.log);
+    } else {
+        EXPECT_EQ(rows.value(1).second, QStringLiteral("ab"));
+        EXPECT_TRUE(r.log.contains(warning(1, "t", QStringLiteral("das Zeichen mit dem Code 0")))) << qPrintable(r.log);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest,
-                         ::testing::Values(TargetCase{"Sqlite", Kind::Access, "SINGLE"},
-                                           TargetCase{"MySql", Kind::MySql, "FLOAT"},
-                                           TargetCase{"MariaDbDsn", Kind::MariaDbDsn, "FLOAT"},
-                                           TargetCase{"Postgres", Kind::PostgresDsn, "REAL"},
-                                           TargetCase{"Firebird", Kind::Interbase, "FLOAT"}),
+                         ::testing::Values(TargetCase{"Sqlite", Kind::Access, "SINGLE", true},
+                                           TargetCase{"MySql", Kind::MySql, "FLOAT", true},
+                                           TargetCase{"MariaDbDsn", Kind::MariaDbDsn, "FLOAT", true},
+                                           TargetCase{"Postgres", Kind::PostgresDsn, "REAL", false},
+                                           TargetCase{"Firebird", Kind::Interbase, "FLOAT", true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A MariaDB source's texts arrive whole, whatever they hold: the character 0, letters beyond
+// Latin-1, the empty text beside Null, more than the driver hands out at once.
+class MariaDbSourceTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_configured)
+            tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE IF EXISTS Engine_Texte")});
+    }
+
+    bool m_configured = false;
+};
+
+TEST_F(MariaDbSourceTest, TextsArriveWhole)
+{
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString reason = configure(source, Kind::MySql, m_dir, QStringLiteral("quelle.mdb"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    m_configured = true;
+    TearDown();
+    target.setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(target, Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
+    execAll(source, {QStringLiteral("CREATE TABLE Engine_Texte (nr INTEGER NOT NULL PRIMARY KEY, t LONGTEXT, n INTEGER)"),
+                     QStringLiteral("INSERT INTO Engine_Texte VALUES (1, CONCAT('a', CHAR(0), 'b'), 1), "
+                                    "(2, 'Grüße €', 2), (3, '', 3), (4, NULL, 4), "
+                                    "(5, CONCAT(REPEAT('x', 20000), CHAR(0), 'y'), 5)")});
+    makeJobs(QStringLiteral("Engine_Texte"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QList<vb::Variant> texts = whileOpen(target, [&] {
+        QList<vb::Variant> found;
+        std::unique_ptr<ado::Recordset> rows(
+            target.Connection()->Execute(QStringLiteral("SELECT t, n FROM Engine_Texte ORDER BY nr")));
+        for (; !rows->isEof(); rows->MoveNext()) {
+            found << rows->value(0);
+            EXPECT_EQ(vb::CLng(rows->value(1)), found.size());
+        }
+        return found;
+    });
+    ASSERT_EQ(texts.size(), 5);
+    EXPECT_EQ(texts.at(0).stringValue(), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    EXPECT_EQ(texts.at(1).stringValue(), QStringLiteral("Grüße €"));
+    EXPECT_TRUE(texts.at(2).isString() && texts.at(2).stringValue().isEmpty());
+    EXPECT_TRUE(texts.at(3).isNull());
+    EXPECT_EQ(texts.at(4).stringValue(), QString(20000, u'x') + QChar(0) + QStringLiteral("y"));
+}
 
 } // namespace
