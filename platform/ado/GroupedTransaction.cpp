@@ -126,7 +126,14 @@ bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, c
     const int batchRows = insertBatchRows(int(columns.size()));
     if (batchRows < 2)
         return false;
-    if (!m_waiting.rows.isEmpty() && (m_waiting.writer != writer || m_waiting.key != key))
+    // Rows that go together stay far within what the server takes in one statement; a row
+    // of half that goes alone, and one beyond it is refused alone, before it is sent.
+    const qint64 budget = m_provider->packetLimit() / 2;
+    const qint64 packet = budget > 0 ? Provider::packetBytes(values) : 0;
+    if (packet > budget)
+        return false;
+    if (!m_waiting.rows.isEmpty()
+        && (m_waiting.writer != writer || m_waiting.key != key || (budget > 0 && m_waiting.packet + packet > budget)))
         flush();
     if (m_waiting.rows.isEmpty()) {
         m_waiting.writer = writer;
@@ -135,6 +142,7 @@ bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, c
     }
     for (const QVariant &v : std::as_const(values))
         m_waiting.bytes += sizeOf(v);
+    m_waiting.packet += packet;
     m_waiting.rows.append(std::move(values));
     m_waiting.tags.append(m_tag);
     // Never more of them than the open group still takes: its transaction ends with its last

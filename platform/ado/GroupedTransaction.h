@@ -64,6 +64,7 @@ private:
         QList<QVariantList> rows;
         QList<QVariant> tags;
         qint64 bytes = 0;
+        qint64 packet = 0;   // what the rows carry to a server, where it bounds a statement
     };
 
     int insertBatchRows(int columns) const;

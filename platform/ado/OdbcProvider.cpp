@@ -91,8 +91,11 @@ void OdbcProvider::open()
         setDialect(SqlDialect::kindFromDbmsName(odbc::dbmsName(dbc)));
     if (dialect().kind() == SqlDialect::MySql) {
         QSqlQuery settings = newQuery();
-        if (settings.exec(QStringLiteral("SELECT @@character_set_results")) && settings.next())
+        if (settings.exec(QStringLiteral("SELECT @@character_set_results, @@max_allowed_packet")) && settings.next()) {
             m_utf8Texts = settings.value(0).toString().startsWith(QLatin1String("utf8"), Qt::CaseInsensitive);
+            // The server drops the connection on a statement beyond it.
+            setPacketLimit(settings.value(1).toLongLong());
+        }
     }
 }
 

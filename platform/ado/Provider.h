@@ -61,6 +61,14 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Throws the German refusal when the store is read-only.
     void checkWritable() const;
+    // The most a statement may carry to the store's server (MariaDB's max_allowed_packet); 0
+    // when there is no such bound. A statement beyond it would cost the connection.
+    qint64 packetLimit() const { return m_packetLimit; }
+    // What values bound to a statement carry at most, with what each costs beside its bytes.
+    static qint64 packetBytes(const QVariantList &values);
+    // Throws the German refusal of a row (for the table, when named) or statement of that
+    // many bytes that the server would not take; nothing is sent then.
+    void checkPacket(qint64 bytes, const QString &table = QString()) const;
     // The store as messages name it (a file or server, never a password).
     const QString &displayName() const { return m_displayName; }
 
@@ -186,6 +194,7 @@ protected:
     // Creates the QSqlDatabase of this provider under a connection name of its own.
     QSqlDatabase addDatabase(const QString &driverName);
     void setQuotes(QChar open, QChar close);
+    void setPacketLimit(qint64 bytes) { m_packetLimit = bytes; }
     void setDialect(SqlDialect::Kind kind) { m_dialect = SqlDialect(kind); }
     // Throws the German error of a failed opening.
     [[noreturn]] void raiseOpenError(const QSqlError &error) const;
@@ -216,6 +225,7 @@ private:
     QChar m_openQuote = u'"';
     QChar m_closeQuote = u'"';
     int m_loginTimeout = 0;
+    qint64 m_packetLimit = 0;
     std::function<void(const QString &)> m_hintHandler;
 };
 

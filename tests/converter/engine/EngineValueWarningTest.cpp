@@ -174,4 +174,86 @@ TEST_F(MariaDbSourceTest, TextsArriveWhole)
     EXPECT_EQ(texts.at(4).stringValue(), QString(20000, u'x') + QChar(0) + QStringLiteral("y"));
 }
 
+// A value larger than the MariaDB server takes in one statement fails its own record with a
+// report that names the bound; the connection stays and every other row arrives, inserted or
+// updated.
+class PacketLimitTest : public EngineTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_configured)
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE IF EXISTS Engine_Gross")});
+    }
+
+    bool m_configured = false;
+};
+
+TEST_P(PacketLimitTest, TheRecordBeyondItFailsAlone)
+{
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(source, Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
+    QTemporaryDir targetDir;
+    const QString reason = configure(target, GetParam(), targetDir, QStringLiteral("ziel.mdb"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    m_configured = true;
+    TearDown();
+    const qint64 limit = whileOpen(target, [&] {
+        std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(QStringLiteral("SELECT @@max_allowed_packet")));
+        return qint64(vb::CDbl(found->value(0)));
+    });
+    execAll(target, {QStringLiteral("CREATE TABLE Engine_Gross (nr INTEGER NOT NULL PRIMARY KEY, t LONGTEXT)")});
+    QStringList rows{QStringLiteral("CREATE TABLE Engine_Gross (nr INTEGER NOT NULL PRIMARY KEY, t TEXT)")};
+    for (int nr = 1; nr <= 6; ++nr) {
+        rows << (nr == 3 ? QStringLiteral("INSERT INTO Engine_Gross VALUES (3, printf('%.*c', %1, 'x'))").arg(limit + 1000)
+                         : QStringLiteral("INSERT INTO Engine_Gross VALUES (%1, 'Zeile %1')").arg(nr));
+    }
+    execAll(source, rows);
+    makeJobs(QStringLiteral("Engine_Gross"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    const auto targetRows = [&] {
+        return whileOpen(target, [&] {
+            QStringList found;
+            std::unique_ptr<ado::Recordset> rows(
+                target.Connection()->Execute(QStringLiteral("SELECT nr, LENGTH(t), LEFT(t, 8) FROM Engine_Gross ORDER BY nr")));
+            for (; !rows->isEof(); rows->MoveNext())
+                found << vb::CStr(rows->value(0)) + u'|' + vb::CStr(rows->value(1)) + u'|' + vb::CStr(rows->value(2));
+            return found;
+        });
+    };
+    // The report names the store, the bound and the table (an update's statement), then the record.
+    const QRegularExpression report(
+        QStringLiteral("Die Verbindung zu [^\\r\\n]+ nimmt in einer Anweisung höchstens %1 Bytes an \\(max_allowed_packet\\); "
+                       "die (Zeile für die Tabelle „Engine_Gross“|Anweisung) ist mit \\d+ Bytes größer und wird nicht "
+                       "gesendet\\.[^#]*Datensatz 3\\b")
+            .arg(limit));
+
+    RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log.left(20000));
+    EXPECT_TRUE(r.log.contains(report)) << qPrintable(r.log.left(20000));
+    EXPECT_EQ(targetRows(), (QStringList{QStringLiteral("1|7|Zeile 1"), QStringLiteral("2|7|Zeile 2"),
+                                         QStringLiteral("4|7|Zeile 4"), QStringLiteral("5|7|Zeile 5"),
+                                         QStringLiteral("6|7|Zeile 6")}));
+
+    // The same by update: the target holds every row, the source's texts changed.
+    execAll(target, {QStringLiteral("INSERT INTO Engine_Gross VALUES (3, 'alt')")});
+    execAll(source, {QStringLiteral("UPDATE Engine_Gross SET t = 'Neu ' || nr WHERE nr <> 3")});
+    CJob *ours = job();
+    ours->DestinationUpdate = true;
+    ours->JobSource()->KeyField = QStringLiteral("nr");
+    ours->JobDest()->KeyField = QStringLiteral("nr");
+    r = run();
+    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log.left(20000));
+    EXPECT_TRUE(r.log.contains(report)) << qPrintable(r.log.left(20000));
+    EXPECT_EQ(targetRows(), (QStringList{QStringLiteral("1|5|Neu 1"), QStringLiteral("2|5|Neu 2"), QStringLiteral("3|3|alt"),
+                                         QStringLiteral("4|5|Neu 4"), QStringLiteral("5|5|Neu 5"),
+                                         QStringLiteral("6|5|Neu 6")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PacketLimitTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+
 } // namespace
