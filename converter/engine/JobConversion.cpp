@@ -420,6 +420,7 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
         vb::PendingError::clear();
         failures.append({QVariant(), error});
     }
+    reportWarnings(group);
     if (failures.isEmpty())
         return;
     const JobStep savedStep = m_step;
@@ -608,10 +609,22 @@ void JobConversion::warnIfRounded(qint64 n, const QString &column, int type, con
         if (connection && connection->state() == ado::adStateOpen)
             what = connection->textLoss(value.stringValue());
     }
-    if (what.isEmpty())
-        return;
-    log(QStringLiteral("Warnung: Tabelle „%1“, Datensatz %2, Spalte „%3“: ").arg(m_target->ItemObjectName()).arg(n).arg(column)
-        + what);
+    if (!what.isEmpty())
+        warn(QString::number(n), column, what);
+}
+
+void JobConversion::warn(const QString &record, const QString &column, const QString &what)
+{
+    QString line = QStringLiteral("Warnung: Tabelle „%1“, Datensatz %2").arg(m_target->ItemObjectName(), record);
+    if (!column.isEmpty())
+        line += QStringLiteral(", Spalte „%1“").arg(column);
+    log(line + QStringLiteral(": ") + what);
+}
+
+void JobConversion::reportWarnings(ado::WriteGroup &group)
+{
+    for (const ado::RowWarning &warning : group.takeWarnings())
+        warn(warning.tag.isValid() ? warning.tag.toString() : QStringLiteral("?"), warning.column, warning.text);
 }
 
 int JobConversion::targetType(const QString &column, int given)

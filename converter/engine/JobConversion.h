@@ -57,6 +57,10 @@ private:
     // column as it is: a column of Doubles rounds a whole number, a column of Singles cannot
     // hold a number, the store cannot keep a character of a text.
     void warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value);
+    // Writes the run log's warning of a value of a record's column ("" when it names none).
+    void warn(const QString &record, const QString &column, const QString &what);
+    // What the store reported of rows beside writing them (a server without strict mode).
+    void reportWarnings(ado::WriteGroup &group);
     // The type of the target's column: a MySQL target's statement may bind its value in
     // another one (the mapping's), but the column decides what it holds.
     int targetType(const QString &column, int given);
@@ -72,7 +76,8 @@ private:
     // Forgets the inserted rows that are in the store by now.
     void forgetWrittenRows(const ado::WriteGroup &group);
     // Rows of the group that failed after their record was done are failed records too;
-    // commit first writes what the group still holds.
+    // commit first writes what the group still holds. What the store reported beside
+    // writing rows is logged first.
     void reportLateFailures(ado::WriteGroup &group, bool commit);
     bool sourceAtEnd() const;
     void moveSource();

@@ -1,11 +1,13 @@
 #include "platform/ado/GroupedTransaction.h"
 
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/RowWriter.h"
+#include "platform/ado/StatementWarnings.h"
 
 namespace ado {
 
@@ -178,6 +180,7 @@ void GroupedTransaction::flush(bool background)
             m_flushing = false;
             return;
         }
+        const QScopedValueRollback<const QList<QVariant> *> writing(m_writing, &waiting.tags);
         waiting.writer->insertRows(waiting.columns, waiting.rows, written);
     } catch (const vb::Error &) {
     }
@@ -195,6 +198,7 @@ void GroupedTransaction::settle()
     const QVariant tag = m_tag;
     QList<bool> written;
     try {
+        const QScopedValueRollback<const QList<QVariant> *> writing(m_writing, &running.tags);
         running.writer->finishInsertRows(written);
     } catch (const vb::Error &) {
     }
@@ -251,6 +255,14 @@ bool GroupedTransaction::statementFailed(const QString &cause)
     return true;
 }
 
+void GroupedTransaction::statementWarned(const QList<StatementWarning> &warnings)
+{
+    for (const StatementWarning &warning : warnings) {
+        const QVariant tag = m_writing && warning.row < m_writing->size() ? m_writing->at(warning.row) : m_tag;
+        m_warnings.append(RowWarning{tag, warning.column, warning.text});
+    }
+}
+
 void GroupedTransaction::statementChanged()
 {
     if (m_open && m_provider->needsRowSavepoints())
@@ -286,6 +298,11 @@ void GroupedTransaction::detach()
 QList<RowFailure> GroupedTransaction::takeFailures()
 {
     return std::exchange(m_failures, {});
+}
+
+QList<RowWarning> GroupedTransaction::takeWarnings()
+{
+    return std::exchange(m_warnings, {});
 }
 
 } // namespace ado

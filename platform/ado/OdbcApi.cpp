@@ -201,6 +201,34 @@ QString currentCatalog(Handle dbc)
     return fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
 }
 
+namespace {
+
+// Hands each row of the statement's result to the visitor, which reads columns (1-based) as text.
+void visitRows(SQLHANDLE stmt, const std::function<void(const std::function<QString(int)> &column)> &visitor)
+{
+    auto column = [stmt](int index) {
+        QString result;
+        SQLWCHAR buffer[512];
+        SQLLEN indicator = 0;
+        while (true) {
+            const SQLRETURN g = SQLGetData(stmt, SQLUSMALLINT(index), SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+            if (!SQL_SUCCEEDED(g) || indicator == SQL_NULL_DATA)
+                break;
+            const qsizetype available = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer)
+                                            ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
+                                            : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
+            result += fromWide(buffer, available);
+            if (g == SQL_SUCCESS)
+                break;
+        }
+        return result;
+    };
+    while (SQL_SUCCEEDED(SQLFetch(stmt)))
+        visitor(column);
+}
+
+} // namespace
+
 void catalogRows(Handle dbc, Catalog function, const QString &table,
                  const std::function<void(const std::function<QString(int)> &column)> &visitor)
 {
@@ -248,25 +276,20 @@ void catalogRows(Handle dbc, Catalog function, const QString &table,
                           .arg(diagnostic(SQL_HANDLE_STMT, stmt)),
                       QStringLiteral("ADODB.Connection"));
     }
-    auto column = [stmt](int index) {
-        QString result;
-        SQLWCHAR buffer[512];
-        SQLLEN indicator = 0;
-        while (true) {
-            const SQLRETURN g = SQLGetData(stmt, SQLUSMALLINT(index), SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
-            if (!SQL_SUCCEEDED(g) || indicator == SQL_NULL_DATA)
-                break;
-            const qsizetype available = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer)
-                                            ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
-                                            : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
-            result += fromWide(buffer, available);
-            if (g == SQL_SUCCESS)
-                break;
-        }
-        return result;
-    };
-    while (SQL_SUCCEEDED(SQLFetch(stmt)))
-        visitor(column);
+    visitRows(stmt, visitor);
+}
+
+bool statementRows(Handle dbc, const QString &statement,
+                   const std::function<void(const std::function<QString(int)> &column)> &visitor)
+{
+    SQLHANDLE stmt = nullptr;
+    if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+        return false;
+    struct Release { SQLHANDLE h; ~Release() { SQLFreeHandle(SQL_HANDLE_STMT, h); } } release{stmt};
+    if (!SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(wide(statement)), SQL_NTS)))
+        return false;
+    visitRows(stmt, visitor);
+    return true;
 }
 
 QStringList installedDrivers()

@@ -55,6 +55,11 @@ QString currentCatalog(Handle dbc);
 enum class Catalog { Tables, PrimaryKeys, Statistics };
 void catalogRows(Handle dbc, Catalog function, const QString &table,
                  const std::function<void(const std::function<QString(int)> &column)> &visitor);
+// Runs a statement of the connection on a statement handle of its own, beside any other, and
+// hands each row of its result to the visitor as catalogRows does; false when it fails. A
+// call that touches no Qt object: it may run on any thread that has the connection alone.
+bool statementRows(Handle dbc, const QString &statement,
+                   const std::function<void(const std::function<QString(int)> &column)> &visitor);
 
 // While an object of this class lives, a QODBC connect on this thread goes through the
 // driver manager's narrow SQLDriverConnect with the text in UTF-8: for drivers without

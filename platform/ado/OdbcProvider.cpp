@@ -14,6 +14,7 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/OdbcWriteStatement.h"
+#include "platform/ado/StatementWarnings.h"
 
 namespace ado {
 
@@ -91,10 +92,12 @@ void OdbcProvider::open()
         setDialect(SqlDialect::kindFromDbmsName(odbc::dbmsName(dbc)));
     if (dialect().kind() == SqlDialect::MySql) {
         QSqlQuery settings = newQuery();
-        if (settings.exec(QStringLiteral("SELECT @@character_set_results, @@max_allowed_packet")) && settings.next()) {
+        if (settings.exec(QStringLiteral("SELECT @@character_set_results, @@max_allowed_packet, @@sql_mode"))
+            && settings.next()) {
             m_utf8Texts = settings.value(0).toString().startsWith(QLatin1String("utf8"), Qt::CaseInsensitive);
             // The server drops the connection on a statement beyond it.
             setPacketLimit(settings.value(1).toLongLong());
+            m_strict = settings.value(2).toString().contains(QLatin1String("STRICT_"), Qt::CaseInsensitive);
         }
     }
 }
@@ -261,6 +264,23 @@ QString OdbcProvider::textLoss(const QString &text) const
         return QString();
     return QStringLiteral("das Zeichen mit dem Code 0 kann PostgreSQL in einem Text nicht speichern; es wird aus dem "
                           "Text entfernt.");
+}
+
+QList<StatementWarning> OdbcProvider::statementWarnings()
+{
+    // Asking costs a round trip a statement: only a server that keeps values in part is asked.
+    if (!warnsOfValues())
+        return {};
+    return mariaDbWarnings(odbc::connectionHandle(database()));
+}
+
+void OdbcProvider::statementRan(const QString &statement)
+{
+    if (dialect().kind() != SqlDialect::MySql || !statement.contains(QLatin1String("sql_mode"), Qt::CaseInsensitive))
+        return;
+    QSqlQuery mode = newQuery();
+    if (mode.exec(QStringLiteral("SELECT @@sql_mode")) && mode.next())
+        m_strict = mode.value(0).toString().contains(QLatin1String("STRICT_"), Qt::CaseInsensitive);
 }
 
 bool OdbcProvider::transactionLost()

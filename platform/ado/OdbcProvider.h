@@ -38,6 +38,11 @@ public:
     static int adoType(int sqlType, bool isUnsigned);
     QVariant bindable(const QVariant &value) const override;
     QString textLoss(const QString &text) const override;
+    QList<StatementWarning> statementWarnings() override;
+    void statementRan(const QString &statement) override;
+    // Whether the server warns of values it keeps only in part (MariaDB without strict mode;
+    // in strict mode it refuses them).
+    bool warnsOfValues() const { return dialect().kind() == SqlDialect::MySql && !m_strict; }
     bool needsRowSavepoints() const override { return dialect().kind() == SqlDialect::PostgreSql; }
     bool transactionLost() override;
     void endFailedRead() override;
@@ -53,6 +58,7 @@ private:
     // The driver itself is told to refuse changes (a Jet file it can only read).
     bool m_readOnlyDriver;
     bool m_utf8Texts = false;
+    bool m_strict = true;
 };
 
 } // namespace ado

@@ -13,6 +13,7 @@
 #include "platform/ado/ReadStatement.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/StatementCache.h"
+#include "platform/ado/StatementWarnings.h"
 #include "platform/ado/WriteStatement.h"
 
 namespace ado {
@@ -262,6 +263,17 @@ void Provider::statementEnded(bool ok, bool changesRows, const QString &error, b
         m_group->statementChanged();
 }
 
+void Provider::statementWarned(const QList<StatementWarning> &warnings)
+{
+    if (m_group && !warnings.isEmpty())
+        m_group->statementWarned(warnings);
+}
+
+QList<StatementWarning> Provider::statementWarnings()
+{
+    return {};
+}
+
 void Provider::statementFailed(const QString &error, bool readsRows)
 {
     // The open transaction of a write group takes back the statement alone; one of the
@@ -278,6 +290,10 @@ bool Provider::run(QSqlQuery &query, const QString &given)
     const bool ok = query.exec(statement);
     statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
                    SqlDialect::isReading(statement));
+    if (ok && !query.isSelect())
+        statementRan(statement);
+    if (ok && m_group && !query.isSelect())
+        statementWarned(statementWarnings());
     return ok;
 }
 
@@ -287,6 +303,8 @@ bool Provider::run(QSqlQuery &query)
     const bool ok = query.exec();
     statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
                    SqlDialect::isReading(query.lastQuery()));
+    if (ok && m_group && !query.isSelect())
+        statementWarned(statementWarnings());
     return ok;
 }
 

@@ -22,6 +22,7 @@ class GroupedTransaction;
 class ReadStatement;
 class RowWriter;
 class StatementCache;
+struct StatementWarning;
 class WriteStatement;
 
 // One row of the table list of a store.
@@ -101,6 +102,9 @@ public:
     // The same bookkeeping around a statement that runs on the driver's own interface.
     void statementStarts();
     void statementEnded(bool ok, bool changesRows, const QString &error, bool readsRows = false);
+    // What the store reported of the rows of a statement beside its success goes to the
+    // write group, which reports it by record; nothing is kept without one.
+    void statementWarned(const QList<StatementWarning> &warnings);
     // Whether a transaction of the caller's own (BeginTrans) is open.
     void setCallerTransaction(bool open) { m_callerTransaction = open; }
     // A reading statement prepared to run again with new values; nullptr when the driver
@@ -146,6 +150,11 @@ public:
     virtual bool buffersResults() const { return false; }
     // Whether texts are read as their UTF-8 bytes rather than as the driver's UTF-16 of them.
     virtual bool readsTextsAsBytes() const { return false; }
+    // What the store reported of its last statement beside its success (the warnings of a
+    // server without strict mode); nothing by default. Asked only while a write group lasts.
+    virtual QList<StatementWarning> statementWarnings();
+    // A statement of the caller's ran, which may have changed the session's settings.
+    virtual void statementRan(const QString &statement) { Q_UNUSED(statement); }
 
     // The ADO description of the columns of an executed query.
     virtual QList<FieldInfo> describe(const QSqlQuery &query) = 0;

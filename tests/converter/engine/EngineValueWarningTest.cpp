@@ -256,4 +256,77 @@ TEST_P(PacketLimitTest, TheRecordBeyondItFailsAlone)
 INSTANTIATE_TEST_SUITE_P(Targets, PacketLimitTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
                          [](const auto &info) { return std::string(livetest::kindName(info.param)); });
 
+// A MariaDB server without strict mode keeps what fits of a value and warns: each warning is
+// in the run log with its record and column, whether the row was inserted with others or
+// updated alone.
+class ServerWarningTest : public EngineTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_configured)
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE IF EXISTS Engine_Warnungen")});
+    }
+
+    bool m_configured = false;
+};
+
+TEST_P(ServerWarningTest, EachWarningNamesItsRecordAndColumn)
+{
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(source, Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
+    QTemporaryDir targetDir;
+    const QString reason = configure(target, GetParam(), targetDir, QStringLiteral("ziel.mdb"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    m_configured = true;
+    TearDown();
+    execAll(target, {QStringLiteral("CREATE TABLE Engine_Warnungen (nr INTEGER NOT NULL PRIMARY KEY, kurz VARCHAR(5), "
+                                    "zahl TINYINT, betrag DECIMAL(5,2), latin VARCHAR(10) CHARACTER SET latin1)")});
+    execAll(source, {QStringLiteral("CREATE TABLE Engine_Warnungen (nr INTEGER NOT NULL PRIMARY KEY, kurz VARCHAR(20), "
+                                    "zahl INTEGER, betrag DOUBLE, latin VARCHAR(10))"),
+                     QStringLiteral("INSERT INTO Engine_Warnungen VALUES (1, 'abc', 5, 1.25, 'ok'), "
+                                    "(2, 'abcdefgh', 5, 1.25, 'ok'), (3, 'abc', 300, 1.25, 'ok'), "
+                                    "(4, 'abc', 5, 0.001, 'ok'), (5, 'abc', 5, 1.25, 'Ωmega')")});
+    makeJobs(QStringLiteral("Engine_Warnungen"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    CJob *ours = job();
+    // The server of the target runs without strict mode, as many do.
+    ours->ScriptUserDefined = true;
+    ours->Script.replace(QStringLiteral("Function drConvertMain()\r\n"),
+                         QStringLiteral("Function drConvertMain()\r\n"
+                                        "\tIf RecordCount = 1 Then DestinationConnection.Execute \"SET SESSION sql_mode = ''\"\r\n"));
+    ASSERT_TRUE(ours->Script.contains(QStringLiteral("sql_mode"))) << qPrintable(ours->Script);
+
+    const auto expectWarnings = [](const RunOutcome &r) {
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        const QStringList expected{
+            QStringLiteral("Datensatz 2, Spalte „kurz“: der Server hat den Wert gekürzt"),
+            QStringLiteral("Datensatz 3, Spalte „zahl“: der Wert liegt außerhalb des Bereichs der Spalte"),
+            QStringLiteral("Datensatz 4, Spalte „betrag“: der Server hat den Wert gekürzt"),
+            QStringLiteral("Datensatz 5, Spalte „latin“: der Text enthält Zeichen, die der Zeichensatz der Spalte nicht kennt"),
+        };
+        for (const QString &warning : expected)
+            EXPECT_TRUE(r.log.contains(QStringLiteral("Warnung: Tabelle „Engine_Warnungen“, ") + warning)) << qPrintable(r.log);
+        EXPECT_EQ(r.log.count(QStringLiteral("Warnung: Tabelle „Engine_Warnungen“")), expected.size()) << qPrintable(r.log);
+    };
+    expectWarnings(run());
+    EXPECT_EQ(rows(target, QStringLiteral("Engine_Warnungen")),
+              (QStringList{QStringLiteral("1|abc|5|1.25|ok"), QStringLiteral("2|abcde|5|1.25|ok"),
+                           QStringLiteral("3|abc|127|1.25|ok"), QStringLiteral("4|abc|5|0|ok"),
+                           QStringLiteral("5|abc|5|1.25|?mega")}));
+
+    // Updated alone, row by row.
+    execAll(target, {QStringLiteral("UPDATE Engine_Warnungen SET kurz = 'x', zahl = 0, betrag = 9, latin = 'x'")});
+    ours->DestinationUpdate = true;
+    ours->JobSource()->KeyField = QStringLiteral("nr");
+    ours->JobDest()->KeyField = QStringLiteral("nr");
+    expectWarnings(run());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ServerWarningTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+
 } // namespace
