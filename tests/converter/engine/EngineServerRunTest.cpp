@@ -3,13 +3,12 @@
 // whose script fails and which must not reach the target on any path, and a third one
 // inserts rows the target holds already beside a new one.
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include "EngineFixture.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
+#include "support/Psql.h"
 
 using namespace enginetest;
 
@@ -204,26 +203,11 @@ protected:
             tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE \"Engine_Neu\"")});
     }
 
-    static QString psqlProgram()
-    {
-        QStringList folders;
-        for (const QString &version : QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            folders << QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
-        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("psql"));
-        return onPath.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("psql"), folders) : onPath;
-    }
-
     // Starts psql, which makes the table in a transaction and commits once a CREATE TABLE of
     // it waits (or after half a minute); returns when the table is made and not committed.
     void startMakingTable(const QString &psql)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("DRC_PG_PASSWORD"));
-        m_psql.setProcessEnvironment(environment);
-        m_psql.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                            QStringLiteral("-h"), qEnvironmentVariable("DRC_PG_HOST"), QStringLiteral("-p"),
-                            qEnvironmentVariable("DRC_PG_PORT"), QStringLiteral("-U"), qEnvironmentVariable("DRC_PG_USER"),
-                            QStringLiteral("-d"), qEnvironmentVariable("DRC_PG_DATABASE")});
+        support::startPsql(m_psql, psql, {});
         ASSERT_TRUE(m_psql.waitForStarted(10000)) << qPrintable(psql);
         m_psql.write("BEGIN;\n"
                      "CREATE TABLE \"Engine_Neu\" (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40));\n"
@@ -263,7 +247,7 @@ TEST_F(TableMadeMeanwhileTest, TheJobWritesIntoIt)
     const QString reason = configure(target, Kind::PostgresDsn, targetDir, QStringLiteral("ziel.mdb"));
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
-    const QString psql = psqlProgram();
+    const QString psql = support::psqlProgram();
     if (psql.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(QStringLiteral("psql is not installed"));
     m_configured = true;

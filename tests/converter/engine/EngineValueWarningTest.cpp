@@ -9,6 +9,40 @@ using namespace enginetest;
 
 namespace {
 
+// A SQLite source and a target of a kind; the target's table of the test is dropped before
+// and after it.
+class TargetTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_table.isEmpty())
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quotedTable()});
+    }
+
+    // Configures both stores for the table; "" or why the target is not here.
+    QString configureStores(Kind kind, const QString &table)
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        target.setDatabaseDirection(dbdTarget);
+        EXPECT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
+        const QString reason = configure(target, kind, m_targetDir, QStringLiteral("ziel.mdb"));
+        if (!reason.isEmpty())
+            return reason;
+        m_table = table;
+        TearDown();
+        return QString();
+    }
+
+    QString quotedTable()
+    {
+        return whileOpen(*m_project.DestDataBase(), [&] { return m_project.DestDataBase()->QuoteName(m_table); });
+    }
+
+    QTemporaryDir m_targetDir;
+    QString m_table;
+};
+
 const QString Table = QStringLiteral("Engine_Werte");
 
 // The record with a tiny number and a text with a NUL character in it, a plain one, and one
@@ -28,20 +62,9 @@ struct TargetCase
     bool holdsNul;            // texts may hold the character 0
 };
 
-class TargetValueTest : public EngineTest, public ::testing::WithParamInterface<TargetCase>
+class TargetValueTest : public TargetTest, public ::testing::WithParamInterface<TargetCase>
 {
 protected:
-    void TearDown() override
-    {
-        if (m_configured)
-            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quotedTable()});
-    }
-
-    QString quotedTable()
-    {
-        return whileOpen(*m_project.DestDataBase(), [&] { return m_project.DestDataBase()->QuoteName(Table); });
-    }
-
     // The target's rows by number: the number and the text as they are read back.
     QMap<int, std::pair<double, QString>> targetRows()
     {
@@ -55,8 +78,6 @@ protected:
             return found;
         });
     }
-
-    bool m_configured = false;
 };
 
 // What the run log says of a record's column.
@@ -72,14 +93,9 @@ TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
 {
     const TargetCase &c = GetParam();
     CDatabase &target = *m_project.DestDataBase();
-    target.setDatabaseDirection(dbdTarget);
-    ASSERT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
-    QTemporaryDir targetDir;
-    const QString reason = configure(target, c.kind, targetDir, QStringLiteral("ziel.mdb"));
+    const QString reason = configureStores(c.kind, Table);
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
-    m_configured = true;
-    TearDown();
     execAll(*m_project.SourceDataBase(), SourceStatements);
     execAll(target, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, f %2, t VARCHAR(100))")
                          .arg(quotedTable(), QLatin1String(c.singleType))});
@@ -177,30 +193,17 @@ TEST_F(MariaDbSourceTest, TextsArriveWhole)
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or
 // updated.
-class PacketLimitTest : public EngineTest, public ::testing::WithParamInterface<Kind>
+class PacketLimitTest : public TargetTest, public ::testing::WithParamInterface<Kind>
 {
-protected:
-    void TearDown() override
-    {
-        if (m_configured)
-            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE IF EXISTS Engine_Gross")});
-    }
-
-    bool m_configured = false;
 };
 
 TEST_P(PacketLimitTest, TheRecordBeyondItFailsAlone)
 {
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    target.setDatabaseDirection(dbdTarget);
-    ASSERT_EQ(configure(source, Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
-    QTemporaryDir targetDir;
-    const QString reason = configure(target, GetParam(), targetDir, QStringLiteral("ziel.mdb"));
+    const QString reason = configureStores(GetParam(), QStringLiteral("Engine_Gross"));
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
-    m_configured = true;
-    TearDown();
     const qint64 limit = whileOpen(target, [&] {
         std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(QStringLiteral("SELECT @@max_allowed_packet")));
         return qint64(vb::CDbl(found->value(0)));
@@ -259,30 +262,17 @@ INSTANTIATE_TEST_SUITE_P(Targets, PacketLimitTest, ::testing::Values(Kind::MySql
 // A MariaDB server without strict mode keeps what fits of a value and warns: each warning is
 // in the run log with its record and column, whether the row was inserted with others or
 // updated alone.
-class ServerWarningTest : public EngineTest, public ::testing::WithParamInterface<Kind>
+class ServerWarningTest : public TargetTest, public ::testing::WithParamInterface<Kind>
 {
-protected:
-    void TearDown() override
-    {
-        if (m_configured)
-            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE IF EXISTS Engine_Warnungen")});
-    }
-
-    bool m_configured = false;
 };
 
 TEST_P(ServerWarningTest, EachWarningNamesItsRecordAndColumn)
 {
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    target.setDatabaseDirection(dbdTarget);
-    ASSERT_EQ(configure(source, Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
-    QTemporaryDir targetDir;
-    const QString reason = configure(target, GetParam(), targetDir, QStringLiteral("ziel.mdb"));
+    const QString reason = configureStores(GetParam(), QStringLiteral("Engine_Warnungen"));
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
-    m_configured = true;
-    TearDown();
     execAll(target, {QStringLiteral("CREATE TABLE Engine_Warnungen (nr INTEGER NOT NULL PRIMARY KEY, kurz VARCHAR(5), "
                                     "zahl TINYINT, betrag DECIMAL(5,2), latin VARCHAR(10) CHARACTER SET latin1)")});
     execAll(source, {QStringLiteral("CREATE TABLE Engine_Warnungen (nr INTEGER NOT NULL PRIMARY KEY, kurz VARCHAR(20), "
