@@ -217,7 +217,8 @@ namespace {
 // A number other than 0 that a Single holds only as 0.
 bool zeroedBySingle(double d)
 {
-    return d != 0 && std::isfinite(d) && float(d) == 0;
+    // Only a number below the smallest normal Single is cast: beyond the range a cast is undefined.
+    return d != 0 && std::fabs(d) < double(std::numeric_limits<float>::min()) && float(d) == 0;
 }
 
 } // namespace
