@@ -597,7 +597,7 @@ void JobConversion::warnIfRounded(qint64 n, const QString &column, int type, con
         what = QStringLiteral("die ganze Zahl %1 hat mehr Stellen, als eine Spalte für Kommazahlen genau hält (15), und "
                               "wird gerundet.")
                    .arg(value.stringValue());
-    } else if (ado::values::lostBySingle(value) && targetType(column, type) == ado::adSingle) {
+    } else if (type == ado::adSingle && ado::values::lostBySingle(value)) {
         const double d = value.doubleValue();
         what = std::fabs(d) < 1 ? QStringLiteral("die Zahl %1 ist zu klein für eine Spalte einfacher Genauigkeit (FLOAT, "
                                                  "REAL) und wird als 0 gespeichert.")
@@ -625,19 +625,6 @@ void JobConversion::reportWarnings(ado::WriteGroup &group)
 {
     for (const ado::RowWarning &warning : group.takeWarnings())
         warn(warning.tag.isValid() ? warning.tag.toString() : QStringLiteral("?"), warning.column, warning.text);
-}
-
-int JobConversion::targetType(const QString &column, int given)
-{
-    ado::Recordset &target = *m_engine.m_targetRecordset;
-    if (m_path != TargetPath::Statements || target.state() != ado::adStateOpen)
-        return given;
-    try {
-        return target.fields()->Item(vb::Variant(column))->type();
-    } catch (const vb::Error &) {
-        vb::PendingError::clear();
-        return given;
-    }
 }
 
 void JobConversion::writeRow(qint64 n, bool insert)

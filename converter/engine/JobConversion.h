@@ -61,9 +61,6 @@ private:
     void warn(const QString &record, const QString &column, const QString &what);
     // What the store reported of rows beside writing them (a server without strict mode).
     void reportWarnings(ado::WriteGroup &group);
-    // The type of the target's column: a MySQL target's statement may bind its value in
-    // another one (the mapping's), but the column decides what it holds.
-    int targetType(const QString &column, int given);
     void recordFailed(const QString &report);
     // Lets go of a row the target rows hold unsaved (a new or changed row).
     void dropUnsavedRow();
