@@ -112,7 +112,10 @@ function(drc_component_library name)
   else()
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   endif()
-  if(A_SOURCES)
+  # A precompiled header pays off only where several files share it: each one takes more
+  # disk than the rest of a small library's build.
+  list(LENGTH A_SOURCES source_count)
+  if(source_count GREATER 1)
     target_precompile_headers(${name} PRIVATE ${DRC_QT_PCH})
   endif()
   if(A_LAYERS)

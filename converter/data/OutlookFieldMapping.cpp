@@ -73,6 +73,12 @@ vb::Variant recordDate(const QString &name, const vb::Variant &value)
     return vb::Variant::fromDate(vb::joinOleDate(date, name == QLatin1String("Birthday") ? 0 : second));
 }
 
+// A contact has no empty text: its empty field is read as Null.
+vb::Variant recordText(const vb::Variant &value)
+{
+    return value.isString() && value.stringValue().isEmpty() ? vb::Variant::null() : value;
+}
+
 } // namespace
 
 void COutLook::SetOrCreateField(ado::Recordset &rs, const QString &name, int type, int size, int attributes, bool create,
@@ -87,7 +93,7 @@ void COutLook::SetOrCreateField(ado::Recordset &rs, const QString &name, int typ
         const int index = rs.fields()->indexOf(name);
         if (index < 0)
             throw vb::Error(vb::InvalidProcedureCall, QStringLiteral("Die Datensatzgruppe hat keine Spalte „%1“.").arg(name));
-        rs.fields()->at(index)->setValue(IsDateType(type) ? recordDate(name, value) : value);
+        rs.fields()->at(index)->setValue(IsDateType(type) ? recordDate(name, value) : recordText(value));
     } catch (...) {
         reportCaught(step);
     }

@@ -124,6 +124,13 @@ QString CEngine::Execute(const QString &szFileName)
         result = common::CaughtErrorText(m_step);
         vb::PendingError::clear();
     }
+    // What the scripts still hold goes while the run holds the project: a Class_Terminate
+    // that runs now is still part of the run and refused what the run refuses.
+    try {
+        m_scriptControl->Reset();
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+    }
     m_running = false;
     return result;
 }

@@ -338,11 +338,30 @@ void JobConversion::prepareTarget()
     }
     m_step = QStringLiteral("Zielobjekt erzeugen : [") + name + u']';
     m_error = m_targetStore->CreateObject(name, m_statementText);
+    if (!m_error.isEmpty() && madeMeanwhile(name)) {
+        // Another run or program made the table after it was looked for: the job writes into
+        // it as into any table it finds.
+        log(QStringLiteral("Die Tabelle „%1“ wurde inzwischen von anderer Seite angelegt; sie wird verwendet, wie sie "
+                           "ist.")
+                .arg(name));
+        m_error.clear();
+        return;
+    }
     if (!m_error.isEmpty()) {
         endIfCancelled(m_error);
         log(m_step.text() + CrLf + m_error + CrLf + m_statementText);
         addEventLog(m_error);
         throw EndJob{};
+    }
+}
+
+bool JobConversion::madeMeanwhile(const QString &name)
+{
+    try {
+        return m_targetStore->ObjectExists(name);
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+        return false;
     }
 }
 
@@ -432,6 +451,7 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
         vb::PendingError::clear();
         failures.append({QVariant(), error});
     }
+    reportWarnings(group);
     if (failures.isEmpty())
         return;
     const JobStep savedStep = m_step;
@@ -601,15 +621,6 @@ void JobConversion::convertRecord(qint64 n)
 void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup)
 {
     ado::Recordset &target = *m_engine.m_targetRecordset;
-    switch (m_path) {
-    case TargetPath::Statements:
-        writeRow(n, newRow);
-        return;
-    case TargetPath::Recordset:
-    case TargetPath::TextFile:
-    case TargetPath::Outlook:
-        break;
-    }
     // A script that closed the target rows (or their store) took its record's row with
     // them: that record failed, it is not lost unseen.
     if (target.state() == ado::adStateClosed) {
@@ -621,6 +632,10 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
     }
     if (target.editMode() == ado::adEditNone)
         return;
+    if (m_path == TargetPath::Statements) {
+        writeRow(n, newRow);
+        return;
+    }
     m_step.setRecordStep(JobStep::SaveRecord, n);
     ado::Fields &fields = *target.fields();
     for (int i = 0; i < fields.count(); ++i)
@@ -636,23 +651,50 @@ void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStat
 
 void JobConversion::warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value)
 {
-    if (type != ado::adDouble || !ado::values::roundedByDouble(value))
-        return;
-    log(QStringLiteral("Warnung: Tabelle „%1“, Datensatz %2, Spalte „%3“: die ganze Zahl %4 hat mehr Stellen, als eine "
-                       "Spalte für Kommazahlen genau hält (15), und wird gerundet.")
-            .arg(m_target->ItemObjectName())
-            .arg(n)
-            .arg(column, value.stringValue()));
+    QString what;
+    if (type == ado::adDouble && ado::values::roundedByDouble(value)) {
+        what = QStringLiteral("die ganze Zahl %1 hat mehr Stellen, als eine Spalte für Kommazahlen genau hält (15), und "
+                              "wird gerundet.")
+                   .arg(value.stringValue());
+    } else if (type == ado::adSingle && ado::values::lostBySingle(value)) {
+        const double d = value.doubleValue();
+        what = std::fabs(d) < 1 ? QStringLiteral("die Zahl %1 ist zu klein für eine Spalte einfacher Genauigkeit (FLOAT, "
+                                                 "REAL) und wird als 0 gespeichert.")
+                                : QStringLiteral("die Zahl %1 liegt außerhalb des Bereichs einer Spalte einfacher "
+                                                 "Genauigkeit (FLOAT, REAL), der bis 3,4E+38 reicht.");
+        what = what.arg(vb::CStr(value));
+    } else if (value.isString()) {
+        const ado::Connection *connection = m_targetStore->Connection();
+        if (connection && connection->state() == ado::adStateOpen)
+            what = connection->textLoss(value.stringValue());
+    }
+    if (!what.isEmpty())
+        warn(QString::number(n), column, what);
+}
+
+void JobConversion::warn(const QString &record, const QString &column, const QString &what)
+{
+    QString line = QStringLiteral("Warnung: Tabelle „%1“, Datensatz %2").arg(m_target->ItemObjectName(), record);
+    if (!column.isEmpty())
+        line += QStringLiteral(", Spalte „%1“").arg(column);
+    log(line + QStringLiteral(": ") + what);
+}
+
+void JobConversion::reportWarnings(ado::WriteGroup &group)
+{
+    for (const ado::RowWarning &warning : group.takeWarnings())
+        warn(warning.tag.isValid() ? warning.tag.toString() : QStringLiteral("?"), warning.column, warning.text);
 }
 
 void JobConversion::writeRow(qint64 n, bool insert)
 {
-    // The statement is built from the source row and the mapping, not from "Destination",
-    // which is never saved: the row the script filled is let go, so that the target rows
-    // stay usable for the next record.
-    dropUnsavedRow();
+    // The statement writes what the script left in "Destination", which is never saved
+    // itself: the row the script filled is let go, so that the target rows stay usable for
+    // the next record.
     try {
-        m_statementRow = StatementRow{n, m_job.targetRow(m_source->Recordset(), insert), insert};
+        ado::Recordset &target = *m_engine.m_targetRecordset;
+        m_statementRow = StatementRow{n, m_job.scriptedRow(target, m_source->Recordset(), insert), insert};
+        dropUnsavedRow();
         for (qsizetype i = 0; i < m_statementRow->row.columns.size(); ++i) {
             const ado::Parameter &value = m_statementRow->row.values.at(i);
             warnIfRounded(n, m_statementRow->row.columns.at(i), value.type, value.value);

@@ -45,6 +45,8 @@ private:
     void openSource();
     void loadScripts();
     void prepareTarget();
+    // Whether the table that could not be created exists by now.
+    bool madeMeanwhile(const QString &name);
     void emptyTarget();
     void convertRecords();
     // One record; false when the source has no more rows.
@@ -52,9 +54,14 @@ private:
     // The statement that opens the target rows for the record: see m_insertLookup.
     converter::BoundStatement targetSearch();
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
-    // Warns in the run log when a column of Doubles rounds the whole number that the
-    // record gives it.
+    // Warns in the run log when the target cannot hold the value that the record gives a
+    // column as it is: a column of Doubles rounds a whole number, a column of Singles cannot
+    // hold a number, the store cannot keep a character of a text.
     void warnIfRounded(qint64 n, const QString &column, int type, const vb::Variant &value);
+    // Writes the run log's warning of a value of a record's column ("" when it names none).
+    void warn(const QString &record, const QString &column, const QString &what);
+    // What the store reported of rows beside writing them (a server without strict mode).
+    void reportWarnings(ado::WriteGroup &group);
     void recordFailed(const QString &report);
     // A statement that the user cancelled while it waited (on its server, on the reader of a
     // workbook) failed with the store's report: the job ends as the cancel ends it, without a
@@ -66,12 +73,14 @@ private:
     // Logs a failed record and counts it; true when the job is to end on it. rowStatement is
     // the statement the record ran on a MySQL target ("" when none ran).
     bool reportFailure(const QString &report, bool withRecord, const QString &rowStatement = QString());
-    // A MySQL target's row: its statement written to the store.
+    // A MySQL target's row: what the script left in the target rows, written to the store by
+    // its statement.
     void writeRow(qint64 n, bool insert);
     // Forgets the inserted rows that are in the store by now.
     void forgetWrittenRows(const ado::WriteGroup &group);
     // Rows of the group that failed after their record was done are failed records too;
-    // commit first writes what the group still holds.
+    // commit first writes what the group still holds. What the store reported beside
+    // writing rows is logged first.
     void reportLateFailures(ado::WriteGroup &group, bool commit);
     // Rows that a store which takes no further statement lost, as one failure; true when the
     // job ends on it.

@@ -12,7 +12,8 @@ enum class TargetPath {
     Recordset,  // the target row is saved through the target recordset
     TextFile,   // as Recordset, but every record adds a row: a text file is not searched
     Outlook,    // a found contact item is edited, whatever the job's update setting
-    Statements, // MySQL: a generated INSERT or UPDATE runs; the target recordset is never saved
+    Statements, // MySQL: an INSERT or UPDATE of what the script left in the target recordset
+                // runs; the recordset itself is never saved
 };
 
 // The path for a target store and the native type of what its connection reaches.

@@ -12,7 +12,10 @@
 
 class CConverter;
 class CJobItem;
-namespace ado { class Recordset; }
+namespace ado {
+class Fields;
+class Recordset;
+}
 Q_MOC_INCLUDE("converter/model/CConverter.h")
 Q_MOC_INCLUDE("converter/model/CJobItem.h")
 Q_MOC_INCLUDE("platform/ado/Recordset.h")
@@ -103,9 +106,16 @@ public:
     // What that statement writes, taken from the current row of sourceRows (the key only
     // for an UPDATE), and the statement of such a row.
     converter::TargetRow targetRow(ado::Recordset *sourceRows, bool insert);
+    // What a record's script left in targetRows, for the statement that writes it: the
+    // fields it set on the new or the found row, each in its field's type, and for an UPDATE
+    // the key of the current row of sourceRows, by which the row was found.
+    converter::TargetRow scriptedRow(ado::Recordset &targetRows, ado::Recordset *sourceRows, bool insert);
     converter::BoundStatement rowStatement(const converter::TargetRow &row, bool insert);
 
 private:
+    // The key value of an UPDATE: the source row's, in the type of the target's key column.
+    ado::Parameter keyOf(const ado::Fields &sourceFields) const;
+
     QPointer<CConverter> m_converter;
     CJobItem *m_source = nullptr;
     CJobItem *m_dest = nullptr;

@@ -1,5 +1,7 @@
-// The INSERT and UPDATE statements with which a run writes a source row into a MySQL
-// target: target columns named, values bound in the types of the target columns.
+// The INSERT and UPDATE statements with which a run writes a record into a MySQL target:
+// target columns named, values bound in the types of the target columns. A run writes what
+// the record's script left in the target rows; the statement of a source row through the
+// mapping alone is what GenerateUpdateInsertSQLFieldValues shows.
 
 #include "converter/model/CJob.h"
 
@@ -106,12 +108,35 @@ converter::TargetRow CJob::targetRow(ado::Recordset *sourceRows, bool insert)
         row.columns.append(column->TargetColumn);
         row.values.append(ado::Parameter{columnValue(value, *column), column->FieldType});
     }
-    if (!insert) {
-        const int keyType = m_dest->GetColumnFieldType(m_dest->KeyField);
-        row.key = ado::Parameter{
-            converter::keyValueForColumn(fields->Item(vb::Variant(m_source->KeyField))->value(), keyType), keyType};
-    }
+    if (!insert)
+        row.key = keyOf(*fields);
     return row;
+}
+
+converter::TargetRow CJob::scriptedRow(ado::Recordset &targetRows, ado::Recordset *sourceRows, bool insert)
+{
+    if (!sourceRows)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    converter::TargetRow row;
+    row.table = m_dest->ItemObjectName();
+    const ado::Fields &fields = *targetRows.fields();
+    for (int i = 0; i < fields.count(); ++i) {
+        if (!targetRows.isChanged(i))
+            continue;
+        const ado::Field &field = *fields.at(i);
+        row.columns.append(field.name());
+        row.values.append(ado::Parameter{field.value(), field.type()});
+    }
+    if (!insert)
+        row.key = keyOf(*sourceRows->fields());
+    return row;
+}
+
+ado::Parameter CJob::keyOf(const ado::Fields &sourceFields) const
+{
+    const int keyType = m_dest->GetColumnFieldType(m_dest->KeyField);
+    const vb::Variant value = sourceFields.Item(vb::Variant(m_source->KeyField))->value();
+    return ado::Parameter{converter::keyValueForColumn(value, keyType), keyType};
 }
 
 converter::BoundStatement CJob::rowStatement(ado::Recordset *sourceRows, bool insert)

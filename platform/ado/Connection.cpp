@@ -188,6 +188,8 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
         // A store that keeps its tables elsewhere runs the statement in its own form, and
         // its rows name their tables as they ran.
         const QString statement = p.statementFor(commandText);
+        if (p.packetLimit() > 0)
+            p.checkPacket(3 * statement.size());
         if (!p.run(*query, statement))
             p.raiseStatementError(*query, statement);
         if (SqlDialect::changesSchema(statement))
@@ -234,10 +236,14 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
             if (!p.prepare(*query, commandText))
                 p.raiseStatementError(*query, commandText);
         }
+        QVariantList values;
         for (int i = 0; i < parameters.size(); ++i) {
             const Parameter &parameter = parameters.at(i);
-            query->bindValue(i, p.bindableValue(parameter.value, parameter.type));
+            values.append(p.bindableValue(parameter.value, parameter.type));
+            query->bindValue(i, values.last());
         }
+        if (p.packetLimit() > 0)
+            p.checkPacket(Provider::packetBytes(values));
         if (!p.run(*query))
             p.raiseStatementError(*query, commandText);
         if (query->isSelect()) {
@@ -389,6 +395,11 @@ void Connection::RollbackTrans()
 QString Connection::quoteIdentifier(const QString &name) const
 {
     return provider().quoteIdentifier(name);
+}
+
+QString Connection::textLoss(const QString &text) const
+{
+    return provider().textLoss(text);
 }
 
 QString Connection::openQuote() const

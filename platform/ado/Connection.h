@@ -92,6 +92,9 @@ public:
     Provider &provider() const;
     // A table or column name quoted for this store.
     QString quoteIdentifier(const QString &name) const;
+    // What the store makes of a text that it cannot hold as it is (a character it cannot
+    // keep), as a German clause; "" when it holds the text.
+    QString textLoss(const QString &text) const;
     // The store's identifier quote characters ("" when it knows none).
     QString openQuote() const;
     QString closeQuote() const;

@@ -1,11 +1,13 @@
 #include "platform/ado/GroupedTransaction.h"
 
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/RowWriter.h"
+#include "platform/ado/StatementWarnings.h"
 
 namespace ado {
 
@@ -130,7 +132,14 @@ bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, c
     const int batchRows = insertBatchRows(int(columns.size()));
     if (batchRows < 2)
         return false;
-    if (!m_waiting.rows.isEmpty() && (m_waiting.writer != writer || m_waiting.key != key))
+    // Rows that go together stay far within what the server takes in one statement; a row
+    // of half that goes alone, and one beyond it is refused alone, before it is sent.
+    const qint64 budget = m_provider->packetLimit() / 2;
+    const qint64 packet = budget > 0 ? Provider::packetBytes(values) : 0;
+    if (packet > budget)
+        return false;
+    if (!m_waiting.rows.isEmpty()
+        && (m_waiting.writer != writer || m_waiting.key != key || (budget > 0 && m_waiting.packet + packet > budget)))
         flush();
     if (m_waiting.rows.isEmpty()) {
         m_waiting.writer = writer;
@@ -139,6 +148,7 @@ bool GroupedTransaction::queueInsert(const std::shared_ptr<RowWriter> &writer, c
     }
     for (const QVariant &v : std::as_const(values))
         m_waiting.bytes += sizeOf(v);
+    m_waiting.packet += packet;
     m_waiting.rows.append(std::move(values));
     m_waiting.tags.append(m_tag);
     // Never more of them than the open group still takes: its transaction ends with its last
@@ -174,6 +184,7 @@ void GroupedTransaction::flush(bool background)
             m_flushing = false;
             return;
         }
+        const QScopedValueRollback<const QList<QVariant> *> writing(m_writing, &waiting.tags);
         waiting.writer->insertRows(waiting.columns, waiting.rows, written);
     } catch (const vb::Error &) {
     }
@@ -191,6 +202,7 @@ void GroupedTransaction::settle()
     const QVariant tag = m_tag;
     QList<bool> written;
     try {
+        const QScopedValueRollback<const QList<QVariant> *> writing(m_writing, &running.tags);
         running.writer->finishInsertRows(written);
     } catch (const vb::Error &) {
     }
@@ -254,6 +266,14 @@ bool GroupedTransaction::statementFailed(const QString &cause)
     return true;
 }
 
+void GroupedTransaction::statementWarned(const QList<StatementWarning> &warnings)
+{
+    for (const StatementWarning &warning : warnings) {
+        const QVariant tag = m_writing && warning.row < m_writing->size() ? m_writing->at(warning.row) : m_tag;
+        m_warnings.append(RowWarning{tag, warning.column, warning.text});
+    }
+}
+
 void GroupedTransaction::statementChanged()
 {
     if (m_open && m_provider->needsRowSavepoints())
@@ -289,6 +309,11 @@ void GroupedTransaction::detach()
 QList<RowFailure> GroupedTransaction::takeFailures()
 {
     return std::exchange(m_failures, {});
+}
+
+QList<RowWarning> GroupedTransaction::takeWarnings()
+{
+    return std::exchange(m_warnings, {});
 }
 
 } // namespace ado

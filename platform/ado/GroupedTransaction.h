@@ -13,6 +13,7 @@ namespace ado {
 
 class Provider;
 class RowWriter;
+struct StatementWarning;
 
 // The workings of a WriteGroup on one provider: the open transaction, its savepoint where the
 // store spoils a transaction on any failed statement, the rows that wait to be inserted together,
@@ -44,6 +45,9 @@ public:
     // True when the group's transaction was open and took the failure.
     bool statementFailed(const QString &cause);
     void statementChanged();
+    // What the store reported of the rows of the statement just run (the rows on their way,
+    // or the row written now).
+    void statementWarned(const QList<StatementWarning> &warnings);
 
     // Writes what waits and commits the open transaction.
     void commit();
@@ -53,6 +57,7 @@ public:
     // The provider closes: the group commits and lets it go.
     void detach();
     QList<RowFailure> takeFailures();
+    QList<RowWarning> takeWarnings();
     qsizetype waitingRows() const { return m_waiting.rows.size() + (m_running ? m_running->rows.size() : 0); }
 
 private:
@@ -64,6 +69,7 @@ private:
         QList<QVariantList> rows;
         QList<QVariant> tags;
         qint64 bytes = 0;
+        qint64 packet = 0;   // what the rows carry to a server, where it bounds a statement
     };
 
     int insertBatchRows(int columns) const;
@@ -93,7 +99,9 @@ private:
     QElapsedTimer m_opened;
     Waiting m_waiting;
     std::optional<Waiting> m_running;   // rows on their way to the store in the background
+    const QList<QVariant> *m_writing = nullptr;   // the tags of the rows of the statement that runs
     QList<RowFailure> m_failures;
+    QList<RowWarning> m_warnings;
 };
 
 } // namespace ado

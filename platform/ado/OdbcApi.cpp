@@ -139,6 +139,43 @@ ColumnAttributes columnAttributes(Handle stmt, int column)
     return a;
 }
 
+QList<int> columnTypes(Handle stmt)
+{
+    QList<int> types;
+    SQLSMALLINT count = 0;
+    if (!stmt || !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
+        return types;
+    for (SQLSMALLINT column = 1; column <= count; ++column) {
+        SQLLEN type = 0;
+        SQLColAttributeW(stmt, SQLUSMALLINT(column), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type);
+        types.append(int(type));
+    }
+    return types;
+}
+
+bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null)
+{
+    bytes.clear();
+    null = false;
+    char buffer[8192];
+    while (true) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(stmt, SQLUSMALLINT(column + 1), SQL_C_BINARY, buffer, sizeof buffer, &indicator);
+        if (r == SQL_NO_DATA)
+            return !bytes.isEmpty();
+        if (!SQL_SUCCEEDED(r))
+            return false;
+        if (indicator == SQL_NULL_DATA) {
+            null = true;
+            return true;
+        }
+        const bool more = r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > SQLLEN(sizeof buffer));
+        bytes.append(buffer, more ? qsizetype(sizeof buffer) : qsizetype(indicator));
+        if (!more)
+            return true;
+    }
+}
+
 QString sqlState(Handle stmt)
 {
     if (!stmt)
@@ -187,6 +224,34 @@ QString currentCatalog(Handle dbc)
     return fromWide(buffer, qMin<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 511));
 }
 
+namespace {
+
+// Hands each row of the statement's result to the visitor, which reads columns (1-based) as text.
+void visitRows(SQLHANDLE stmt, const std::function<void(const std::function<QString(int)> &column)> &visitor)
+{
+    auto column = [stmt](int index) {
+        QString result;
+        SQLWCHAR buffer[512];
+        SQLLEN indicator = 0;
+        while (true) {
+            const SQLRETURN g = SQLGetData(stmt, SQLUSMALLINT(index), SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+            if (!SQL_SUCCEEDED(g) || indicator == SQL_NULL_DATA)
+                break;
+            const qsizetype available = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer)
+                                            ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
+                                            : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
+            result += fromWide(buffer, available);
+            if (g == SQL_SUCCESS)
+                break;
+        }
+        return result;
+    };
+    while (SQL_SUCCEEDED(SQLFetch(stmt)))
+        visitor(column);
+}
+
+} // namespace
+
 void catalogRows(Handle dbc, Catalog function, const QString &table,
                  const std::function<void(const std::function<QString(int)> &column)> &visitor)
 {
@@ -234,25 +299,20 @@ void catalogRows(Handle dbc, Catalog function, const QString &table,
                           .arg(diagnostic(SQL_HANDLE_STMT, stmt)),
                       QStringLiteral("ADODB.Connection"));
     }
-    auto column = [stmt](int index) {
-        QString result;
-        SQLWCHAR buffer[512];
-        SQLLEN indicator = 0;
-        while (true) {
-            const SQLRETURN g = SQLGetData(stmt, SQLUSMALLINT(index), SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
-            if (!SQL_SUCCEEDED(g) || indicator == SQL_NULL_DATA)
-                break;
-            const qsizetype available = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer)
-                                            ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
-                                            : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
-            result += fromWide(buffer, available);
-            if (g == SQL_SUCCESS)
-                break;
-        }
-        return result;
-    };
-    while (SQL_SUCCEEDED(SQLFetch(stmt)))
-        visitor(column);
+    visitRows(stmt, visitor);
+}
+
+bool statementRows(Handle dbc, const QString &statement,
+                   const std::function<void(const std::function<QString(int)> &column)> &visitor)
+{
+    SQLHANDLE stmt = nullptr;
+    if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+        return false;
+    struct Release { SQLHANDLE h; ~Release() { SQLFreeHandle(SQL_HANDLE_STMT, h); } } release{stmt};
+    if (!SQL_SUCCEEDED(SQLExecDirectW(stmt, const_cast<SQLWCHAR *>(wide(statement)), SQL_NTS)))
+        return false;
+    visitRows(stmt, visitor);
+    return true;
 }
 
 QStringList installedDrivers()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,6 +33,13 @@ struct ColumnAttributes
     long long displaySize = 0;
 };
 ColumnAttributes columnAttributes(Handle stmt, int column);
+// The SQL types (SQL_DESC_CONCISE_TYPE) of the columns of the statement's result, read
+// without touching its rows.
+QList<int> columnTypes(Handle stmt);
+// The bytes of a column (0-based) of the statement's current row as the driver holds them,
+// read in pieces; false when the driver has none to give (the column was read already).
+// null: the value is NULL.
+bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null);
 
 // SQLSTATE of the first diagnostic record of a statement.
 QString sqlState(Handle stmt);
@@ -55,6 +63,11 @@ QString currentCatalog(Handle dbc);
 enum class Catalog { Tables, PrimaryKeys, Statistics };
 void catalogRows(Handle dbc, Catalog function, const QString &table,
                  const std::function<void(const std::function<QString(int)> &column)> &visitor);
+// Runs a statement of the connection on a statement handle of its own, beside any other, and
+// hands each row of its result to the visitor as catalogRows does; false when it fails. A
+// call that touches no Qt object: it may run on any thread that has the connection alone.
+bool statementRows(Handle dbc, const QString &statement,
+                   const std::function<void(const std::function<QString(int)> &column)> &visitor);
 
 // While an object of this class lives, a QODBC connect on this thread goes through the
 // driver manager's narrow SQLDriverConnect with the text in UTF-8: for drivers without

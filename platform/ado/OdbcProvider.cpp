@@ -14,6 +14,7 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/OdbcWriteStatement.h"
+#include "platform/ado/StatementWarnings.h"
 
 namespace ado {
 
@@ -89,6 +90,16 @@ void OdbcProvider::open()
         setQuotes(quote.at(0), quote.at(0));
     if (dialect().kind() == SqlDialect::Generic)
         setDialect(SqlDialect::kindFromDbmsName(odbc::dbmsName(dbc)));
+    if (dialect().kind() == SqlDialect::MySql) {
+        QSqlQuery settings = newQuery();
+        if (settings.exec(QStringLiteral("SELECT @@character_set_results, @@max_allowed_packet, @@sql_mode"))
+            && settings.next()) {
+            m_utf8Texts = settings.value(0).toString().startsWith(QLatin1String("utf8"), Qt::CaseInsensitive);
+            // The server drops the connection on a statement beyond it.
+            setPacketLimit(settings.value(1).toLongLong());
+            m_strict = settings.value(2).toString().contains(QLatin1String("STRICT_"), Qt::CaseInsensitive);
+        }
+    }
 }
 
 int OdbcProvider::adoType(int sqlType, bool isUnsigned)
@@ -243,7 +254,36 @@ QVariant OdbcProvider::bindable(const QVariant &value) const
     // driver stores that zero as part of the text. As UTF-8 bytes the text arrives exactly.
     if (dialect().kind() == SqlDialect::MySql && value.metaType().id() == QMetaType::QString && !value.isNull())
         return QVariant(value.toString().toUtf8());
+    // PostgreSQL keeps no character 0 in a text, and psqlODBC would end the text there: the
+    // character goes, the rest of the text stays (textLoss tells).
+    if (value.metaType().id() == QMetaType::QString && !textLoss(value.toString()).isEmpty())
+        return QVariant(value.toString().remove(QChar(0)));
     return value;
+}
+
+QString OdbcProvider::textLoss(const QString &text) const
+{
+    if (dialect().kind() != SqlDialect::PostgreSql || !text.contains(QChar(0)))
+        return QString();
+    return QStringLiteral("das Zeichen mit dem Code 0 kann PostgreSQL in einem Text nicht speichern; es wird aus dem "
+                          "Text entfernt.");
+}
+
+QList<StatementWarning> OdbcProvider::statementWarnings()
+{
+    // Asking costs a round trip a statement: only a server that keeps values in part is asked.
+    if (!warnsOfValues())
+        return {};
+    return mariaDbWarnings(odbc::connectionHandle(database()));
+}
+
+void OdbcProvider::statementRan(const QString &statement)
+{
+    if (dialect().kind() != SqlDialect::MySql || !statement.contains(QLatin1String("sql_mode"), Qt::CaseInsensitive))
+        return;
+    QSqlQuery mode = newQuery();
+    if (mode.exec(QStringLiteral("SELECT @@sql_mode")) && mode.next())
+        m_strict = mode.value(0).toString().contains(QLatin1String("STRICT_"), Qt::CaseInsensitive);
 }
 
 bool OdbcProvider::transactionLost()

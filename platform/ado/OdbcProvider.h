@@ -21,6 +21,9 @@ public:
     void open() override;
     // The MariaDB driver (3.1) stores every result, whatever cursor or option it is given.
     bool buffersResults() const override { return dialect().kind() == SqlDialect::MySql; }
+    // It also ends a text that it hands out as UTF-16 at the text's first character 0; as
+    // bytes it gives the whole text, when the server sends texts in UTF-8.
+    bool readsTextsAsBytes() const override { return m_utf8Texts; }
     QList<FieldInfo> describe(const QSqlQuery &query) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;
@@ -36,6 +39,12 @@ public:
     // The ADO type of an ODBC SQL type (SQL_INTEGER → adInteger, SQL_WVARCHAR → adVarWChar, ...).
     static int adoType(int sqlType, bool isUnsigned);
     QVariant bindable(const QVariant &value) const override;
+    QString textLoss(const QString &text) const override;
+    QList<StatementWarning> statementWarnings() override;
+    void statementRan(const QString &statement) override;
+    // Whether the server warns of values it keeps only in part (MariaDB without strict mode;
+    // in strict mode it refuses them).
+    bool warnsOfValues() const { return dialect().kind() == SqlDialect::MySql && !m_strict; }
     bool needsRowSavepoints() const override { return dialect().kind() == SqlDialect::PostgreSql; }
     bool transactionLost() override;
     void endFailedRead() override;
@@ -64,6 +73,8 @@ private:
     // The driver itself is told to refuse changes (a Jet file it can only read).
     bool m_readOnlyDriver;
     odbc::Handle m_spareStatement = nullptr;
+    bool m_utf8Texts = false;
+    bool m_strict = true;
 };
 
 } // namespace ado

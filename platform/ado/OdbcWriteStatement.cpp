@@ -8,6 +8,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/CallThread_p.h"
 #include "platform/ado/OdbcProvider.h"
+#include "platform/ado/StatementWarnings.h"
 #include "platform/ado/ValueConversion.h"
 
 namespace ado {
@@ -141,7 +142,7 @@ struct OdbcWriteStatement::Column
 };
 
 OdbcWriteStatement::OdbcWriteStatement(OdbcProvider &provider, odbc::Handle dbc, const QString &statement)
-    : m_provider(provider)
+    : m_provider(provider), m_connection(dbc)
 {
     if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_statement))) {
         m_statement = nullptr;
@@ -227,6 +228,7 @@ struct OdbcWriteStatement::Outcome
     qint64 rows = -1;
     QString error;
     QString state;
+    QList<StatementWarning> warnings;
 };
 
 // A run of rows that executes in the background.
@@ -259,11 +261,17 @@ void OdbcWriteStatement::run(const QVariantList &values)
         }
     }
     Outcome outcome;
-    m_provider.waitFor([&] { outcome = execute(nullptr, 0); }, cancel());
+    m_provider.waitFor([&, warnings = takesWarnings()] { outcome = execute(nullptr, 0, warnings); }, cancel());
     conclude(outcome);
 }
 
-OdbcWriteStatement::Outcome OdbcWriteStatement::execute(const unsigned short *statuses, qsizetype rows) const
+bool OdbcWriteStatement::takesWarnings() const
+{
+    return m_provider.warnsOfValues() && m_provider.group();
+}
+
+OdbcWriteStatement::Outcome OdbcWriteStatement::execute(const unsigned short *statuses, qsizetype rows,
+                                                        bool warnings) const
 {
     Outcome outcome;
     const SQLRETURN r = SQLExecute(m_statement);
@@ -279,6 +287,8 @@ OdbcWriteStatement::Outcome OdbcWriteStatement::execute(const unsigned short *st
         outcome.state = odbc::sqlState(m_statement);
     }
     SQLFreeStmt(m_statement, SQL_CLOSE);
+    if (outcome.ok && warnings)
+        outcome.warnings = mariaDbWarnings(m_connection);
     return outcome;
 }
 
@@ -287,6 +297,7 @@ void OdbcWriteStatement::conclude(const Outcome &outcome)
     if (outcome.rows >= 0)
         m_rows = outcome.rows;
     m_provider.statementEnded(outcome.ok, true, outcome.error);
+    m_provider.statementWarned(outcome.warnings);
     if (!outcome.ok) {
         m_provider.raiseError(outcome.error, outcome.state.startsWith(QLatin1String("23"))
                                                  || OdbcProvider::looksLikeIntegrityViolation(outcome.error));
@@ -322,13 +333,14 @@ bool OdbcWriteStatement::admit(std::vector<Column> &columns, const QVariantList 
     return true;
 }
 
-OdbcWriteStatement::Outcome OdbcWriteStatement::writeArrays(const QList<QVariantList> &rows, QList<bool> &written) const
+OdbcWriteStatement::Outcome OdbcWriteStatement::writeArrays(const QList<QVariantList> &rows, QList<bool> &written,
+                                                            bool warnings) const
 {
-    Outcome outcome{true, 0, QString(), QString()};
+    Outcome outcome{true, 0, QString(), QString(), {}};
     const qsizetype count = rows.first().size();
     for (const QVariantList &row : rows) {
         if (row.size() != count)
-            return Outcome{false, -1, QStringLiteral("Die Anzahl der Werte passt nicht zur Anweisung."), QString()};
+            return Outcome{false, -1, QStringLiteral("Die Anzahl der Werte passt nicht zur Anweisung."), QString(), {}};
     }
     std::vector<Column> columns;
     std::vector<SQLUSMALLINT> statuses;
@@ -338,16 +350,23 @@ OdbcWriteStatement::Outcome OdbcWriteStatement::writeArrays(const QList<QVariant
         while (end < rows.size() && admit(columns, rows.at(end), end - first + 1))
             ++end;
         const QString refused = bindArrays(columns, rows, first, end - first, statuses);
-        const Outcome part = refused.isEmpty() ? execute(statuses.data(), end - first)
-                                               : Outcome{false, -1, refused, QString()};
+        Outcome part = refused.isEmpty() ? execute(statuses.data(), end - first, warnings)
+                                         : Outcome{false, -1, refused, QString(), {}};
         SQLFreeStmt(m_statement, SQL_RESET_PARAMS);
         for (qsizetype i = first; i < end; ++i) {
             const SQLUSMALLINT status = statuses[size_t(i - first)];
             written[i] = part.ok || status == SQL_PARAM_SUCCESS || status == SQL_PARAM_SUCCESS_WITH_INFO;
         }
-        if (!part.ok)
+        if (!part.ok) {
+            // The runs before it are in the store, with what the store said of them.
+            part.warnings = std::move(outcome.warnings);
             return part;
+        }
         outcome.rows += qMax(part.rows, qint64(0));
+        for (StatementWarning &warning : part.warnings) {
+            warning.row += first;
+            outcome.warnings.append(warning);
+        }
         first = end;
     }
     return outcome;
@@ -434,7 +453,7 @@ void OdbcWriteStatement::runRows(const QList<QVariantList> &rows, QList<bool> &w
         return;
     startArrays();
     Outcome outcome;
-    m_provider.waitFor([&] { outcome = writeArrays(rows, written); }, cancel());
+    m_provider.waitFor([&, warnings = takesWarnings()] { outcome = writeArrays(rows, written, warnings); }, cancel());
     concludeArrays(outcome);
 }
 
@@ -449,7 +468,9 @@ bool OdbcWriteStatement::startRows(const QList<QVariantList> &rows)
     Background &running = *background;
     // The values are put into the arrays there too: the thread is the only one to touch the
     // rows and the statement until it is joined.
-    const auto work = [this, &running] { running.outcome = writeArrays(running.rows, running.written); };
+    const auto work = [this, &running, warnings = takesWarnings()] {
+        running.outcome = writeArrays(running.rows, running.written, warnings);
+    };
     running.started = running.worker.start(work);
     if (!running.started)
         work();   // no thread to be had: the rows go now

@@ -43,8 +43,9 @@ private:
     bool store(Parameter &parameter, const QVariant &value);
     static const void *fill(Parameter &parameter, const void *data, qsizetype size);
     [[noreturn]] void raise(const QString &fallback);
-    // Executes what is bound; touches nothing but the statement's handle.
-    Outcome execute(const unsigned short *statuses, qsizetype rows) const;
+    // Executes what is bound; touches nothing but the statement's handle, and the connection
+    // for the store's warnings when asked to take them.
+    Outcome execute(const unsigned short *statuses, qsizetype rows, bool warnings) const;
     // The provider's bookkeeping of an execution; throws its failure.
     void conclude(const Outcome &outcome);
 
@@ -53,7 +54,9 @@ private:
     // Writes the rows as arrays, in as many runs as their values need, and marks the rows
     // that are in the store; stops at the first run that fails. Touches nothing but the
     // statement's handle, so that it may run on another thread.
-    Outcome writeArrays(const QList<QVariantList> &rows, QList<bool> &written) const;
+    Outcome writeArrays(const QList<QVariantList> &rows, QList<bool> &written, bool warnings) const;
+    // Whether the store's warnings of the statement are taken: while a write group reports them.
+    bool takesWarnings() const;
     // Binds the rows' values as arrays; the driver's refusal, or "".
     QString bindArrays(std::vector<Column> &columns, const QList<QVariantList> &rows, qsizetype first, qsizetype count,
                        std::vector<unsigned short> &statuses) const;
@@ -66,6 +69,7 @@ private:
     std::function<void()> cancel();
 
     OdbcProvider &m_provider;
+    odbc::Handle m_connection = nullptr;
     odbc::Handle m_statement = nullptr;
     std::vector<Parameter> m_parameters;   // never resized once bound: the driver holds their addresses
     qint64 m_rows = 0;

@@ -14,6 +14,7 @@
 #include "platform/ado/ReadStatement.h"
 #include "platform/ado/RowWriter.h"
 #include "platform/ado/StatementCache.h"
+#include "platform/ado/StatementWarnings.h"
 #include "platform/ado/WaitCallback_p.h"
 #include "platform/ado/WriteStatement.h"
 
@@ -150,6 +151,40 @@ void Provider::checkWritable() const
     }
 }
 
+qint64 Provider::packetBytes(const QVariantList &values)
+{
+    // A value's length and flags beside its bytes; a text as UTF-8 at most.
+    constexpr qint64 PerValue = 16;
+    qint64 bytes = 0;
+    for (const QVariant &value : values) {
+        switch (value.metaType().id()) {
+        case QMetaType::QByteArray: bytes += static_cast<const QByteArray *>(value.constData())->size(); break;
+        case QMetaType::QString: bytes += 3 * static_cast<const QString *>(value.constData())->size(); break;
+        default: bytes += 8; break;
+        }
+        bytes += PerValue;
+    }
+    return bytes;
+}
+
+void Provider::checkPacket(qint64 bytes, const QString &table) const
+{
+    // The statement's own text and head.
+    constexpr qint64 Margin = 4096;
+    if (m_packetLimit <= 0 || bytes + Margin <= m_packetLimit)
+        return;
+    const QString what = table.isEmpty() ? QStringLiteral("die Anweisung ist")
+                                         : QStringLiteral("die Zeile für die Tabelle „%1“ ist").arg(table);
+    errors::raise(errors::CommandFailed,
+                  QStringLiteral("Die Verbindung zu %1 nimmt in einer Anweisung höchstens %2 Bytes an "
+                                 "(max_allowed_packet); %3 mit %4 Bytes größer und wird nicht gesendet.")
+                      .arg(m_displayName)
+                      .arg(m_packetLimit)
+                      .arg(what)
+                      .arg(bytes),
+                  Source);
+}
+
 void Provider::setQuotes(QChar open, QChar close)
 {
     m_openQuote = open;
@@ -240,6 +275,17 @@ void Provider::checkFault(const QString &error)
     }
 }
 
+void Provider::statementWarned(const QList<StatementWarning> &warnings)
+{
+    if (m_group && !warnings.isEmpty())
+        m_group->statementWarned(warnings);
+}
+
+QList<StatementWarning> Provider::statementWarnings()
+{
+    return {};
+}
+
 void Provider::statementFailed(const QString &error, bool readsRows)
 {
     // Looked at before anything else runs on the store, while its driver still tells of it.
@@ -319,6 +365,10 @@ bool Provider::run(QSqlQuery &query, const QString &given)
     const bool ok = runQuery(query, &statement);
     statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
                    SqlDialect::isReading(statement));
+    if (ok && !query.isSelect())
+        statementRan(statement);
+    if (ok && m_group && !query.isSelect())
+        statementWarned(statementWarnings());
     return ok;
 }
 
@@ -328,6 +378,8 @@ bool Provider::run(QSqlQuery &query)
     const bool ok = runQuery(query, nullptr);
     statementEnded(ok, ok && !query.isSelect(), ok ? QString() : query.lastError().text(),
                    SqlDialect::isReading(query.lastQuery()));
+    if (ok && m_group && !query.isSelect())
+        statementWarned(statementWarnings());
     return ok;
 }
 

@@ -23,6 +23,7 @@ class GroupedTransaction;
 class ReadStatement;
 class RowWriter;
 class StatementCache;
+struct StatementWarning;
 class WriteStatement;
 
 // One row of the table list of a store.
@@ -62,6 +63,14 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     // Throws the German refusal when the store is read-only.
     void checkWritable() const;
+    // The most a statement may carry to the store's server (MariaDB's max_allowed_packet); 0
+    // when there is no such bound. A statement beyond it would cost the connection.
+    qint64 packetLimit() const { return m_packetLimit; }
+    // What values bound to a statement carry at most, with what each costs beside its bytes.
+    static qint64 packetBytes(const QVariantList &values);
+    // Throws the German refusal of a row (for the table, when named) or statement of that
+    // many bytes that the server would not take; nothing is sent then.
+    void checkPacket(qint64 bytes, const QString &table = QString()) const;
     // The store as messages name it (a file or server, never a password).
     const QString &displayName() const { return m_displayName; }
 
@@ -119,6 +128,9 @@ public:
     bool fetchWaitsNow() const;
     // What asks the server to stop the statement that the query runs; nothing by default.
     virtual std::function<void()> canceller(QSqlQuery &query);
+    // What the store reported of the rows of a statement beside its success goes to the
+    // write group, which reports it by record; nothing is kept without one.
+    void statementWarned(const QList<StatementWarning> &warnings);
     // Whether a transaction of the caller's own (BeginTrans) is open.
     void setCallerTransaction(bool open) { m_callerTransaction = open; }
     // A reading statement prepared to run again with new values; nullptr when the driver
@@ -163,6 +175,13 @@ public:
     // Whether the driver reads a whole result into memory before handing out its first
     // row, even on a forward-only query.
     virtual bool buffersResults() const { return false; }
+    // Whether texts are read as their UTF-8 bytes rather than as the driver's UTF-16 of them.
+    virtual bool readsTextsAsBytes() const { return false; }
+    // What the store reported of its last statement beside its success (the warnings of a
+    // server without strict mode); nothing by default. Asked only while a write group lasts.
+    virtual QList<StatementWarning> statementWarnings();
+    // A statement of the caller's ran, which may have changed the session's settings.
+    virtual void statementRan(const QString &statement) { Q_UNUSED(statement); }
 
     // The ADO description of the columns of an executed query.
     virtual QList<FieldInfo> describe(const QSqlQuery &query) = 0;
@@ -188,6 +207,9 @@ public:
 
     // A value as the driver must receive it bound.
     virtual QVariant bindable(const QVariant &value) const { return value; }
+    // What the store makes of a text that it cannot hold as it is, as a German clause; ""
+    // when it holds the text.
+    virtual QString textLoss(const QString &text) const { Q_UNUSED(text); return {}; }
     // A field's value of the ADO type as the driver must receive it bound.
     QVariant bindableValue(const vb::Variant &value, int adoType) const
     {
@@ -208,6 +230,7 @@ protected:
     // Creates the QSqlDatabase of this provider under a connection name of its own.
     QSqlDatabase addDatabase(const QString &driverName);
     void setQuotes(QChar open, QChar close);
+    void setPacketLimit(qint64 bytes) { m_packetLimit = bytes; }
     void setDialect(SqlDialect::Kind kind) { m_dialect = SqlDialect(kind); }
     // Throws the German error of a failed opening.
     [[noreturn]] void raiseOpenError(const QSqlError &error) const;
@@ -252,6 +275,7 @@ private:
     QChar m_openQuote = u'"';
     QChar m_closeQuote = u'"';
     int m_loginTimeout = 0;
+    qint64 m_packetLimit = 0;
     std::function<void(const QString &)> m_hintHandler;
     QString m_fault;
 };

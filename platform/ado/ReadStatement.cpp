@@ -2,7 +2,10 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sql.h>
+#include <sqlext.h>
 
+#include "platform/ado/OdbcApi.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/ValueConversion.h"
 
@@ -33,12 +36,13 @@ vb::Variant ReadStatement::variant(int column, int adoType) const
 }
 
 QueryReadStatement::QueryReadStatement(Provider &provider, const QString &statement)
-    : m_provider(provider), m_statement(statement), m_query(provider.newQuery(true))
+    : m_provider(provider), m_statement(statement), m_query(provider.newQuery(true)),
+      m_textsAsBytes(provider.readsTextsAsBytes())
 {
 }
 
 QueryReadStatement::QueryReadStatement(Provider &provider, QSqlQuery &&ran, const QString &statement)
-    : m_provider(provider), m_statement(statement), m_query(std::move(ran))
+    : m_provider(provider), m_statement(statement), m_query(std::move(ran)), m_textsAsBytes(provider.readsTextsAsBytes())
 {
 }
 
@@ -51,6 +55,7 @@ bool QueryReadStatement::prepare()
 bool QueryReadStatement::run(const QVariantList &values)
 {
     m_readFailed = false;
+    m_textColumns.clear();
     dropAhead();
     if (!m_prepared)
         return values.isEmpty() && m_provider.run(m_query, m_statement);
@@ -61,6 +66,7 @@ bool QueryReadStatement::run(const QVariantList &values)
 
 bool QueryReadStatement::next()
 {
+    forgetRow();
     if (m_nextAhead == m_ahead.size()) {
         m_ahead.clear();
         m_nextAhead = 0;
@@ -100,7 +106,7 @@ void QueryReadStatement::fetchAhead()
                 QVariantList row;
                 row.reserve(columns);
                 for (int c = 0; c < columns; ++c) {
-                    row.append(m_query.value(c));
+                    row.append(queryValue(c));
                     bytes += byteSize(row.constLast());
                 }
                 m_ahead.append(std::move(row));
@@ -115,11 +121,53 @@ void QueryReadStatement::dropAhead()
     m_nextAhead = 0;
     m_row.clear();
     m_rowAhead = m_fetchedAll = false;
+    forgetRow();
 }
 
 QVariant QueryReadStatement::value(int column) const
 {
-    return m_rowAhead ? m_row.value(column) : m_query.value(column);
+    return m_rowAhead ? m_row.value(column) : queryValue(column);
+}
+
+QVariant QueryReadStatement::queryValue(int column) const
+{
+    return m_textsAsBytes ? valueWithTextBytes(column) : m_query.value(column);
+}
+
+void QueryReadStatement::forgetRow() const
+{
+    m_texts.clear();
+    m_reached = -1;
+    m_textRow = QSql::BeforeFirstRow;
+}
+
+QVariant QueryReadStatement::valueWithTextBytes(int column) const
+{
+    const odbc::Handle statement = odbc::statementHandle(m_query);
+    if (m_textColumns.isEmpty()) {
+        for (const int type : odbc::columnTypes(statement)) {
+            m_textColumns.append(type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == SQL_WCHAR
+                                 || type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR);
+        }
+    }
+    if (column < 0 || column >= m_textColumns.size())
+        return m_query.value(column);
+    // Rows may be stepped past this statement (a recordset's pages).
+    if (m_textRow != m_query.at()) {
+        forgetRow();
+        m_textRow = m_query.at();
+    }
+    for (; m_reached < column; ++m_reached) {
+        const int next = m_reached + 1;
+        QByteArray bytes;
+        bool null = false;
+        if (!m_textColumns.at(next) || !odbc::columnBytes(statement, next, bytes, null))
+            continue;   // QODBC reads it as it can
+        m_texts.insert(next, null ? QVariant(QMetaType::fromType<QString>())
+                                  : QVariant(bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes)));
+    }
+    const auto text = m_texts.constFind(column);
+    return text != m_texts.constEnd() ? *text : m_query.value(column);
 }
 
 void QueryReadStatement::finish()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -72,6 +73,13 @@ private:
     // moving on may wait on the server: one wait for many rows.
     void fetchAhead();
     void dropAhead();
+    // The value of the query's own current row.
+    QVariant queryValue(int column) const;
+    // A text column of a store whose texts are read as their bytes, from the driver itself
+    // and before QODBC reads it: every such column up to the one asked for is read so, in
+    // the order of the columns.
+    QVariant valueWithTextBytes(int column) const;
+    void forgetRow() const;
 
     Provider &m_provider;
     QString m_statement;
@@ -84,6 +92,13 @@ private:
     QVariantList m_row;
     bool m_rowAhead = false;     // the current row is m_row, not the query's
     bool m_fetchedAll = false;   // the query is past its rows (or failed): nothing to fetch ahead
+    bool m_textsAsBytes = false;
+    // For a store whose texts are read as bytes: which columns are texts (known once the
+    // statement ran), and of the current row the texts read and the last column reached.
+    mutable QList<bool> m_textColumns;
+    mutable QHash<int, QVariant> m_texts;
+    mutable int m_reached = -1;
+    mutable int m_textRow = QSql::BeforeFirstRow;
 };
 
 } // namespace ado

@@ -870,6 +870,11 @@ void Recordset::setValue(int index, const vb::Variant &value)
     m_changed[index] = true;
 }
 
+bool Recordset::isChanged(int index) const
+{
+    return m_editMode != adEditNone && index >= 0 && index < m_changed.size() && m_changed.at(index);
+}
+
 void Recordset::assign(const vb::Variant &fieldList, const vb::Variant &values)
 {
     if (!given(fieldList))

@@ -107,6 +107,9 @@ public:
     vb::Variant value(int index);
     void setValue(int index, const vb::Variant &value);
     vb::Variant originalValue(int index);
+    // Whether the field was set since the edit of the current row began (by AddNew or by
+    // its first change): the fields that Update writes.
+    bool isChanged(int index) const;
     void appendField(const FieldInfo &field);
     void removeField(int index);
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QUuid>
 #include <cmath>
+#include <limits>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FieldInfo.h"
@@ -209,6 +210,25 @@ bool roundedByDouble(const vb::Variant &value)
         return false;
     const double d = double(n);
     return d >= 9223372036854775808.0 || qint64(d) != n;
+}
+
+namespace {
+
+// A number other than 0 that a Single holds only as 0.
+bool zeroedBySingle(double d)
+{
+    // Only a number below the smallest normal Single is cast: beyond the range a cast is undefined.
+    return d != 0 && std::fabs(d) < double(std::numeric_limits<float>::min()) && float(d) == 0;
+}
+
+} // namespace
+
+bool lostBySingle(const vb::Variant &value)
+{
+    if (value.type() != vb::vbDouble)
+        return false;
+    const double d = value.doubleValue();
+    return zeroedBySingle(d) || (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()));
 }
 
 namespace {
@@ -435,6 +455,11 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
             return vb::Variant::fromInt64(qint64(d));
         }
         case adSingle:
+            if (value.type() != vb::vbSingle) {
+                const double d = vb::CDbl(value);
+                if (zeroedBySingle(d))
+                    return vb::Variant(d);
+            }
             return vb::Variant(vb::CSng(value));
         case adDouble:
             if (roundedByDouble(value))
@@ -495,6 +520,8 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
     case vb::vbDouble:
         if ((adoType == adBigInt || adoType == adUnsignedBigInt) && value.doubleValue() == std::floor(value.doubleValue()))
             return QVariant(qlonglong(value.doubleValue()));
+        if (adoType == adSingle && zeroedBySingle(value.doubleValue()))
+            return QVariant(0.0);
         return QVariant(value.doubleValue());
     case vb::vbCurrency:
         return QVariant(double(value.currencyScaled()) / 10000.0);

@@ -24,6 +24,10 @@ DRC_ADO_EXPORT bool exactWholeNumber(const vb::Variant &value, qint64 &n);
 // Whether the value is such a text whose number a Double holds only as a neighbour. A field
 // of Doubles keeps it as it is until it is written, so that the rounding can be named.
 DRC_ADO_EXPORT bool roundedByDouble(const vb::Variant &value);
+// Whether a column of single precision (FLOAT, REAL) cannot hold the number: one so small
+// that it becomes 0, or one beyond its range. A field of Singles keeps a number that would
+// become 0 as a Double until it is written, so that the loss can be named; it is written as 0.
+DRC_ADO_EXPORT bool lostBySingle(const vb::Variant &value);
 
 // A value assigned to a field, converted to the field's type as ADO converts it
 // (regional settings apply to texts). Empty becomes Null. A value that does not fit

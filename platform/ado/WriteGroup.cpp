@@ -31,6 +31,11 @@ QList<RowFailure> WriteGroup::takeFailures()
     return m_transaction->takeFailures();
 }
 
+QList<RowWarning> WriteGroup::takeWarnings()
+{
+    return m_transaction->takeWarnings();
+}
+
 qsizetype WriteGroup::waitingRows() const
 {
     return m_transaction->waitingRows();

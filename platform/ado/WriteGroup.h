@@ -20,6 +20,15 @@ struct DRC_ADO_EXPORT RowFailure
     vb::Error error;
 };
 
+// What the store reported of a row beside writing it (a server without strict mode): a
+// text cut to its column, a number set to the column's bound, a character replaced.
+struct DRC_ADO_EXPORT RowWarning
+{
+    QVariant tag;     // what WriteGroup::setRowTag said when the row was written
+    QString column;   // "" when the store names none
+    QString text;     // German, a clause that begins in lower case
+};
+
 // While it lives, the rows written through a connection are grouped into transactions of many
 // rows, so that a store commits once per group instead of once per row; a server store also
 // receives runs of new rows in one statement. Made for a run that writes row after row (the
@@ -50,6 +59,9 @@ public:
     void commit();
     // The rows that failed after their Update returned, each once.
     QList<RowFailure> takeFailures();
+    // What the store reported of rows written so far beside their success, each once: rows
+    // that waited for others are reported once they went to the store.
+    QList<RowWarning> takeWarnings();
     // How many of the rows written last still wait to go to the store with others: only
     // these can still fail later.
     qsizetype waitingRows() const;

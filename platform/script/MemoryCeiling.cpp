@@ -1,5 +1,6 @@
 #include "platform/script/MemoryCeiling.h"
 
+#include "platform/script/MemoryRoom.h"
 #include "platform/vb/Error.h"
 
 #include <fcntl.h>
@@ -20,6 +21,18 @@ namespace {
 constexpr std::chrono::milliseconds SampleInterval(5);
 // Samples without a script running before the thread sleeps until the next call.
 constexpr int IdleAfterSamples = 200;
+// What the host keeps for itself of the memory the process may have, beside the scripts.
+constexpr qint64 HostHeadroom = qint64(64) << 20;
+// The least ceiling, however little room there is: below it no script would run at all.
+constexpr qint64 LeastCeiling = qint64(16) << 20;
+
+// The highest ceiling that the process can bear: the scripts' growth within one call may
+// reach twice the ceiling before the watching thread stops it (see watch()), and past what
+// the process may have an allocation crashes it or the kernel ends it.
+qint64 bearableCeiling()
+{
+    return qMax((memoryRoom() - HostHeadroom) / 2, LeastCeiling);
+}
 
 // The process's resident memory in bytes; -1 when it cannot be read.
 qint64 residentBytes()
@@ -68,7 +81,7 @@ MemoryCeiling::~MemoryCeiling()
 
 void MemoryCeiling::setLimit(qint64 bytes)
 {
-    m_limit.store(bytes > 0 ? bytes : 0);
+    m_limit.store(bytes > 0 ? qMin(bytes, bearableCeiling()) : 0);
     measured(0);
     std::lock_guard lock(m_mutex);
     if (bytes > 0 && !m_thread.joinable())

@@ -34,7 +34,8 @@ public:
     MemoryCeiling(const MemoryCeiling &) = delete;
     MemoryCeiling &operator=(const MemoryCeiling &) = delete;
 
-    // Bytes; 0 or less for none.
+    // Bytes; 0 or less for none. A ceiling above what the process may still take (see
+    // memoryRoom()) is lowered to what it can bear.
     void setLimit(qint64 bytes);
     qint64 limit() const { return m_limit.load(std::memory_order_relaxed); }
 

@@ -6,6 +6,8 @@
 #include <QUuid>
 #include <QVariant>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/CountedObject.h"
@@ -27,18 +29,36 @@ T *storageAs(void *storage)
 // that QVariant can carry them.
 const int variantMetaTypeId = qRegisterMetaType<Variant>("vb::Variant");
 
+// Values whose release waits until the one being released is gone: a chain of arrays or
+// objects, each holding the next, is let go of one after the other instead of by as many
+// nested calls, which a long chain would not survive. Plain members only, so that values
+// released while the program ends find it intact.
+struct DeferredReleases
+{
+    bool releasing = false;
+    std::vector<Variant> *values = nullptr;
+};
+
+thread_local DeferredReleases deferred;
+
 } // namespace
 
+// A String always holds a text: a script's empty literal comes as a null QString, and the
+// layers that bind values take a null QString for SQL's NULL, which VB tells by Null alone.
+// The empty text here is a literal's, which copying never allocates.
 Variant::Variant(const QString &value)
     : m_type(vbString)
 {
-    new (m_u.storage) QString(value);
+    new (m_u.storage) QString(value.isNull() ? QStringLiteral("") : value);
 }
 
 Variant::Variant(QString &&value) noexcept
     : m_type(vbString)
 {
-    new (m_u.storage) QString(std::move(value));
+    if (value.isNull())
+        new (m_u.storage) QString(QStringLiteral(""));
+    else
+        new (m_u.storage) QString(std::move(value));
 }
 
 Variant::Variant(const char *utf8)
@@ -105,6 +125,39 @@ void Variant::releaseCounted(QObject *object) noexcept
 }
 
 void Variant::destroy() noexcept
+{
+    if (!mayHoldValues()) {
+        release();
+        return;
+    }
+    if (!deferred.releasing) {
+        releaseInTurn();
+        return;
+    }
+    try {
+        if (!deferred.values)
+            deferred.values = new std::vector<Variant>;
+        deferred.values->push_back(std::move(*this));
+    } catch (...) {
+        // Without room to put it off the value goes at once.
+        release();
+    }
+}
+
+void Variant::releaseInTurn() noexcept
+{
+    deferred.releasing = true;
+    release();
+    while (deferred.values && !deferred.values->empty()) {
+        Variant next(std::move(deferred.values->back()));
+        deferred.values->pop_back();
+        next.release();
+    }
+    delete std::exchange(deferred.values, nullptr);
+    deferred.releasing = false;
+}
+
+void Variant::release() noexcept
 {
     switch (m_type) {
     case vbString:
@@ -281,7 +334,14 @@ QDateTime Variant::toDateTime() const
 
 namespace {
 
-QVariant arrayToQVariant(const Array &array, int dimension, qsizetype offset)
+QVariant arrayToQVariant(const Array &array, int nesting);
+
+QVariant elementToQVariant(const Variant &element, int nesting)
+{
+    return element.isArray() ? arrayToQVariant(element.arrayValue(), nesting + 1) : element.toQVariant();
+}
+
+QVariant dimensionToQVariant(const Array &array, int dimension, qsizetype offset, int nesting)
 {
     // The last dimension is outermost in storage; nested lists follow the first index
     // outermost, as a reader of a(i, j) expects.
@@ -295,12 +355,32 @@ QVariant arrayToQVariant(const Array &array, int dimension, qsizetype offset)
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype position = offset + i * innerStride;
         if (dimension + 1 < bounds.size())
-            list.append(arrayToQVariant(array, dimension + 1, position));
+            list.append(dimensionToQVariant(array, dimension + 1, position, nesting));
         else
-            list.append(array.constData()[position].toQVariant());
+            list.append(elementToQVariant(array.constData()[position], nesting));
     }
     return list;
 }
+
+// Arrays in arrays nest their lists as deep: too deep a nesting is an error here, before
+// it takes more of the stack than there is.
+QVariant arrayToQVariant(const Array &array, int nesting)
+{
+    if (nesting > Variant::MaxNesting)
+        throw Error(OutOfStackSpace);
+    if (array.elementType() == vbByte && array.dimensions() == 1) {
+        QByteArray bytes;
+        bytes.reserve(array.size());
+        for (const Variant &element : array)
+            bytes.append(char(CByte(element)));
+        return bytes;
+    }
+    if (array.dimensions() == 0)
+        return QVariantList();
+    return dimensionToQVariant(array, 0, 0, nesting);
+}
+
+Variant fromQVariantNested(const QVariant &value, int nesting);
 
 } // namespace
 
@@ -320,25 +400,20 @@ QVariant Variant::toQVariant() const
     case vbError: return QVariant::fromValue(*this);
     case vbBoolean: return QVariant(m_u.b);
     case vbByte: return QVariant::fromValue<uchar>(m_u.byte);
-    case vbArray: {
-        const Array &array = arrayValue();
-        if (array.elementType() == vbByte && array.dimensions() == 1) {
-            QByteArray bytes;
-            bytes.reserve(array.size());
-            for (const Variant &element : array)
-                bytes.append(char(CByte(element)));
-            return bytes;
-        }
-        if (array.dimensions() == 0)
-            return QVariantList();
-        return arrayToQVariant(array, 0, 0);
-    }
+    case vbArray: return arrayToQVariant(arrayValue(), 1);
     default:
         return QVariant();
     }
 }
 
 Variant Variant::fromQVariant(const QVariant &value)
+{
+    return fromQVariantNested(value, 0);
+}
+
+namespace {
+
+Variant fromQVariantNested(const QVariant &value, int nesting)
 {
     if (!value.isValid())
         return Variant();
@@ -357,7 +432,7 @@ Variant Variant::fromQVariant(const QVariant &value)
     case QMetaType::Int: return Variant(qint32(value.toInt()));
     case QMetaType::UInt:
     case QMetaType::Long:
-    case QMetaType::LongLong: return fromInt64(value.toLongLong());
+    case QMetaType::LongLong: return Variant::fromInt64(value.toLongLong());
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         const quint64 v = value.toULongLong();
@@ -387,17 +462,19 @@ Variant Variant::fromQVariant(const QVariant &value)
     }
     case QMetaType::QTime: {
         const QTime time = value.toTime();
-        return time.isValid() ? fromDate(time.msecsSinceStartOfDay() / 86400000.0) : Variant::null();
+        return time.isValid() ? Variant::fromDate(time.msecsSinceStartOfDay() / 86400000.0) : Variant::null();
     }
     case QMetaType::QUuid: return Variant(value.toUuid().toString(QUuid::WithBraces).toUpper());
     case QMetaType::Nullptr: return Variant::null();
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
+        if (nesting >= Variant::MaxNesting)
+            throw Error(OutOfStackSpace);
         const QVariantList list = value.toList();
         QList<Variant> elements;
         elements.reserve(list.size());
         for (const QVariant &element : list)
-            elements.append(fromQVariant(element));
+            elements.append(fromQVariantNested(element, nesting + 1));
         return Variant(Array::fromList(elements));
     }
     default:
@@ -410,7 +487,14 @@ Variant Variant::fromQVariant(const QVariant &value)
     throw Error(UnsupportedAutomationType);
 }
 
+} // namespace
+
 bool Variant::isIdenticalTo(const Variant &other) const noexcept
+{
+    return isIdenticalTo(other, 0);
+}
+
+bool Variant::isIdenticalTo(const Variant &other, int nesting) const noexcept
 {
     if (m_type != other.m_type)
         return false;
@@ -434,10 +518,10 @@ bool Variant::isIdenticalTo(const Variant &other) const noexcept
         const Array &b = other.arrayValue();
         if (a.sharesDataWith(b))
             return true;
-        if (a.bounds() != b.bounds() || a.elementType() != b.elementType())
+        if (a.bounds() != b.bounds() || a.elementType() != b.elementType() || nesting >= MaxNesting)
             return false;
         for (qsizetype i = 0; i < a.size(); ++i) {
-            if (!a.constData()[i].isIdenticalTo(b.constData()[i]))
+            if (!a.constData()[i].isIdenticalTo(b.constData()[i], nesting + 1))
                 return false;
         }
         return true;

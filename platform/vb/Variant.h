@@ -62,7 +62,8 @@ struct DRC_VB_EXPORT ErrorCode
 
 // A VB Variant. Numbers live inline; strings, object references and arrays are held
 // by their implicitly shared Qt types, so copying is cheap and copying an array gives
-// VB's value semantics.
+// VB's value semantics. A String never holds a null QString: the empty text stays a text
+// wherever it goes, and only Null is Null.
 //
 // Object holds a QPointer: an object that was deleted reads as Nothing. Nothing is an
 // Object without pointer. A CountedObject is counted by every Variant that holds it.
@@ -129,6 +130,9 @@ public:
     static Variant fromBytes(const QByteArray &bytes);
 
     static constexpr qint32 MissingCode = qint32(0x80020004);
+    // How deep arrays may nest in a value that is converted or compared as a whole: a
+    // deeper one raises error 28 (Out of stack space) where it is converted.
+    static constexpr int MaxNesting = 1000;
 
     // VarType: for arrays vbArray OR'd with the element type.
     int varType() const noexcept;
@@ -181,9 +185,17 @@ public:
     bool isIdenticalTo(const Variant &other) const noexcept;
 
 private:
+    // Arrays nested deeper than MaxNesting are told not identical.
+    bool isIdenticalTo(const Variant &other, int nesting) const noexcept;
+
     // String, Object and Array keep a shared payload; every other subtype is plain bits.
     bool holdsShared() const noexcept { return m_type == vbString || m_type == vbObject || m_type == vbArray; }
+    // Whether letting go may let go of further values in turn (an array's elements, a
+    // counted object's own values).
+    bool mayHoldValues() const noexcept { return m_type == vbArray || (m_type == vbObject && m_counted); }
     void destroy() noexcept;
+    void release() noexcept;
+    void releaseInTurn() noexcept;
     void copyFrom(const Variant &other);
 
     void releaseCounted(QObject *object) noexcept;

@@ -20,9 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -39,6 +37,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/WriteGroup.h"
 #include "platform/ado/ResidentMemory.h"
+#include "support/Psql.h"
 
 namespace {
 
@@ -321,15 +320,9 @@ void writeCsv(const QString &sourceFile, const QString &csvFile)
 double copyThroughPsql(const QString &psql, const QString &csvFile)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("DRC_PG_PASSWORD"));
-    process.setProcessEnvironment(environment);
-    process.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), qEnvironmentVariable("DRC_PG_HOST"),
-                         QStringLiteral("-p"), qEnvironmentVariable("DRC_PG_PORT"), QStringLiteral("-U"),
-                         qEnvironmentVariable("DRC_PG_USER"), QStringLiteral("-d"), qEnvironmentVariable("DRC_PG_DATABASE"),
-                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                         QStringLiteral("\\timing on"), QStringLiteral("-c"),
-                         QStringLiteral("\\copy target FROM '%1' WITH (FORMAT csv)").arg(csvFile)});
+    support::startPsql(process, psql,
+                       {QStringLiteral("-c"), QStringLiteral("\\timing on"), QStringLiteral("-c"),
+                        QStringLiteral("\\copy target FROM '%1' WITH (FORMAT csv)").arg(csvFile)});
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         die(QStringLiteral("psql failed: %1").arg(QString::fromUtf8(process.readAllStandardError())));
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
@@ -342,7 +335,7 @@ double copyThroughPsql(const QString &psql, const QString &csvFile)
 void postgresRates(const QTemporaryDir &dir, int rows)
 {
     const QString dsn = qEnvironmentVariable("DRC_PG_DSN");
-    const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    const QString psql = support::psqlProgram();
     if (!wanted("postgres"))
         return;
     if (dsn.isEmpty() || psql.isEmpty()) {

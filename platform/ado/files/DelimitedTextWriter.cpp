@@ -1,6 +1,7 @@
 #include "platform/ado/files/DelimitedTextWriter.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 #include "platform/ado/files/TextValues.h"
 
@@ -13,10 +14,9 @@ constexpr qsizetype FlushSize = 256 * 1024;
 DelimitedTextWriter::DelimitedTextWriter(const QString &fileName, QChar delimiter, const QStringList &columnNames)
     : m_file(fileName), m_delimiter(delimiter)
 {
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        raiseFileError(QStringLiteral("Die Textdatei „%1“ kann nicht geschrieben werden: %2")
-                           .arg(fileName, m_file.errorString()));
-    }
+    errno = 0;
+    if (!m_file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("geschrieben"));
     writeRecord(columnNames);
     m_names = columnNames;
     beginLossTable(QFileInfo(fileName).fileName());
@@ -55,11 +55,26 @@ void DelimitedTextWriter::writeRecord(const QStringList &fields)
 
 void DelimitedTextWriter::check()
 {
-    if (m_file.write(m_pending) != m_pending.size()) {
-        raiseFileError(QStringLiteral("Die Textdatei „%1“ kann nicht geschrieben werden: %2")
-                           .arg(m_file.fileName(), m_file.errorString()));
+    // A write that the disk takes only in part is followed up: the next one tells why.
+    for (qsizetype done = 0; done < m_pending.size();) {
+        errno = 0;
+        const qint64 written = m_file.write(m_pending.constData() + done, m_pending.size() - done);
+        if (written <= 0)
+            fail(QStringLiteral("geschrieben"));
+        done += written;
     }
     m_pending.clear();
+}
+
+void DelimitedTextWriter::fail(const QString &what)
+{
+    const int code = errno;
+    QString reason = m_file.errorString();
+    if (m_file.error() == QFileDevice::ResourceError)
+        reason = systemErrorText(ENOSPC);
+    else if (code != 0)
+        reason = systemErrorText(code);
+    raiseFileError(QStringLiteral("Die Textdatei „%1“ kann nicht %2 werden: %3.").arg(m_file.fileName(), what, reason));
 }
 
 void DelimitedTextWriter::writeRow(const QVariantList &row)
@@ -87,10 +102,9 @@ void DelimitedTextWriter::writeRow(const QVariantList &row)
 void DelimitedTextWriter::commit()
 {
     check();
-    if (!m_file.commit()) {
-        raiseFileError(QStringLiteral("Die Textdatei „%1“ kann nicht ersetzt werden: %2")
-                           .arg(m_file.fileName(), m_file.errorString()));
-    }
+    errno = 0;
+    if (!m_file.commit())
+        fail(QStringLiteral("ersetzt"));
 }
 
 } // namespace ado::files

@@ -27,6 +27,8 @@ private:
     void writeRecord(const QStringList &fields);
     QString quoted(const QString &field) const;
     void check();
+    // Throws why the file cannot be written or replaced ("geschrieben", "ersetzt").
+    [[noreturn]] void fail(const QString &what);
 
     QSaveFile m_file;
     QChar m_delimiter;

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -122,6 +124,7 @@ struct ParadoxTableReader::Document
     pxdoc_t *doc = nullptr;
     QString error;
     bool open = false;
+    FILE *file = nullptr;   // a table read: opened here, as pxlib opens its files for writing
 
     Document()
     {
@@ -137,12 +140,24 @@ struct ParadoxTableReader::Document
                 PX_close(doc);
             PX_delete(doc);
         }
+        if (file)
+            std::fclose(file);
     }
     QString takeError()
     {
         const QString e = error.isEmpty() ? QStringLiteral("unbekannter Fehler") : error;
         error.clear();
         return e;
+    }
+    // Why a write failed (errno cleared before it): the system's cause where the disk
+    // refused it, which pxlib's text does not tell, else pxlib's text.
+    QString takeWriteError()
+    {
+        const int code = errno;
+        if (code != ENOSPC && code != EDQUOT && code != EFBIG && code != EIO && code != EROFS)
+            return takeError();
+        error.clear();
+        return systemErrorText(code);
     }
 };
 
@@ -169,7 +184,11 @@ ParadoxTableReader::ParadoxTableReader(const QString &fileName)
         fail(QStringLiteral("die Datei fehlt oder ist nicht lesbar"));
     if (const QString problem = paradoxStructureProblem(fileName); !problem.isEmpty())
         fail(problem);
-    if (!m_doc->doc || PX_open_file(m_doc->doc, QFile::encodeName(fileName).constData()) < 0)
+    // Only read: a table on a medium or in a folder that cannot be written is read all the same.
+    m_doc->file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+    if (!m_doc->file)
+        fail(systemErrorText(errno));
+    if (!m_doc->doc || PX_open_fp(m_doc->doc, m_doc->file) < 0)
         fail(m_doc->takeError());
     m_doc->open = true;
     m_recoded = PX_set_targetencoding(m_doc->doc, "UTF-8") >= 0;
@@ -586,19 +605,21 @@ void ParadoxTableWriter::writeRow(const QVariantList &row)
         }
         data += len;
     }
+    errno = 0;
     if (PX_put_record(doc, m_record.data()) < 0) {
         raiseFileError(QStringLiteral("In die Paradox-Tabelle „%1“ kann nicht geschrieben werden (%2).")
-                           .arg(m_fileName, m_doc->takeError()));
+                           .arg(m_fileName, m_doc->takeWriteError()));
     }
 }
 
 void ParadoxTableWriter::commit()
 {
+    errno = 0;
     PX_close(m_doc->doc);
     m_doc->open = false;
     if (!m_doc->error.isEmpty()) {
         raiseFileError(QStringLiteral("Die Paradox-Tabelle „%1“ kann nicht geschrieben werden (%2).")
-                           .arg(m_fileName, m_doc->takeError()));
+                           .arg(m_fileName, m_doc->takeWriteError()));
     }
     if (m_memoFile)
         m_memoFile->commit();

@@ -6,7 +6,6 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,9 +19,10 @@ ReplacementFile::ReplacementFile(const QString &targetFileName, const QString &s
     const QFileInfo info(targetFileName);
     QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX%2").arg(info.fileName(), suffix)));
     reserve.setAutoRemove(false);
+    errno = 0;
     if (!reserve.open()) {
-        raiseFileError(QStringLiteral("Im Ordner „%1“ kann keine Datei angelegt werden: %2")
-                           .arg(info.absolutePath(), reserve.errorString()));
+        raiseFileError(QStringLiteral("Im Ordner „%1“ kann keine Datei angelegt werden: %2.")
+                           .arg(info.absolutePath(), errno != 0 ? systemErrorText(errno) : reserve.errorString()));
     }
     m_temporary = reserve.fileName();
     // The new file gets the old one's permissions.
@@ -45,8 +45,8 @@ void ReplacementFile::commit()
         ::close(fd);
     }
     if (std::rename(from.constData(), to.constData()) != 0) {
-        raiseFileError(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden: %2")
-                           .arg(m_target, QString::fromLocal8Bit(std::strerror(errno))));
+        raiseFileError(
+            QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden: %2.").arg(m_target, systemErrorText(errno)));
     }
     m_committed = true;
 }

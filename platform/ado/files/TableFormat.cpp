@@ -1,6 +1,8 @@
 #include "platform/ado/files/TableFormat.h"
 
 #include <QSet>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/ado/AdoErrors.h"
@@ -11,6 +13,24 @@ namespace ado::files {
 void raiseFileError(const QString &description)
 {
     errors::raise(errors::ProviderFailure, description, QStringLiteral("ADODB.Connection"));
+}
+
+QString systemErrorText(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC: return QStringLiteral("auf dem Datenträger ist kein Platz mehr frei");
+    case EDQUOT: return QStringLiteral("das Speicherkontingent auf dem Datenträger ist erschöpft");
+    case EFBIG: return QStringLiteral("die Datei würde größer, als der Datenträger oder die Grenze des Prozesses erlaubt");
+    case EROFS: return QStringLiteral("der Datenträger ist schreibgeschützt");
+    case EACCES:
+    case EPERM: return QStringLiteral("die Berechtigung fehlt");
+    case ENOENT: return QStringLiteral("die Datei oder ihr Ordner fehlt");
+    case EIO: return QStringLiteral("der Datenträger meldet einen Ein-/Ausgabefehler");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("es sind zu viele Dateien geöffnet");
+    default:
+        return QStringLiteral("Systemfehler %1 (%2)").arg(errorNumber).arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
 }
 
 QStringList TableWriter::takeLosses()

@@ -69,6 +69,9 @@ private:
 
 // Throws the German error of a file that cannot be read or written.
 [[noreturn]] void raiseFileError(const QString &description);
+// Why a call on a file failed, in German, by the system's error number (errno): "auf dem
+// Datenträger ist kein Platz mehr frei" for ENOSPC.
+DRC_ADO_EXPORT QString systemErrorText(int errorNumber);
 
 // A column of a guessed type with that type's size; text columns whose longest value
 // exceeds 255 characters become long texts.

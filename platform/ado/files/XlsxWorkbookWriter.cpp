@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -57,10 +58,28 @@ QString XlsxWorkbookWriter::sheetNameProblem(const QString &name)
 
 void XlsxWorkbookWriter::check(int error, const QString &what)
 {
-    if (error != LXW_NO_ERROR) {
-        raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht geschrieben werden (%2: %3).")
-                           .arg(m_file.targetFileName(), what, QString::fromUtf8(lxw_strerror(lxw_error(error)))));
+    if (error == LXW_NO_ERROR)
+        return;
+    const int code = errno;
+    QString reason;
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        // The library's text names only the zip library's class of error; the system tells why.
+        if (code != 0)
+            reason = systemErrorText(code);
+        break;
+    default:
+        break;
     }
+    if (reason.isEmpty())
+        reason = QString::fromUtf8(lxw_strerror(lxw_error(error)));
+    raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht geschrieben werden (%2): %3.")
+                       .arg(m_file.targetFileName(), what, reason));
 }
 
 void XlsxWorkbookWriter::beginSheet(const QString &name, const QStringList &columnNames)
@@ -75,6 +94,7 @@ void XlsxWorkbookWriter::beginSheet(const QString &name, const QStringList &colu
         raiseFileError(QStringLiteral("Das Blatt „%1“ kann nicht angelegt werden (der Name ist doppelt?).").arg(name));
     m_row = 0;
     m_names = columnNames;
+    m_sheets.append(u'„' + name + u'“');
     if (!columnNames.isEmpty()) {
         QVariantList header;
         for (const QString &n : columnNames)
@@ -89,11 +109,22 @@ QString XlsxWorkbookWriter::columnName(qsizetype column) const
     return column < m_names.size() ? m_names.at(column) : QString::number(column + 1);
 }
 
+void XlsxWorkbookWriter::checkCell(int error, qsizetype column, const char *kind)
+{
+    if (error != LXW_NO_ERROR) {
+        check(error, QStringLiteral("Blatt „%1“, Zeile %2, Spalte „%3“, %4")
+                         .arg(QString::fromUtf8(m_sheet->name))
+                         .arg(m_row + 1)
+                         .arg(columnName(column), QString::fromUtf8(kind)));
+    }
+}
+
 void XlsxWorkbookWriter::writeRow(const QVariantList &row)
 {
     if (m_row >= MaxRows)
         raiseFileError(QStringLiteral("Ein Excel-Blatt fasst höchstens %1 Zeilen.").arg(MaxRows));
     beginLossRow();
+    errno = 0;
     for (qsizetype i = 0; i < row.size(); ++i) {
         const QVariant &v = row.at(i);
         const auto column = static_cast<lxw_col_t>(i);
@@ -101,7 +132,7 @@ void XlsxWorkbookWriter::writeRow(const QVariantList &row)
             continue;
         switch (v.typeId()) {
         case QMetaType::Bool:
-            check(worksheet_write_boolean(m_sheet, m_row, column, v.toBool(), nullptr), QStringLiteral("Wahrheitswert"));
+            checkCell(worksheet_write_boolean(m_sheet, m_row, column, v.toBool(), nullptr), i, "Wahrheitswert");
             break;
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -117,7 +148,7 @@ void XlsxWorkbookWriter::writeRow(const QVariantList &row)
                                             .arg(v.toLongLong()));
             }
             if (std::isfinite(d))
-                check(worksheet_write_number(m_sheet, m_row, column, d, nullptr), QStringLiteral("Zahl"));
+                checkCell(worksheet_write_number(m_sheet, m_row, column, d, nullptr), i, "Zahl");
             break;
         }
         case QMetaType::QDate:
@@ -129,15 +160,15 @@ void XlsxWorkbookWriter::writeRow(const QVariantList &row)
                                                        "Zelle."));
                 const QString text = v.typeId() == QMetaType::QDate ? dt.date().toString(Qt::ISODate)
                                                                      : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                check(worksheet_write_string(m_sheet, m_row, column, text.toUtf8().constData(), nullptr),
-                      QStringLiteral("Datum"));
+                checkCell(worksheet_write_string(m_sheet, m_row, column, text.toUtf8().constData(), nullptr), i,
+                          "Datum");
                 break;
             }
             lxw_datetime when{dt.date().year(), dt.date().month(), dt.date().day(),
                               dt.time().hour(), dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
             const bool timed = v.typeId() == QMetaType::QDateTime && dt.time() != QTime(0, 0);
-            check(worksheet_write_datetime(m_sheet, m_row, column, &when, timed ? m_dateTimeFormat : m_dateFormat),
-                  QStringLiteral("Datum"));
+            checkCell(worksheet_write_datetime(m_sheet, m_row, column, &when, timed ? m_dateTimeFormat : m_dateFormat), i,
+                      "Datum");
             break;
         }
         default: {
@@ -163,8 +194,8 @@ void XlsxWorkbookWriter::writeRow(const QVariantList &row)
                     text.chop(1);
             }
             if (!text.isEmpty())
-                check(worksheet_write_string(m_sheet, m_row, column, text.toUtf8().constData(), nullptr),
-                      QStringLiteral("Text"));
+                checkCell(worksheet_write_string(m_sheet, m_row, column, text.toUtf8().constData(), nullptr), i,
+                          "Text");
             break;
         }
         }
@@ -178,7 +209,9 @@ void XlsxWorkbookWriter::commit()
         raiseFileError(QStringLiteral("Eine Excel-Arbeitsmappe braucht mindestens ein Blatt."));
     lxw_workbook *workbook = m_workbook;
     m_workbook = nullptr;
-    check(workbook_close(workbook), QStringLiteral("Abschluss"));
+    const QString what = QStringLiteral("Abschluss der Blätter %1").arg(m_sheets.join(QStringLiteral(", ")));
+    errno = 0;
+    check(workbook_close(workbook), what);
     m_file.commit();
 }
 

@@ -36,6 +36,8 @@ public:
 
 private:
     void check(int error, const QString &what);
+    // The same for writing a cell of the current row; kind: the kind of its value.
+    void checkCell(int error, qsizetype column, const char *kind);
     // A column of the current sheet as the losses name it.
     QString columnName(qsizetype column) const;
 
@@ -46,6 +48,7 @@ private:
     lxw_format *m_dateTimeFormat = nullptr;
     unsigned m_row = 0;
     QStringList m_names;
+    QStringList m_sheets;   // as messages name them
     QByteArray m_tempDir;
 };
 

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <private/qjsvalue_p.h>
+#include <private/qv4arraybuffer_p.h>
 #include <private/qv4engine_p.h>
 #include <private/qv4functionobject_p.h>
 #include <private/qv4jscall_p.h>
@@ -75,6 +76,17 @@ QJSValue globalValue(QJSEngine *engine, const QString &name)
     if (v4->hasException)
         v4->catchException();
     return QJSValuePrivate::fromReturnedValue(value->asReturnedValue());
+}
+
+QJSValue newCounter(QJSEngine *engine, int *&counter)
+{
+    QV4::ExecutionEngine *v4 = engine->handle();
+    QV4::Scope scope(v4);
+    QV4::Scoped<QV4::ArrayBuffer> buffer(scope, v4->newArrayBuffer(sizeof(int)));
+    // The storage is the buffer's own (nothing shares it), so it is never copied away.
+    counter = reinterpret_cast<int *>(buffer->d()->arrayData());
+    *counter = 0;
+    return QJSValuePrivate::fromReturnedValue(buffer->asReturnedValue());
 }
 
 qint64 heldMemory(QJSEngine *engine)

@@ -25,6 +25,11 @@ QJSValue callCaught(QJSEngine *engine, const QJSValue &function, const QJSValueL
 // A property of the global object.
 QJSValue globalValue(QJSEngine *engine, const QString &name);
 
+// An ArrayBuffer of the engine that holds one 32-bit number, and the place of that number:
+// another thread may raise it while script code reads it (see Ticker). The place stays
+// valid as long as the buffer lives.
+QJSValue newCounter(QJSEngine *engine, int *&counter);
+
 // Bytes the engine's heap holds after a collection of its garbage: its objects, its large
 // items and the characters of its texts.
 qint64 heldMemory(QJSEngine *engine);

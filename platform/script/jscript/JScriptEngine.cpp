@@ -7,11 +7,13 @@
 #include <atomic>
 
 #include "platform/script/MemoryCeiling.h"
+#include "platform/script/MemoryRoom.h"
 #include "platform/script/NameKey.h"
 #include "platform/script/jscript/EngineAccess.h"
 #include "platform/script/jscript/ObjectBridge.h"
 #include "platform/script/jscript/ScriptErrorMapping.h"
 #include "platform/script/jscript/SourceScanner.h"
+#include "platform/script/jscript/Ticker.h"
 #include "platform/script/jscript/Watchdog.h"
 #include "platform/vb/Error.h"
 
@@ -19,9 +21,12 @@ namespace script::js {
 
 namespace {
 
-// How often a running loop asks the cancel hook: often enough for a responsive window,
+// How often a running script asks the cancel hook: often enough for a responsive window,
 // seldom enough to cost nothing.
 constexpr qint64 HookIntervalMs = 20;
+// How often the probes of a running script call the host: for the memory ceiling, and for
+// the cancel hook when its interval has passed.
+constexpr std::chrono::milliseconds ProbeInterval(5);
 
 enum class Stop : int { None, TimedOut, Cancelled, OutOfMemory };
 
@@ -50,6 +55,28 @@ QString moduleKey(const QString &name)
     throw ScriptException(std::move(error));
 }
 
+// The collector marks what the scripts hold with a stack of its own and ends the process
+// when that is full. A chain of values in which each link leaves one more to mark (a list
+// of pairs a million links long) takes a slot of eight bytes per link, and a link is two
+// objects of at least 32 bytes each: with a slot for every eight bytes the scripts may
+// come to hold (twice the ceiling before the ceiling stops them) no chain fills it. The
+// engine reads the size when it is made, in bytes (whole pages).
+qint64 markStackFor(qint64 ceiling)
+{
+    constexpr qint64 EngineDefault = qint64(2) << 20;
+    constexpr qint64 Most = qint64(1) << 30;
+    const qint64 held = ceiling > 0 ? 2 * ceiling : memoryRoom();
+    return qBound(EngineDefault, held / 8, Most) & ~qint64(0xFFFF);
+}
+
+void setMarkStack(qint64 bytes)
+{
+    static const QByteArray Variable("QV4_GC_MAX_STACK_SIZE");
+    const QByteArray value = QByteArray::number(bytes);
+    if (qgetenv(Variable.constData()) != value)
+        qputenv(Variable.constData(), value);
+}
+
 void mergeProcedures(QList<ProcedureInfo> &into, const QList<ProcedureInfo> &from)
 {
     for (const ProcedureInfo &info : from) {
@@ -67,7 +94,8 @@ class JScriptEngine::Private
 {
 public:
     Private()
-        : watchdog([this] { expire(); }), memory([this] { return heldMemory(engine.get()); }, [this] { runaway(); })
+        : ticker(ProbeInterval), watchdog([this] { expire(); }),
+          memory([this] { return heldMemory(engine.get()); }, [this] { runaway(); })
     {
         create();
     }
@@ -79,14 +107,23 @@ public:
         texts.clear();
         identifiers.clear();
         bridge.reset();
+        ticker.setCounter(nullptr);
+        ticks = QJSValue();
+        markStack = markStackFor(memory.limit());
+        setMarkStack(markStack);
         // The memory ceiling's thread may stop the engine: it never sees one half replaced.
         std::unique_ptr<QJSEngine> fresh = std::make_unique<QJSEngine>();
         memory.exclusively([&] { engine.swap(fresh); });
         fresh.reset();
-        bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); });
-        bridge->install();
+        bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); },
+                                                [this](const QString &code) { return instrumentText(code); });
+        int *counter = nullptr;
+        ticks = newCounter(engine.get(), counter);
+        ticker.setCounter(counter);
+        bridge->install(ticks);
         modules.insert(moduleKey(Engine::GlobalModule), Module{Engine::GlobalModule, {}, {}, {}});
         memory.forget();
+        pristine = true;
     }
 
     void expire()
@@ -165,6 +202,7 @@ public:
             if (timeout >= 0)
                 watchdog.arm(timeout);
             memory.enter();
+            ticker.start();
         }
         ++depth;
         QJSValue result;
@@ -183,6 +221,7 @@ public:
         if (--depth > 0)
             return;
         watchdog.disarm();
+        ticker.stop();
         memory.leave();
         const Stop reason = Stop(stop.exchange(int(Stop::None)));
         engine->setInterrupted(false);
@@ -228,17 +267,35 @@ public:
         return !constructor.callAsConstructor({program}).isError();
     }
 
+    // The text with its probes, or with those of its loops only, or as written: the first
+    // that still compiles.
+    QString instrumented(const ScannedSource &scanned, const QString &code)
+    {
+        if (scanned.instrumented == code || parses(scanned.instrumented))
+            return scanned.instrumented;
+        if (scanned.loopsOnly != code && parses(scanned.loopsOnly))
+            return scanned.loopsOnly;
+        return code;
+    }
+
+    static ScannedSource scanned(const QString &code)
+    {
+        return scanSource(code, ObjectBridge::probeName() + QLatin1String("()"), ObjectBridge::textProbeName());
+    }
+
     QString prepare(const QString &code, QList<ProcedureInfo> &functions)
     {
-        const ScannedSource scanned = scanSource(code, ObjectBridge::probeName() + QLatin1String("()"));
-        functions = scanned.functions;
-        for (const QString &name : scanned.identifiers)
+        const ScannedSource source = scanned(code);
+        functions = source.functions;
+        for (const QString &name : source.identifiers)
             identifiers.insert(name);
         bridge->addAliases(QStringList(identifiers.cbegin(), identifiers.cend()));
-        if (scanned.instrumented != code && !parses(scanned.instrumented))
-            return code;
-        return scanned.instrumented;
+        return instrumented(source, code);
     }
+
+    // Code that a running script compiles (eval, the Function constructor) probes as the
+    // added texts do.
+    QString instrumentText(const QString &code) { return instrumented(scanned(code), code); }
 
     std::unique_ptr<QJSEngine> engine;
     std::unique_ptr<ObjectBridge> bridge;
@@ -251,7 +308,11 @@ public:
     std::atomic<int> stop{int(Stop::None)};
     Stop stoppedBy = Stop::None;
     int depth = 0;
+    qint64 markStack = 0;   // what the engine was made with
+    bool pristine = true;   // nothing added since it was made
     QElapsedTimer sinceHook;
+    QJSValue ticks;   // what the probes read, raised by the ticker
+    Ticker ticker;
     Watchdog watchdog;
     MemoryCeiling memory;
 };
@@ -274,6 +335,7 @@ void JScriptEngine::reset()
 
 void JScriptEngine::addObject(const QString &name, QObject *object, bool addMembers)
 {
+    d->pristine = false;
     if (!object)
         fail(vb::ObjectVariableNotSet, vb::standardErrorText(vb::ObjectVariableNotSet));
     d->bridge->addGlobalObject(name, object, addMembers);
@@ -282,6 +344,7 @@ void JScriptEngine::addObject(const QString &name, QObject *object, bool addMemb
 
 void JScriptEngine::addModule(const QString &module)
 {
+    d->pristine = false;
     const QString key = moduleKey(module);
     if (!d->modules.contains(key))
         d->modules.insert(key, Module{module, {}, {}, {}});
@@ -289,6 +352,7 @@ void JScriptEngine::addModule(const QString &module)
 
 void JScriptEngine::addCode(const QString &moduleName, const QString &code)
 {
+    d->pristine = false;
     Module &module = d->module(moduleName);
     QList<ProcedureInfo> functions;
     const QString program = d->prepare(code, functions);
@@ -412,6 +476,9 @@ void JScriptEngine::setCancelHook(std::function<bool()> hook)
 void JScriptEngine::setMemoryLimit(qint64 bytes)
 {
     d->memory.setLimit(bytes);
+    // An engine that holds nothing yet is made anew for a ceiling that needs more.
+    if (d->pristine && d->depth == 0 && markStackFor(d->memory.limit()) > d->markStack)
+        d->create();
 }
 
 } // namespace script::js

@@ -24,8 +24,12 @@ namespace script::js {
 //   tells no columns: Column is 0.
 // - Timeout: a watchdog thread interrupts the engine when the deadline passes. The cancel
 //   hook is asked on the calling thread, at most every few milliseconds, from a probe that
-//   every loop condition calls, so that an endless loop can be stopped while the hook
-//   keeps the user interface alive.
+//   every loop condition, every function's entry and the code that eval and the Function
+//   constructor compile call: endless work of any kind (a loop, recursion, a callback of
+//   a built-in function, an iterator) reaches it while the hook keeps the user interface
+//   alive. The probe is cheap: it calls the host only when a ticker thread has moved its
+//   counter on. When the hook says stop the engine is interrupted, which ends the script
+//   wherever it is, with VB's user interrupt (18).
 // - Memory ceiling: what the JS heap holds is measured when the process has grown enough
 //   for it to matter; a call within which the process grows past the ceiling is interrupted
 //   at once, since a loop probe may come too late for a text that doubles.

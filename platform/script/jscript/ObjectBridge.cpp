@@ -24,7 +24,7 @@ namespace {
 // holds an object, becomes a function that calls it.
 // Made by the Function constructor: code that QJSEngine::evaluate() compiles looks up
 // every member by its name on each use, a function made so keeps what it found.
-const char *const preludeParameters[] = {"B", "N", "global", "probeName"};
+const char *const preludeParameters[] = {"B", "N", "global", "probeName", "textProbeName", "tickBuffer"};
 const char *const preludeSource = R"JS(
     'use strict';
     // The globals the bridge uses, as locals: the engine looks a global name up by its
@@ -208,15 +208,33 @@ const char *const preludeSource = R"JS(
             });
         });
     }
-    var count = 0;
+    // The engine's own join, toString and toLocaleString of arrays make the text of arrays
+    // in arrays by native calls nested as deep as the arrays (and without end for an array
+    // that holds itself): past the end of the stack. Through a script function each level
+    // meets the engine's bound on nested calls instead, a RangeError.
+    var apply = global.Reflect.apply, arrays = global.Array.prototype;
+    var nativeJoin = arrays.join, nativeToString = arrays.toString, nativeToLocaleString = arrays.toLocaleString;
+    function replaceArrayMethod(f) {
+        Object.defineProperty(arrays, f.name, { value: f, writable: true, configurable: true });
+    }
+    replaceArrayMethod({ join(separator) { return apply(nativeJoin, this, arguments); } }.join);
+    replaceArrayMethod({ toString() { return apply(nativeToString, this, arguments); } }.toString);
+    replaceArrayMethod({ toLocaleString() { return apply(nativeToLocaleString, this, arguments); } }.toLocaleString);
+    // The host looks for a stop whenever the ticks have moved on, every few milliseconds
+    // however long a pass takes.
+    var ticks = new global.Int32Array(tickBuffer), seen = 0;
     Object.defineProperty(global, probeName, {
         value: function () {
-            if (++count >= 512) {
-                count = 0;
+            if (ticks[0] !== seen) {
+                seen = ticks[0];
                 bProbe();
             }
             return true;
         }
+    });
+    var bInstrumented = B.instrumented;
+    Object.defineProperty(global, textProbeName, {
+        value: function (code) { return typeof code === 'string' ? bInstrumented(code) : code; }
     });
     return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
              takeTrapError: takeTrapError };
@@ -247,8 +265,9 @@ QStringList memberNames(const QMetaObject *metaObject)
 
 } // namespace
 
-ObjectBridge::ObjectBridge(QJSEngine *engine, std::function<void()> probe)
-    : m_engine(engine), m_probe(std::move(probe))
+ObjectBridge::ObjectBridge(QJSEngine *engine, std::function<void()> probe,
+                           std::function<QString(const QString &)> instrument)
+    : m_engine(engine), m_probe(std::move(probe)), m_instrument(std::move(instrument))
 {
 }
 
@@ -262,7 +281,12 @@ QString ObjectBridge::probeName()
     return QStringLiteral("__drcLoopProbe");
 }
 
-void ObjectBridge::install()
+QString ObjectBridge::textProbeName()
+{
+    return QStringLiteral("__drcTextProbe");
+}
+
+void ObjectBridge::install(const QJSValue &ticks)
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     QJSValueList parts;
@@ -273,7 +297,7 @@ void ObjectBridge::install()
     Q_ASSERT(factory.isCallable());
     const QJSValue helpers =
         factory.call({m_engine->newQObject(this), NativeCalls::install(m_engine, this), m_engine->globalObject(),
-                      probeName()});
+                      probeName(), textProbeName(), ticks});
     Q_ASSERT(!helpers.isError());
     m_wrap = helpers.property(QStringLiteral("wrap"));
     m_unwrap = helpers.property(QStringLiteral("unwrap"));
@@ -355,6 +379,11 @@ void ObjectBridge::addAliases(const QStringList &names)
 
 QJSValue ObjectBridge::toScript(const vb::Variant &value)
 {
+    return toScript(value, 0);
+}
+
+QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
+{
     switch (value.type()) {
     case vb::vbEmpty:
         return QJSValue(QJSValue::UndefinedValue);
@@ -384,11 +413,13 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value)
         return value.isMissing() ? QJSValue(QJSValue::UndefinedValue) : QJSValue(int(value.errorCode()));
     case vb::vbArray: {
         // Scripts see the elements in storage order, as VBArray.toArray() gives them.
+        if (nesting >= vb::Variant::MaxNesting)
+            throw vb::Error(vb::OutOfStackSpace);
         const vb::Array &array = value.arrayValue();
         QJSValue result = m_engine->newArray(uint(array.size()));
         quint32 i = 0;
         for (const vb::Variant &element : array)
-            result.setProperty(i++, toScript(element));
+            result.setProperty(i++, toScript(element, nesting + 1));
         return result;
     }
     default:
@@ -406,6 +437,11 @@ vb::Variant ObjectBridge::fromNumber(double d)
 
 vb::Variant ObjectBridge::fromScript(const QJSValue &value)
 {
+    return fromScript(value, 0);
+}
+
+vb::Variant ObjectBridge::fromScript(const QJSValue &value, int nesting)
+{
     if (value.isUndefined())
         return vb::Variant();
     if (value.isNull())
@@ -422,11 +458,14 @@ vb::Variant ObjectBridge::fromScript(const QJSValue &value)
     if (inner.isQObject())
         return vb::Variant(inner.toQObject());
     if (value.isArray()) {
+        // Also where an array holds itself.
+        if (nesting >= vb::Variant::MaxNesting)
+            throw vb::Error(vb::OutOfStackSpace);
         const int length = value.property(QStringLiteral("length")).toInt();
         QList<vb::Variant> elements;
         elements.reserve(length);
         for (int i = 0; i < length; ++i)
-            elements.append(fromScript(value.property(quint32(i))));
+            elements.append(fromScript(value.property(quint32(i)), nesting + 1));
         return vb::Variant(vb::Array::fromList(elements));
     }
     throw vb::Error(vb::UnsupportedAutomationType);
@@ -661,6 +700,16 @@ void ObjectBridge::probe()
         m_probe();
         return QJSValue();
     });
+}
+
+QString ObjectBridge::instrumented(const QString &code)
+{
+    QString result = code;
+    guarded([&] {
+        result = m_instrument(code);
+        return QJSValue();
+    });
+    return result;
 }
 
 } // namespace script::js

@@ -253,13 +253,14 @@ struct Insertion
 {
     qsizetype position;
     QString text;
+    bool loop = false;   // a probe of a loop condition
 };
 
 class Analyzer
 {
 public:
-    Analyzer(const Tokenizer &tokenizer, const QString &probeCall)
-        : m_tz(tokenizer), m_tokens(tokenizer.tokens()), m_probe(probeCall) {}
+    Analyzer(const QString &code, const Tokenizer &tokenizer, const QString &probeCall, const QString &textProbe)
+        : m_code(code), m_tz(tokenizer), m_tokens(tokenizer.tokens()), m_probe(probeCall), m_textProbe(textProbe) {}
 
     QStringList identifiers() const { return QStringList(m_identifiers.cbegin(), m_identifiers.cend()); }
 
@@ -281,6 +282,9 @@ public:
                     m_identifiers.insert(text.toString());
                 if (m_stack.isEmpty() && text == u"function" && startsDeclaration(i))
                     readDeclaration(i, functions);
+                if (!m_textProbe.isEmpty() && (text == u"eval" || text == u"Function") && !afterDot(i)
+                    && isPunct(i + 1, u"("))
+                    wrapTextArgument(i + 1, text == u"eval", insertions);
                 if ((text == u"while" || text == u"for") && !afterDot(i) && isPunct(i + 1, u"(")) {
                     m_stack.append({.bracket = u'(', .tokenIndex = i + 1,
                                     .loop = text == u"while" ? Loop::While : Loop::For});
@@ -291,13 +295,21 @@ public:
             if (token.kind != Kind::Punct)
                 continue;
             if (text == u"(" || text == u"[" || text == u"{") {
+                // A function's body probes on entry, after a directive ("use strict") that
+                // must come first.
+                if (text == u"{" && opensFunctionBody(i) && !(i + 1 < m_tokens.size() && m_tokens.at(i + 1).kind == Kind::String))
+                    insertions.append({token.end, m_probe + QLatin1Char(';')});
                 m_stack.append({.bracket = text.at(0), .tokenIndex = i});
             } else if (text == u")" || text == u"]" || text == u"}") {
                 const QChar open = text == u")" ? u'(' : text == u"]" ? u'[' : u'{';
+                if (open == u'(' && !m_stack.isEmpty())
+                    m_lastParenOpener = m_stack.constLast().tokenIndex;
                 if (!close(open, insertions, i))
                     return false;
             } else if (text == u";" && !m_stack.isEmpty() && m_stack.constLast().loop == Loop::For) {
                 m_stack.last().semicolons.append(i);
+            } else if (text == u">" && isArrow(i) && !isPunct(i + 1, u"{")) {
+                probeArrowBody(i, insertions);
             }
         }
         return m_stack.isEmpty();
@@ -310,6 +322,144 @@ private:
     }
 
     bool afterDot(qsizetype i) const { return i > 0 && isPunct(i - 1, u"."); }
+
+    bool isIdentifier(qsizetype i, QStringView text) const
+    {
+        return i >= 0 && i < m_tokens.size() && m_tokens.at(i).kind == Kind::Identifier && m_tz.text(m_tokens.at(i)) == text;
+    }
+
+    // The ">" of "=>" (the tokenizer splits operators into characters).
+    bool isArrow(qsizetype i) const
+    {
+        return i > 0 && isPunct(i - 1, u"=") && m_tokens.at(i - 1).end == m_tokens.at(i).start;
+    }
+
+    // A "{" that opens the body of a function: after "=>", or after the parameters of a
+    // declaration, an expression or a method (a parenthesis that follows no keyword of a
+    // statement). One of a block after a call, which a line break allows, is no harm.
+    bool opensFunctionBody(qsizetype i) const
+    {
+        if (i >= 2 && isArrow(i - 1))
+            return true;
+        if (!isPunct(i - 1, u")") || m_lastParenOpener <= 0)
+            return false;
+        const qsizetype open = m_lastParenOpener;
+        const Token &before = m_tokens.at(open - 1);
+        if (before.kind == Kind::Punct)
+            return isPunct(open - 1, u"]") || isPunct(open - 1, u"*");   // [Symbol.iterator]() {, function* () {
+        if (before.kind != Kind::Identifier)
+            return false;
+        static const char *const statements[] = {"if", "while", "for", "with", "switch", "catch"};
+        const QStringView word = m_tz.text(before);
+        if (std::any_of(std::begin(statements), std::end(statements), [&](const char *k) { return word == QLatin1String(k); }))
+            return false;
+        return !isIdentifier(open - 2, u"extends");   // a class body holds no statements
+    }
+
+    bool opens(qsizetype k) const
+    {
+        const Token &t = m_tokens.at(k);
+        if (t.kind == Kind::TemplateHead)
+            return true;
+        return t.kind == Kind::Punct && (isPunct(k, u"(") || isPunct(k, u"[") || isPunct(k, u"{"));
+    }
+
+    bool closes(qsizetype k) const
+    {
+        const Token &t = m_tokens.at(k);
+        if (t.kind == Kind::Template || t.kind == Kind::TemplateHead)
+            return m_tz.text(t).startsWith(u'}');
+        return t.kind == Kind::Punct && (isPunct(k, u")") || isPunct(k, u"]") || isPunct(k, u"}"));
+    }
+
+    bool lineBreakBefore(qsizetype k) const
+    {
+        const QStringView gap = QStringView(m_code).mid(m_tokens.at(k - 1).end, m_tokens.at(k).start - m_tokens.at(k - 1).end);
+        return std::any_of(gap.begin(), gap.end(), [](QChar c) { return isLineEnd(c); });
+    }
+
+    // A "?" of a conditional, not of "?." or "??".
+    bool isConditional(qsizetype k) const
+    {
+        const qsizetype at = m_tokens.at(k).start;
+        const QChar next = at + 1 < m_code.size() ? m_code.at(at + 1) : QChar();
+        const QChar afterNext = at + 2 < m_code.size() ? m_code.at(at + 2) : QChar();
+        if (next == u'?' || (at > 0 && m_code.at(at - 1) == u'?'))
+            return false;
+        return !(next == u'.' && !afterNext.isDigit());
+    }
+
+    // The token that ends an arrow function's expression body beginning at `first` (the
+    // size at the end of the text), or -1 when a line break may end it before that.
+    qsizetype arrowBodyEnd(qsizetype first) const
+    {
+        int depth = 0;
+        int conditionals = 0;
+        for (qsizetype k = first; k < m_tokens.size(); ++k) {
+            if (closes(k)) {
+                if (depth == 0)
+                    return k;
+                --depth;
+            } else if (depth == 0 && (isPunct(k, u",") || isPunct(k, u";"))) {
+                return k;
+            } else if (depth == 0 && isPunct(k, u":")) {
+                if (conditionals == 0)
+                    return k;
+                --conditionals;
+            }
+            if (depth == 0 && k > first && lineBreakBefore(k))
+                return -1;
+            if (opens(k))
+                ++depth;
+            else if (depth == 0 && isPunct(k, u"?") && isConditional(k))
+                ++conditionals;
+        }
+        return m_tokens.size();
+    }
+
+    // x => x * 2 becomes x => (probe, x * 2): a callback without a block probes too.
+    void probeArrowBody(qsizetype arrow, QList<Insertion> &insertions) const
+    {
+        const qsizetype first = arrow + 1;
+        const qsizetype end = first < m_tokens.size() ? arrowBodyEnd(first) : -1;
+        if (end <= first)
+            return;
+        insertions.append({m_tokens.at(arrow).end, QLatin1Char('(') + m_probe + QLatin1Char(',')});
+        insertions.append({m_tokens.at(end - 1).end, QStringLiteral(")")});
+    }
+
+    // The text argument of eval(text) or Function(p1, ..., body) goes through the text
+    // probe: code that it compiles probes as the script's own does. eval stays a direct
+    // call, with the scope of its caller.
+    void wrapTextArgument(qsizetype open, bool first, QList<Insertion> &insertions) const
+    {
+        int depth = 0;
+        qsizetype firstComma = -1;
+        qsizetype lastComma = -1;
+        qsizetype close = -1;
+        for (qsizetype k = open + 1; k < m_tokens.size() && close < 0; ++k) {
+            if (closes(k)) {
+                if (depth == 0)
+                    close = k;
+                else
+                    --depth;
+            } else if (depth == 0 && isPunct(k, u",")) {
+                if (firstComma < 0)
+                    firstComma = k;
+                lastComma = k;
+            }
+            if (close < 0 && opens(k))
+                ++depth;
+        }
+        if (close < 0 || !isPunct(close, u")"))
+            return;
+        const qsizetype from = first || lastComma < 0 ? open + 1 : lastComma + 1;
+        const qsizetype to = first && firstComma >= 0 ? firstComma : close;
+        if (to <= from)
+            return;
+        insertions.append({m_tokens.at(from).start, m_textProbe + QLatin1Char('(')});
+        insertions.append({m_tokens.at(to - 1).end, QStringLiteral(")")});
+    }
 
     // A function word opens a declaration where a statement may begin; after an operator
     // or a keyword that expects an expression it is a function expression.
@@ -377,54 +527,66 @@ private:
             return true;
         const qsizetype afterOpen = m_tokens.at(opener.tokenIndex).end;
         if (opener.loop == Loop::While) {
-            insertions.append({afterOpen, m_probe + QLatin1String(" && (")});
-            insertions.append({m_tokens.at(closer).start, QStringLiteral(")")});
+            insertions.append({afterOpen, m_probe + QLatin1String(" && ("), true});
+            insertions.append({m_tokens.at(closer).start, QStringLiteral(")"), true});
         } else if (opener.semicolons.size() == 2) {
             const qsizetype first = opener.semicolons.at(0);
             const qsizetype second = opener.semicolons.at(1);
             if (second == first + 1) {
-                insertions.append({m_tokens.at(first).end, QLatin1Char(' ') + m_probe + QLatin1Char(' ')});
+                insertions.append({m_tokens.at(first).end, QLatin1Char(' ') + m_probe + QLatin1Char(' '), true});
             } else {
-                insertions.append({m_tokens.at(first).end, m_probe + QLatin1String(" && (")});
-                insertions.append({m_tokens.at(second).start, QStringLiteral(")")});
+                insertions.append({m_tokens.at(first).end, m_probe + QLatin1String(" && ("), true});
+                insertions.append({m_tokens.at(second).start, QStringLiteral(")"), true});
             }
         }
         return true;
     }
 
+    const QString &m_code;
     const Tokenizer &m_tz;
     const QList<Token> &m_tokens;
     const QString &m_probe;
+    const QString &m_textProbe;
     QList<Opener> m_stack;
     QSet<QString> m_identifiers;
+    qsizetype m_lastParenOpener = -1;   // the "(" of the last ")" read
 };
 
-} // namespace
-
-ScannedSource scanSource(const QString &code, const QString &probeCall)
+QString withInsertions(const QString &code, const QList<Insertion> &insertions, bool loopsOnly)
 {
-    ScannedSource result;
-    Tokenizer tokenizer(code);
-    QList<Insertion> insertions;
-    Analyzer analyzer(tokenizer, probeCall);
-    result.balanced = tokenizer.run() && analyzer.run(result.functions, insertions);
-    result.identifiers = analyzer.identifiers();
-    if (!result.balanced || insertions.isEmpty()) {
-        result.instrumented = code;
-        return result;
-    }
-    std::stable_sort(insertions.begin(), insertions.end(),
-                     [](const Insertion &a, const Insertion &b) { return a.position < b.position; });
     QString out;
-    out.reserve(code.size() + insertions.size() * (probeCall.size() + 5));
+    out.reserve(code.size() + insertions.size() * 20);
     qsizetype from = 0;
-    for (const Insertion &insertion : std::as_const(insertions)) {
+    for (const Insertion &insertion : insertions) {
+        if (loopsOnly && !insertion.loop)
+            continue;
         out.append(QStringView(code).mid(from, insertion.position - from));
         out.append(insertion.text);
         from = insertion.position;
     }
     out.append(QStringView(code).mid(from));
-    result.instrumented = out;
+    return out;
+}
+
+} // namespace
+
+ScannedSource scanSource(const QString &code, const QString &probeCall, const QString &textProbe)
+{
+    ScannedSource result;
+    Tokenizer tokenizer(code);
+    QList<Insertion> insertions;
+    Analyzer analyzer(code, tokenizer, probeCall, textProbe);
+    result.balanced = tokenizer.run() && analyzer.run(result.functions, insertions);
+    result.identifiers = analyzer.identifiers();
+    if (!result.balanced || insertions.isEmpty()) {
+        result.instrumented = code;
+        result.loopsOnly = code;
+        return result;
+    }
+    std::stable_sort(insertions.begin(), insertions.end(),
+                     [](const Insertion &a, const Insertion &b) { return a.position < b.position; });
+    result.instrumented = withInsertions(code, insertions, false);
+    result.loopsOnly = withInsertions(code, insertions, true);
     return result;
 }
 

@@ -24,6 +24,13 @@ void HeldMemory::addSlot(const vb::Variant &value)
 {
     m_bytes += qint64(sizeof(vb::Variant));
     addContent(value);
+    while (!m_pending.isEmpty()) {
+        const vb::Array array = m_pending.takeLast();
+        for (const vb::Variant &element : array) {
+            m_bytes += qint64(sizeof(vb::Variant));
+            addContent(element);
+        }
+    }
 }
 
 void HeldMemory::addContent(const vb::Variant &value)
@@ -41,8 +48,7 @@ void HeldMemory::addContent(const vb::Variant &value)
         if (array.size() == 0 || !firstSight(array.constData()))
             return;
         m_bytes += BlockHeader;
-        for (const vb::Variant &element : array)
-            addSlot(element);
+        m_pending.append(array);
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QtGlobal>
+
+#include "platform/vb/Array.h"
 
 namespace vb {
 class Variant;
@@ -24,6 +27,9 @@ private:
     bool firstSight(const void *data);
 
     QSet<const void *> m_seen;
+    // Arrays whose elements are still to be added: arrays in arrays are walked one after
+    // the other, however deep they nest.
+    QList<vb::Array> m_pending;
     qint64 m_bytes = 0;
 };
 

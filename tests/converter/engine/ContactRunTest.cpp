@@ -194,7 +194,8 @@ TEST_F(ContactRunTest, AFolderIsReadFilteredSortedAndLimited)
 namespace {
 
 // The texts and dates of the shared table of values in the contact columns that hold
-// them: each comes back from its contact as it left, in insert and in update mode.
+// them: each comes back from its contact as it left or as the record's script made it, in
+// insert and in update mode, by a conversion in VBScript and in JScript.
 class ContactFidelityTest : public ContactRunTest
 {
 protected:
@@ -277,12 +278,13 @@ protected:
     static QString contactText(const QString &expected)
     {
         const QString text = expected.mid(1, expected.size() - 2);
-        if (text.isEmpty())
+        if (expected == fidelity::NullText || text.isEmpty())
             return fidelity::NullText;
         return fidelity::quotedText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).left(250));
     }
 
-    void expectValuesAsTheyLeft(const QString &fileName)
+    // updated: the contacts were there before the run, with other values.
+    void expectValuesAsTheyLeft(const QString &fileName, bool updated)
     {
         const QMap<int, QStringList> found = readBack(fileName);
         QStringList wrong;
@@ -292,7 +294,16 @@ protected:
             if (column.isEmpty())
                 continue;
             const int nr = fidelity::number(i);
-            const QString hobby = column == u"Hobby" ? contactText(c.expected) : fidelity::NullText;
+            // A failed record writes no contact; in an update it leaves the one it found as it was.
+            const bool failed = c.expected == fidelity::NoRow;
+            if (failed && !updated) {
+                if (found.contains(nr))
+                    wrong << QStringLiteral("%1 (%2): geschrieben, obwohl sein Script fehlschlug").arg(nr).arg(c.label);
+                continue;
+            }
+            const QString hobby = failed              ? fidelity::quotedText(QStringLiteral("alt"))
+                                  : column == u"Hobby" ? contactText(c.expected)
+                                                       : fidelity::NullText;
             const QString birthday = column == u"Birthday" ? c.expected : fidelity::NullText;
             const QStringList expected{hobby, birthday};
             if (found.value(nr) != expected) {
@@ -308,25 +319,37 @@ protected:
 
 TEST_F(ContactFidelityTest, TextsAndDatesArriveAsTheyLeft)
 {
-    execAll(*m_project.SourceDataBase(), valueStatements(false));
-    makeJobs(QStringLiteral("Werte"));
-    const RunOutcome inserted = run();
-    ASSERT_EQ(inserted.result, QString()) << qPrintable(inserted.log);
-    {
-        SCOPED_TRACE("insert");
-        expectValuesAsTheyLeft(QStringLiteral("eingefuegt.mdb"));
-    }
+    for (const int language : {int(sclVBScript), int(sclJavaScript)}) {
+        const QString name = language == sclVBScript ? QStringLiteral("vbscript") : QStringLiteral("jscript");
+        SCOPED_TRACE(qPrintable(name));
+        const QString lines = fidelity::scriptLines(language != sclVBScript, QStringLiteral("CustomerID"),
+                                                    [](const fidelity::Case &c) { return contactColumn(c); });
+        QDir(contactsRoot()).removeRecursively();
+        m_project.Jobs()->Clear();
+        m_project.SourceDataBase()->Objects()->Clear();
+        execAll(*m_project.SourceDataBase(), valueStatements(false));
+        makeJobs(QStringLiteral("Werte"));
+        convertIn(language, lines);
+        const RunOutcome inserted = run();
+        ASSERT_EQ(inserted.result, QString()) << qPrintable(inserted.log);
+        {
+            SCOPED_TRACE("insert");
+            expectValuesAsTheyLeft(name + QStringLiteral("-eingefuegt.mdb"), false);
+        }
 
-    // Other values in every contact, which an update by key replaces with the table's.
-    QDir(contactsRoot()).removeRecursively();
-    execAll(*m_project.SourceDataBase(), valueStatements(true));
-    ASSERT_EQ(run().result, QString());
-    execAll(*m_project.SourceDataBase(), valueStatements(false));
-    keyedByCustomer();
-    const RunOutcome updated = run();
-    ASSERT_EQ(updated.result, QString()) << qPrintable(updated.log);
-    SCOPED_TRACE("update");
-    expectValuesAsTheyLeft(QStringLiteral("aktualisiert.mdb"));
+        // Other values in every contact, which an update by key replaces with the table's.
+        QDir(contactsRoot()).removeRecursively();
+        execAll(*m_project.SourceDataBase(), valueStatements(true));
+        convertIn(language, QString());
+        ASSERT_EQ(run().result, QString());
+        execAll(*m_project.SourceDataBase(), valueStatements(false));
+        convertIn(language, lines);
+        keyedByCustomer();
+        const RunOutcome updated = run();
+        ASSERT_EQ(updated.result, QString()) << qPrintable(updated.log);
+        SCOPED_TRACE("update");
+        expectValuesAsTheyLeft(name + QStringLiteral("-aktualisiert.mdb"), true);
+    }
 }
 
 } // namespace

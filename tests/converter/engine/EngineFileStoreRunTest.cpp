@@ -490,11 +490,40 @@ TEST_P(FileStoreRunTest, TextRecordsThatDoNotMatchTheHeaderAreNamedInTheRunLog)
               (QStringList{QStringLiteral("1|Anna;Bonn\r\n2;Bernd;Köln\"|-"), QStringLiteral("3|Clara|Bonn;Nord")}));
 }
 
+// A target whose disk runs full as its files are written back: the run fails with a German
+// report that names the file and the cause.
+TEST_P(FileStoreRunTest, FullDiskUnderTheTargetIsReportedInGerman)
+{
+    if (kind() == FileKind::Dbase || kind() == FileKind::ParadoxDsn)
+        GTEST_SKIP() << "a new table of a Paradox folder is a Paradox table";
+    fileTargetProject();
+    QStringList more;
+    for (int nr = 10; nr < 1500; ++nr)
+        more << QStringLiteral("INSERT INTO \"%1\" VALUES (%2, '%3', 'Bonn')").arg(TableName).arg(nr).arg(QString(40, u'n'));
+    execAll(source(), more);
+    const QFileInfo place(location(target()));
+    const support::SmallFileSystem disk(place.isDir() ? place.filePath() : place.absolutePath(), 32 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "only root mounts a small file system here";
+
+    const RunOutcome r = run();
+    EXPECT_GT(r.errorCount, 0) << qPrintable(r.log);
+    const QString file = kind() == FileKind::Text ? TableName + QStringLiteral(".txt")
+                         : kind() == FileKind::Excel ? QStringLiteral("Mappe.xlsx")
+                                                     : TableName + QStringLiteral(".db");
+    const QRegularExpression report(QStringLiteral("„[^“]*%1“ kann nicht geschrieben werden[^\\r\\n]*auf dem Datenträger ist "
+                                                   "kein Platz mehr frei")
+                                        .arg(QRegularExpression::escape(file)));
+    EXPECT_TRUE(r.result.contains(report)) << qPrintable(r.result);
+    EXPECT_TRUE(r.log.contains(report)) << qPrintable(r.log);
+}
+
 // Every value of the shared table of values into the file store, inserted and then
-// updated over other values: each reads back as it left, except where the store's own
-// format cannot hold it, and for each of those the run log warns. Text files and workbooks
-// get the table that the run makes; Paradox and dBase tables are there with a column of the
-// format's own type for each class.
+// updated over other values, by a conversion in VBScript and in JScript: each reads back as
+// it left or as the record's script made it, except where the store's own format cannot hold
+// it, and for each of those the run log warns. Text files and workbooks get the table that
+// the run makes; Paradox and dBase tables are there with a column of the format's own type
+// for each class.
 class FileStoreFidelityTest : public FileStoreRunTest
 {
 protected:
@@ -547,6 +576,74 @@ protected:
                && QString::number(c.expected.toDouble(), 'g', 15).toDouble() != c.expected.toDouble();
     }
 
+    // The values inserted by a conversion in the language and then updated, into a target
+    // of the kind made anew.
+    void convertEveryValue(int language)
+    {
+        // What a conversion in the other language wrote goes first.
+        const QFileInfo earlier(location(target()));
+        if (earlier.isDir())
+            QDir(earlier.filePath()).removeRecursively();
+        else
+            QFile::remove(earlier.filePath());
+        m_project.Jobs()->Clear();
+        m_project.SourceDataBase()->Objects()->Clear();
+        m_project.DestDataBase()->Clear();
+        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+        configureFileStore(target());
+        if (typedTable()) {
+            // A table that a run makes has text columns only (and a new table of a folder is a
+            // Paradox table).
+            QList<ado::files::FileColumn> columns{{QStringLiteral("nr"), ado::adInteger, 4}};
+            const QList<ado::files::FileColumn> ofClass{
+                {QString(), ado::adInteger, 4},          {QString(), ado::adBigInt, 8},
+                {QString(), ado::adDouble, 8},           {QString(), ado::adNumeric, 19, 15, 2},
+                {QString(), ado::adNumeric, 19, 15, 4},  {QString(), ado::adDBDate, 8},
+                {QString(), ado::adDBTimeStamp, 19},     {QString(), ado::adDBTime, 8},
+                {QString(), ado::adLongVarWChar, 0},     {QString(), ado::adLongVarWChar, 0},
+                {QString(), ado::adBoolean, 1},          {QString(), ado::adLongVarBinary, 0}};
+            for (int i = 0; i < fidelity::columns().size(); ++i) {
+                ado::files::FileColumn c = ofClass.at(i);
+                c.name = QString::fromLatin1(fidelity::columns().at(i).name);
+                columns << c;
+            }
+            const QDir folder(location(target()));
+            if (kind() == FileKind::Dbase) {
+                ado::files::DbaseTableWriter writer(folder.filePath(QStringLiteral("Werte.dbf")), columns);
+                writer.commit();
+            } else {
+                ado::files::ParadoxTableWriter writer(folder.filePath(QStringLiteral("Werte.db")), columns);
+                writer.commit();
+            }
+        }
+        makeJobs();
+        ASSERT_EQ(m_project.Jobs()->Count(), 1);
+        convertIn(language, fidelity::scriptLines(language != sclVBScript, QStringLiteral("nr"),
+                                                  [](const fidelity::Case &c) { return QString::fromLatin1(c.column); }));
+
+        const RunOutcome inserted = run();
+        EXPECT_EQ(inserted.result, QString()) << qPrintable(inserted.log);
+        {
+            SCOPED_TRACE("insert");
+            expectValuesAsTheyLeft(inserted);
+        }
+        if (kind() == FileKind::Text)
+            return;   // a text target takes every record as a new row
+
+        // Other values in every row, which the update replaces with the table's.
+        execAll(target(), {QStringLiteral("UPDATE %1 SET ganz = 7, gross = 8, kommazahl = 7.5, betrag2 = 7.25, "
+                                          "betrag4 = 7.125, datum = '2001-02-03', zeitpunkt = '2001-02-03 04:05:06', "
+                                          "uhrzeit = '04:05:06', kurztext = 'alt', langtext = 'alt', wahr = 1, daten = X'07'")
+                               .arg(target().QuoteName(targetTable()))});
+        job()->DestinationUpdate = true;
+        job()->JobSource()->KeyField = QStringLiteral("nr");
+        job()->JobDest()->KeyField = QStringLiteral("nr");
+        const RunOutcome updated = run();
+        EXPECT_EQ(updated.result, QString()) << qPrintable(updated.log);
+        SCOPED_TRACE("update");
+        expectValuesAsTheyLeft(updated);
+    }
+
     // What differs from the table of values, and whether the run log warns for each value
     // the store cannot hold.
     void expectValuesAsTheyLeft(const RunOutcome &r)
@@ -585,58 +682,10 @@ TEST_P(FileStoreFidelityTest, ValuesArriveAsTheyLeft)
     if (kind() == FileKind::ParadoxDsn)
         GTEST_SKIP() << "the Paradox tables of the Paradox folder";
     sqliteProject(fidelity::sourceStatements(QStringLiteral("Werte")));
-    m_project.DestDataBase()->Clear();
-    m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
-    configureFileStore(target());
-    if (typedTable()) {
-        // A table that a run makes has text columns only (and a new table of a folder is a
-        // Paradox table).
-        QList<ado::files::FileColumn> columns{{QStringLiteral("nr"), ado::adInteger, 4}};
-        const QList<ado::files::FileColumn> ofClass{
-            {QString(), ado::adInteger, 4},          {QString(), ado::adBigInt, 8},
-            {QString(), ado::adDouble, 8},           {QString(), ado::adNumeric, 19, 15, 2},
-            {QString(), ado::adNumeric, 19, 15, 4},  {QString(), ado::adDBDate, 8},
-            {QString(), ado::adDBTimeStamp, 19},     {QString(), ado::adDBTime, 8},
-            {QString(), ado::adLongVarWChar, 0},     {QString(), ado::adLongVarWChar, 0},
-            {QString(), ado::adBoolean, 1},          {QString(), ado::adLongVarBinary, 0}};
-        for (int i = 0; i < fidelity::columns().size(); ++i) {
-            ado::files::FileColumn c = ofClass.at(i);
-            c.name = QString::fromLatin1(fidelity::columns().at(i).name);
-            columns << c;
-        }
-        const QDir folder(location(target()));
-        if (kind() == FileKind::Dbase) {
-            ado::files::DbaseTableWriter writer(folder.filePath(QStringLiteral("Werte.dbf")), columns);
-            writer.commit();
-        } else {
-            ado::files::ParadoxTableWriter writer(folder.filePath(QStringLiteral("Werte.db")), columns);
-            writer.commit();
-        }
+    for (const int language : {int(sclVBScript), int(sclJavaScript)}) {
+        SCOPED_TRACE(language == sclVBScript ? "VBScript" : "JScript");
+        convertEveryValue(language);
     }
-    makeJobs();
-    ASSERT_EQ(m_project.Jobs()->Count(), 1);
-
-    const RunOutcome inserted = run();
-    EXPECT_EQ(inserted.result, QString()) << qPrintable(inserted.log);
-    {
-        SCOPED_TRACE("insert");
-        expectValuesAsTheyLeft(inserted);
-    }
-    if (kind() == FileKind::Text)
-        return;   // a text target takes every record as a new row
-
-    // Other values in every row, which the update replaces with the table's.
-    execAll(target(), {QStringLiteral("UPDATE %1 SET ganz = 7, gross = 8, kommazahl = 7.5, betrag2 = 7.25, "
-                                      "betrag4 = 7.125, datum = '2001-02-03', zeitpunkt = '2001-02-03 04:05:06', "
-                                      "uhrzeit = '04:05:06', kurztext = 'alt', langtext = 'alt', wahr = 1, daten = X'07'")
-                           .arg(target().QuoteName(targetTable()))});
-    job()->DestinationUpdate = true;
-    job()->JobSource()->KeyField = QStringLiteral("nr");
-    job()->JobDest()->KeyField = QStringLiteral("nr");
-    const RunOutcome updated = run();
-    EXPECT_EQ(updated.result, QString()) << qPrintable(updated.log);
-    SCOPED_TRACE("update");
-    expectValuesAsTheyLeft(updated);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreFidelityTest,

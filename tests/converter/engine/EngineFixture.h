@@ -29,6 +29,7 @@
 #include "platform/ui/ScriptedPromptService.h"
 #include "platform/vb/Conversions.h"
 #include "support/ServerSkip.h"
+#include "support/TestMounts.h"
 
 // Projects made on real stores, saved as project files, loaded again and run: what a user
 // does between the job editor and the run dialog.
@@ -119,17 +120,27 @@ struct FolderSnapshot
     }
 
     // Write-protects the folder and its files while it lives, as a read-only medium or
-    // share gives them.
+    // share gives them; for root, whom permissions do not stop, the folder is also mounted
+    // read-only.
     class Protected
     {
     public:
-        explicit Protected(const QString &folder) : m_folder(folder) { protect(folder, true); }
-        ~Protected() { protect(m_folder, false); }
+        explicit Protected(const QString &folder) : m_folder(folder)
+        {
+            protect(folder, true);
+            m_mount = std::make_unique<support::ReadOnlyMount>(folder);
+        }
+        ~Protected()
+        {
+            m_mount.reset();
+            protect(m_folder, false);
+        }
         Protected(const Protected &) = delete;
         Protected &operator=(const Protected &) = delete;
 
     private:
         QString m_folder;
+        std::unique_ptr<support::ReadOnlyMount> m_mount;
     };
 
     static void protect(const QString &folder, bool on)
@@ -240,6 +251,28 @@ protected:
     }
 
     CJob *job(int index = 1) { return m_project.Jobs()->Item(vb::Variant(index)); }
+
+    // The project in the script language (sclVBScript, sclJavaScript), its start and end
+    // scripts and the first job's generated conversion made anew in it, with lines added
+    // after the conversion's assignments.
+    void convertIn(int language, const QString &lines)
+    {
+        m_project.ScriptLanguage = language;
+        m_project.ScriptOnStart.clear();
+        m_project.ScriptOnEnd.clear();
+        m_project.CheckMainScriptOnStart();
+        m_project.CheckMainScriptOnEnd();
+        CJob *ours = job();
+        ours->ScriptLanguage = language;
+        ours->ScriptUserDefined = false;
+        QString error;
+        QString script = ours->GenerateScript(error);
+        ASSERT_EQ(error, QString());
+        const qsizetype end = script.lastIndexOf(language == sclVBScript ? QStringLiteral("End Function") : QStringLiteral("}"));
+        ASSERT_GT(end, 0) << qPrintable(script);
+        ours->Script = script.insert(end, lines);
+        ours->ScriptUserDefined = true;
+    }
 
     // Saves the project as a project file and loads it into a converter of its own.
     std::unique_ptr<CConverter> reloaded()

@@ -3,9 +3,12 @@
 // whose script fails and which must not reach the target on any path, and a third one
 // inserts rows the target holds already beside a new one.
 
+#include <QThread>
+
 #include "EngineFixture.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
+#include "support/Psql.h"
 
 using namespace enginetest;
 
@@ -136,9 +139,9 @@ protected:
     bool m_configured = false;
 };
 
-// A failed record's report on a MySQL target names the statement that record ran, or none
-// when it ran none, whatever an earlier record ran; also when the row failed only after it
-// had waited in the write group for others.
+// A failed record's report on a MySQL target names the statement that record ran, with the
+// values its script made, or none when it ran none, whatever an earlier record ran; also when
+// the row failed only after it had waited in the write group for others.
 TEST_F(MySqlStatementReportTest, TheUpdateSqlLineBelongsToTheFailedRecord)
 {
     CDatabase &target = *m_project.DestDataBase();
@@ -160,13 +163,15 @@ TEST_F(MySqlStatementReportTest, TheUpdateSqlLineBelongsToTheFailedRecord)
     CJob *ours = job();
     ours->ScriptUserDefined = true;
     ours->Script = QStringLiteral("Function drConvertMain()\r\n"
+                                   "\tDestination.Fields(\"nr\") = Source.Fields(\"nr\")\r\n"
+                                   "\tDestination.Fields(\"name\") = UCase(Source.Fields(\"name\"))\r\n"
                                    "\tIf CLng(Source.Fields(\"nr\")) = 2 Then Err.Raise 5\r\n"
                                    "End Function\r\n");
 
     const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 2) << qPrintable(r.log);
     EXPECT_EQ(rows(target, QStringLiteral("Engine_Berichte")),
-              (QStringList{QStringLiteral("1|Anna"), QStringLiteral("3|schon da"), QStringLiteral("4|Dieter")}));
+              (QStringList{QStringLiteral("1|ANNA"), QStringLiteral("3|schon da"), QStringLiteral("4|DIETER")}));
 
     const QString scriptFailure = failureReport(r.log, QStringLiteral("Übergabe von Datensatz 2"));
     ASSERT_FALSE(scriptFailure.isEmpty()) << qPrintable(r.log);
@@ -175,8 +180,96 @@ TEST_F(MySqlStatementReportTest, TheUpdateSqlLineBelongsToTheFailedRecord)
     const QString rowFailure = failureReport(r.log, QStringLiteral("Datensatz 3 sichern"));
     ASSERT_FALSE(rowFailure.isEmpty()) << qPrintable(r.log);
     EXPECT_TRUE(rowFailure.contains(QStringLiteral("UpdateSQL:"))) << qPrintable(rowFailure);
-    EXPECT_TRUE(rowFailure.contains(QStringLiteral("'Clara'"))) << qPrintable(rowFailure);
-    EXPECT_FALSE(rowFailure.contains(QStringLiteral("'Anna'"))) << qPrintable(rowFailure);
+    EXPECT_TRUE(rowFailure.contains(QStringLiteral("'CLARA'"))) << qPrintable(rowFailure);
+    EXPECT_FALSE(rowFailure.contains(QStringLiteral("'ANNA'"))) << qPrintable(rowFailure);
+}
+
+} // namespace
+
+namespace {
+
+// Another program makes the target table while the run is between looking for it and making
+// it: a transaction of psql's holds the new table until the run's CREATE TABLE waits for it.
+class TableMadeMeanwhileTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_psql.state() != QProcess::NotRunning) {
+            m_psql.kill();
+            m_psql.waitForFinished(5000);
+        }
+        if (m_configured)
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE \"Engine_Neu\"")});
+    }
+
+    // Starts psql, which makes the table in a transaction and commits once a CREATE TABLE of
+    // it waits (or after half a minute); returns when the table is made and not committed.
+    void startMakingTable(const QString &psql)
+    {
+        support::startPsql(m_psql, psql, {});
+        ASSERT_TRUE(m_psql.waitForStarted(10000)) << qPrintable(psql);
+        m_psql.write("BEGIN;\n"
+                     "CREATE TABLE \"Engine_Neu\" (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40));\n"
+                     "DO $$ /* Engine_Neu */ BEGIN FOR i IN 1..600 LOOP EXIT WHEN EXISTS (SELECT 1 FROM pg_stat_activity "
+                     "WHERE wait_event_type = 'Lock' AND query LIKE '%CREATE TABLE \"Engine_Neu\"%'); "
+                     "PERFORM pg_sleep(0.05); PERFORM pg_stat_clear_snapshot(); END LOOP; END $$;\n"
+                     "COMMIT;\n");
+        m_psql.waitForBytesWritten(10000);
+        m_psql.closeWriteChannel();
+        CDatabase &target = *m_project.DestDataBase();
+        for (int i = 0; i < 400; ++i) {
+            const bool waiting = whileOpen(target, [&] {
+                std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(
+                    QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE 'DO $$ /* Engine_Neu */%'")));
+                return vb::CLng(found->value(0)) > 0;
+            });
+            if (waiting)
+                return;
+            ASSERT_NE(m_psql.state(), QProcess::NotRunning) << m_psql.readAllStandardError().constData();
+            QThread::msleep(50);
+        }
+        FAIL() << "psql did not make the table";
+    }
+
+    QProcess m_psql;
+    bool m_configured = false;
+};
+
+// The run finds no table, and its CREATE TABLE then fails because the table is there by now:
+// the job writes into that table, as into any table it finds.
+TEST_F(TableMadeMeanwhileTest, TheJobWritesIntoIt)
+{
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
+    QTemporaryDir targetDir;
+    const QString reason = configure(target, Kind::PostgresDsn, targetDir, QStringLiteral("ziel.mdb"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    const QString psql = support::psqlProgram();
+    if (psql.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(QStringLiteral("psql is not installed"));
+    m_configured = true;
+    TearDown();
+    execAll(*m_project.SourceDataBase(),
+            {QStringLiteral("CREATE TABLE Engine_Neu (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40))"),
+             QStringLiteral("INSERT INTO Engine_Neu VALUES (1, 'Anna'), (2, 'Bernd'), (3, 'Clara')")});
+    makeJobs(QStringLiteral("Engine_Neu"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+
+    startMakingTable(psql);
+    if (HasFatalFailure())
+        return;
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Die Tabelle „Engine_Neu“ wurde inzwischen von anderer Seite angelegt")))
+        << qPrintable(r.log);
+    ASSERT_TRUE(m_psql.state() == QProcess::NotRunning || m_psql.waitForFinished(30000));
+    EXPECT_EQ(m_psql.exitCode(), 0) << m_psql.readAllStandardError().constData();
+    EXPECT_EQ(rows(target, QStringLiteral("Engine_Neu")),
+              (QStringList{QStringLiteral("1|Anna"), QStringLiteral("2|Bernd"), QStringLiteral("3|Clara")}));
 }
 
 } // namespace

@@ -188,6 +188,31 @@ TEST_F(RunDialogTest, ClosingDuringTheRunCancelsIt)
     }
 }
 
+// A JScript record script busy without end in code it makes itself (a loop that eval runs):
+// the dialog still sees the click of its cancel button, and once confirmed the run ends.
+TEST_F(RunDialogTest, CancelEndsAJScriptThatIsBusyWithoutEnd)
+{
+    m_loaded->ScriptLanguage = sclJavaScript;
+    m_loaded->ScriptOnStart.clear();
+    m_loaded->ScriptOnEnd.clear();
+    m_loaded->CheckMainScriptOnStart();
+    m_loaded->CheckMainScriptOnEnd();
+    CJob *job = m_loaded->Jobs()->Item(vb::Variant(1));
+    job->ScriptLanguage = sclJavaScript;
+    job->ScriptUserDefined = true;
+    job->Script = QStringLiteral("function drConvertMain()\r\n{\r\n\teval('while (true) {}');\r\n}\r\n");
+    QTimer::singleShot(200, &m_dialog, [&] { m_dialog.cmdCancelConvert_Click(); });
+    m_prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    {
+        const support::RunDialogWatchdog watchdog(60000);
+        m_dialog.cmdStart_Click();
+    }
+    EXPECT_EQ(m_prompts.pendingCount(), 0);
+    EXPECT_TRUE(statusText().contains(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")))
+        << qPrintable(statusText());
+}
+
 // CConverter.Execute shows the run dialog for the project in memory; the user starts the run
 // there and closes the dialog, and Execute returns once it is closed. A watchdog closes a
 // dialog that the driver never reached, so that a fault fails instead of hanging.

@@ -3,6 +3,7 @@
 // counted and named in German, and the rows written before it stay.
 
 #include "EngineFixture.h"
+#include "support/ScriptedConverterWindows.h"
 #include "common/Registry.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
@@ -126,6 +127,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"SecondRunInJScript", Language::JScript, "\t\tJob.Converter.Execute();",
                                   "Converter.Execute"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A Class_Terminate that runs when the run lets go of its scripts' objects at its end is
+// still inside the run: it is refused what the run refuses, and no second run begins.
+TEST_F(RunGuardTest, ClassTerminateAtTheRunsEndIsRefusedWhatTheRunRefuses)
+{
+    struct Case
+    {
+        const char *call;
+        const char *refused;
+    };
+    const Case cases[] = {{"Conv.Jobs.Clear", "Jobs.Clear"},
+                          {"Conv.Jobs.Remove 1", "Jobs.Remove"},
+                          {"Conv.Clear", "Converter.Clear"},
+                          {"Conv.Execute", "Converter.Execute"}};
+    makeJobs();
+    ScriptedConverterWindows windows;
+    int secondRuns = 0;
+    windows.run = [&](CConverter &, const QString &) { ++secondRuns; };
+    for (const Case &c : cases) {
+        // The job's module keeps an object of the run until the run lets go of it.
+        job()->ScriptUserDefined = true;
+        job()->Script = QStringLiteral("Class Keeper\r\nPublic Conv\r\nPrivate Sub Class_Terminate\r\n"
+                                       "On Error Resume Next\r\n%1\r\nConv.ProjectName = Err.Description\r\n"
+                                       "End Sub\r\nEnd Class\r\nDim held\r\n")
+                            .arg(QString::fromUtf8(c.call))
+                        + conversion(Language::VBScript, QStringLiteral("\t\tSet held = New Keeper\r\n"
+                                                                        "\t\tSet held.Conv = Job.Converter"));
+        std::unique_ptr<CConverter> project = reloaded();
+        const RunOutcome r = runLoaded(*project);
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        EXPECT_EQ(project->ProjectName,
+                  QStringLiteral("Während die Konvertierung läuft, ist „%1“ nicht möglich.").arg(QLatin1String(c.refused)))
+            << c.call;
+        EXPECT_EQ(project->Jobs()->Count(), 1) << c.call;
+    }
+    EXPECT_EQ(secondRuns, 0);
+}
 
 // A script that closes a store or its rows under the run: the job ends with the German
 // report of the step that failed, and the rows saved before it stay.

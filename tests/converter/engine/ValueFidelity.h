@@ -19,13 +19,14 @@
 #include "platform/vb/RegionalSettings.h"
 #include "platform/vb/Variant.h"
 
-// Values that must arrive in a target exactly as they left a SQLite source: one source table
-// with a key "nr", a column per class of value and a row per case, each case setting one
-// column and leaving the others Null (the first row is Null everywhere). A test makes the
-// table with sourceStatements(), runs it through the engine, reads the target back with
-// readTable() and lists what differs with differences(): every value is compared in the
-// canonical form of its column's class, so that a target that keeps a value in a type of its
-// own (a date as a date and time, a 64-bit integer as a decimal) still compares.
+// Values that must arrive in a target exactly as they left a SQLite source, or as the
+// record's script made them: one source table with a key "nr", a column per class of value
+// and a row per case, each case setting one column and leaving the others Null (the first
+// row is Null everywhere). A test makes the table with sourceStatements(), runs it through the
+// engine with scriptLines() in the job's conversion, reads the target back with readTable()
+// and lists what differs with differences(): every value is compared in the canonical form of
+// its column's class, so that a target that keeps a value in a type of its own (a date as a
+// date and time, a 64-bit integer as a decimal) still compares.
 namespace fidelity {
 
 enum class ValueClass { Integer, BigInt, Double, Decimal2, Decimal4, Date, DateTime, Time, Text, LongText, Boolean, Binary };
@@ -85,8 +86,17 @@ struct Case
     const char *label;
     const char *column;     // nullptr: every column Null
     QString sqliteLiteral;  // the value as SQLite's SQL writes it
-    QString expected;       // the canonical form of the value read back
+    QString expected;       // the canonical form of the value read back, or NoRow
+    // For a value that the record's script makes: the statement that makes it, in VBScript
+    // and in JScript, %1 standing for the case's field of "Destination" and %2 for that of
+    // "Source".
+    const char *vbScript = nullptr;
+    const char *jsScript = nullptr;
 };
+
+inline const QString NullText = QStringLiteral("NULL");
+// What a case expects whose record fails in its script: no row in the target.
+inline const QString NoRow = QStringLiteral("<kein Datensatz>");
 
 // A text as the canonical form shows it: between brackets, so that blanks at its ends show.
 inline QString quotedText(const QString &text)
@@ -114,6 +124,10 @@ inline const QList<Case> &cases()
         const auto dated = [](const char *label, const char *column, const char *value) {
             const QString v = QString::fromLatin1(value);
             return Case{label, column, sqliteText(v), v};
+        };
+        const auto scripted = [](const char *label, const char *column, const QString &source, const QString &expected,
+                                 const char *vbScript, const char *jsScript) {
+            return Case{label, column, source, expected, vbScript, jsScript};
         };
         return QList<Case>{
             {"Null in every column", nullptr, QString(), QString()},
@@ -151,7 +165,31 @@ inline const QList<Case> &cases()
             dated("a time of day with seconds", "uhrzeit", "13:45:07"),
             {"true", "wahr", QStringLiteral("1"), QStringLiteral("wahr")},
             {"false", "wahr", QStringLiteral("0"), QStringLiteral("falsch")},
+            scripted("the empty text from a script's literal", "kurztext", sqliteText(QStringLiteral("Quelle")),
+                     quotedText(QString()), "%1 = \"\"", "%1.Value = '';"),
+            scripted("the empty text from a script's literal in a long text", "langtext",
+                     sqliteText(QStringLiteral("Quelle")), quotedText(QString()), "%1 = \"\"", "%1.Value = '';"),
+            scripted("the empty text from a script's function", "kurztext", sqliteText(QStringLiteral("Quelle")),
+                     quotedText(QString()), "%1 = Left(%2, 0)", "%1.Value = String(%2.Value).substring(0, 0);"),
+            scripted("a text the script changed", "kurztext", sqliteText(QStringLiteral("Köln")),
+                     quotedText(QStringLiteral("KÖLN am Rhein")), "%1 = UCase(%2) & \" am Rhein\"",
+                     "%1.Value = %2.Value.toUpperCase() + ' am Rhein';"),
+            scripted("a whole number the script computed", "ganz", QStringLiteral("41"), QStringLiteral("124"),
+                     "%1 = %2 * 3 + 1", "%1.Value = %2.Value * 3 + 1;"),
+            scripted("a fraction the script computed", "betrag2", QStringLiteral("10"), QStringLiteral("1.25"),
+                     "%1 = %2 / 8", "%1.Value = %2.Value / 8;"),
+            scripted("a date the script computed", "datum", sqliteText(QStringLiteral("2024-02-28")),
+                     QStringLiteral("2024-02-29"), "%1 = DateAdd(\"d\", 1, %2)",
+                     "var d = %2.Value; %1.Value = new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1);"),
+            scripted("Null assigned to a text", "kurztext", sqliteText(QStringLiteral("Quelle")), NullText,
+                     "%1 = Null", "%1.Value = null;"),
+            scripted("Null assigned to a number", "ganz", QStringLiteral("5"), NullText, "%1 = Null",
+                     "%1.Value = null;"),
+            // Last the cases whose record may fail, since a file's warnings count the rows that
+            // arrived.
             {"bytes with a zero", "daten", QStringLiteral("x'00FF10E2'"), QStringLiteral("00ff10e2")},
+            scripted("a record whose script failed", "kurztext", sqliteText(QStringLiteral("verworfen")), NoRow,
+                     "Err.Raise 5, \"Test\", \"verworfen\"", "throw new Error('verworfen');"),
         };
     }();
     return list;
@@ -184,7 +222,50 @@ inline QStringList sourceStatements(const QString &table)
     return statements;
 }
 
-inline const QString NullText = QStringLiteral("NULL");
+// The records that fail in their script: the run counts each as an error.
+inline int failingRecords()
+{
+    int count = 0;
+    for (const Case &c : cases())
+        count += c.expected == NoRow ? 1 : 0;
+    return count;
+}
+
+// The lines of a conversion script that make the values of the cases that a script makes, to
+// follow the assignments from "Source": each makes its value when the record is its case's.
+// key names the source's key column; columnOf names the column of a case in both stores, ""
+// for a case that the store leaves out.
+inline QString scriptLines(bool javaScript, const QString &key, const std::function<QString(const Case &)> &columnOf)
+{
+    QString lines;
+    for (qsizetype i = 0; i < cases().size(); ++i) {
+        const Case &c = cases().at(i);
+        const QString column = c.vbScript ? columnOf(c) : QString();
+        if (column.isEmpty())
+            continue;
+        const QString destination = QStringLiteral("Destination.Fields(\"%1\")").arg(column);
+        const QString source = QStringLiteral("Source.Fields(\"%1\")").arg(column);
+        const QString statement = QString::fromUtf8(javaScript ? c.jsScript : c.vbScript)
+                                      .replace(QStringLiteral("%1"), destination)
+                                      .replace(QStringLiteral("%2"), source);
+        const QString line = javaScript ? QStringLiteral("\tif (Source.Fields(\"%1\").Value == %2) { %3 }\r\n")
+                                        : QStringLiteral("\tIf CLng(Source.Fields(\"%1\")) = %2 Then %3\r\n");
+        lines += line.arg(key).arg(number(i)).arg(statement);
+    }
+    return lines;
+}
+
+// A value of the class other than any case's, as SQL writes it: what a script's value
+// must replace in an update.
+inline QString otherLiteral(ValueClass valueClass)
+{
+    switch (valueClass) {
+    case ValueClass::Text:
+    case ValueClass::LongText: return QStringLiteral("'alt'");
+    case ValueClass::Date: return QStringLiteral("'2001-02-03'");
+    default: return QStringLiteral("7");
+    }
+}
 
 // A number without exponent and without trailing zeros after the point.
 inline QString plainNumber(QString text)
@@ -321,6 +402,11 @@ inline QStringList differences(const Table &table, const Exempt &exempt = {})
     for (qsizetype i = 0; i < cases().size(); ++i) {
         const Case &c = cases().at(i);
         const int nr = number(i);
+        if (c.expected == NoRow) {
+            if (table.contains(nr))
+                wrong << QStringLiteral("%1 (%2): geschrieben, obwohl sein Script fehlschlug").arg(nr).arg(QLatin1String(c.label));
+            continue;
+        }
         if (!table.contains(nr)) {
             // A row whose own value the store cannot hold may fail whole.
             if (exempt && c.column && exempt(c, columnNamed(c.column)))

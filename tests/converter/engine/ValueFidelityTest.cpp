@@ -1,5 +1,6 @@
 // Every value of a SQLite source through a run into each database target, inserted and then
-// updated by key: read back, each must be what left the source, Null where it was Null.
+// updated by key, by a conversion in VBScript and in JScript: read back, each must be what
+// left the source, Null where it was Null, or what the record's script made of it.
 
 #include "EngineFixture.h"
 #include "ValueFidelity.h"
@@ -19,9 +20,12 @@ struct Target
     Kind kind;
 };
 
-class ValueFidelityTest : public EngineTest, public ::testing::WithParamInterface<Target>
+class ValueFidelityTest : public EngineTest, public ::testing::WithParamInterface<std::tuple<Target, int>>
 {
 protected:
+    Kind kind() const { return std::get<0>(GetParam()).kind; }
+    int language() const { return std::get<1>(GetParam()); }
+
     void TearDown() override
     {
         if (m_targetName.isEmpty())
@@ -59,7 +63,7 @@ TEST_P(ValueFidelityTest, EveryValueArrivesAsItLeftInsertedAndUpdated)
     CDatabase &target = *m_project.DestDataBase();
     target.setDatabaseDirection(dbdTarget);
     ASSERT_EQ(configure(source, Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
-    const QString reason = configure(target, GetParam().kind, m_targetDir, QStringLiteral("ziel.mdb"));
+    const QString reason = configure(target, kind(), m_targetDir, QStringLiteral("ziel.mdb"));
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     execAll(source, fidelity::sourceStatements(Table));
@@ -67,37 +71,55 @@ TEST_P(ValueFidelityTest, EveryValueArrivesAsItLeftInsertedAndUpdated)
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
     m_targetName = job()->JobDest()->ItemObjectName();
     TearDown();
+    convertIn(language(), fidelity::scriptLines(language() != sclVBScript, QStringLiteral("nr"),
+                                                [](const fidelity::Case &c) { return QString::fromLatin1(c.column); }));
 
     // The engine makes the target table from the source's columns.
     RunOutcome r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
-    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, fidelity::failingRecords()) << qPrintable(r.log);
     expectEveryValue("insert");
 
     // Found by key, every row is written again over other values: Null over a text, values
-    // over Null.
+    // over Null, and what a script makes over a value of its column.
     QStringList clear;
     for (const fidelity::Column &column : fidelity::columns())
         clear << quoted(target, QLatin1String(column.name)) + QStringLiteral(" = NULL");
-    execAll(target, {QStringLiteral("UPDATE ") + quoted(target, m_targetName) + QStringLiteral(" SET ")
-                         + clear.join(QStringLiteral(", ")),
-                     QStringLiteral("UPDATE ") + quoted(target, m_targetName) + QStringLiteral(" SET ")
-                         + quoted(target, QStringLiteral("kurztext")) + QStringLiteral(" = 'alt' WHERE ")
-                         + quoted(target, QStringLiteral("nr")) + QStringLiteral(" = 1")});
+    const QString table = quoted(target, m_targetName);
+    const QString key = quoted(target, QStringLiteral("nr"));
+    QStringList statements{QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + clear.join(QStringLiteral(", ")),
+                           QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + quoted(target, QStringLiteral("kurztext"))
+                               + QStringLiteral(" = 'alt' WHERE ") + key + QStringLiteral(" = 1")};
+    for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
+        const fidelity::Case &c = fidelity::cases().at(i);
+        if (c.vbScript && c.expected != fidelity::NoRow) {
+            statements << QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                              .arg(table, quoted(target, QLatin1String(c.column)),
+                                   fidelity::otherLiteral(fidelity::columnNamed(c.column).valueClass), key)
+                              .arg(fidelity::number(i));
+        }
+    }
+    execAll(target, statements);
     CJob *ours = job();
     ours->DestinationUpdate = true;
     ours->JobSource()->KeyField = ours->JobSource()->Columns()->Item(vb::Variant(1))->Name;
     ours->JobDest()->KeyField = ours->JobDest()->Columns()->Item(vb::Variant(1))->TargetColumn;
     r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
-    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, fidelity::failingRecords()) << qPrintable(r.log);
     expectEveryValue("update");
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ValueFidelityTest,
-                         ::testing::Values(Target{"Sqlite", Kind::Access}, Target{"PostgresDsn", Kind::PostgresDsn},
-                                           Target{"MySqlPage", Kind::MySql}, Target{"MariaDbDsn", Kind::MariaDbDsn},
-                                           Target{"Firebird", Kind::Interbase}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(Target{"Sqlite", Kind::Access},
+                                                              Target{"PostgresDsn", Kind::PostgresDsn},
+                                                              Target{"MySqlPage", Kind::MySql},
+                                                              Target{"MariaDbDsn", Kind::MariaDbDsn},
+                                                              Target{"Firebird", Kind::Interbase}),
+                                            ::testing::Values(int(sclVBScript), int(sclJavaScript))),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == sclVBScript ? "_VBScript" : "_JScript");
+                         });
 
 } // namespace

@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
 
 #include "platform/script/ScriptControl.h"
 #include "platform/vb/Conversions.h"
@@ -258,6 +263,40 @@ TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
 }
 
+// Endless work that no loop statement of the script's own text does: the cancel hook is
+// still asked, and its stop ends the script with the user interrupt.
+TEST(JScriptCancel, EndsEndlessWorkOfEveryKind)
+{
+    const char *const endless[] = {
+        "eval('while (true) {}');",
+        "new Function('for (;;) {}')();",
+        // Functions that call each other without end, also through callbacks of built-in
+        // functions, with and without a block.
+        "function a(n) { return n > 0 ? b(n - 1) + b(n - 1) : 0; }\nfunction b(n) { return a(n) + a(n); }\na(60);",
+        "function spin(n) { if (n > 0) [1, 2].forEach(function () { spin(n - 1); }); }\nspin(60);",
+        "var spin = n => n > 0 ? [1, 2].forEach(() => spin(n - 1)) : 0;\nspin(60);",
+        // An iterator without end, walked by a built-in function.
+        "var it = { [Symbol.iterator]() { return this; }, next() { return { done: false }; } };\nnew Set(it);",
+    };
+    for (const char *work : endless) {
+        ScriptControl control;
+        control.setLanguage(QStringLiteral("JScript"));
+        int asked = 0;
+        control.setCancelHook([&] { return ++asked >= 3; });
+        control.AddCode(QStringLiteral("function Forever()\n{\n%1\n}\n").arg(QString::fromUtf8(work)));
+        try {
+            control.Run(QStringLiteral("Forever"));
+            ADD_FAILURE() << "ended by itself: " << work;
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.number(), 18) << work;
+        }
+        EXPECT_GE(asked, 3) << work;
+        control.setCancelHook({});
+        control.AddCode(QStringLiteral("function Add(a, b) { return a + b; }"));
+        EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
+    }
+}
+
 // Keep(n) adds n texts of 1 MB to what the script holds; Forever allocates until it is
 // stopped, swallowing every error it can.
 const Code keepingTexts{
@@ -331,6 +370,101 @@ TEST(ScriptControlMemory, MadeAndDroppedTextsDoNotReachTheCeiling)
                                    "  while (i < 100) { s = new Array(2000001).join(' ') + i; i++; }\r\n"
                                    "  return s.length;\r\n}\r\n"));
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Churn"))), 2000002);
+}
+
+// Values nested far deeper than the stack could follow (arrays in arrays 200,000 levels
+// deep), made into text or JSON, handed to the host, measured for the memory ceiling and
+// collected: each ends in an error (28, Out of stack space) or its result, never in a
+// crash of the host.
+TEST(ScriptControlNesting, DeeplyNestedValuesEndInAnErrorNotACrash)
+{
+    struct Case
+    {
+        const char *language;
+        const char *body;     // of the function T, after the levels nested in a
+        int error;            // 0: T answers `result`
+        const char *result;
+    };
+    const Case cases[] = {
+        {"JScript", "return String(a);", 28, nullptr},
+        {"JScript", "return a.join('-');", 28, nullptr},
+        {"JScript", "return JSON.stringify(a);", 28, nullptr},
+        {"JScript", "return a;", 28, nullptr},
+        {"JScript", "var b = [1]; b.push(b); return '' + b;", 28, nullptr},
+        // Caught where it happens, the script goes on.
+        {"JScript", "try { return `${a}`; } catch (e) { return e.name + [1, [2, 3]]; }", 0, "RangeError1,2,3"},
+        // A list of pairs, each holding the next, kept while the collector runs.
+        {"JScript", "a = null; var l = null; for (var i = 0; i < 300000; i++) l = ['s' + i, l];\n"
+                    "for (var j = 0; j < 1000000; j++) new Object(); return l[0];", 0, "s299999"},
+        // Texts made after it bring the memory ceiling to measure what the script holds.
+        {"VBScript", "kept = a\r\nDim s\r\nFor i = 1 To 100\r\ns = Space(1000000) & i\r\nNext\r\nT = UBound(kept)", 0, "0"},
+    };
+    for (const Case &c : cases) {
+        ScriptControl control;
+        control.setLanguage(QLatin1String(c.language));
+        const bool jscript = QLatin1String(c.language) == QLatin1String("JScript");
+        control.setMemoryLimit(qint64(jscript ? 512 : 128) << 20);
+        control.AddCode(jscript ? QStringLiteral("function T()\n{\n  var a = [];\n  for (var i = 0; i < 200000; i++) a = [a];\n  ")
+                                      + QString::fromUtf8(c.body) + QStringLiteral("\n}\n")
+                                : QStringLiteral("Dim kept\r\nFunction T()\r\nDim a, i\r\na = Array()\r\n"
+                                                 "For i = 1 To 200000\r\na = Array(a)\r\nNext\r\n")
+                                      + QString::fromUtf8(c.body) + QStringLiteral("\r\nEnd Function\r\n"));
+        try {
+            const vb::Variant result = control.Run(QStringLiteral("T"));
+            EXPECT_EQ(c.error, 0) << c.body;
+            EXPECT_EQ(vb::CStr(result), QString::fromUtf8(c.result)) << c.body;
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.number(), c.error) << c.body << " " << e.description().toStdString();
+        }
+    }
+}
+
+// A kB value of /proc/self/status, in bytes.
+qint64 statusBytes(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The number of the error that ends a script which fills an array without end, with a
+// ceiling far above what the process may have.
+int growWithoutEnd()
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    control.setMemoryLimit(qint64(64) << 30);
+    control.AddCode(QStringLiteral("function Grow() { var a = []; while (true) a.push('Zeile ' + a.length); }"));
+    try {
+        control.Run(QStringLiteral("Grow"));
+    } catch (const vb::Error &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// In a process of its own whose address space or data may grow by 320 MB only: the script
+// ends with Out of memory and the process lives on. Exits with 0 when it did so.
+void allocateUnderLimit(int resource, const char *used)
+{
+    rlimit limit{};
+    ::getrlimit(resource, &limit);
+    limit.rlim_cur = rlim_t(statusBytes(used) + (qint64(320) << 20));
+    if (::setrlimit(resource, &limit) != 0)
+        std::exit(2);
+    std::exit(growWithoutEnd() == vb::OutOfMemory ? 0 : 3);
+}
+
+TEST(ScriptControlMemoryDeathTest, CeilingIsNeverAboveWhatTheProcessMayHave)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(allocateUnderLimit(RLIMIT_AS, "VmSize:"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(allocateUnderLimit(RLIMIT_DATA, "VmData:"), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ScriptControlLanguage, SwitchingLanguageStartsOverAndUnknownNamesFail)

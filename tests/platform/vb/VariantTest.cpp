@@ -9,6 +9,7 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 #include "platform/vb/VariantTestPrinter.h"
+#include "support/VbErrorOf.h"
 
 using namespace vb;
 
@@ -189,6 +190,43 @@ TEST(VariantQVariant, CarriesItselfThroughQVariant)
     const QVariant carried = QVariant::fromValue(Variant(Currency{12345}));
     EXPECT_TRUE(Variant::fromQVariant(carried).isIdenticalTo(Variant(Currency{12345})));
     EXPECT_EQ(QMetaType::fromName("vb::Variant"), QMetaType::fromType<Variant>());
+}
+
+// An array holding an array, and so on, `levels` deep around a text.
+Variant nested(int levels)
+{
+    Variant value(QStringLiteral("innen"));
+    for (int i = 0; i < levels; ++i) {
+        Array outer({0});
+        outer.at({0}) = std::move(value);
+        value = Variant(std::move(outer));
+    }
+    return value;
+}
+
+QVariant nestedList(int levels)
+{
+    QVariant value(QStringLiteral("innen"));
+    for (int i = 0; i < levels; ++i)
+        value = QVariantList{value};
+    return value;
+}
+
+// Arrays in arrays convert up to a bound of nesting and fail with error 28 past it, before
+// the stack runs out; values far deeper still compare and go without a crash.
+TEST(VariantNesting, DeepArraysFailToConvertAndCompareUnequal)
+{
+    EXPECT_TRUE(Variant(nested(Variant::MaxNesting)).toQVariant().isValid());
+    EXPECT_TRUE(Variant::fromQVariant(nestedList(Variant::MaxNesting)).isArray());
+    const Variant tooDeep = nested(Variant::MaxNesting + 1);
+    EXPECT_EQ(errorOf([&] { tooDeep.toQVariant(); }), int(OutOfStackSpace));
+    EXPECT_EQ(errorOf([&] { Variant::fromQVariant(nestedList(Variant::MaxNesting + 1)); }), int(OutOfStackSpace));
+
+    const Variant deep = nested(200000);
+    EXPECT_EQ(errorOf([&] { deep.toQVariant(); }), int(OutOfStackSpace));
+    EXPECT_FALSE(deep.isIdenticalTo(nested(200000)));
+    EXPECT_TRUE(deep.isIdenticalTo(deep));
+    EXPECT_TRUE(nested(10).isIdenticalTo(nested(10)));
 }
 
 } // namespace

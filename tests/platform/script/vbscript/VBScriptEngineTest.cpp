@@ -798,6 +798,49 @@ TEST_F(VBScriptTest, DeepRecursionOnASmallThreadStackIsAnError)
     EXPECT_EQ(number, 28);
 }
 
+// A class whose objects count their Class_Terminate and remember the first one to run.
+const QString linkClass = QStringLiteral(
+    "Dim terminated, firstTerminated\r\nterminated = 0\r\n"
+    "Class Link\r\nPublic Id, NextLink\r\n"
+    "Private Sub Class_Terminate\r\nIf terminated = 0 Then firstTerminated = Id\r\n"
+    "terminated = terminated + 1\r\nEnd Sub\r\nEnd Class\r\n"
+    "Class Plain\r\nPublic NextLink\r\nEnd Class\r\n"
+    "Function Chain(kind, n)\r\nDim head, link, i\r\nSet head = Nothing\r\nFor i = 1 To n\r\n"
+    "If kind = \"Link\" Then Set link = New Link : link.Id = i Else Set link = New Plain\r\n"
+    "Set link.NextLink = head\r\nSet head = link\r\nNext\r\nSet Chain = head\r\nEnd Function\r\n"
+    "Function Nested(n)\r\nDim a, i\r\na = Array()\r\nFor i = 1 To n\r\na = Array(a)\r\nNext\r\nNested = a\r\nEnd Function\r\n");
+
+// Long chains of values, each holding the next, are let go of in every way a script lets
+// go of values, without one nested call per link.
+TEST_F(VBScriptTest, LongChainsAreReleasedWithoutRecursion)
+{
+    struct Case
+    {
+        const char *body;   // of Function T
+        const char *result;
+    };
+    const Case cases[] = {
+        {"Dim c\r\nSet c = Chain(\"Plain\", 200000)\r\nSet c = Nothing\r\nT = \"dropped\"", "dropped"},
+        {"Chain \"Plain\", 200000\r\nT = \"never held\"", "never held"},
+        {"Dim a\r\na = Nested(1000000)\r\na = Empty\r\nT = \"nested\"", "nested"},
+        {"Dim a\r\nReDim a(1)\r\nSet a(0) = Chain(\"Plain\", 200000)\r\na(1) = Nested(300000)\r\nT = \"local\"", "local"},
+        // Every Class_Terminate runs, the head's first.
+        {"Dim c\r\nSet c = Chain(\"Link\", 200000)\r\nSet c = Nothing\r\nT = terminated & \" \" & firstTerminated",
+         "200000 200000"},
+    };
+    for (const Case &c : cases) {
+        engine.reset();
+        const vb::Variant result = call(linkClass + QStringLiteral("Function T()\r\n") + QString::fromUtf8(c.body)
+                                        + QStringLiteral("\r\nEnd Function\r\n"));
+        EXPECT_EQ(vb::CStr(result), QString::fromUtf8(c.result)) << c.body;
+    }
+    // What the module's variables still hold goes with the engine's reset.
+    engine.reset();
+    call(linkClass + QStringLiteral("Dim kept, deep\r\nFunction T()\r\nSet kept = Chain(\"Plain\", 200000)\r\n"
+                                    "deep = Nested(300000)\r\nEnd Function\r\n"));
+    engine.reset();
+}
+
 TEST_F(ObjectTest, RandomProgramsEndInAnAnswerNotACrash)
 {
     // Statements and expressions of every kind, shuffled into procedures: each text either

@@ -1,0 +1,322 @@
+// Values that a target cannot hold as they are: each arrives as the target keeps it and is
+// named in the run log with its record and column, never changed without a word.
+
+#include <QRegularExpression>
+
+#include "EngineFixture.h"
+
+using namespace enginetest;
+
+namespace {
+
+// A SQLite source and a target of a kind; the target's table of the test is dropped before
+// and after it.
+class TargetTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_table.isEmpty())
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quotedTable()});
+    }
+
+    // Configures both stores for the table; "" or why the target is not here.
+    QString configureStores(Kind kind, const QString &table)
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        target.setDatabaseDirection(dbdTarget);
+        EXPECT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
+        const QString reason = configure(target, kind, m_targetDir, QStringLiteral("ziel.mdb"));
+        if (!reason.isEmpty())
+            return reason;
+        m_table = table;
+        TearDown();
+        return QString();
+    }
+
+    QString quotedTable()
+    {
+        return whileOpen(*m_project.DestDataBase(), [&] { return m_project.DestDataBase()->QuoteName(m_table); });
+    }
+
+    QTemporaryDir m_targetDir;
+    QString m_table;
+};
+
+const QString Table = QStringLiteral("Engine_Werte");
+
+// The record with a tiny number and a text with a NUL character in it, a plain one, and one
+// whose number is beyond the range of single precision.
+const QStringList SourceStatements{
+    QStringLiteral("CREATE TABLE Engine_Werte (nr INTEGER NOT NULL PRIMARY KEY, f DOUBLE, t VARCHAR(100))"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (1, 1e-50, 'a' || char(0) || 'b')"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (2, 1.5, 'ok')"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (3, 1e50, 'x')"),
+};
+
+struct TargetCase
+{
+    const char *name;
+    Kind kind;
+    const char *singleType;   // the target's type of single precision
+    bool holdsNul;            // texts may hold the character 0
+};
+
+class TargetValueTest : public TargetTest, public ::testing::WithParamInterface<TargetCase>
+{
+protected:
+    // The target's rows by number: the number and the text as they are read back.
+    QMap<int, std::pair<double, QString>> targetRows()
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        const QString table = quotedTable();
+        return whileOpen(target, [&] {
+            QMap<int, std::pair<double, QString>> found;
+            std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + table));
+            for (; !rows->isEof(); rows->MoveNext())
+                found.insert(vb::CLng(rows->value(0)), {vb::CDbl(rows->value(1)), vb::CStr(rows->value(2))});
+            return found;
+        });
+    }
+};
+
+// What the run log says of a record's column.
+QRegularExpression warning(int record, const char *column, const QString &text)
+{
+    return QRegularExpression(QStringLiteral("Warnung: Tabelle „Engine_Werte“, Datensatz %1, Spalte „%2“: %3")
+                                  .arg(record)
+                                  .arg(QLatin1String(column), QRegularExpression::escape(text)),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
+{
+    const TargetCase &c = GetParam();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString reason = configureStores(c.kind, Table);
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    execAll(*m_project.SourceDataBase(), SourceStatements);
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, f %2, t VARCHAR(100))")
+                         .arg(quotedTable(), QLatin1String(c.singleType))});
+    makeJobs(Table);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+
+    const RunOutcome r = run();
+    const QMap<int, std::pair<double, QString>> rows = targetRows();
+
+    // A number that single precision holds only as 0 arrives as 0, named.
+    EXPECT_TRUE(r.log.contains(warning(1, "f", QStringLiteral("die Zahl 1E-50 ist zu klein")))) << qPrintable(r.log);
+    ASSERT_TRUE(rows.contains(1)) << qPrintable(r.log);
+    EXPECT_EQ(rows.value(1).first, 0.0);
+    // One beyond its range is named too, whether the record fails on it or the store keeps
+    // what it can.
+    EXPECT_TRUE(r.log.contains(warning(3, "f", QStringLiteral("die Zahl 1E+50 liegt außerhalb")))
+                || r.log.contains(QStringLiteral("Der Wert „1E+50“ passt nicht zum Typ des Feldes")))
+        << qPrintable(r.log);
+    EXPECT_EQ(rows.value(2), std::make_pair(1.5, QStringLiteral("ok")));
+    EXPECT_FALSE(r.log.contains(QRegularExpression(QStringLiteral("Datensatz 2, Spalte")))) << qPrintable(r.log);
+
+    // A text with the character 0 arrives whole where the store holds it, else without the
+    // character, named.
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    if (c.holdsNul) {
+        EXPECT_EQ(rows.value(1).second, withNul);
+        EXPECT_FALSE(r.log.contains(QStringLiteral("Spalte „t“"), Qt::CaseInsensitive)) << qPrintable(r.log);
+    } else {
+        EXPECT_EQ(rows.value(1).second, QStringLiteral("ab"));
+        EXPECT_TRUE(r.log.contains(warning(1, "t", QStringLiteral("das Zeichen mit dem Code 0")))) << qPrintable(r.log);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest,
+                         ::testing::Values(TargetCase{"Sqlite", Kind::Access, "SINGLE", true},
+                                           TargetCase{"MySql", Kind::MySql, "FLOAT", true},
+                                           TargetCase{"MariaDbDsn", Kind::MariaDbDsn, "FLOAT", true},
+                                           TargetCase{"Postgres", Kind::PostgresDsn, "REAL", false},
+                                           TargetCase{"Firebird", Kind::Interbase, "FLOAT", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A MariaDB source's texts arrive whole, whatever they hold: the character 0, letters beyond
+// Latin-1, the empty text beside Null, more than the driver hands out at once.
+class MariaDbSourceTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_configured)
+            tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE IF EXISTS Engine_Texte")});
+    }
+
+    bool m_configured = false;
+};
+
+TEST_F(MariaDbSourceTest, TextsArriveWhole)
+{
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString reason = configure(source, Kind::MySql, m_dir, QStringLiteral("quelle.mdb"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    m_configured = true;
+    TearDown();
+    target.setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(target, Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
+    execAll(source, {QStringLiteral("CREATE TABLE Engine_Texte (nr INTEGER NOT NULL PRIMARY KEY, t LONGTEXT, n INTEGER)"),
+                     QStringLiteral("INSERT INTO Engine_Texte VALUES (1, CONCAT('a', CHAR(0), 'b'), 1), "
+                                    "(2, 'Grüße €', 2), (3, '', 3), (4, NULL, 4), "
+                                    "(5, CONCAT(REPEAT('x', 20000), CHAR(0), 'y'), 5)")});
+    makeJobs(QStringLiteral("Engine_Texte"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QList<vb::Variant> texts = whileOpen(target, [&] {
+        QList<vb::Variant> found;
+        std::unique_ptr<ado::Recordset> rows(
+            target.Connection()->Execute(QStringLiteral("SELECT t, n FROM Engine_Texte ORDER BY nr")));
+        for (; !rows->isEof(); rows->MoveNext()) {
+            found << rows->value(0);
+            EXPECT_EQ(vb::CLng(rows->value(1)), found.size());
+        }
+        return found;
+    });
+    ASSERT_EQ(texts.size(), 5);
+    EXPECT_EQ(texts.at(0).stringValue(), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    EXPECT_EQ(texts.at(1).stringValue(), QStringLiteral("Grüße €"));
+    EXPECT_TRUE(texts.at(2).isString() && texts.at(2).stringValue().isEmpty());
+    EXPECT_TRUE(texts.at(3).isNull());
+    EXPECT_EQ(texts.at(4).stringValue(), QString(20000, u'x') + QChar(0) + QStringLiteral("y"));
+}
+
+// A value larger than the MariaDB server takes in one statement fails its own record with a
+// report that names the bound; the connection stays and every other row arrives, inserted or
+// updated.
+class PacketLimitTest : public TargetTest, public ::testing::WithParamInterface<Kind>
+{
+};
+
+TEST_P(PacketLimitTest, TheRecordBeyondItFailsAlone)
+{
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString reason = configureStores(GetParam(), QStringLiteral("Engine_Gross"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    const qint64 limit = whileOpen(target, [&] {
+        std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(QStringLiteral("SELECT @@max_allowed_packet")));
+        return qint64(vb::CDbl(found->value(0)));
+    });
+    execAll(target, {QStringLiteral("CREATE TABLE Engine_Gross (nr INTEGER NOT NULL PRIMARY KEY, t LONGTEXT)")});
+    QStringList rows{QStringLiteral("CREATE TABLE Engine_Gross (nr INTEGER NOT NULL PRIMARY KEY, t TEXT)")};
+    for (int nr = 1; nr <= 6; ++nr) {
+        rows << (nr == 3 ? QStringLiteral("INSERT INTO Engine_Gross VALUES (3, printf('%.*c', %1, 'x'))").arg(limit + 1000)
+                         : QStringLiteral("INSERT INTO Engine_Gross VALUES (%1, 'Zeile %1')").arg(nr));
+    }
+    execAll(source, rows);
+    makeJobs(QStringLiteral("Engine_Gross"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    const auto targetRows = [&] {
+        return whileOpen(target, [&] {
+            QStringList found;
+            std::unique_ptr<ado::Recordset> rows(
+                target.Connection()->Execute(QStringLiteral("SELECT nr, LENGTH(t), LEFT(t, 8) FROM Engine_Gross ORDER BY nr")));
+            for (; !rows->isEof(); rows->MoveNext())
+                found << vb::CStr(rows->value(0)) + u'|' + vb::CStr(rows->value(1)) + u'|' + vb::CStr(rows->value(2));
+            return found;
+        });
+    };
+    // The report names the store, the bound and the table (an update's statement), then the record.
+    const QRegularExpression report(
+        QStringLiteral("Die Verbindung zu [^\\r\\n]+ nimmt in einer Anweisung höchstens %1 Bytes an \\(max_allowed_packet\\); "
+                       "die (Zeile für die Tabelle „Engine_Gross“|Anweisung) ist mit \\d+ Bytes größer und wird nicht "
+                       "gesendet\\.[^#]*Datensatz 3\\b")
+            .arg(limit));
+
+    RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log.left(20000));
+    EXPECT_TRUE(r.log.contains(report)) << qPrintable(r.log.left(20000));
+    EXPECT_EQ(targetRows(), (QStringList{QStringLiteral("1|7|Zeile 1"), QStringLiteral("2|7|Zeile 2"),
+                                         QStringLiteral("4|7|Zeile 4"), QStringLiteral("5|7|Zeile 5"),
+                                         QStringLiteral("6|7|Zeile 6")}));
+
+    // The same by update: the target holds every row, the source's texts changed.
+    execAll(target, {QStringLiteral("INSERT INTO Engine_Gross VALUES (3, 'alt')")});
+    execAll(source, {QStringLiteral("UPDATE Engine_Gross SET t = 'Neu ' || nr WHERE nr <> 3")});
+    CJob *ours = job();
+    ours->DestinationUpdate = true;
+    ours->JobSource()->KeyField = QStringLiteral("nr");
+    ours->JobDest()->KeyField = QStringLiteral("nr");
+    r = run();
+    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log.left(20000));
+    EXPECT_TRUE(r.log.contains(report)) << qPrintable(r.log.left(20000));
+    EXPECT_EQ(targetRows(), (QStringList{QStringLiteral("1|5|Neu 1"), QStringLiteral("2|5|Neu 2"), QStringLiteral("3|3|alt"),
+                                         QStringLiteral("4|5|Neu 4"), QStringLiteral("5|5|Neu 5"),
+                                         QStringLiteral("6|5|Neu 6")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PacketLimitTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+
+// A MariaDB server without strict mode keeps what fits of a value and warns: each warning is
+// in the run log with its record and column, whether the row was inserted with others or
+// updated alone.
+class ServerWarningTest : public TargetTest, public ::testing::WithParamInterface<Kind>
+{
+};
+
+TEST_P(ServerWarningTest, EachWarningNamesItsRecordAndColumn)
+{
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString reason = configureStores(GetParam(), QStringLiteral("Engine_Warnungen"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    execAll(target, {QStringLiteral("CREATE TABLE Engine_Warnungen (nr INTEGER NOT NULL PRIMARY KEY, kurz VARCHAR(5), "
+                                    "zahl TINYINT, betrag DECIMAL(5,2), latin VARCHAR(10) CHARACTER SET latin1)")});
+    execAll(source, {QStringLiteral("CREATE TABLE Engine_Warnungen (nr INTEGER NOT NULL PRIMARY KEY, kurz VARCHAR(20), "
+                                    "zahl INTEGER, betrag DOUBLE, latin VARCHAR(10))"),
+                     QStringLiteral("INSERT INTO Engine_Warnungen VALUES (1, 'abc', 5, 1.25, 'ok'), "
+                                    "(2, 'abcdefgh', 5, 1.25, 'ok'), (3, 'abc', 300, 1.25, 'ok'), "
+                                    "(4, 'abc', 5, 0.001, 'ok'), (5, 'abc', 5, 1.25, 'Ωmega')")});
+    makeJobs(QStringLiteral("Engine_Warnungen"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    CJob *ours = job();
+    // The server of the target runs without strict mode, as many do.
+    ours->ScriptUserDefined = true;
+    ours->Script.replace(QStringLiteral("Function drConvertMain()\r\n"),
+                         QStringLiteral("Function drConvertMain()\r\n"
+                                        "\tIf RecordCount = 1 Then DestinationConnection.Execute \"SET SESSION sql_mode = ''\"\r\n"));
+    ASSERT_TRUE(ours->Script.contains(QStringLiteral("sql_mode"))) << qPrintable(ours->Script);
+
+    const auto expectWarnings = [](const RunOutcome &r) {
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        const QStringList expected{
+            QStringLiteral("Datensatz 2, Spalte „kurz“: der Server hat den Wert gekürzt"),
+            QStringLiteral("Datensatz 3, Spalte „zahl“: der Wert liegt außerhalb des Bereichs der Spalte"),
+            QStringLiteral("Datensatz 4, Spalte „betrag“: der Server hat den Wert gekürzt"),
+            QStringLiteral("Datensatz 5, Spalte „latin“: der Text enthält Zeichen, die der Zeichensatz der Spalte nicht kennt"),
+        };
+        for (const QString &warning : expected)
+            EXPECT_TRUE(r.log.contains(QStringLiteral("Warnung: Tabelle „Engine_Warnungen“, ") + warning)) << qPrintable(r.log);
+        EXPECT_EQ(r.log.count(QStringLiteral("Warnung: Tabelle „Engine_Warnungen“")), expected.size()) << qPrintable(r.log);
+    };
+    expectWarnings(run());
+    EXPECT_EQ(rows(target, QStringLiteral("Engine_Warnungen")),
+              (QStringList{QStringLiteral("1|abc|5|1.25|ok"), QStringLiteral("2|abcde|5|1.25|ok"),
+                           QStringLiteral("3|abc|127|1.25|ok"), QStringLiteral("4|abc|5|0|ok"),
+                           QStringLiteral("5|abc|5|1.25|?mega")}));
+
+    // Updated alone, row by row.
+    execAll(target, {QStringLiteral("UPDATE Engine_Warnungen SET kurz = 'x', zahl = 0, betrag = 9, latin = 'x'")});
+    ours->DestinationUpdate = true;
+    ours->JobSource()->KeyField = QStringLiteral("nr");
+    ours->JobDest()->KeyField = QStringLiteral("nr");
+    expectWarnings(run());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ServerWarningTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+
+} // namespace
