@@ -491,8 +491,9 @@ TEST_F(AdapterTest, ANewProjectLeftHalfWayIsTheProjectTheConsoleShows)
         auto *jobs = control<panels::ucJobs>(QStringLiteral("frmJobs"));
         ASSERT_NE(jobs, nullptr);
         EXPECT_EQ(jobs->grid()->rowCount(), count);
-        if (!c.storesChosen)
+        if (!c.storesChosen) {
             EXPECT_TRUE(support::saveScreenshot(main.get(), QStringLiteral("host-new-project-cancelled")));
+        }
 
         prompts.expectMessage(ui::vbCancel, QStringLiteral("Das Projekt „Neu“ wurde geändert."));
         clickToolButton(QStringLiteral("drConverter.ProjectOpen"));
