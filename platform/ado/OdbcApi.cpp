@@ -176,18 +176,23 @@ bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null)
     }
 }
 
-QString sqlState(Handle stmt)
+ErrorCode errorCode(Handle stmt)
 {
     if (!stmt)
-        return QString();
+        return {};
     SQLWCHAR state[6] = {};
     SQLWCHAR message[8] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     const SQLRETURN r = SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, state, &native, message, 8, &length);
     if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
-        return QString();
-    return fromWide(state, 5);
+        return {};
+    return {fromWide(state, 5), int(native)};
+}
+
+QString sqlState(Handle stmt)
+{
+    return errorCode(stmt).state;
 }
 
 QString diagnostics(Handle stmt)

@@ -41,6 +41,14 @@ QList<int> columnTypes(Handle stmt);
 // null: the value is NULL.
 bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null);
 
+// What names the failure of the first diagnostic record of a statement: its SQLSTATE and
+// the number that the server (or driver) gives it.
+struct ErrorCode
+{
+    QString state;
+    int native = 0;
+};
+ErrorCode errorCode(Handle stmt);
 // SQLSTATE of the first diagnostic record of a statement.
 QString sqlState(Handle stmt);
 // The messages of all diagnostic records of a statement, as QODBC joins them.

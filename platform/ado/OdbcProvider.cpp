@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <optional>
 
 #include "platform/ado/AdoErrors.h"
@@ -390,12 +391,48 @@ bool OdbcProvider::runQuery(QSqlQuery &query, const QString *text)
             return false;
         text = nullptr;
     }
-    return Provider::runQuery(query, text);
+    const bool ok = Provider::runQuery(query, text);
+    if (!ok)
+        checkDiskFull(odbc::errorCode(odbc::statementHandle(query)), query.lastError().text());
+    return ok;
 }
 
 bool OdbcProvider::isUnusable()
 {
     return odbc::connectionDead(odbc::connectionHandle(database()));
+}
+
+void OdbcProvider::checkDiskFull(const odbc::ErrorCode &code, const QString &error)
+{
+    if (isDiskFull(code, error))
+        keepFault(error);
+}
+
+bool OdbcProvider::isDiskFull(const odbc::ErrorCode &code, const QString &error) const
+{
+    // By the codes, which are the same in every language of the server's texts.
+    switch (dialect().kind()) {
+    case SqlDialect::PostgreSql:
+        return code.state == u"53100";   // disk_full
+    case SqlDialect::MySql:
+        switch (code.native) {
+        case 1021:   // ER_DISK_FULL
+        case 1114:   // ER_RECORD_FILE_FULL: the table cannot grow (InnoDB on a full disk)
+            return true;
+        case 3:      // EE_WRITE
+        case 1026:   // ER_ERROR_ON_WRITE
+        case 1030: {   // ER_GET_ERRNO
+            // A failed write names the system's error as its number and text, 28 "No space left
+            // on device" (ENOSPC), in every language of the server.
+            static const QRegularExpression noSpace(QStringLiteral("(?<![0-9])28 \""));
+            return noSpace.match(error).hasMatch();
+        }
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
 }
 
 bool OdbcProvider::isIntegrityViolation(const QSqlQuery &query) const

@@ -52,6 +52,11 @@ public:
     bool insertsRowArrays() const override { return dialect().kind() == SqlDialect::MySql; }
     bool bindsInArrays(const QVariantList &row) const override;
 
+    // Keeps the failure of a statement as the store's fault when the code of its first
+    // diagnostic record tells that the server's disk is full: the connection lives on, but no
+    // later row finds room. To be called before statementEnded, while nothing else has run.
+    void checkDiskFull(const odbc::ErrorCode &code, const QString &error);
+
     // The statement handle through which a statement that waits on the server is cancelled.
     // psqlODBC cancels only through the statement that runs; MariaDB's driver cancels what its
     // connection runs through any statement of it, a spare one here.
@@ -62,6 +67,7 @@ protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
     // The driver's own answer: a lost connection, however its failure was reported.
     bool isUnusable() override;
+    // A failure is looked at for a full disk (checkDiskFull).
     bool runQuery(QSqlQuery &query, const QString *text) override;
     // A server's store, not files that a driver reads itself.
     bool waitsOnServer() const override;
@@ -69,6 +75,8 @@ protected:
     void beforeClose() override;
 
 private:
+    bool isDiskFull(const odbc::ErrorCode &code, const QString &error) const;
+
     QString m_odbcText;
     // The driver itself is told to refuse changes (a Jet file it can only read).
     bool m_readOnlyDriver;

@@ -227,7 +227,7 @@ struct OdbcWriteStatement::Outcome
     bool ok = false;
     qint64 rows = -1;
     QString error;
-    QString state;
+    odbc::ErrorCode code;
     QList<StatementWarning> warnings;
 };
 
@@ -284,7 +284,7 @@ OdbcWriteStatement::Outcome OdbcWriteStatement::execute(const unsigned short *st
         outcome.rows = changed;
     if (!outcome.ok) {
         outcome.error = odbc::diagnostics(m_statement);
-        outcome.state = odbc::sqlState(m_statement);
+        outcome.code = odbc::errorCode(m_statement);
     }
     SQLFreeStmt(m_statement, SQL_CLOSE);
     if (outcome.ok && warnings)
@@ -296,10 +296,12 @@ void OdbcWriteStatement::conclude(const Outcome &outcome)
 {
     if (outcome.rows >= 0)
         m_rows = outcome.rows;
+    if (!outcome.ok)
+        m_provider.checkDiskFull(outcome.code, outcome.error);
     m_provider.statementEnded(outcome.ok, true, outcome.error);
     m_provider.statementWarned(outcome.warnings);
     if (!outcome.ok) {
-        m_provider.raiseError(outcome.error, outcome.state.startsWith(QLatin1String("23"))
+        m_provider.raiseError(outcome.error, outcome.code.state.startsWith(QLatin1String("23"))
                                                  || OdbcProvider::looksLikeIntegrityViolation(outcome.error));
     }
 }
@@ -336,11 +338,11 @@ bool OdbcWriteStatement::admit(std::vector<Column> &columns, const QVariantList 
 OdbcWriteStatement::Outcome OdbcWriteStatement::writeArrays(const QList<QVariantList> &rows, QList<bool> &written,
                                                             bool warnings) const
 {
-    Outcome outcome{true, 0, QString(), QString(), {}};
+    Outcome outcome{true, 0, QString(), {}, {}};
     const qsizetype count = rows.first().size();
     for (const QVariantList &row : rows) {
         if (row.size() != count)
-            return Outcome{false, -1, QStringLiteral("Die Anzahl der Werte passt nicht zur Anweisung."), QString(), {}};
+            return Outcome{false, -1, QStringLiteral("Die Anzahl der Werte passt nicht zur Anweisung."), {}, {}};
     }
     std::vector<Column> columns;
     std::vector<SQLUSMALLINT> statuses;
@@ -351,7 +353,7 @@ OdbcWriteStatement::Outcome OdbcWriteStatement::writeArrays(const QList<QVariant
             ++end;
         const QString refused = bindArrays(columns, rows, first, end - first, statuses);
         Outcome part = refused.isEmpty() ? execute(statuses.data(), end - first, warnings)
-                                         : Outcome{false, -1, refused, QString(), {}};
+                                         : Outcome{false, -1, refused, {}, {}};
         SQLFreeStmt(m_statement, SQL_RESET_PARAMS);
         for (qsizetype i = first; i < end; ++i) {
             const SQLUSMALLINT status = statuses[size_t(i - first)];

@@ -268,11 +268,17 @@ void Provider::statementEnded(bool ok, bool changesRows, const QString &error, b
 
 void Provider::checkFault(const QString &error)
 {
-    if (m_fault.isEmpty() && isOpen() && isUnusable()) {
-        m_fault = error.trimmed();
-        if (m_fault.isEmpty())
-            m_fault = QStringLiteral("Die Verbindung zu %1 ist abgebrochen.").arg(m_displayName);
-    }
+    if (m_fault.isEmpty() && isOpen() && isUnusable())
+        keepFault(error);
+}
+
+void Provider::keepFault(const QString &error)
+{
+    if (!m_fault.isEmpty())
+        return;
+    m_fault = error.trimmed();
+    if (m_fault.isEmpty())
+        m_fault = QStringLiteral("Die Verbindung zu %1 ist abgebrochen.").arg(m_displayName);
 }
 
 void Provider::statementWarned(const QList<StatementWarning> &warnings)

@@ -241,6 +241,10 @@ protected:
     virtual bool isIntegrityViolation(const QSqlQuery &query) const;
     // Whether the store is unusable after the failure that has just happened (see fault()).
     virtual bool isUnusable() { return false; }
+    // Keeps the failure as the store's fault unless one is kept already: for a failure that
+    // the failed statement's own report shows to leave the store unusable, where the store
+    // as a whole does not tell (isUnusable()).
+    void keepFault(const QString &error);
     // Lets go of what the provider holds of the driver's connection, before it closes.
     virtual void beforeClose() {}
     // Runs the query: the text given, or what it holds prepared when text is null, through

@@ -2,8 +2,9 @@
 // later record can reach, and a statement that waits on a server while the user cancels.
 // Each fault is made from outside the run, as it comes in use: the server ends the run's
 // connection (asked by a connection of the test), the source file is cut short, the disk
-// is full (a file-size limit), another session holds the row the run must change, the
-// server stops answering (the run reaches it through a relay that the test freezes).
+// is full (a file-size limit, a small file system the test mounts), another session holds
+// the row the run must change, the server stops answering (the run reaches it through a
+// relay that the test freezes).
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +23,7 @@
 
 #include "EngineFixture.h"
 #include "converter/model/CDatabaseObject.h"
+#include "support/SmallTablespace.h"
 #include "support/TcpRelay.h"
 
 using namespace enginetest;
@@ -191,9 +193,33 @@ protected:
         return outcome;
     }
 
+    // The target table, made before the run with the options.
+    void makeTarget(const QString &options)
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 VARCHAR(200))")
+                             .arg(quoted(target, TargetTable), quoted(target, QStringLiteral("nr")),
+                                  quoted(target, QStringLiteral("name")))
+                         + options});
+    }
+
+    // The target table in a tablespace on a small disk of its server; "" or why it cannot be.
+    QString targetOnSmallDisk()
+    {
+        const QString folder = m_targetDir.filePath(QStringLiteral("voll"));
+        QDir().mkdir(folder);
+        m_tablespace = std::make_unique<support::SmallTablespace>(QStringLiteral("stoerung_voll"), folder);
+        if (QString reason = m_tablespace->make(); !reason.isEmpty())
+            return reason;
+        makeTarget(QStringLiteral(" TABLESPACE ") + m_tablespace->name());
+        return {};
+    }
+
     QTemporaryDir m_targetDir;
     QString m_skipReason;
     bool m_servers = false;
+    // Goes after TearDown, which drops the table in it.
+    std::unique_ptr<support::SmallTablespace> m_tablespace;
 };
 
 // A fault that no later record can escape ends the job and the run at once, whatever
@@ -208,6 +234,8 @@ struct FaultCase
     std::function<void(CConverter &, std::optional<FileSizeLimit> &)> fault;
     QStringList sourceExtras;
     const char *storeText;   // what the store's own report says
+    // The target table, which the run fills: where the run makes it, it has room.
+    enum { MadeByTheRun, OnSmallDisk, OfFewRows } targetTable = MadeByTheRun;
 };
 
 class FatalFaultTest : public RunFaultTest, public ::testing::WithParamInterface<FaultCase>
@@ -219,6 +247,17 @@ TEST_P(FatalFaultTest, EndsTheJobAndTheRunWithTheStoresReport)
     const FaultCase &c = GetParam();
     if (!prepare(c.source, c.target, 3000, c.sourceExtras))
         DRC_SKIP_WITHOUT_SERVER(m_skipReason);
+    if (c.targetTable == FaultCase::OnSmallDisk) {
+        const QString reason = targetOnSmallDisk();
+        if (!reason.isEmpty())
+            GTEST_SKIP() << qPrintable(reason);
+    } else if (c.targetTable == FaultCase::OfFewRows) {
+        // MariaDB's answer to an InnoDB table on a full disk ("The table is full"), from a
+        // table of few rows in memory: with an InnoDB table on a small file system, the server
+        // ends itself as it takes back the rows of the statement that found no room.
+        makeTarget(QStringLiteral(" ENGINE=MEMORY MAX_ROWS=1000"));
+    }
+    ASSERT_FALSE(HasFatalFailure());
     std::optional<FileSizeLimit> limit;
     Hooks hooks;
     hooks.record = [&](int record, CConverter &project) {
@@ -260,7 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
                   [](CConverter &project, std::optional<FileSizeLimit> &) { endConnection(*project.DestDataBase()); },
                   {}, "server"},
         FaultCase{"SqliteTargetDiskFull", Kind::Access, Kind::Access,
-                  [](CConverter &, std::optional<FileSizeLimit> &limit) { limit.emplace(64 * 1024); }, {}, "disk"}),
+                  [](CConverter &, std::optional<FileSizeLimit> &limit) { limit.emplace(64 * 1024); }, {}, "disk"},
+        // The server's disk or the table is full, its connection lives on.
+        FaultCase{"PostgresTargetDiskFull", Kind::Access, Kind::PostgresDsn,
+                  [](CConverter &, std::optional<FileSizeLimit> &) {}, {}, "No space left on device",
+                  FaultCase::OnSmallDisk},
+        FaultCase{"MariaDbTargetTableFull", Kind::Access, Kind::MySql,
+                  [](CConverter &, std::optional<FileSizeLimit> &) {}, {}, "is full", FaultCase::OfFewRows}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A source that has fewer rows when it is read than when they were counted: what it has is
