@@ -439,6 +439,8 @@ int growWithoutEnd()
     ScriptControl control;
     control.setLanguage(QStringLiteral("JScript"));
     control.setMemoryLimit(qint64(64) << 30);
+    // Only the memory may end it: a slow build (sanitizers) takes longer than the default bound.
+    control.setTimeout(ScriptControl::NoTimeout);
     control.AddCode(QStringLiteral("function Grow() { var a = []; while (true) a.push('Zeile ' + a.length); }"));
     try {
         control.Run(QStringLiteral("Grow"));
@@ -457,7 +459,10 @@ void allocateUnderLimit(int resource, const char *used)
     limit.rlim_cur = rlim_t(statusBytes(used) + (qint64(320) << 20));
     if (::setrlimit(resource, &limit) != 0)
         std::exit(2);
-    std::exit(growWithoutEnd() == vb::OutOfMemory ? 0 : 3);
+    const int error = growWithoutEnd();
+    if (error != vb::OutOfMemory)
+        std::fprintf(stderr, "error %d instead of Out of memory\n", error);
+    std::exit(error == vb::OutOfMemory ? 0 : 3);
 }
 
 TEST(ScriptControlMemoryDeathTest, CeilingIsNeverAboveWhatTheProcessMayHave)
