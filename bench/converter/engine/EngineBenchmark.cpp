@@ -126,6 +126,18 @@ double sqliteRate(const QString &source, const QString &target, qint64 rows)
 }
 
 // A project from the source's schema into the target store, as the job editor makes it.
+// A SQLite file as the target store. A file an earlier run left goes first, unless the run
+// is to find the rows it holds (keep).
+std::function<void(CDatabase &)> sqliteTarget(const QString &file, bool keep = false)
+{
+    return [file, keep](CDatabase &store) {
+        if (!keep)
+            QFile::remove(file);
+        store.setDatabaseType(dbtAccess);
+        store.DatabaseFileName = file;
+    };
+}
+
 std::unique_ptr<CConverter> project(const QString &sourceFile, const std::function<void(CDatabase &)> &target,
                                     int language, const std::function<void(CDatabase &)> &sourceKind = {})
 {
@@ -318,27 +330,16 @@ void memoryRuns(qint64 memoryRows)
     QTemporaryDir big;
     const QString bigSource = big.filePath(QStringLiteral("quelle.mdb"));
     makeSource(bigSource, memoryRows);
-    std::unique_ptr<CConverter> memory = project(
-        bigSource,
-        [&](CDatabase &store) {
-            store.setDatabaseType(dbtAccess);
-            store.DatabaseFileName = big.filePath(QStringLiteral("ziel.mdb"));
-        },
-        sclVBScript);
+    std::unique_ptr<CConverter> memory =
+        project(bigSource, sqliteTarget(big.filePath(QStringLiteral("ziel.mdb"))), sclVBScript);
     const Outcome grown = runEngine(*memory, memoryRows);
     std::printf("memory   %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
                 static_cast<long long>(memoryRows), grown.rate, grown.peakGrowth / 1048576.0);
 
     // Every record fails and the run goes on: what the run keeps of a failed record beyond
     // its lines in the run log must not grow with their number.
-    std::unique_ptr<CConverter> failing = project(
-        bigSource,
-        [&](CDatabase &store) {
-            QFile::remove(big.filePath(QStringLiteral("ziel-fehler.mdb")));
-            store.setDatabaseType(dbtAccess);
-            store.DatabaseFileName = big.filePath(QStringLiteral("ziel-fehler.mdb"));
-        },
-        sclVBScript);
+    std::unique_ptr<CConverter> failing =
+        project(bigSource, sqliteTarget(big.filePath(QStringLiteral("ziel-fehler.mdb"))), sclVBScript);
     CJob *refused = failing->Jobs()->Item(vb::Variant(1));
     refused->ScriptUserDefined = true;
     refused->Script.replace(QStringLiteral("End Function"),
@@ -350,13 +351,7 @@ void memoryRuns(qint64 memoryRows)
     // The same where the target refuses every row: it holds each key already.
     const QString fullTarget = big.filePath(QStringLiteral("ziel-voll.mdb"));
     sqliteRate(bigSource, fullTarget, memoryRows);
-    std::unique_ptr<CConverter> full = project(
-        bigSource,
-        [&](CDatabase &store) {
-            store.setDatabaseType(dbtAccess);
-            store.DatabaseFileName = fullTarget;
-        },
-        sclVBScript);
+    std::unique_ptr<CConverter> full = project(bigSource, sqliteTarget(fullTarget, true), sclVBScript);
     const Outcome refusedRows = runEngine(*full, memoryRows, memoryRows);
     std::printf("refused  %lld rows: %.0f rows/s, resident growth %.1f MB (goal below 50 MB)\n",
                 static_cast<long long>(memoryRows), refusedRows.rate, refusedRows.peakGrowth / 1048576.0);
@@ -367,11 +362,7 @@ void memoryRuns(qint64 memoryRows)
     makeTextSource(textFolder, memoryRows);
     std::unique_ptr<CConverter> text = project(
         QString(),
-        [&](CDatabase &store) {
-            QFile::remove(big.filePath(QStringLiteral("ziel-text.mdb")));
-            store.setDatabaseType(dbtAccess);
-            store.DatabaseFileName = big.filePath(QStringLiteral("ziel-text.mdb"));
-        },
+        sqliteTarget(big.filePath(QStringLiteral("ziel-text.mdb"))),
         sclVBScript,
         [&](CDatabase &store) {
             store.setDatabaseType(dbtText);
@@ -402,14 +393,6 @@ int main(int argc, char **argv)
     makeSource(sourceFile, rows);
     const double reference = sqliteRate(sourceFile, dir.filePath(QStringLiteral("referenz.db")), rows);
 
-    auto sqliteTarget = [&](const QString &name) {
-        return [&, name](CDatabase &store) {
-            QFile::remove(dir.filePath(name));
-            store.setDatabaseType(dbtAccess);
-            store.DatabaseFileName = dir.filePath(name);
-        };
-    };
-
     // For profiling one kind of run: DRC_BENCH_ONLY=insert, update, jscript, mysql or memory.
     const QString only = qEnvironmentVariable("DRC_BENCH_ONLY");
     if (only == u"memory") {
@@ -422,13 +405,14 @@ int main(int argc, char **argv)
     }
     if (only == u"jscript") {
         std::unique_ptr<CConverter> jscript =
-            project(sourceFile, sqliteTarget(QStringLiteral("ziel-js.mdb")), sclJavaScript);
+            project(sourceFile, sqliteTarget(dir.filePath(QStringLiteral("ziel-js.mdb"))), sclJavaScript);
         report("jscript", runEngine(*jscript, rows).rate, reference, 0.0);
         return 0;
     }
     Outcome inserted;
     if (only != u"update") {
-        std::unique_ptr<CConverter> insert = project(sourceFile, sqliteTarget(QStringLiteral("ziel.mdb")), sclVBScript);
+        std::unique_ptr<CConverter> insert =
+            project(sourceFile, sqliteTarget(dir.filePath(QStringLiteral("ziel.mdb"))), sclVBScript);
         inserted = runEngine(*insert, rows);
         report("insert", inserted.rate, reference, 0.10);
         if (only == u"insert")
@@ -439,13 +423,7 @@ int main(int argc, char **argv)
     // and changed.
     const QString keyedFile = dir.filePath(QStringLiteral("ziel-schluessel.mdb"));
     sqliteRate(sourceFile, keyedFile, rows);
-    std::unique_ptr<CConverter> update = project(
-        sourceFile,
-        [&](CDatabase &store) {
-            store.setDatabaseType(dbtAccess);
-            store.DatabaseFileName = keyedFile;
-        },
-        sclVBScript);
+    std::unique_ptr<CConverter> update = project(sourceFile, sqliteTarget(keyedFile, true), sclVBScript);
     CJob *job = update->Jobs()->Item(vb::Variant(1));
     job->DestinationUpdate = true;
     job->JobSource()->KeyField = QStringLiteral("id");
@@ -455,7 +433,8 @@ int main(int argc, char **argv)
     if (only == u"update")
         return 0;
 
-    std::unique_ptr<CConverter> jscript = project(sourceFile, sqliteTarget(QStringLiteral("ziel-js.mdb")), sclJavaScript);
+    std::unique_ptr<CConverter> jscript =
+        project(sourceFile, sqliteTarget(dir.filePath(QStringLiteral("ziel-js.mdb"))), sclJavaScript);
     const Outcome js = runEngine(*jscript, rows);
     report("jscript", js.rate, reference, 0.0);
     std::printf("jscript/vbscript %.3f (goal 0.50)\n", js.rate / inserted.rate);
