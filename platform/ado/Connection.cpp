@@ -188,8 +188,7 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
         // A store that keeps its tables elsewhere runs the statement in its own form, and
         // its rows name their tables as they ran.
         const QString statement = p.statementFor(commandText);
-        if (p.packetLimit() > 0)
-            p.checkPacket(3 * statement.size());
+        p.checkPacket(3 * statement.size());
         if (!p.run(*query, statement))
             p.raiseStatementError(*query, statement);
         if (SqlDialect::changesSchema(statement))
@@ -242,8 +241,7 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
             values.append(p.bindableValue(parameter.value, parameter.type));
             query->bindValue(i, values.last());
         }
-        if (p.packetLimit() > 0)
-            p.checkPacket(Provider::packetBytes(values));
+        p.checkPacket(values);
         if (!p.run(*query))
             p.raiseStatementError(*query, commandText);
         if (query->isSelect()) {

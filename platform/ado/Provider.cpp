@@ -185,6 +185,12 @@ void Provider::checkPacket(qint64 bytes, const QString &table) const
                   Source);
 }
 
+void Provider::checkPacket(const QVariantList &values, const QString &table) const
+{
+    if (m_packetLimit > 0)
+        checkPacket(packetBytes(values), table);
+}
+
 void Provider::setQuotes(QChar open, QChar close)
 {
     m_openQuote = open;
@@ -306,7 +312,7 @@ void Provider::statementFailed(const QString &error, bool readsRows)
 bool Provider::runQuery(QSqlQuery &query, const QString *text)
 {
     bool ok = false;
-    waitFor([&] { ok = text ? query.exec(*text) : query.exec(); }, waitsNow() ? canceller(query) : nullptr);
+    waitForQuery(query, [&] { ok = text ? query.exec(*text) : query.exec(); });
     return ok;
 }
 
@@ -346,6 +352,11 @@ void Provider::waitFor(CallThread &running, const std::function<void()> &cancel)
         giveUp();
 }
 
+void Provider::waitForQuery(QSqlQuery &query, const std::function<void()> &call)
+{
+    waitFor(call, waitsNow() ? canceller(query) : nullptr);
+}
+
 bool Provider::connectionCall(const std::function<bool()> &call)
 {
     bool answer = false;
@@ -357,11 +368,9 @@ void Provider::giveUp()
 {
     // Before the failure of the statement is looked at: it is the driver's text of a lost
     // connection, which does not tell why.
-    if (m_fault.isEmpty()) {
-        m_fault = QStringLiteral("Die Verbindung zu %1 wurde aufgegeben, da der Server auch auf den Abbruch nicht "
-                                 "antwortete.")
-                      .arg(m_displayName);
-    }
+    keepFault(QStringLiteral("Die Verbindung zu %1 wurde aufgegeben, da der Server auch auf den Abbruch nicht "
+                             "antwortete.")
+                  .arg(m_displayName));
 }
 
 bool Provider::run(QSqlQuery &query, const QString &given)

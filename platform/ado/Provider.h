@@ -71,6 +71,9 @@ public:
     // Throws the German refusal of a row (for the table, when named) or statement of that
     // many bytes that the server would not take; nothing is sent then.
     void checkPacket(qint64 bytes, const QString &table = QString()) const;
+    // The same for a row of these values bound (packetBytes), counted only where the store
+    // has a bound.
+    void checkPacket(const QVariantList &values, const QString &table = QString()) const;
     // The store as messages name it (a file or server, never a password).
     const QString &displayName() const { return m_displayName; }
 
@@ -117,6 +120,9 @@ public:
     void waitFor(const std::function<void()> &call, const std::function<void()> &cancel);
     // The same for statements that run on a thread of the caller's own.
     void waitFor(CallThread &running, const std::function<void()> &cancel);
+    // The same for a call that runs the query or moves through its rows, cancelled as the
+    // query's statement.
+    void waitForQuery(QSqlQuery &query, const std::function<void()> &call);
     // A call on the connection outside the statements of run() (a transaction's begin or end,
     // a savepoint of a write group), which waits on the server as a statement does: through
     // waitFor, given up when its server does not answer after a cancel. Answers what the call
@@ -126,8 +132,6 @@ public:
     // to the next row of a result should run there as well.
     bool waitsNow() const;
     bool fetchWaitsNow() const;
-    // What asks the server to stop the statement that the query runs; nothing by default.
-    virtual std::function<void()> canceller(QSqlQuery &query);
     // What the store reported of the rows of a statement beside its success goes to the
     // write group, which reports it by record; nothing is kept without one.
     void statementWarned(const QList<StatementWarning> &warnings);
@@ -255,6 +259,8 @@ protected:
     // result may as well (a driver that fetches a result in parts).
     virtual bool waitsOnServer() const { return false; }
     virtual bool fetchWaitsOnServer() const { return false; }
+    // What asks the server to stop the statement that the query runs; nothing by default.
+    virtual std::function<void()> canceller(QSqlQuery &query);
     // Tells the user, through the connection, of something read past.
     void hint(const QString &text) const;
 

@@ -95,24 +95,22 @@ void QueryReadStatement::fetchAhead()
     constexpr qsizetype Rows = 256;
     constexpr qsizetype Bytes = qsizetype(4) << 20;
     const int columns = m_query.record().count();
-    m_provider.waitFor(
-        [&] {
-            qsizetype bytes = 0;
-            while (m_ahead.size() < Rows && bytes < Bytes) {
-                if (!m_query.next()) {
-                    m_fetchedAll = true;
-                    return;
-                }
-                QVariantList row;
-                row.reserve(columns);
-                for (int c = 0; c < columns; ++c) {
-                    row.append(queryValue(c));
-                    bytes += byteSize(row.constLast());
-                }
-                m_ahead.append(std::move(row));
+    m_provider.waitForQuery(m_query, [&] {
+        qsizetype bytes = 0;
+        while (m_ahead.size() < Rows && bytes < Bytes) {
+            if (!m_query.next()) {
+                m_fetchedAll = true;
+                return;
             }
-        },
-        m_provider.canceller(m_query));
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c) {
+                row.append(queryValue(c));
+                bytes += byteSize(row.constLast());
+            }
+            m_ahead.append(std::move(row));
+        }
+    });
 }
 
 void QueryReadStatement::dropAhead()

@@ -1085,12 +1085,10 @@ int Recordset::recordCount()
             p.execute(query, m_statement, values);
             count = 0;
             // Its rows may come from the server as the walk goes.
-            p.waitFor(
-                [&] {
-                    while ((m_maxRecords <= 0 || count < m_maxRecords) && query.next())
-                        ++count;
-                },
-                p.waitsNow() ? p.canceller(query) : nullptr);
+            p.waitForQuery(query, [&] {
+                while ((m_maxRecords <= 0 || count < m_maxRecords) && query.next())
+                    ++count;
+            });
         }
     } catch (const vb::Error &e) {
         fail(e);

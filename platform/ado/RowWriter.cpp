@@ -79,8 +79,7 @@ RowWriter::Statement &RowWriter::statement(const QByteArray &key, const std::fun
 
 WriteStatement &RowWriter::run(Statement &statement, const QVariantList &values)
 {
-    if (m_provider.packetLimit() > 0)
-        m_provider.checkPacket(Provider::packetBytes(values), m_table);
+    m_provider.checkPacket(values, m_table);
     return run(statement, [&](WriteStatement &prepared) { prepared.run(values); });
 }
 
@@ -200,8 +199,9 @@ void RowWriter::insert(QList<vb::Variant> &values, const QList<bool> &changed)
     Statement &insert = statement(key, [&] {
         return columns.isEmpty() ? m_provider.dialect().insertDefaultValues(m_quotedTable) : insertText(columns, 1);
     });
+    // The row's values are converted for it only where the store has a bound.
     if (m_provider.packetLimit() > 0)
-        m_provider.checkPacket(Provider::packetBytes(row.bound()), m_table);
+        m_provider.checkPacket(row.bound(), m_table);
     if (group)
         group->rowStarts();
     WriteStatement &written = run(insert, [&](WriteStatement &prepared) { prepared.runRow(row); });
