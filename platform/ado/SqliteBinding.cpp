@@ -8,6 +8,7 @@
 
 #include "platform/ado/Provider.h"
 #include "platform/ado/ValueConversion.h"
+#include "platform/vb/UnicodeText.h"
 
 namespace ado::sqlite {
 
@@ -140,7 +141,7 @@ QVariant columnValue(sqlite3_stmt *statement, int column)
     default: {
         // As UTF-8, which SQLite keeps: UTF-16 would be converted and held by SQLite first.
         const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+        return vb::textFromUtf8({text, sqlite3_column_bytes(statement, column)});
     }
     }
 }

@@ -10,11 +10,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <cerrno>
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/SqliteReadStatement.h"
 #include "platform/ado/SqliteWriteStatement.h"
+#include "platform/ado/files/TableFormat.h"
+#include "platform/vb/UnicodeText.h"
 
 namespace ado {
 
@@ -38,7 +41,7 @@ sqlite3_stmt *statementHandle(const QSqlQuery &query)
 
 QString fromUtf8(const char *text)
 {
-    return text ? QString::fromUtf8(text) : QString();
+    return text ? vb::textFromUtf8(text) : QString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/ado/SqliteBinding.h"
 #include "platform/ado/SqliteProvider.h"
 #include "platform/ado/ValueConversion.h"
+#include "platform/vb/UnicodeText.h"
 
 namespace ado {
 
@@ -110,7 +111,7 @@ vb::Variant SqliteReadStatement::variant(int column, int adoType) const
     case SQLITE_TEXT:
         if (isTextType(adoType) && adoType != adGUID) {
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-            return vb::Variant(QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)));
+            return vb::Variant(vb::textFromUtf8({text, sqlite3_column_bytes(m_statement, column)}));
         }
         break;
     case SQLITE_INTEGER:

@@ -14,6 +14,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/ReadStatement.h"
 #include "platform/ado/WriteStatement.h"
+#include "platform/vb/UnicodeText.h"
 
 namespace ado {
 
@@ -85,7 +86,9 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
             text = value.toTime().toString(QStringLiteral("HH:mm:ss"));
         else
             text = value.toString();
-        sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        // As UTF-8: SQLite takes a U+FEFF at the start of a UTF-16 text for its byte-order mark.
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         break;
     }
     }
@@ -110,8 +113,8 @@ QVariant columnValue(sqlite3_stmt *statement, int column, int adoType)
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
                           sqlite3_column_bytes(statement, column));
     default: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                               sqlite3_column_bytes(statement, column));
+        const QString text = vb::textFromUtf8(
+            {reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), sqlite3_column_bytes(statement, column)});
         switch (adoType) {
         case adDBDate: {
             const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
@@ -174,7 +177,7 @@ int StagingProvider::authorize(void *self, int action, const char *first, const 
     if (WrittenTables *written = provider->m_collecting) {
         // ALTER TABLE names the database first and the table second.
         const char *name = action == SQLITE_ALTER_TABLE ? second : first;
-        const QString table = name ? QString::fromUtf8(name) : QString();
+        const QString table = name ? vb::textFromUtf8(name) : QString();
         if (!table.isEmpty() && !table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
             switch (action) {
             case SQLITE_ALTER_TABLE: case SQLITE_DROP_TABLE:
@@ -204,7 +207,7 @@ void StagingProvider::rowChanged(void *self, int, const char *database, const ch
     if (provider->m_staging || qstrcmp(database, "main") != 0 || provider->m_lastChangedTable == table)
         return;
     provider->m_lastChangedTable = table;
-    const QString name = QString::fromUtf8(table);
+    const QString name = vb::textFromUtf8(table);
     if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         provider->markChanged(name);
 }

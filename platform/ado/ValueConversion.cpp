@@ -9,6 +9,7 @@
 #include "platform/ado/FieldInfo.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/OleDateMsecs.h"
+#include "platform/vb/UnicodeText.h"
 
 namespace ado::values {
 
@@ -424,7 +425,7 @@ vb::Variant fromSql(const QVariant &value, int adoType)
     }
     if (isTextType(adoType)) {
         if (value.metaType().id() == QMetaType::QByteArray)
-            return vb::Variant(QString::fromUtf8(value.toByteArray()));
+            return vb::Variant(vb::textFromUtf8(value.toByteArray()));
         return vb::Variant(value.toString());
     }
     return vb::Variant::fromQVariant(value);

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "platform/vb/AnsiCodePage.h"
+#include "platform/vb/UnicodeText.h"
 
 namespace outlook {
 
@@ -23,28 +24,35 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
+// UTF-8 with every character it holds, or Windows-1252 where the bytes are no UTF-8.
+QString decodeText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | vb::KeepEveryCharacter);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? decodeWindows1252(bytes) : text;
+}
+
+// A file's text: its byte-order mark is no part of it.
 QString decodeFileText(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = decodeWindows1252(bytes);
+    QString text = decodeText(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
 }
 
+// A value encoded apart from its file: a U+FEFF at its start is its own.
 QString decodeCharset(const QByteArray &bytes, const QString &charset)
 {
     if (!charset.isEmpty()) {
-        QStringDecoder decoder(charset.toLatin1().constData());
+        QStringDecoder decoder(charset.toLatin1().constData(), vb::KeepEveryCharacter);
         if (decoder.isValid()) {
             QString text = decoder.decode(bytes);
             if (!decoder.hasError())
                 return text;
         }
     }
-    return decodeFileText(bytes);
+    return decodeText(bytes);
 }
 
 bool isQuotedPrintableLine(const QString &line)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ado/AdoGlobal.h"
+#include "platform/vb/UnicodeText.h"
 
 #include <QByteArray>
 #include <QList>
@@ -41,7 +42,8 @@ private:
     void stray(char byte, QString &text);
     void countLines(QByteArrayView bytes);
 
-    QStringDecoder m_valid{QStringDecoder::Utf8};
+    // A file's own mark is its reader's to take off: a U+FEFF that this decoder meets is text.
+    QStringDecoder m_valid{QStringDecoder::Utf8, vb::KeepEveryCharacter};
     QByteArray m_carry;
     qint64 m_multiByte = 0;
     qint64 m_stray = 0;

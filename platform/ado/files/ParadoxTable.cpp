@@ -1,6 +1,7 @@
 #include "platform/ado/files/ParadoxTable.h"
 
 #include "platform/ado/files/ParadoxStructure_p.h"
+#include "platform/vb/UnicodeText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -258,7 +259,7 @@ bool ParadoxTableReader::next(QVariantList &row)
             char *text = nullptr;
             if (PX_get_data_alpha(doc, data, len, &text) > 0 && text) {
                 if (m_recoded) {
-                    value = QString::fromUtf8(text);
+                    value = vb::textFromUtf8(text);
                 } else {
                     value = fromWindows1252(text);
                 }

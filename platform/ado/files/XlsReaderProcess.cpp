@@ -15,6 +15,7 @@
 #include "platform/ado/WaitCallback.h"
 #include "platform/ado/files/TableFormat.h"
 #include "platform/ado/files/XlsReaderProtocol_p.h"
+#include "platform/vb/UnicodeText.h"
 
 extern char **environ;
 
@@ -223,7 +224,7 @@ QString XlsReaderProcess::text()
         malformed();
     QByteArray bytes(length, Qt::Uninitialized);
     read(bytes.data(), length);
-    return QString::fromUtf8(bytes);
+    return vb::textFromUtf8(bytes);
 }
 
 void XlsReaderProcess::malformed()

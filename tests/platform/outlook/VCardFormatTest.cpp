@@ -64,6 +64,20 @@ TEST(VCardReader, ReadsVersion21QuotedPrintableAndBareParameters)
     EXPECT_EQ(find(card, "TEL")->types(), (QStringList{"work", "voice"}));
 }
 
+// The file's own byte-order mark is no part of the card; a U+FEFF at the start of a value,
+// written as it stands or quoted-printable, is the value's character.
+TEST(VCardReader, AValueKeepsAU0xFEFFThatTheFileMarkDoesNot)
+{
+    const VCard card = readOne("\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                               "FN:\xEF\xBB\xBF" "Anna\r\n"
+                               "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=EF=BB=BF=EF=BB=BFzwei\r\n"
+                               "TITLE;ENCODING=QUOTED-PRINTABLE:=EF=BB=BF\r\n"
+                               "END:VCARD\r\n");
+    EXPECT_EQ(card.text("FN"), QStringLiteral("\uFEFFAnna"));
+    EXPECT_EQ(card.text("NOTE"), QStringLiteral("\uFEFF\uFEFFzwei"));
+    EXPECT_EQ(card.text("TITLE"), QStringLiteral("\uFEFF"));
+}
+
 TEST(VCardReader, TakesWindows1252WhenTheFileIsNotUtf8)
 {
     const VCard card = readOne("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:J\xfcrgen \x80\r\nEND:VCARD\r\n");

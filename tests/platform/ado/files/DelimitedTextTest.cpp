@@ -99,6 +99,27 @@ TEST_F(DelimitedText, AFileThatIsNoUtf8IsReadAsWindows1252)
     EXPECT_EQ(readAll(reader).at(0).at(0), QVariant(QStringLiteral("€5")));
 }
 
+// The file's own byte-order mark is no part of its text; a U+FEFF after it, at the start of
+// a field, a line or alone, is the field's character, and a value written keeps it.
+TEST_F(DelimitedText, AFieldKeepsAU0xFEFFThatTheFileMarkDoesNot)
+{
+    writeBytes(path("m.txt"), "\xEF\xBB\xBF\xEF\xBB\xBFName;Wert\r\n\xEF\xBB\xBF" "a;\xEF\xBB\xBF\r\n");
+    {
+        DelimitedTextReader reader(path("m.txt"), u';');
+        EXPECT_EQ(names(reader.columns()), (QStringList{QStringLiteral("\uFEFFName"), QStringLiteral("Wert")}));
+        EXPECT_EQ(readAll(reader), (QList<QVariantList>{{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFF")}}));
+    }
+    const QList<QVariantList> rows = {{QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF\u200Bb")}};
+    {
+        DelimitedTextWriter writer(path("w.txt"), u';', {QStringLiteral("A"), QStringLiteral("B")});
+        for (const auto &row : rows)
+            writer.writeRow(row);
+        writer.commit();
+    }
+    DelimitedTextReader reader(path("w.txt"), u';');
+    EXPECT_EQ(readAll(reader), rows);
+}
+
 TEST_F(DelimitedText, OddShapesLoseNothing)
 {
     // Blank and repeated names, a record longer than the header, a short one, a blank
