@@ -8,6 +8,7 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Provider.h"
+#include "platform/ado/ReadStatement.h"
 
 namespace ado {
 
@@ -137,11 +138,13 @@ bool KeysetPager::readLastKeyOfAll()
         descending.append(key + QStringLiteral(" DESC"));
     QSqlQuery query = m_provider.newQuery();
     m_upperKey.clear();
-    if (!m_provider.run(query, select(QString(), descending.join(QStringLiteral(", ")), 1)))
+    const QString statement = select(QString(), descending.join(QStringLiteral(", ")), 1);
+    if (!m_provider.run(query, statement))
         return false;
-    if (query.next()) {
+    QueryReadStatement last(m_provider, std::move(query), statement);
+    if (last.nextOfQuery()) {
         for (int column : std::as_const(m_keyColumns))
-            m_upperKey.append(query.value(column));
+            m_upperKey.append(last.value(column));
     }
     return true;
 }
@@ -224,10 +227,11 @@ bool KeysetPager::runNextPage(QSqlQuery &query)
     return true;
 }
 
-bool KeysetPager::next(QSqlQuery &query)
+bool KeysetPager::next(QueryReadStatement &rows)
 {
+    QSqlQuery &query = *rows.query();
     do {
-        const bool row = query.next();
+        const bool row = rows.nextOfQuery();
         // A page that breaks off is no end of the rows.
         if (!row && query.lastError().isValid()) {
             const QString error = query.lastError().text();
@@ -236,10 +240,10 @@ bool KeysetPager::next(QSqlQuery &query)
         }
         if (row) {
             if (m_rowsInPage == 0 && !m_lastKey.isEmpty() && !m_textKeys.contains(true))
-                checkFollowsLastKey(query);
+                checkFollowsLastKey(rows);
             m_lastKey.resize(m_keyColumns.size());
             for (qsizetype i = 0; i < m_keyColumns.size(); ++i)
-                m_lastKey[i] = query.value(m_keyColumns.at(i));
+                m_lastKey[i] = rows.value(m_keyColumns.at(i));
             ++m_rowsInPage;
             return true;
         }
@@ -247,11 +251,11 @@ bool KeysetPager::next(QSqlQuery &query)
     return false;
 }
 
-void KeysetPager::checkFollowsLastKey(const QSqlQuery &query) const
+void KeysetPager::checkFollowsLastKey(const QueryReadStatement &rows) const
 {
     // Each page begins after the last key, or the walk would never end.
     for (qsizetype i = 0; i < m_keyColumns.size(); ++i) {
-        const QPartialOrdering order = QVariant::compare(query.value(m_keyColumns.at(i)), m_lastKey.at(i));
+        const QPartialOrdering order = QVariant::compare(rows.value(m_keyColumns.at(i)), m_lastKey.at(i));
         if (order == QPartialOrdering::Greater)
             return;
         if (order != QPartialOrdering::Equivalent || i + 1 == m_keyColumns.size())

@@ -13,6 +13,7 @@ class QSqlQuery;
 namespace ado {
 
 class Provider;
+class QueryReadStatement;
 
 // Reads "SELECT * FROM table [alias] [WHERE condition]" in pages ordered by the table's
 // primary key, each page beginning after the last key of the page before. A driver that
@@ -38,9 +39,9 @@ public:
     // collation, whose keys the server compares as its ORDER BY orders them. When not,
     // the statement must run as it stands.
     bool servesAllRows(const QSqlQuery &firstPage, const QList<FieldInfo> &fields);
-    // Moves the query to the next row, running the next page when one ends. Throws when a
-    // page fails.
-    bool next(QSqlQuery &query);
+    // Moves the rows of the query to the next row, running the next page when one ends.
+    // Throws when a page fails. The key values are read as every value of the rows is.
+    bool next(QueryReadStatement &rows);
 
 private:
     KeysetPager(Provider &provider, QString table, QString head, QString condition, QStringList keys, int pageSize);
@@ -55,7 +56,7 @@ private:
     static QVariantList bound(const QVariantList &key);
     bool readLastKeyOfAll();
     bool runNextPage(QSqlQuery &query);
-    void checkFollowsLastKey(const QSqlQuery &query) const;
+    void checkFollowsLastKey(const QueryReadStatement &rows) const;
 
     Provider &m_provider;
     QString m_table;

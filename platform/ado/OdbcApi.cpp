@@ -11,6 +11,7 @@
 #include <sqlext.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/vb/UnicodeText.h"
 
 namespace ado::odbc {
 
@@ -31,7 +32,7 @@ const SQLWCHAR *wide(const QString &text)
 
 QString fromWide(const SQLWCHAR *text, qsizetype length)
 {
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length);
+    return vb::textFromUtf16(reinterpret_cast<const char16_t *>(text), length);
 }
 
 QString diagnostic(SQLSMALLINT type, SQLHANDLE handle)
@@ -146,12 +147,19 @@ QList<int> columnTypes(Handle stmt)
     if (!stmt || !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
         return types;
     for (SQLSMALLINT column = 1; column <= count; ++column) {
-        SQLLEN type = 0;
-        SQLColAttributeW(stmt, SQLUSMALLINT(column), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type);
+        // A driver may tell other types of a column's attributes (SQL_DESC_CONCISE_TYPE).
+        SQLWCHAR name[256];
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(stmt, SQLUSMALLINT(column), name, 256, &nameLength, &type, &size, &digits,
+                                           &nullable)))
+            type = SQL_UNKNOWN_TYPE;
         types.append(int(type));
     }
     return types;
 }
+
+namespace {
 
 bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null)
 {
@@ -174,6 +182,52 @@ bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null)
         if (!more)
             return true;
     }
+}
+
+bool columnUtf16(Handle stmt, int column, QString &text, bool &null)
+{
+    text.clear();
+    null = false;
+    bool any = false;
+    SQLWCHAR buffer[4096];
+    while (true) {
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(stmt, SQLUSMALLINT(column + 1), SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
+        if (r == SQL_NO_DATA)
+            return any;
+        if (!SQL_SUCCEEDED(r))
+            return false;
+        if (indicator == SQL_NULL_DATA) {
+            null = true;
+            return true;
+        }
+        any = true;
+        // A piece that does not hold the rest fills the buffer but for its terminating zero.
+        const bool more = r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer));
+        text += fromWide(buffer, more ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
+                                      : qsizetype(indicator) / qsizetype(sizeof(SQLWCHAR)));
+        if (!more)
+            return true;
+    }
+}
+
+} // namespace
+
+bool columnText(Handle stmt, int column, bool wide, QString &text, bool &null)
+{
+    if (wide) {
+        if (!columnUtf16(stmt, column, text, null))
+            return false;
+    } else {
+        QByteArray bytes;
+        if (!columnBytes(stmt, column, bytes, null))
+            return false;
+        text = vb::textFromUtf8(bytes);
+    }
+    // The empty text is told from Null.
+    if (!null && text.isNull())
+        text = QStringLiteral("");
+    return true;
 }
 
 ErrorCode errorCode(Handle stmt)
@@ -236,19 +290,8 @@ void visitRows(SQLHANDLE stmt, const std::function<void(const std::function<QStr
 {
     auto column = [stmt](int index) {
         QString result;
-        SQLWCHAR buffer[512];
-        SQLLEN indicator = 0;
-        while (true) {
-            const SQLRETURN g = SQLGetData(stmt, SQLUSMALLINT(index), SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
-            if (!SQL_SUCCEEDED(g) || indicator == SQL_NULL_DATA)
-                break;
-            const qsizetype available = indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer)
-                                            ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
-                                            : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
-            result += fromWide(buffer, available);
-            if (g == SQL_SUCCESS)
-                break;
-        }
+        bool null = false;
+        columnUtf16(stmt, index - 1, result, null);
         return result;
     };
     while (SQL_SUCCEEDED(SQLFetch(stmt)))

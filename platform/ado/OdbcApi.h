@@ -33,13 +33,14 @@ struct ColumnAttributes
     long long displaySize = 0;
 };
 ColumnAttributes columnAttributes(Handle stmt, int column);
-// The SQL types (SQL_DESC_CONCISE_TYPE) of the columns of the statement's result, read
-// without touching its rows.
+// The SQL types of the columns of the statement's result as SQLDescribeCol gives them, by
+// which QODBC decodes them, read without touching its rows.
 QList<int> columnTypes(Handle stmt);
-// The bytes of a column (0-based) of the statement's current row as the driver holds them,
-// read in pieces; false when the driver has none to give (the column was read already).
-// null: the value is NULL.
-bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null);
+// The text of a column (0-based) of the statement's current row with every character it
+// holds, read in pieces: as the bytes the driver holds, taken as UTF-8, or as the driver's
+// UTF-16 (wide). False when the driver has none to give (the column was read already).
+// null: the value is NULL; the empty text is not null.
+bool columnText(Handle stmt, int column, bool wide, QString &text, bool &null);
 
 // What names the failure of the first diagnostic record of a statement: its SQLSTATE and
 // the number that the server (or driver) gives it.

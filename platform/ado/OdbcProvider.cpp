@@ -1,5 +1,6 @@
 #include "platform/ado/OdbcProvider.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -91,11 +92,14 @@ void OdbcProvider::open()
         setQuotes(quote.at(0), quote.at(0));
     if (dialect().kind() == SqlDialect::Generic)
         setDialect(SqlDialect::kindFromDbmsName(odbc::dbmsName(dbc)));
+    // Where QODBC reads texts as UTF-16, they are read so here.
+    m_textReading = db.driver()->hasFeature(QSqlDriver::Unicode) ? TextReading::OdbcUtf16 : TextReading::ByDriver;
     if (dialect().kind() == SqlDialect::MySql) {
         QSqlQuery settings = newQuery();
         if (settings.exec(QStringLiteral("SELECT @@character_set_results, @@max_allowed_packet, @@sql_mode"))
             && settings.next()) {
-            m_utf8Texts = settings.value(0).toString().startsWith(QLatin1String("utf8"), Qt::CaseInsensitive);
+            if (settings.value(0).toString().startsWith(QLatin1String("utf8"), Qt::CaseInsensitive))
+                m_textReading = TextReading::OdbcUtf8;
             // The server drops the connection on a statement beyond it.
             setPacketLimit(settings.value(1).toLongLong());
             m_strict = settings.value(2).toString().contains(QLatin1String("STRICT_"), Qt::CaseInsensitive);

@@ -21,9 +21,11 @@ public:
     void open() override;
     // The MariaDB driver (3.1) stores every result, whatever cursor or option it is given.
     bool buffersResults() const override { return dialect().kind() == SqlDialect::MySql; }
-    // It also ends a text that it hands out as UTF-16 at the text's first character 0; as
-    // bytes it gives the whole text, when the server sends texts in UTF-8.
-    bool readsTextsAsBytes() const override { return m_utf8Texts; }
+    // QODBC drops a leading U+FEFF of every text it decodes, so texts are read here, in the
+    // form QODBC would read them. The MariaDB driver also ends a text that it hands out as
+    // UTF-16 at the text's first character 0; as bytes it gives the whole text, when the
+    // server sends texts in UTF-8.
+    TextReading textReading() const override { return m_textReading; }
     QList<FieldInfo> describe(const QSqlQuery &query) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;
@@ -81,7 +83,7 @@ private:
     // The driver itself is told to refuse changes (a Jet file it can only read).
     bool m_readOnlyDriver;
     odbc::Handle m_spareStatement = nullptr;
-    bool m_utf8Texts = false;
+    TextReading m_textReading = TextReading::ByDriver;
     bool m_strict = true;
 };
 

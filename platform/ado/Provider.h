@@ -179,8 +179,10 @@ public:
     // Whether the driver reads a whole result into memory before handing out its first
     // row, even on a forward-only query.
     virtual bool buffersResults() const { return false; }
-    // Whether texts are read as their UTF-8 bytes rather than as the driver's UTF-16 of them.
-    virtual bool readsTextsAsBytes() const { return false; }
+    // Who reads the texts of a result: the QtSql driver, or the layer itself from the ODBC
+    // driver, as UTF-8 bytes or as UTF-16 (odbc::columnText), so that every character arrives.
+    enum class TextReading { ByDriver, OdbcUtf8, OdbcUtf16 };
+    virtual TextReading textReading() const { return TextReading::ByDriver; }
     // What the store reported of its last statement beside its success (the warnings of a
     // server without strict mode); nothing by default. Asked only while a write group lasts.
     virtual QList<StatementWarning> statementWarnings();

@@ -37,12 +37,12 @@ vb::Variant ReadStatement::variant(int column, int adoType) const
 
 QueryReadStatement::QueryReadStatement(Provider &provider, const QString &statement)
     : m_provider(provider), m_statement(statement), m_query(provider.newQuery(true)),
-      m_textsAsBytes(provider.readsTextsAsBytes())
+      m_textReading(provider.textReading())
 {
 }
 
 QueryReadStatement::QueryReadStatement(Provider &provider, QSqlQuery &&ran, const QString &statement)
-    : m_provider(provider), m_statement(statement), m_query(std::move(ran)), m_textsAsBytes(provider.readsTextsAsBytes())
+    : m_provider(provider), m_statement(statement), m_query(std::move(ran)), m_textReading(provider.textReading())
 {
 }
 
@@ -89,6 +89,12 @@ bool QueryReadStatement::next()
     return false;
 }
 
+bool QueryReadStatement::nextOfQuery()
+{
+    forgetRow();
+    return m_query.next();
+}
+
 void QueryReadStatement::fetchAhead()
 {
     // As many rows as a few round trips of a driver bring, within a bound of memory.
@@ -129,7 +135,7 @@ QVariant QueryReadStatement::value(int column) const
 
 QVariant QueryReadStatement::queryValue(int column) const
 {
-    return m_textsAsBytes ? valueWithTextBytes(column) : m_query.value(column);
+    return m_textReading == Provider::TextReading::ByDriver ? m_query.value(column) : valueWithOwnTexts(column);
 }
 
 void QueryReadStatement::forgetRow() const
@@ -139,7 +145,7 @@ void QueryReadStatement::forgetRow() const
     m_textRow = QSql::BeforeFirstRow;
 }
 
-QVariant QueryReadStatement::valueWithTextBytes(int column) const
+QVariant QueryReadStatement::valueWithOwnTexts(int column) const
 {
     const odbc::Handle statement = odbc::statementHandle(m_query);
     if (m_textColumns.isEmpty()) {
@@ -155,14 +161,20 @@ QVariant QueryReadStatement::valueWithTextBytes(int column) const
         forgetRow();
         m_textRow = m_query.at();
     }
+    const bool wide = m_textReading == Provider::TextReading::OdbcUtf16;
     for (; m_reached < column; ++m_reached) {
         const int next = m_reached + 1;
-        QByteArray bytes;
+        if (!m_textColumns.at(next)) {
+            // Read by QODBC now, which keeps it, so that the driver is asked for the columns in order.
+            if (next < column)
+                m_query.value(next);
+            continue;
+        }
+        QString text;
         bool null = false;
-        if (!m_textColumns.at(next) || !odbc::columnBytes(statement, next, bytes, null))
-            continue;   // QODBC reads it as it can
-        m_texts.insert(next, null ? QVariant(QMetaType::fromType<QString>())
-                                  : QVariant(bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes)));
+        if (odbc::columnText(statement, next, wide, text, null))
+            m_texts.insert(next, null ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
+        // Otherwise QODBC reads it as it can.
     }
     const auto text = m_texts.constFind(column);
     return text != m_texts.constEnd() ? *text : m_query.value(column);

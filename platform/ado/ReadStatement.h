@@ -9,11 +9,10 @@
 #include <memory>
 
 #include "platform/ado/FieldInfo.h"
+#include "platform/ado/Provider.h"
 #include "platform/vb/Variant.h"
 
 namespace ado {
-
-class Provider;
 
 // The rows of a statement as a recordset walks them, forward only: on the driver's own
 // interface where QtSql costs more than the reading (SQLite), otherwise on a QSqlQuery. A
@@ -61,6 +60,9 @@ public:
     bool returnsRows() const override { return m_query.isSelect(); }
     int columnCount() const override;
     bool next() override;
+    // Moves the query itself to its next row, for a walk that runs the query's statements
+    // itself (KeysetPager): no rows are fetched ahead.
+    bool nextOfQuery();
     bool readFailed() const override { return m_readFailed; }
     QVariant value(int column) const override;
     void finish() override;
@@ -75,10 +77,10 @@ private:
     void dropAhead();
     // The value of the query's own current row.
     QVariant queryValue(int column) const;
-    // A text column of a store whose texts are read as their bytes, from the driver itself
-    // and before QODBC reads it: every such column up to the one asked for is read so, in
-    // the order of the columns.
-    QVariant valueWithTextBytes(int column) const;
+    // A value of a store whose texts the layer reads itself (Provider::textReading): every
+    // column up to the one asked for is read in the order of the columns, the texts from
+    // the ODBC driver before QODBC reads them, the others by QODBC.
+    QVariant valueWithOwnTexts(int column) const;
     void forgetRow() const;
 
     Provider &m_provider;
@@ -92,8 +94,8 @@ private:
     QVariantList m_row;
     bool m_rowAhead = false;     // the current row is m_row, not the query's
     bool m_fetchedAll = false;   // the query is past its rows (or failed): nothing to fetch ahead
-    bool m_textsAsBytes = false;
-    // For a store whose texts are read as bytes: which columns are texts (known once the
+    Provider::TextReading m_textReading;
+    // For a store whose texts the layer reads: which columns are texts (known once the
     // statement ran), and of the current row the texts read and the last column reached.
     mutable QList<bool> m_textColumns;
     mutable QHash<int, QVariant> m_texts;

@@ -666,7 +666,8 @@ void Recordset::advance()
 
 bool Recordset::nextRow()
 {
-    if (m_pager ? m_pager->next(*m_query->query()) : m_query->next())
+    // The rows that a pager walks are a query's (Open).
+    if (m_pager ? m_pager->next(static_cast<QueryReadStatement &>(*m_query)) : m_query->next())
         return true;
     if (m_query->readFailed())
         m_query->raiseError();
