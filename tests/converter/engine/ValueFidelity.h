@@ -138,6 +138,13 @@ inline const QList<Case> &cases()
             text("line breaks", "kurztext", QStringLiteral("Zeile 1\r\nZeile 2\nZeile 3")),
             text("umlauts, sharp s, euro", "kurztext", QStringLiteral("Grüße aus Köln: Äpfel, Öl, Übermaß, ß, 5 €")),
             text("4-byte characters", "kurztext", QStringLiteral("Notenschlüssel \U0001D11E und \U0001F600")),
+            // U+FEFF is also the byte-order mark, which decoders drop at the start of what they decode.
+            text("U+FEFF at the start", "kurztext", QStringLiteral("\uFEFFAnfang")),
+            text("U+FEFF in the middle", "kurztext", QStringLiteral("Mit\uFEFFte")),
+            text("U+FEFF alone", "kurztext", QStringLiteral("\uFEFF")),
+            text("U+FEFF twice at the start", "kurztext", QStringLiteral("\uFEFF\uFEFFzwei")),
+            text("U+200B around", "kurztext", QStringLiteral("\u200BNullbreite\u200B")),
+            text("U+FEFF at the start of a long text", "langtext", QStringLiteral("\uFEFFlang")),
             text("blanks around a long text", "langtext", QStringLiteral(" \t vorne und hinten \t ")),
             text("100,000 characters of umlauts", "langtext", longUmlautText()),
             text("100,000 characters ending beyond Latin-1", "langtext", longLinesText()),

@@ -39,17 +39,42 @@ protected:
         return whileOpen(store, [&] { return store.QuoteName(name); });
     }
 
+    // Firebird's Qt driver decodes CHAR and VARCHAR columns itself and drops a U+FEFF at the
+    // start of a text (the README says so): such a value is not read back as it is.
+    bool readBackLoses(const fidelity::Case &c, const fidelity::Column &column) const
+    {
+        return kind() == Kind::Interbase && column.valueClass == fidelity::ValueClass::Text && c.column
+               && qstrcmp(c.column, column.name) == 0 && c.expected.startsWith(QStringLiteral("[\uFEFF"));
+    }
+
     // What the target holds, case by case: every column of the row of each case in its
-    // canonical form, the case's own column as expected and the others Null.
+    // canonical form, the case's own column as expected and the others Null. A value that
+    // is not read back as it is must still be what the store holds.
     void expectEveryValue(const char *mode)
     {
         CDatabase &target = *m_project.DestDataBase();
+        QStringList held;
         const fidelity::Table table = whileOpen(target, [&] {
-            std::unique_ptr<ado::Recordset> found(
-                target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + target.QuoteName(m_targetName)));
+            const QString name = target.QuoteName(m_targetName);
+            std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + name));
+            for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
+                const fidelity::Case &c = fidelity::cases().at(i);
+                if (!c.column || !readBackLoses(c, fidelity::columnNamed(c.column)))
+                    continue;
+                std::unique_ptr<ado::Recordset> count(target.Connection()->Execute(
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3 AND %4 = %5")
+                        .arg(name, target.QuoteName(QStringLiteral("nr")))
+                        .arg(fidelity::number(i))
+                        .arg(target.QuoteName(QLatin1String(c.column)),
+                             fidelity::sqliteText(c.expected.mid(1, c.expected.size() - 2)))));
+                if (vb::CLng(count->value(0)) != 1)
+                    held << QStringLiteral("%1 (%2): nicht gespeichert").arg(fidelity::number(i)).arg(QLatin1String(c.label));
+            }
             return fidelity::readTable(*found);
         });
-        const QStringList wrong = fidelity::differences(table);
+        QStringList wrong = fidelity::differences(
+            table, [&](const fidelity::Case &c, const fidelity::Column &column) { return readBackLoses(c, column); });
+        wrong << held;
         EXPECT_EQ(wrong, QStringList()) << mode << ":\n" << qPrintable(wrong.join(u'\n'));
     }
 
