@@ -113,7 +113,8 @@ int bindRow(sqlite3_stmt *statement, const FieldValues &row, std::vector<QByteAr
             rc = sqlite3_bind_double(statement, position, double(value.currencyScaled()) / 10000.0);
             break;
         case vb::vbDouble:
-            if (adoType != adBigInt && adoType != adUnsignedBigInt) {
+            // A Single column holds a Double only where a Single cannot hold it (values::coerce).
+            if (adoType != adBigInt && adoType != adUnsignedBigInt && adoType != adSingle) {
                 rc = sqlite3_bind_double(statement, position, value.doubleValue());
                 break;
             }

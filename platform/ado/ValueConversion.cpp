@@ -403,7 +403,13 @@ vb::Variant fromSql(const QVariant &value, int adoType)
     case adSingle: {
         bool ok = false;
         const double d = value.toDouble(&ok);
-        return ok ? vb::Variant(float(d)) : vb::Variant::fromQVariant(value);
+        if (!ok)
+            return vb::Variant::fromQVariant(value);
+        // A store without types of its own (SQLite) holds any double in a column declared so:
+        // one that a Single holds only as 0 or not at all stays a Double, so that where it is
+        // written warns of what becomes of it.
+        const vb::Variant exact(d);
+        return lostBySingle(exact) ? exact : vb::Variant(float(d));
     }
     case adDouble: {
         bool ok = false;

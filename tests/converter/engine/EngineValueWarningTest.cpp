@@ -45,13 +45,16 @@ protected:
 
 const QString Table = QStringLiteral("Engine_Werte");
 
-// The record with a tiny number and a text with a NUL character in it, a plain one, and one
-// whose number is beyond the range of single precision.
+// The record with a tiny number and a text with a NUL character in it, a plain one, one
+// whose number is beyond the range of single precision, and one with the smallest number a
+// double holds. Each number stands in a column of double precision and in one declared of
+// single precision, which SQLite fills with the double all the same.
 const QStringList SourceStatements{
-    QStringLiteral("CREATE TABLE Engine_Werte (nr INTEGER NOT NULL PRIMARY KEY, f DOUBLE, t VARCHAR(100))"),
-    QStringLiteral("INSERT INTO Engine_Werte VALUES (1, 1e-50, 'a' || char(0) || 'b')"),
-    QStringLiteral("INSERT INTO Engine_Werte VALUES (2, 1.5, 'ok')"),
-    QStringLiteral("INSERT INTO Engine_Werte VALUES (3, 1e50, 'x')"),
+    QStringLiteral("CREATE TABLE Engine_Werte (nr INTEGER NOT NULL PRIMARY KEY, f DOUBLE, s SINGLE, t VARCHAR(100))"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (1, 1e-50, 1e-50, 'a' || char(0) || 'b')"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (2, 1.5, 1.5, 'ok')"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (3, 1e50, 1e50, 'x')"),
+    QStringLiteral("INSERT INTO Engine_Werte VALUES (4, 4.94e-324, 4.94e-324, 'y')"),
 };
 
 struct TargetCase
@@ -65,16 +68,25 @@ struct TargetCase
 class TargetValueTest : public TargetTest, public ::testing::WithParamInterface<TargetCase>
 {
 protected:
-    // The target's rows by number: the number and the text as they are read back.
-    QMap<int, std::pair<double, QString>> targetRows()
+    struct Row
+    {
+        double f;
+        double s;
+        QString t;
+    };
+
+    // The target's rows by number: the numbers and the text as they are read back.
+    QMap<int, Row> targetRows()
     {
         CDatabase &target = *m_project.DestDataBase();
         const QString table = quotedTable();
         return whileOpen(target, [&] {
-            QMap<int, std::pair<double, QString>> found;
+            QMap<int, Row> found;
             std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + table));
-            for (; !rows->isEof(); rows->MoveNext())
-                found.insert(vb::CLng(rows->value(0)), {vb::CDbl(rows->value(1)), vb::CStr(rows->value(2))});
+            for (; !rows->isEof(); rows->MoveNext()) {
+                found.insert(vb::CLng(rows->value(0)),
+                             {vb::CDbl(rows->value(1)), vb::CDbl(rows->value(2)), vb::CStr(rows->value(3))});
+            }
             return found;
         });
     }
@@ -97,34 +109,43 @@ TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     execAll(*m_project.SourceDataBase(), SourceStatements);
-    execAll(target, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, f %2, t VARCHAR(100))")
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, f %2, s %2, t VARCHAR(100))")
                          .arg(quotedTable(), QLatin1String(c.singleType))});
     makeJobs(Table);
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
 
     const RunOutcome r = run();
-    const QMap<int, std::pair<double, QString>> rows = targetRows();
+    const QMap<int, Row> rows = targetRows();
 
-    // A number that single precision holds only as 0 arrives as 0, named.
-    EXPECT_TRUE(r.log.contains(warning(1, "f", QStringLiteral("die Zahl 1E-50 ist zu klein")))) << qPrintable(r.log);
-    ASSERT_TRUE(rows.contains(1)) << qPrintable(r.log);
-    EXPECT_EQ(rows.value(1).first, 0.0);
+    // A number that single precision holds only as 0 arrives as 0, named, from either column.
+    for (const char *column : {"f", "s"}) {
+        EXPECT_TRUE(r.log.contains(warning(1, column, QStringLiteral("die Zahl 1E-50 ist zu klein")))) << qPrintable(r.log);
+        EXPECT_TRUE(r.log.contains(warning(4, column, QStringLiteral("die Zahl 4.94065645841247E-324 ist zu klein"))))
+            << qPrintable(r.log);
+    }
+    for (const int record : {1, 4}) {
+        ASSERT_TRUE(rows.contains(record)) << qPrintable(r.log);
+        EXPECT_EQ(rows.value(record).f, 0.0) << record;
+        EXPECT_EQ(rows.value(record).s, 0.0) << record;
+    }
     // One beyond its range is named too, whether the record fails on it or the store keeps
     // what it can.
     EXPECT_TRUE(r.log.contains(warning(3, "f", QStringLiteral("die Zahl 1E+50 liegt außerhalb")))
                 || r.log.contains(QStringLiteral("Der Wert „1E+50“ passt nicht zum Typ des Feldes")))
         << qPrintable(r.log);
-    EXPECT_EQ(rows.value(2), std::make_pair(1.5, QStringLiteral("ok")));
+    EXPECT_EQ(rows.value(2).f, 1.5);
+    EXPECT_EQ(rows.value(2).s, 1.5);
+    EXPECT_EQ(rows.value(2).t, QStringLiteral("ok"));
     EXPECT_FALSE(r.log.contains(QRegularExpression(QStringLiteral("Datensatz 2, Spalte")))) << qPrintable(r.log);
 
     // A text with the character 0 arrives whole where the store holds it, else without the
     // character, named.
     const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
     if (c.holdsNul) {
-        EXPECT_EQ(rows.value(1).second, withNul);
+        EXPECT_EQ(rows.value(1).t, withNul);
         EXPECT_FALSE(r.log.contains(QStringLiteral("Spalte „t“"), Qt::CaseInsensitive)) << qPrintable(r.log);
     } else {
-        EXPECT_EQ(rows.value(1).second, QStringLiteral("ab"));
+        EXPECT_EQ(rows.value(1).t, QStringLiteral("ab"));
         EXPECT_TRUE(r.log.contains(warning(1, "t", QStringLiteral("das Zeichen mit dem Code 0")))) << qPrintable(r.log);
     }
 }
