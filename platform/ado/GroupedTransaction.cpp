@@ -85,12 +85,13 @@ void GroupedTransaction::end(bool commit)
         m_groupTags.clear();
         return;
     }
-    const QString cause = commit ? db.lastError().text() : QString();
+    const QString cause = commit ? Provider::storeText(db.lastError()) : QString();
     if (commit)
         m_provider->checkFault(cause);
     m_provider->connectionCall([&] { return db.rollback(); });
+    // The store's fault names the store where the driver's text does not.
     if (commit)
-        reportLostRows(cause);
+        reportLostRows(m_provider->fault().isEmpty() ? cause : m_provider->fault());
     m_groupTags.clear();
 }
 

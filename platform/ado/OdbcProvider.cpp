@@ -409,7 +409,7 @@ bool OdbcProvider::isUnusable()
 void OdbcProvider::checkDiskFull(const odbc::ErrorCode &code, const QString &error)
 {
     if (isDiskFull(code, error))
-        keepFault(error);
+        keepFault(QStringLiteral("Bei %1 ist kein Platz mehr frei: %2").arg(m_displayName, error.trimmed()));
 }
 
 bool OdbcProvider::isDiskFull(const odbc::ErrorCode &code, const QString &error) const

@@ -275,16 +275,21 @@ void Provider::statementEnded(bool ok, bool changesRows, const QString &error, b
 void Provider::checkFault(const QString &error)
 {
     if (m_fault.isEmpty() && isOpen() && isUnusable())
-        keepFault(error);
+        keepFault(faultReport(error));
 }
 
-void Provider::keepFault(const QString &error)
+QString Provider::faultReport(const QString &error) const
 {
-    if (!m_fault.isEmpty())
-        return;
-    m_fault = error.trimmed();
+    const QString cause = error.trimmed();
+    if (cause.isEmpty())
+        return QStringLiteral("Die Verbindung zu %1 ist abgebrochen.").arg(m_displayName);
+    return QStringLiteral("Die Verbindung zu %1 ist abgebrochen: %2").arg(m_displayName, cause);
+}
+
+void Provider::keepFault(const QString &report)
+{
     if (m_fault.isEmpty())
-        m_fault = QStringLiteral("Die Verbindung zu %1 ist abgebrochen.").arg(m_displayName);
+        m_fault = report.trimmed();
 }
 
 void Provider::statementWarned(const QList<StatementWarning> &warnings)
@@ -468,28 +473,30 @@ bool Provider::isIntegrityViolation(const QSqlQuery &) const
 
 void Provider::raiseStatementError(const QSqlQuery &query, const QString &statement) const
 {
-    const QSqlError error = query.lastError();
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
     Q_UNUSED(statement);
-    raiseError(text, isIntegrityViolation(query));
+    raiseError(storeText(query.lastError()), isIntegrityViolation(query));
+}
+
+QString Provider::storeText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
 }
 
 void Provider::raiseError(const QString &text, bool integrityViolation) const
 {
-    const QString shown = text.trimmed().isEmpty() ? QStringLiteral("Die Anweisung wurde von der Datenbank abgewiesen.")
-                                                   : text.trimmed();
+    // A statement of a store that is no longer usable failed for the store's fault, which
+    // names the store.
+    const QString shown = !m_fault.isEmpty()           ? m_fault
+                          : text.trimmed().isEmpty() ? QStringLiteral("Die Anweisung wurde von der Datenbank abgewiesen.")
+                                                     : text.trimmed();
     errors::raise(integrityViolation ? errors::IntegrityViolation : errors::CommandFailed, shown, Source);
 }
 
 void Provider::raiseOpenError(const QSqlError &error) const
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
     errors::raise(errors::ProviderFailure,
-                  QStringLiteral("Die Verbindung zu %1 konnte nicht geöffnet werden: %2").arg(m_displayName, text),
+                  QStringLiteral("Die Verbindung zu %1 konnte nicht geöffnet werden: %2").arg(m_displayName, storeText(error)),
                   Source);
 }
 

@@ -223,8 +223,11 @@ public:
     }
 
     // Throws the error of a failed statement: integrity violations keep the driver's
-    // text under their own number.
+    // text under their own number; where the store is no longer usable, its fault is the text.
     [[noreturn]] void raiseStatementError(const QSqlQuery &query, const QString &statement) const;
+    // The store's own words of a failure: the database's text, else the driver's (QtSql's
+    // words of a failed commit are its own, with the operation in quotes of their own).
+    static QString storeText(const QSqlError &error);
     [[noreturn]] void raiseError(const QString &text, bool integrityViolation) const;
 
     // Receives the hints that the provider gives while it works (a damaged line of a file
@@ -247,10 +250,13 @@ protected:
     virtual bool isIntegrityViolation(const QSqlQuery &query) const;
     // Whether the store is unusable after the failure that has just happened (see fault()).
     virtual bool isUnusable() { return false; }
-    // Keeps the failure as the store's fault unless one is kept already: for a failure that
+    // The store's fault for the failure that has just left it unusable, the driver's text
+    // error in a German frame that names the store: by default a connection broken off.
+    virtual QString faultReport(const QString &error) const;
+    // Keeps the report as the store's fault unless one is kept already: for a failure that
     // the failed statement's own report shows to leave the store unusable, where the store
     // as a whole does not tell (isUnusable()).
-    void keepFault(const QString &error);
+    void keepFault(const QString &report);
     // Lets go of what the provider holds of the driver's connection, before it closes.
     virtual void beforeClose() {}
     // Runs the query: the text given, or what it holds prepared when text is null, through

@@ -385,6 +385,37 @@ bool SqliteProvider::isUnusable()
     }
 }
 
+QString SqliteProvider::faultReport(const QString &error) const
+{
+    sqlite3 *db = connectionHandle(database());
+    if (!db)
+        return Provider::faultReport(error);
+    const int code = sqlite3_extended_errcode(db);
+    QString failed = QStringLiteral("geschrieben");
+    QString reason;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        reason = files::systemErrorText(ENOSPC);
+        break;
+    case SQLITE_IOERR: {
+        if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ)
+            failed = QStringLiteral("gelesen");
+        const int system = sqlite3_system_errno(db);
+        reason = files::systemErrorText(system != 0 ? system : EIO);
+        break;
+    }
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        failed = QStringLiteral("gelesen");
+        reason = QStringLiteral("sie ist beschädigt");
+        break;
+    default:
+        return Provider::faultReport(error);
+    }
+    return files::fileFaultText(fileKind(), m_fileName, failed,
+                                QStringLiteral("%1 (SQLite: %2)").arg(reason, fromUtf8(sqlite3_errmsg(db))));
+}
+
 bool SqliteProvider::isIntegrityViolation(const QSqlQuery &query) const
 {
     // SQLITE_CONSTRAINT and its extended codes (SQLITE_CONSTRAINT_UNIQUE = 2067, ...).

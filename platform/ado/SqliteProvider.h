@@ -38,6 +38,10 @@ protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
     // A full disk (or a file at the size it may have), a failing disk and a damaged file.
     bool isUnusable() override;
+    // Names the file and the cause in German, with SQLite's own words.
+    QString faultReport(const QString &error) const override;
+    // What the database file is to the user, as fault reports name it.
+    virtual QString fileKind() const { return QStringLiteral("Datenbankdatei"); }
     // For providers that choose their database file only when they open.
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     // Whether the database file opens read-only: a provider whose file is a working copy of

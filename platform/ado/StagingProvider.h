@@ -57,6 +57,8 @@ protected:
     // back into the store.
     virtual void writeBack(const QStringList &tables) = 0;
     bool opensFileReadOnly() const override { return false; }
+    // Its database file holds the store's tables only while it is open.
+    QString fileKind() const override { return QStringLiteral("Arbeitsdatei"); }
 
     // For writeBack: the columns of a staged table and its rows, streamed.
     QList<files::FileColumn> stagedColumns(const QString &table);

@@ -39,8 +39,7 @@ public:
         : m_file(fileName), m_delimiter(delimiter), m_utf8(utf8)
     {
         if (!m_file.open(QIODevice::ReadOnly)) {
-            raiseFileError(QStringLiteral("Die Textdatei „%1“ kann nicht gelesen werden: %2")
-                               .arg(fileName, m_file.errorString()));
+            raiseFileError(fileFaultText(QStringLiteral("Textdatei"), fileName, QStringLiteral("gelesen"), m_file.errorString()));
         }
         const QByteArray head = m_file.peek(3);
         if (head == QByteArrayLiteral("\xEF\xBB\xBF"))
@@ -78,8 +77,8 @@ private:
         const QByteArray bytes = m_file.read(ChunkSize);
         if (bytes.isEmpty()) {
             if (m_file.error() != QFileDevice::NoError) {
-                raiseFileError(QStringLiteral("Die Textdatei „%1“ kann nicht gelesen werden: %2")
-                                   .arg(m_file.fileName(), m_file.errorString()));
+                raiseFileError(fileFaultText(QStringLiteral("Textdatei"), m_file.fileName(), QStringLiteral("gelesen"),
+                                             m_file.errorString()));
             }
             m_atEnd = true;
             if (m_utf8)

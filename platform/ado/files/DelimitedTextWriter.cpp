@@ -74,7 +74,7 @@ void DelimitedTextWriter::fail(const QString &what)
         reason = systemErrorText(ENOSPC);
     else if (code != 0)
         reason = systemErrorText(code);
-    raiseFileError(QStringLiteral("Die Textdatei „%1“ kann nicht %2 werden: %3.").arg(m_file.fileName(), what, reason));
+    raiseFileError(fileFaultText(QStringLiteral("Textdatei"), m_file.fileName(), what, reason));
 }
 
 void DelimitedTextWriter::writeRow(const QVariantList &row)

@@ -33,6 +33,11 @@ QString systemErrorText(int errorNumber)
     }
 }
 
+QString fileFaultText(const QString &kind, const QString &fileName, const QString &failed, const QString &reason)
+{
+    return QStringLiteral("Die %1 „%2“ kann nicht %3 werden: %4.").arg(kind, fileName, failed, reason);
+}
+
 QStringList TableWriter::takeLosses()
 {
     return std::exchange(m_losses, QStringList());

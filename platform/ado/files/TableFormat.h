@@ -72,6 +72,12 @@ private:
 // Why a call on a file failed, in German, by the system's error number (errno): "auf dem
 // Datenträger ist kein Platz mehr frei" for ENOSPC.
 DRC_ADO_EXPORT QString systemErrorText(int errorNumber);
+// The German report of a store's file that cannot be used, which names it: "Die Textdatei
+// „name“ kann nicht geschrieben werden: auf dem Datenträger ist kein Platz mehr frei." kind
+// is what the file is to the user ("Textdatei", "Datenbankdatei"), failed what could not be
+// done ("gelesen", "geschrieben"), reason why.
+DRC_ADO_EXPORT QString fileFaultText(const QString &kind, const QString &fileName, const QString &failed,
+                                     const QString &reason);
 
 // A column of a guessed type with that type's size; text columns whose longest value
 // exceeds 255 characters become long texts.

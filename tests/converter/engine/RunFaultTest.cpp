@@ -234,8 +234,13 @@ struct FaultCase
     std::function<void(CConverter &, std::optional<FileSizeLimit> &)> fault;
     QStringList sourceExtras;
     const char *storeText;   // what the store's own report says
-    // The target table, which the run fills: where the run makes it, it has room.
-    enum { MadeByTheRun, OnSmallDisk, OfFewRows } targetTable = MadeByTheRun;
+    // The target table, which the run fills: where the run makes it, it has room, unless the
+    // target's file is on a small file system the test mounts.
+    enum { MadeByTheRun, OnSmallDisk, OfFewRows, OnSmallFileSystem } targetTable = MadeByTheRun;
+    // The German report that names the store (%1: its file, data source or server) and the
+    // cause, and whether it is the source's.
+    const char *storeReport = nullptr;
+    bool sourceFails = false;
 };
 
 class FatalFaultTest : public RunFaultTest, public ::testing::WithParamInterface<FaultCase>
@@ -245,6 +250,12 @@ class FatalFaultTest : public RunFaultTest, public ::testing::WithParamInterface
 TEST_P(FatalFaultTest, EndsTheJobAndTheRunWithTheStoresReport)
 {
     const FaultCase &c = GetParam();
+    std::optional<support::SmallFileSystem> smallDisk;
+    if (c.targetTable == FaultCase::OnSmallFileSystem) {
+        smallDisk.emplace(m_targetDir.path(), 96 * 1024);
+        if (!smallDisk->isMounted())
+            GTEST_SKIP() << "only root mounts a small file system here";
+    }
     if (!prepare(c.source, c.target, 3000, c.sourceExtras))
         DRC_SKIP_WITHOUT_SERVER(m_skipReason);
     if (c.targetTable == FaultCase::OnSmallDisk) {
@@ -269,6 +280,21 @@ TEST_P(FatalFaultTest, EndsTheJobAndTheRunWithTheStoresReport)
 
     EXPECT_TRUE(r.result.contains(QLatin1String(c.storeText), Qt::CaseInsensitive)) << qPrintable(r.result);
     EXPECT_TRUE(r.result.contains(QStringLiteral("Ein Fehler ist aufgetreten!"))) << qPrintable(r.result);
+    if (c.storeReport) {
+        CDatabase &store = c.sourceFails ? *m_project.SourceDataBase() : *m_project.DestDataBase();
+        const QString name = !store.DatabaseFileName.isEmpty() ? store.DatabaseFileName
+                             : !store.DataSourceName.isEmpty() ? store.DataSourceName
+                                                               : store.ServerName;
+        const QString report = QString::fromUtf8(c.storeReport).arg(name);
+        EXPECT_TRUE(r.result.contains(report)) << qPrintable(report) << "\n" << qPrintable(r.result);
+        EXPECT_TRUE(r.log.contains(QString(report).replace(QDir::toNativeSeparators(m_dir.path()), QStringLiteral("<Ordner>"))))
+            << qPrintable(r.log);
+        // A file's report is the system's words and SQLite's only, in one kind of quotes.
+        for (const QString &line : (r.log + r.result).split(QStringLiteral("\r\n"))) {
+            if (!store.DatabaseFileName.isEmpty() && line.contains(QStringLiteral("Datenbankdatei")))
+                EXPECT_FALSE(line.contains(u'\'') || line.contains(u'´')) << qPrintable(line);
+        }
+    }
     EXPECT_FALSE(r.log.contains(QStringLiteral("Es wurden "))) << qPrintable(r.log);
     EXPECT_FALSE(r.log.contains(QStringLiteral("Bearbeite Konvertierung der Tabelle ") + SecondSource)) << qPrintable(r.log);
     // No report for each record that follows: the rows a store lost with the fault (at
@@ -283,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"PostgresSourceLost", Kind::PostgresDsn, Kind::PostgresDsn,
                   [](CConverter &project, std::optional<FileSizeLimit> &) { endConnection(*project.SourceDataBase()); },
-                  {}, "terminat"},
+                  {}, "terminat", FaultCase::MadeByTheRun, "Die Verbindung zu der Datenquelle „%1“ ist abgebrochen: ",
+                  true},
         FaultCase{"SqliteSourceCutShort", Kind::Access, Kind::Access,
                   [](CConverter &project, std::optional<FileSizeLimit> &) {
                       QFile file(project.SourceDataBase()->DatabaseFileName);
@@ -291,21 +318,32 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   // Counted by the index, at the file's end: the rows are not read yet.
                   {QStringLiteral("CREATE INDEX stoerung_nr ON \"Stoerung Quelle\" (nr)")},
-                  "malformed"},
+                  "malformed", FaultCase::MadeByTheRun,
+                  "Die Datenbankdatei „%1“ kann nicht gelesen werden: sie ist beschädigt (SQLite: database disk image is "
+                  "malformed).",
+                  true},
         FaultCase{"PostgresTargetLost", Kind::PostgresDsn, Kind::PostgresDsn,
                   [](CConverter &project, std::optional<FileSizeLimit> &) { endConnection(*project.DestDataBase()); },
-                  {}, "terminat"},
+                  {}, "terminat", FaultCase::MadeByTheRun, "Die Verbindung zu der Datenquelle „%1“ ist abgebrochen: "},
         FaultCase{"MariaDbTargetLost", Kind::MariaDbDsn, Kind::MySql,
                   [](CConverter &project, std::optional<FileSizeLimit> &) { endConnection(*project.DestDataBase()); },
-                  {}, "server"},
-        FaultCase{"SqliteTargetDiskFull", Kind::Access, Kind::Access,
-                  [](CConverter &, std::optional<FileSizeLimit> &limit) { limit.emplace(64 * 1024); }, {}, "disk"},
+                  {}, "server", FaultCase::MadeByTheRun, "Die Verbindung zu dem MySQL-Server „%1“ ist abgebrochen: "},
+        FaultCase{"SqliteTargetFileTooLarge", Kind::Access, Kind::Access,
+                  [](CConverter &, std::optional<FileSizeLimit> &limit) { limit.emplace(64 * 1024); }, {}, "disk",
+                  FaultCase::MadeByTheRun,
+                  "Die Datenbankdatei „%1“ kann nicht geschrieben werden: die Datei würde größer, als der Datenträger "
+                  "oder die Grenze des Prozesses erlaubt (SQLite: disk I/O error)."},
+        FaultCase{"SqliteTargetDiskFull", Kind::Access, Kind::Access, [](CConverter &, std::optional<FileSizeLimit> &) {},
+                  {}, "database or disk is full", FaultCase::OnSmallFileSystem,
+                  "Die Datenbankdatei „%1“ kann nicht geschrieben werden: auf dem Datenträger ist kein Platz mehr frei "
+                  "(SQLite: database or disk is full)."},
         // The server's disk or the table is full, its connection lives on.
         FaultCase{"PostgresTargetDiskFull", Kind::Access, Kind::PostgresDsn,
                   [](CConverter &, std::optional<FileSizeLimit> &) {}, {}, "No space left on device",
-                  FaultCase::OnSmallDisk},
+                  FaultCase::OnSmallDisk, "Bei der Datenquelle „%1“ ist kein Platz mehr frei: "},
         FaultCase{"MariaDbTargetTableFull", Kind::Access, Kind::MySql,
-                  [](CConverter &, std::optional<FileSizeLimit> &) {}, {}, "is full", FaultCase::OfFewRows}),
+                  [](CConverter &, std::optional<FileSizeLimit> &) {}, {}, "is full", FaultCase::OfFewRows,
+                  "Bei dem MySQL-Server „%1“ ist kein Platz mehr frei: "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A source that has fewer rows when it is read than when they were counted: what it has is
