@@ -203,7 +203,8 @@ bool columnUtf16(Handle stmt, int column, QString &text, bool &null)
         }
         any = true;
         // A piece that does not hold the rest fills the buffer but for its terminating zero.
-        const bool more = r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer));
+        const bool more =
+            r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer));
         text += fromWide(buffer, more ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
                                       : qsizetype(indicator) / qsizetype(sizeof(SQLWCHAR)));
         if (!more)

@@ -487,16 +487,17 @@ void Provider::raiseError(const QString &text, bool integrityViolation) const
 {
     // A statement of a store that is no longer usable failed for the store's fault, which
     // names the store.
-    const QString shown = !m_fault.isEmpty()           ? m_fault
-                          : text.trimmed().isEmpty() ? QStringLiteral("Die Anweisung wurde von der Datenbank abgewiesen.")
-                                                     : text.trimmed();
+    QString shown = !m_fault.isEmpty() ? m_fault : text.trimmed();
+    if (shown.isEmpty())
+        shown = QStringLiteral("Die Anweisung wurde von der Datenbank abgewiesen.");
     errors::raise(integrityViolation ? errors::IntegrityViolation : errors::CommandFailed, shown, Source);
 }
 
 void Provider::raiseOpenError(const QSqlError &error) const
 {
     errors::raise(errors::ProviderFailure,
-                  QStringLiteral("Die Verbindung zu %1 konnte nicht geöffnet werden: %2").arg(m_displayName, storeText(error)),
+                  QStringLiteral("Die Verbindung zu %1 konnte nicht geöffnet werden: %2")
+                      .arg(m_displayName, storeText(error)),
                   Source);
 }
 

@@ -113,8 +113,8 @@ QVariant columnValue(sqlite3_stmt *statement, int column, int adoType)
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
                           sqlite3_column_bytes(statement, column));
     default: {
-        const QString text = vb::textFromUtf8(
-            {reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), sqlite3_column_bytes(statement, column)});
+        const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const QString text = vb::textFromUtf8({bytes, sqlite3_column_bytes(statement, column)});
         switch (adoType) {
         case adDBDate: {
             const QDate d = QDate::fromString(text.left(10), Qt::ISODate);

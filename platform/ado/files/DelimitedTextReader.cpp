@@ -39,7 +39,8 @@ public:
         : m_file(fileName), m_delimiter(delimiter), m_utf8(utf8)
     {
         if (!m_file.open(QIODevice::ReadOnly)) {
-            raiseFileError(fileFaultText(QStringLiteral("Textdatei"), fileName, QStringLiteral("gelesen"), m_file.errorString()));
+            raiseFileError(
+                fileFaultText(QStringLiteral("Textdatei"), fileName, QStringLiteral("gelesen"), m_file.errorString()));
         }
         const QByteArray head = m_file.peek(3);
         if (head == QByteArrayLiteral("\xEF\xBB\xBF"))

@@ -76,8 +76,7 @@ DRC_ADO_EXPORT QString systemErrorText(int errorNumber);
 // „name“ kann nicht geschrieben werden: auf dem Datenträger ist kein Platz mehr frei." kind
 // is what the file is to the user ("Textdatei", "Datenbankdatei"), failed what could not be
 // done ("gelesen", "geschrieben"), reason why.
-DRC_ADO_EXPORT QString fileFaultText(const QString &kind, const QString &fileName, const QString &failed,
-                                     const QString &reason);
+QString fileFaultText(const QString &kind, const QString &fileName, const QString &failed, const QString &reason);
 
 // A column of a guessed type with that type's size; text columns whose longest value
 // exceeds 255 characters become long texts.

@@ -119,7 +119,8 @@ TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
 
     // A number that single precision holds only as 0 arrives as 0, named, from either column.
     for (const char *column : {"f", "s"}) {
-        EXPECT_TRUE(r.log.contains(warning(1, column, QStringLiteral("die Zahl 1E-50 ist zu klein")))) << qPrintable(r.log);
+        EXPECT_TRUE(r.log.contains(warning(1, column, QStringLiteral("die Zahl 1E-50 ist zu klein"))))
+            << qPrintable(r.log);
         EXPECT_TRUE(r.log.contains(warning(4, column, QStringLiteral("die Zahl 4.94065645841247E-324 ist zu klein"))))
             << qPrintable(r.log);
     }

@@ -287,8 +287,8 @@ TEST_P(FatalFaultTest, EndsTheJobAndTheRunWithTheStoresReport)
                                                                : store.ServerName;
         const QString report = QString::fromUtf8(c.storeReport).arg(name);
         EXPECT_TRUE(r.result.contains(report)) << qPrintable(report) << "\n" << qPrintable(r.result);
-        EXPECT_TRUE(r.log.contains(QString(report).replace(QDir::toNativeSeparators(m_dir.path()), QStringLiteral("<Ordner>"))))
-            << qPrintable(r.log);
+        const QString logged = QString(report).replace(QDir::toNativeSeparators(m_dir.path()), QStringLiteral("<Ordner>"));
+        EXPECT_TRUE(r.log.contains(logged)) << qPrintable(logged) << "\n" << qPrintable(r.log);
         // A file's report is the system's words and SQLite's only, in one kind of quotes.
         for (const QString &line : (r.log + r.result).split(QStringLiteral("\r\n"))) {
             if (!store.DatabaseFileName.isEmpty() && line.contains(QStringLiteral("Datenbankdatei")))
@@ -333,8 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
                   FaultCase::MadeByTheRun,
                   "Die Datenbankdatei „%1“ kann nicht geschrieben werden: die Datei würde größer, als der Datenträger "
                   "oder die Grenze des Prozesses erlaubt (SQLite: disk I/O error)."},
-        FaultCase{"SqliteTargetDiskFull", Kind::Access, Kind::Access, [](CConverter &, std::optional<FileSizeLimit> &) {},
-                  {}, "database or disk is full", FaultCase::OnSmallFileSystem,
+        FaultCase{"SqliteTargetDiskFull", Kind::Access, Kind::Access,
+                  [](CConverter &, std::optional<FileSizeLimit> &) {}, {}, "database or disk is full",
+                  FaultCase::OnSmallFileSystem,
                   "Die Datenbankdatei „%1“ kann nicht geschrieben werden: auf dem Datenträger ist kein Platz mehr frei "
                   "(SQLite: database or disk is full)."},
         // The server's disk or the table is full, its connection lives on.

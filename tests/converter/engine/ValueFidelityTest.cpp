@@ -56,7 +56,8 @@ protected:
         QStringList held;
         const fidelity::Table table = whileOpen(target, [&] {
             const QString name = target.QuoteName(m_targetName);
-            std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + name));
+            std::unique_ptr<ado::Recordset> found(
+                target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + name));
             for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
                 const fidelity::Case &c = fidelity::cases().at(i);
                 if (!c.column || !readBackLoses(c, fidelity::columnNamed(c.column)))
@@ -67,8 +68,11 @@ protected:
                         .arg(fidelity::number(i))
                         .arg(target.QuoteName(QLatin1String(c.column)),
                              fidelity::sqliteText(c.expected.mid(1, c.expected.size() - 2)))));
-                if (vb::CLng(count->value(0)) != 1)
-                    held << QStringLiteral("%1 (%2): nicht gespeichert").arg(fidelity::number(i)).arg(QLatin1String(c.label));
+                if (vb::CLng(count->value(0)) != 1) {
+                    held << QStringLiteral("%1 (%2): nicht gespeichert")
+                                .arg(fidelity::number(i))
+                                .arg(QLatin1String(c.label));
+                }
             }
             return fidelity::readTable(*found);
         });
