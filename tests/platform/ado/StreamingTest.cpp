@@ -254,6 +254,12 @@ TEST_F(MariaDbPages, PagedRowsAreTheStatementsRows)
              QStringLiteral("SELECT CONCAT(ELT(1 + seq % 2, 'ä', 'B'), seq), seq * 7 FROM seq_1_to_12000"));
     generate(QStringLiteral("pages_nokey"), QStringLiteral("id INTEGER, v INTEGER"),
              QStringLiteral("SELECT seq, seq * 7 FROM seq_1_to_12000"));
+    // Half the keys begin with U+FEFF, which orders them after the others: the last key of all
+    // is one of them, and the pages end with it only when it is read with that character.
+    generate(QStringLiteral("pages_mark"),
+             QStringLiteral("code VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL PRIMARY KEY, v INTEGER"),
+             QStringLiteral("SELECT CONCAT(IF(seq % 2 = 1, CHAR(0xEFBBBF USING utf8mb4), ''), seq), seq * 7 "
+                            "FROM seq_1_to_12000"));
 
     const struct
     {
@@ -273,6 +279,7 @@ TEST_F(MariaDbPages, PagedRowsAreTheStatementsRows)
         {"SELECT * FROM pages_two WHERE b % 3 <> 0", 0, "SELECT COUNT(*), SUM(v) FROM pages_two WHERE b % 3 <> 0"},
         {"SELECT * FROM pages_text", 0, "SELECT COUNT(*), SUM(v) FROM pages_text"},
         {"SELECT * FROM pages_latin", 0, "SELECT COUNT(*), SUM(v) FROM pages_latin"},
+        {"SELECT * FROM pages_mark", 0, "SELECT COUNT(*), SUM(v) FROM pages_mark"},
         {"SELECT * FROM pages_nokey", 0, "SELECT COUNT(*), SUM(v) FROM pages_nokey"},
         {"SELECT * FROM pages_one ORDER BY v DESC", 0, "SELECT COUNT(*), SUM(v) FROM pages_one"},
         {"SELECT * FROM pages_one ORDER BY v DESC", 6000, "SELECT COUNT(*), SUM(v) FROM pages_one WHERE id > 6000"},
