@@ -273,3 +273,99 @@ TEST_F(TableMadeMeanwhileTest, TheJobWritesIntoIt)
 }
 
 } // namespace
+
+namespace {
+
+const QString NamesTable = QStringLiteral("Mime Namen");
+const QString NamesTarget = QStringLiteral("Mime_Namen");
+
+struct NamesCase
+{
+    const char *name;
+    Kind source;
+    int language;
+    bool mappedBefore; // the job's mapping as a project file from before keeps it
+};
+
+// Source columns whose names the target takes only renamed ("typ", one with a blank and a
+// dot), read from each kind of source by a generated conversion in each language: every
+// value arrives. A job mapped before keeps the renamed names on its source side too, as its
+// project file holds them; its script made anew still reads what the source delivers.
+class SourceNamesRunTest : public EngineTest, public ::testing::WithParamInterface<NamesCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_configured)
+            tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), NamesTable)});
+    }
+
+    static QString quoted(CDatabase &store, const QString &name)
+    {
+        return whileOpen(store, [&] { return store.QuoteName(name); });
+    }
+
+    // The mapping as jobs were made before: the source side named as the target side.
+    void mapAsBefore(CJob &made)
+    {
+        CJobItemColumns *sourceColumns = made.JobSource()->Columns();
+        CJobItemColumns *targetColumns = made.JobDest()->Columns();
+        for (int i = 1; i <= sourceColumns->Count(); ++i) {
+            CJobItemColumn *from = sourceColumns->Item(vb::Variant(i));
+            const QString renamed = targetColumns->Item(vb::Variant(i))->TargetColumn;
+            from->TargetColumn = renamed;
+            from->DisplayName = renamed;
+            targetColumns->Item(vb::Variant(i))->SourceColumn = renamed;
+        }
+    }
+
+    QTemporaryDir m_targetDir;
+    bool m_configured = false;
+};
+
+TEST_P(SourceNamesRunTest, EverySourceFieldIsReadAndArrives)
+{
+    const NamesCase &c = GetParam();
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    const QString reason = configure(source, c.source, m_dir, QStringLiteral("quelle.mdb"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    ASSERT_EQ(configure(target, Kind::Access, m_targetDir, QStringLiteral("ziel.mdb")), QString());
+    m_configured = true;
+    TearDown();
+    const QString table = quoted(source, NamesTable);
+    const QString numberColumn = quoted(source, QStringLiteral("Kunden Nr."));
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (typ VARCHAR(60) NOT NULL PRIMARY KEY, %2 VARCHAR(20), endungen VARCHAR(40))")
+                         .arg(table, numberColumn),
+                     QStringLiteral("INSERT INTO %1 VALUES ('application/pdf', 'K 1.', 'pdf')").arg(table),
+                     QStringLiteral("INSERT INTO %1 VALUES ('text/plain', NULL, 'txt text')").arg(table)});
+    makeJobs(NamesTable);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    CJob *ours = job();
+    EXPECT_EQ(ours->JobDest()->Columns()->Item(vb::Variant(1))->TargetColumn, QStringLiteral("TYP_Field"));
+    if (c.mappedBefore)
+        mapAsBefore(*ours);
+    convertIn(c.language, QString());
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(rows(target, NamesTarget),
+              (QStringList{QStringLiteral("application/pdf|K 1.|pdf"), QStringLiteral("text/plain|-|txt text")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SourceNamesRunTest,
+    ::testing::Values(NamesCase{"Sqlite_VBScript", Kind::Access, sclVBScript, false},
+                      NamesCase{"Sqlite_JScript_MappedBefore", Kind::Access, sclJavaScript, true},
+                      NamesCase{"MariaDbMySqlPage_VBScript", Kind::MySql, sclVBScript, false},
+                      NamesCase{"MariaDbMySqlPage_JScript_MappedBefore", Kind::MySql, sclJavaScript, true},
+                      NamesCase{"MariaDbOdbc_JScript", Kind::MariaDbDsn, sclJavaScript, false},
+                      NamesCase{"PostgresOdbc_VBScript", Kind::PostgresDsn, sclVBScript, false},
+                      NamesCase{"PostgresOdbc_VBScript_MappedBefore", Kind::PostgresDsn, sclVBScript, true},
+                      NamesCase{"Firebird_JScript", Kind::Interbase, sclJavaScript, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
