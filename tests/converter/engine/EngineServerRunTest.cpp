@@ -35,11 +35,6 @@ protected:
         }
     }
 
-    static QString quoted(CDatabase &store, const QString &name)
-    {
-        return whileOpen(store, [&] { return store.QuoteName(name); });
-    }
-
     QTemporaryDir m_targetDir;
     bool m_configured = false;
 };
@@ -298,11 +293,6 @@ protected:
     {
         if (m_configured)
             tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), NamesTable)});
-    }
-
-    static QString quoted(CDatabase &store, const QString &name)
-    {
-        return whileOpen(store, [&] { return store.QuoteName(name); });
     }
 
     // The mapping as jobs were made before: the source side named as the target side.

@@ -107,11 +107,6 @@ protected:
         }
     }
 
-    static QString quoted(CDatabase &store, const QString &name)
-    {
-        return whileOpen(store, [&] { return store.QuoteName(name); });
-    }
-
     // Both stores of the kinds, with two source tables of rows and what the statements
     // add; false when a server is missing (the test then skips).
     bool prepare(Kind source, Kind target, int rows, const QStringList &sourceExtras = {})
