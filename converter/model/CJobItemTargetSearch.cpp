@@ -28,7 +28,7 @@ const QString NoRow = QStringLiteral(" WHERE 1 = 0");
 
 converter::BoundStatement plainStatement(const QString &text)
 {
-    return converter::BoundStatement{text, {}, text};
+    return converter::BoundStatement{text, {}, text, {}};
 }
 
 } // namespace
@@ -69,7 +69,9 @@ converter::BoundStatement CJobItem::targetSearch(QString &error, const converter
             search << QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE  ") + table + u'.'
                           + targetSyntax.name(target->KeyField) + QStringLiteral(" = ");
             search.value(sourceKeyValue(), target->GetColumnFieldType(target->KeyField));
-            return search.statement();
+            converter::BoundStatement statement = search.statement();
+            statement.rowKey = QStringList{target->KeyField};
+            return statement;
         }
 
         if (m_columns->Count() == 0)
