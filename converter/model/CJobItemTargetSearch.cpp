@@ -108,8 +108,9 @@ QString CJobItem::outlookItemSearch(const converter::StoreSyntax &targetSyntax) 
     const CJobItem *source = m_job->JobSource();
     const vb::Variant value = source->Recordset()->fields()->Item(vb::Variant(source->KeyField))->value();
     // The key goes in as a text of the filter syntax, so that an apostrophe or a bracket in
-    // it finds the contact that holds exactly that value and changes no other condition.
-    const QString key = vb::CStr(common::NzTrimSafe(value, vb::Variant(QString())));
+    // it finds the contact that holds exactly that value and changes no other condition;
+    // blanks at its ends included, as the contact keeps them.
+    const QString key = vb::CStr(common::Nz(value, vb::Variant(QString())));
     return converter::quotedName(target->KeyField, QStringLiteral("["), QStringLiteral("]")) + QStringLiteral(" = ")
            + targetSyntax.textLiteral(key);
 }
