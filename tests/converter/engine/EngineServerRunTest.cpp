@@ -419,4 +419,69 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateTarget{"FirebirdWithKey", Kind::Interbase, Made::WithKey}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A job with CancelOnError whose rows the target refuses ends once, and says so once, however
+// many of its rows waited in the write group and fail when it is written: every failed row
+// is still reported on its own.
+struct RefusedRowsCase
+{
+    const char *name;
+    Kind kind;
+    bool lastScriptFails;   // the last record fails in its script, after the refused rows
+};
+
+const QString HeldTable = QStringLiteral("Engine_Vorhanden");
+
+class RefusedRowsTest : public SqliteToServerTest, public ::testing::WithParamInterface<RefusedRowsCase>
+{
+};
+
+TEST_P(RefusedRowsTest, CancelOnErrorEndsTheJobOnce)
+{
+    const RefusedRowsCase &c = GetParam();
+    const QString reason = useStores(c.kind, HeldTable);
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    constexpr int Rows = 40;
+    QStringList values;
+    for (int nr = 1; nr <= Rows; ++nr)
+        values << QStringLiteral("(%1, 'Name %1')").arg(nr);
+    execAll(source, {QStringLiteral("CREATE TABLE Engine_Vorhanden (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40))"),
+                     QStringLiteral("INSERT INTO Engine_Vorhanden VALUES ") + values.join(u',')});
+    const QString table = quoted(target, HeldTable);
+    const QString nr = quoted(target, QStringLiteral("nr"));
+    const QString name = quoted(target, QStringLiteral("name"));
+    QStringList held{QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 VARCHAR(40))").arg(table, nr, name)};
+    for (int n = 1; n < Rows; ++n)
+        held << QStringLiteral("INSERT INTO %1 VALUES (%2, 'alt')").arg(table).arg(n);
+    execAll(target, held);
+    makeJobs(HeldTable);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    job()->CancelOnError = true;
+    if (c.lastScriptFails)
+        convertIn(sclVBScript, QStringLiteral("\tIf CLng(Source.Fields(\"nr\")) = %1 Then Err.Raise 5\r\n").arg(Rows));
+
+    const RunOutcome r = run();
+    EXPECT_NE(r.result, QString());
+    EXPECT_GE(r.errorCount, 1) << qPrintable(r.log);
+    EXPECT_EQ(r.log.count(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen.")), 1)
+        << qPrintable(r.log);
+    EXPECT_FALSE(r.log.contains(QStringLiteral("Job.CancelOnError = Falsch"))) << qPrintable(r.log);
+    EXPECT_EQ(r.log.count(QString(60, u'#')), 2 * r.errorCount) << "a report between two lines for each failed record";
+    const QStringList written = rows(target, HeldTable);
+    EXPECT_EQ(written.filter(QStringLiteral("|alt")).size(), Rows - 1) << "no row the target held was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedRowsTest,
+                         ::testing::Values(RefusedRowsCase{"Sqlite", Kind::Access, false},
+                                           RefusedRowsCase{"MySqlPage", Kind::MySql, false},
+                                           RefusedRowsCase{"MySqlPageLastScriptFails", Kind::MySql, true},
+                                           RefusedRowsCase{"MariaDbDsn", Kind::MariaDbDsn, false},
+                                           RefusedRowsCase{"MariaDbDsnLastScriptFails", Kind::MariaDbDsn, true},
+                                           RefusedRowsCase{"Postgres", Kind::PostgresDsn, false},
+                                           RefusedRowsCase{"PostgresLastScriptFails", Kind::PostgresDsn, true},
+                                           RefusedRowsCase{"Firebird", Kind::Interbase, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
