@@ -69,16 +69,17 @@ void Provider::detachGroup(GroupedTransaction *group)
     }
 }
 
-std::shared_ptr<RowWriter> Provider::rowWriter(const QString &table, const QList<FieldInfo> &fields)
+std::shared_ptr<RowWriter> Provider::rowWriter(const QString &table, const QList<FieldInfo> &fields,
+                                               const QStringList &rowKey)
 {
     for (const std::shared_ptr<RowWriter> &writer : std::as_const(m_writers)) {
-        if (writer->table() == table && writer->fields() == fields)
+        if (writer->table() == table && writer->fields() == fields && writer->rowKey() == rowKey)
             return writer;
     }
     constexpr qsizetype Capacity = 8;
     if (m_writers.size() >= Capacity)
         m_writers.removeFirst();
-    m_writers.append(std::make_shared<RowWriter>(*this, table, fields));
+    m_writers.append(std::make_shared<RowWriter>(*this, table, fields, rowKey));
     return m_writers.last();
 }
 

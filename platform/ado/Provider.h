@@ -151,9 +151,11 @@ public:
     virtual bool keepsPreparedStatements() const { return true; }
     // The reading statements kept prepared on this connection.
     StatementCache &statements() { return *m_statements; }
-    // The writer of a table's rows for recordsets with these columns: its statements stay
+    // The writer of a table's rows for recordsets with these columns, which finds a row of a
+    // table without primary key by rowKey when given (RowWriter): its statements stay
     // prepared while the connection and the schema stay.
-    std::shared_ptr<RowWriter> rowWriter(const QString &table, const QList<FieldInfo> &fields);
+    std::shared_ptr<RowWriter> rowWriter(const QString &table, const QList<FieldInfo> &fields,
+                                         const QStringList &rowKey = {});
 
     // The write group of the connection, nullptr when rows are committed one by one.
     GroupedTransaction *group() const { return m_group; }

@@ -24,27 +24,41 @@ bool isNull(const vb::Variant &value)
 
 } // namespace
 
-RowWriter::RowWriter(Provider &provider, const QString &table, const QList<FieldInfo> &fields)
-    : m_provider(provider), m_table(table), m_quotedTable(provider.quoteIdentifier(table)), m_fields(fields)
+RowWriter::RowWriter(Provider &provider, const QString &table, const QList<FieldInfo> &fields,
+                     const QStringList &rowKey)
+    : m_provider(provider),
+      m_table(table),
+      m_quotedTable(provider.quoteIdentifier(table)),
+      m_fields(fields),
+      m_rowKey(rowKey)
 {
     for (const FieldInfo &f : fields)
         m_fieldsKnowTables = m_fieldsKnowTables || !f.baseTable.isEmpty();
     // When the provider names base tables, a field without one is an expression.
     for (const FieldInfo &f : fields)
         m_isColumn.append(!m_fieldsKnowTables || f.baseTable.compare(m_table, Qt::CaseInsensitive) == 0);
-    const QStringList key = provider.cachedPrimaryKey(table);
-    for (const QString &keyColumn : key) {
+    m_key = identifyingFields(provider.cachedPrimaryKey(table));
+    m_keyIsPrimary = !m_key.isEmpty();
+    // A table without a key of its own: the caller found the row by these columns, and
+    // finds it by them again, whatever else the row holds.
+    if (!m_keyIsPrimary)
+        m_key = identifyingFields(rowKey);
+}
+
+QList<int> RowWriter::identifyingFields(const QStringList &columns) const
+{
+    QList<int> fields;
+    for (const QString &name : columns) {
         int found = -1;
         for (int i = 0; i < m_fields.size() && found < 0; ++i) {
-            if (isColumn(i) && column(i).compare(keyColumn, Qt::CaseInsensitive) == 0)
+            if (isColumn(i) && column(i).compare(name, Qt::CaseInsensitive) == 0)
                 found = i;
         }
-        if (found < 0) {
-            m_key.clear();
-            return;
-        }
-        m_key.append(found);
+        if (found < 0 || isApproximateType(m_fields.at(found).type))
+            return {};
+        fields.append(found);
     }
+    return fields;
 }
 
 RowWriter::~RowWriter() = default;
@@ -103,7 +117,9 @@ QList<int> RowWriter::whereColumns() const
         return m_key;
     QList<int> columns;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (isColumn(i) && (!isLongType(m_fields.at(i).type) || m_provider.dialect().canCompareLongColumns()))
+        const int type = m_fields.at(i).type;
+        if (isColumn(i) && !isApproximateType(type)
+            && (!isLongType(type) || m_provider.dialect().canCompareLongColumns()))
             columns.append(i);
     }
     if (columns.isEmpty()) {
@@ -158,7 +174,7 @@ void RowWriter::raiseRowCount(qint64 rows) const
 
 void RowWriter::checkSingleRow(const QByteArray &key, const QList<vb::Variant> &originals)
 {
-    if (!m_key.isEmpty())
+    if (m_keyIsPrimary)
         return;
     Q_UNUSED(key);
     QVariantList values;
