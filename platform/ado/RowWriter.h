@@ -20,8 +20,9 @@ class WriteStatement;
 
 // Writes rows of a recordset into its base table with bound values. A row is found by the
 // table's primary key when the recordset holds all key columns; else by the key columns its
-// caller names (those by which it found the row); else by all its original values but
-// floating-point numbers, which may not read back bit for bit (NULL compared with IS NULL).
+// caller names (those by which it found the row); else, and where several rows hold that
+// key, by all its original values but floating-point numbers, which may not read back bit
+// for bit (NULL compared with IS NULL).
 // Finding no row or several is an error; a change without the primary key is counted
 // first, so several rows are never changed.
 //
@@ -83,13 +84,18 @@ private:
     WriteStatement &run(Statement &statement, const QVariantList &values);
     // Runs a statement by the work given, which binds the values itself.
     WriteStatement &run(Statement &statement, const std::function<void(WriteStatement &)> &work);
-    // The WHERE clause that finds a row by its originals, and the values it binds. The
-    // clause depends on which originals are NULL, which whereKey tells.
-    QString where(const QList<vb::Variant> &originals) const;
-    QByteArray whereKey(const QList<vb::Variant> &originals) const;
-    void whereValues(const QList<vb::Variant> &originals, QVariantList &values) const;
-    QList<int> whereColumns() const;
-    void checkSingleRow(const QByteArray &key, const QList<vb::Variant> &originals);
+    // The WHERE clause that finds a row by the originals of the columns given, and the values
+    // it binds. The clause depends on which originals are NULL, which whereKey tells.
+    QString where(const QList<int> &columns, const QList<vb::Variant> &originals) const;
+    QByteArray whereKey(const QList<int> &columns, const QList<vb::Variant> &originals) const;
+    void whereValues(const QList<int> &columns, const QList<vb::Variant> &originals, QVariantList &values) const;
+    // Every column whose original can be compared: not floating-point numbers, which may not
+    // read back bit for bit, nor long values where the store cannot compare them.
+    QList<int> comparableColumns() const;
+    // The columns that find exactly the row of the originals; throws when no row or several
+    // hold them.
+    QList<int> findingColumns(const QList<vb::Variant> &originals);
+    qint64 countRows(const QList<int> &columns, const QList<vb::Variant> &originals);
     [[noreturn]] void raiseRowCount(qint64 rows) const;
 
     Provider &m_provider;
@@ -99,7 +105,7 @@ private:
     bool m_fieldsKnowTables = false;
     QList<bool> m_isColumn;
     QStringList m_rowKey;
-    QList<int> m_key;             // the fields that find a row, none when all originals do
+    QList<int> m_key;             // the fields that find a row, none when the originals do
     bool m_keyIsPrimary = false;  // a row is found by its primary key: no count needed
     std::unordered_map<QByteArray, Statement, KeyHash> m_statements;
     Statement m_once;   // a statement that is not kept, for the time of one call

@@ -122,8 +122,8 @@ TEST_P(RecordUpdate, RowsWithoutKeyAreFoundByAllOriginalValuesAndNeverSeveral)
 }
 
 // Numbers that need all 17 digits may not read back from a driver bit for bit: a row of a
-// table without primary key is found by the row key its caller names, else by its other
-// values, and never by comparing such numbers. Where only they tell two rows apart, the
+// table without primary key is found by the row key its caller names, by its other values
+// where the key does not tell it alone, and never by comparing such numbers. Where only they tell two rows apart, the
 // change is refused and no row is touched.
 TEST_P(RecordUpdate, RowsWithoutKeyAreNotFoundByTheirApproximateNumbers)
 {
@@ -135,7 +135,8 @@ TEST_P(RecordUpdate, RowsWithoutKeyAreNotFoundByTheirApproximateNumbers)
             const char *name;
             double share;
             int n;
-        } rows[] = {{"a", 2.0 / 3.0, 1}, {"b", 0.1 * 7, 2}, {"c", 1.0 / 3.0, 3}, {"d", 2.0 / 3.0, 4}, {"d", 0.1 * 7, 4}};
+        } rows[] = {{"a", 2.0 / 3.0, 1}, {"b", 0.1 * 7, 2}, {"c", 1.0 / 3.0, 3}, {"d", 2.0 / 3.0, 4}, {"d", 0.1 * 7, 4},
+                      {"e", 2.0 / 3.0, 5}, {"e", 2.0 / 3.0, 6}};
         for (const auto &row : rows) {
             rs->AddNew();
             set(*rs, "name", vb::Variant(row.name));
@@ -158,6 +159,7 @@ TEST_P(RecordUpdate, RowsWithoutKeyAreNotFoundByTheirApproximateNumbers)
         {"c", {QStringLiteral("share")}, true},   // a row key of approximate numbers is not used
         {"d", {}, false},
         {"d", {QStringLiteral("name")}, false},
+        {"e", {QStringLiteral("name")}, true},   // several rows hold the key: the others tell them apart
     };
     for (const Case &c : cases) {
         Recordset rs;
@@ -178,7 +180,8 @@ TEST_P(RecordUpdate, RowsWithoutKeyAreNotFoundByTheirApproximateNumbers)
             EXPECT_NE(number, errors::RowNotFound) << c.name;
         }
     }
-    EXPECT_EQ(count("upd_approx", "n > 10"), 3);
+    EXPECT_EQ(count("upd_approx", "n > 10"), 4);
+    EXPECT_EQ(count("upd_approx", "name = 'e' AND n > 10"), 1);
     EXPECT_EQ(count("upd_approx", "name = 'd' AND n = 4"), 2) << "a refused change must not touch any row";
 }
 
