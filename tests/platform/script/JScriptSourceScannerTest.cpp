@@ -189,7 +189,7 @@ TEST(JScriptSourceScanner, KeepsLinesAndLeavesBrokenTextsAlone)
 // reads them all the same.)
 TEST(JScriptSourceScanner, NestedCodeIsReadInOnePass)
 {
-    constexpr int Depth = 20000;
+    constexpr int Depth = 40000;
     QString arrows = QStringLiteral("var f = ");
     for (int i = 0; i < Depth; ++i)
         arrows += QStringLiteral("x => ");

@@ -364,7 +364,7 @@ TEST(JScriptCancel, ReachesEveryTextOfTheLanguage)
 TEST(JScriptMeaning, ProbesChangeNothingAScriptComputes)
 {
     const struct { const char *code; const char *expected; } cases[] = {
-        {"function T() { var r = {in: 10}; var h = r.in / 2; var s = \"/ while (k < 3) k++; //\"; return h + s; }",
+        {"function T() {\n  var r = {in: 10}; var h = r.in / 2; var s = \"/ while (k < 3) k++; //\";\n  return h + s;\n}",
          "5/ while (k < 3) k++; //"},
         {"var t = 8, of = 2, g = 1;\nfunction T() { return t/of/g; }", "4"},
         {"var A = class { m() { return 1; } };\nclass C extends (A) { n() { return this.m() + 1; } }\n"
