@@ -129,35 +129,23 @@ QV4::ReturnedValue compileFunction(const QV4::FunctionObject *f, const QV4::Valu
     return made->asReturnedValue();
 }
 
-QV4::ReturnedValue functionEntry(const QV4::FunctionObject *f, const QV4::Value *thisObject, const QV4::Value *argv,
-                                 int argc)
+// A constructor called, as Function(...) or the constructor of generator functions.
+template<SourceKind Body, QV4::VTable::Call EntryPoints::*Own>
+QV4::ReturnedValue callEntry(const QV4::FunctionObject *f, const QV4::Value *thisObject, const QV4::Value *argv,
+                             int argc)
 {
-    return compileFunction(f, argv, argc, SourceKind::FunctionBody, [&](const QV4::Value *arguments, int count) {
-        return enginesOwn(f->engine()).function(f, thisObject, arguments, count);
+    return compileFunction(f, argv, argc, Body, [&](const QV4::Value *arguments, int count) {
+        return (enginesOwn(f->engine()).*Own)(f, thisObject, arguments, count);
     });
 }
 
-QV4::ReturnedValue newFunctionEntry(const QV4::FunctionObject *f, const QV4::Value *argv, int argc,
-                                    const QV4::Value *newTarget)
+// The same with new, Reflect.construct or super().
+template<SourceKind Body, QV4::VTable::CallAsConstructor EntryPoints::*Own>
+QV4::ReturnedValue constructEntry(const QV4::FunctionObject *f, const QV4::Value *argv, int argc,
+                                  const QV4::Value *newTarget)
 {
-    return compileFunction(f, argv, argc, SourceKind::FunctionBody, [&](const QV4::Value *arguments, int count) {
-        return enginesOwn(f->engine()).newFunction(f, arguments, count, newTarget);
-    });
-}
-
-QV4::ReturnedValue generatorEntry(const QV4::FunctionObject *f, const QV4::Value *thisObject, const QV4::Value *argv,
-                                  int argc)
-{
-    return compileFunction(f, argv, argc, SourceKind::GeneratorBody, [&](const QV4::Value *arguments, int count) {
-        return enginesOwn(f->engine()).generator(f, thisObject, arguments, count);
-    });
-}
-
-QV4::ReturnedValue newGeneratorEntry(const QV4::FunctionObject *f, const QV4::Value *argv, int argc,
-                                     const QV4::Value *newTarget)
-{
-    return compileFunction(f, argv, argc, SourceKind::GeneratorBody, [&](const QV4::Value *arguments, int count) {
-        return enginesOwn(f->engine()).newGenerator(f, arguments, count, newTarget);
+    return compileFunction(f, argv, argc, Body, [&](const QV4::Value *arguments, int count) {
+        return (enginesOwn(f->engine()).*Own)(f, arguments, count, newTarget);
     });
 }
 
@@ -184,11 +172,11 @@ CodeInstrumentation::CodeInstrumentation(QJSEngine *engine) : m_engine(engine)
     enginesOwn(v4);
     v4->evalFunction()->d()->jsCall = evalEntry;
     QV4::Heap::FunctionObject *function = v4->functionCtor()->d();
-    function->jsCall = functionEntry;
-    function->jsConstruct = newFunctionEntry;
+    function->jsCall = callEntry<SourceKind::FunctionBody, &EntryPoints::function>;
+    function->jsConstruct = constructEntry<SourceKind::FunctionBody, &EntryPoints::newFunction>;
     QV4::Heap::FunctionObject *generator = v4->generatorFunctionCtor()->d();
-    generator->jsCall = generatorEntry;
-    generator->jsConstruct = newGeneratorEntry;
+    generator->jsCall = callEntry<SourceKind::GeneratorBody, &EntryPoints::generator>;
+    generator->jsConstruct = constructEntry<SourceKind::GeneratorBody, &EntryPoints::newGenerator>;
     QV4::Scope scope(v4);
     QV4::ScopedObject strings(scope, v4->stringPrototype());
     strings->defineDefaultProperty(TextProbeName, textProbe, 2, QV4::Attr_ReadOnly);
