@@ -264,16 +264,23 @@ TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
 }
 
-// Runs Forever, whose endless work the cancel hook stops from its third question on; a time
-// limit far beyond that tells a script the hook never reached. `head` goes before Forever
-// in the same text; `before` is a text added first.
+// Runs Forever, whose endless work the cancel hook stops from its third question on: it
+// ends within a second of that answer. A time limit far beyond that tells a script the hook
+// never reached. `head` goes before Forever in the same text; `before` is a text added first.
 void expectCancelled(const QString &work, const QString &head = QString(), const QString &before = QString())
 {
     ScriptControl control;
     control.setLanguage(QStringLiteral("JScript"));
     control.setTimeout(20000);
     int asked = 0;
-    control.setCancelHook([&] { return ++asked >= 3; });
+    QElapsedTimer sinceCancel;
+    control.setCancelHook([&] {
+        if (++asked < 3)
+            return false;
+        if (!sinceCancel.isValid())
+            sinceCancel.start();
+        return true;
+    });
     if (!before.isEmpty())
         control.AddCode(before);
     control.AddCode(head + QStringLiteral("function Forever()\n{\n%1\n}\n").arg(work));
@@ -285,7 +292,8 @@ void expectCancelled(const QString &work, const QString &head = QString(), const
         EXPECT_EQ(e.number(), 18) << qPrintable(work);
         EXPECT_EQ(e.description(), QStringLiteral("User interrupt occurred")) << qPrintable(work);
     }
-    EXPECT_GE(asked, 3) << qPrintable(work);
+    ASSERT_TRUE(sinceCancel.isValid()) << "the cancel hook was never asked: " << qPrintable(work);
+    EXPECT_LT(sinceCancel.elapsed(), 1000) << qPrintable(work);
     control.setCancelHook({});
     control.AddCode(QStringLiteral("function Add(a, b) { return a + b; }"));
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
