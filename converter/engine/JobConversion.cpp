@@ -308,6 +308,7 @@ void JobConversion::loadScripts()
         log(m_error);
         throw EndJob{};
     }
+    e.warnIfUnwatched(MainModule);
     if (m_target->DestinationFilterUserDefined) {
         m_step = QStringLiteral("Benutzerdefiniertes Filterscript einfügen");
         m_error = e.AddScriptCode(m_step.text(), m_target->DestinationFilterUserDefinedScript);
@@ -315,6 +316,7 @@ void JobConversion::loadScripts()
             log(m_error);
             throw EndJob{};
         }
+        e.warnIfUnwatched(QStringLiteral("Benutzerdefiniertes Filterscript"));
     }
 }
 
