@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "platform/ado/BlockedSocket_p.h"
@@ -25,7 +24,6 @@ constexpr qint64 CancelGraceMs = 3000;
 struct ScopedWaitCallbackPrivate
 {
     WaitCallback callback;
-    std::thread::id owner;
     bool running = false;   // the callback runs
     // Runs the calls of waitForCall; made with the first.
     std::unique_ptr<CallThread> calls;
@@ -34,17 +32,14 @@ struct ScopedWaitCallbackPrivate
 
 namespace {
 
-ScopedWaitCallbackPrivate *&installed()
-{
-    static ScopedWaitCallbackPrivate *current = nullptr;
-    return current;
-}
+// Each thread has its own: a wait calls only the callback of the thread that waits, which is
+// the one that may let its user interface run.
+thread_local ScopedWaitCallbackPrivate *installed = nullptr;
 
 // The installation that waits of this thread use; nullptr where none is.
 ScopedWaitCallbackPrivate *ours()
 {
-    ScopedWaitCallbackPrivate *wait = installed();
-    return wait && wait->callback && wait->owner == std::this_thread::get_id() ? wait : nullptr;
+    return installed && installed->callback ? installed : nullptr;
 }
 
 // Shuts down what the thread waits on, once it has a thread; true when something was.
@@ -58,13 +53,12 @@ bool release(CallThread *thread)
 ScopedWaitCallback::ScopedWaitCallback(WaitCallback callback) : d(std::make_unique<ScopedWaitCallbackPrivate>())
 {
     d->callback = std::move(callback);
-    d->owner = std::this_thread::get_id();
-    d->previous = std::exchange(installed(), d.get());
+    d->previous = std::exchange(installed, d.get());
 }
 
 ScopedWaitCallback::~ScopedWaitCallback()
 {
-    installed() = d->previous;
+    installed = d->previous;
 }
 
 bool waitCancelled()

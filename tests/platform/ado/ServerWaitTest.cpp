@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "platform/ado/Recordset.h"
 #include "platform/ado/WaitCallback.h"
@@ -151,5 +153,37 @@ TEST_P(FetchWaitTest, CancelGivesUpAFetchOnAServerThatDoesNotAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Servers, FetchWaitTest, ::testing::Values(Postgres),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A callback belongs to the thread that installed it: a wait on another thread, with a
+// callback of its own, calls that one.
+TEST(WaitCallback, EachThreadCallsItsOwnCallback)
+{
+    std::atomic<int> installed{0};
+    const auto waitOnThread = [&](int answer) {
+        int called = 0;
+        const ScopedWaitCallback callback([&] {
+            ++called;
+            return answer == 1;
+        });
+        ++installed;
+        while (installed < 2)
+            std::this_thread::yield();
+        const bool cancelled = waitCancelled();
+        // Both still installed until both have asked.
+        ++installed;
+        while (installed < 4)
+            std::this_thread::yield();
+        return cancelled == (answer == 1) && called == 1;
+    };
+    bool first = false;
+    bool second = false;
+    std::thread one([&] { first = waitOnThread(1); });
+    std::thread two([&] { second = waitOnThread(0); });
+    one.join();
+    two.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(waitCancelled()) << "this thread installed none";
+}
 
 } // namespace
