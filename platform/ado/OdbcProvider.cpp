@@ -78,7 +78,7 @@ void OdbcProvider::open()
         std::optional<odbc::NarrowConnect> narrow;
         if (library == QLatin1String("libmdbodbc.so"))
             narrow.emplace();
-        opened = db.open();
+        opened = openOnServer(db);
     }
     if (!opened)
         raiseOpenError(db.lastError());

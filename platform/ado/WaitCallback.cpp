@@ -5,8 +5,8 @@
 #include <exception>
 #include <utility>
 
-#include "platform/ado/BlockedSocket_p.h"
 #include "platform/ado/CallThread_p.h"
+#include "platform/ado/ServerSockets_p.h"
 #include "platform/ado/WaitCallback_p.h"
 
 namespace ado {
@@ -18,6 +18,8 @@ constexpr std::chrono::milliseconds PollInterval(100);
 // How long a call may go on after it was asked to stop before its server counts as one that
 // does not answer.
 constexpr qint64 CancelGraceMs = 3000;
+// How long the wait goes on trying to give such a server up before it tells that it cannot.
+constexpr qint64 ReleaseTriesMs = 2000;
 
 } // namespace
 
@@ -40,12 +42,6 @@ thread_local ScopedWaitCallbackPrivate *installed = nullptr;
 ScopedWaitCallbackPrivate *ours()
 {
     return installed && installed->callback ? installed : nullptr;
-}
-
-// Shuts down what the thread waits on, once it has a thread; true when something was.
-bool release(CallThread *thread)
-{
-    return thread && shutDownBlockedSockets(thread->threadId());
 }
 
 } // namespace
@@ -78,7 +74,8 @@ bool callsWait()
     return wait && !wait->running;
 }
 
-CallEnd waitForCall(const std::function<void()> &call, const std::function<void()> &cancel)
+CallEnd waitForCall(const std::function<void()> &call, const std::function<void()> &cancel,
+                    const SilentServer &server)
 {
     ScopedWaitCallbackPrivate *wait = callsWait() ? ours() : nullptr;
     if (!wait) {
@@ -93,10 +90,10 @@ CallEnd waitForCall(const std::function<void()> &call, const std::function<void(
         call();
         return CallEnd::Returned;
     }
-    return waitForCall(*wait->calls, cancel);
+    return waitForCall(*wait->calls, cancel, server);
 }
 
-CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
+CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel, const SilentServer &server)
 {
     if (!callsWait()) {
         running.join();
@@ -104,7 +101,9 @@ CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
         return CallEnd::Returned;
     }
     bool cancelled = false;
-    bool givenUp = false;
+    bool callReleased = false;
+    bool cancelReleased = false;
+    bool toldNotReleased = false;
     std::exception_ptr pollFailure;
     QElapsedTimer sinceCancel;
     // The request to cancel waits for its end too: it refers to the caller's statement.
@@ -121,6 +120,8 @@ CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
                 cancelled = true;
                 sinceCancel.start();
                 if (cancel) {
+                    if (server.sockets)
+                        server.sockets->cancelStarts();
                     canceller = std::make_unique<CallThread>();
                     if (!canceller->start(cancel)) {
                         canceller.reset();
@@ -133,18 +134,25 @@ CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
         }
         if (!cancelled || sinceCancel.elapsed() < CancelGraceMs)
             continue;
-        // The server does not answer: neither the call nor the request to cancel it waits
-        // on it any longer.
-        if (!ended && release(&running))
-            givenUp = true;
-        if (!cancelEnded)
-            release(canceller.get());
+        // The server does not answer: neither the call nor the request to cancel it waits on
+        // it any longer. Each is freed once: its thread may close and reuse its descriptors
+        // at once after that.
+        if (!ended && !callReleased)
+            callReleased = server.sockets && server.sockets->releaseCall(running.threadId());
+        if (!cancelEnded && !cancelReleased)
+            cancelReleased = server.sockets && server.sockets->releaseCancel(canceller->threadId());
+        const bool waitsStill = (!ended && !callReleased) || (!cancelEnded && !cancelReleased);
+        if (waitsStill && !toldNotReleased && sinceCancel.elapsed() >= CancelGraceMs + ReleaseTriesMs) {
+            toldNotReleased = true;
+            if (server.notReleased)
+                server.notReleased();
+        }
     }
     canceller.reset();
     running.rethrow();
     if (pollFailure)
         std::rethrow_exception(pollFailure);
-    return givenUp ? CallEnd::GivenUp : cancelled ? CallEnd::Cancelled : CallEnd::Returned;
+    return callReleased ? CallEnd::GivenUp : cancelled ? CallEnd::Cancelled : CallEnd::Returned;
 }
 
 } // namespace ado
