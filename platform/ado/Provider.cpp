@@ -13,6 +13,7 @@
 #include "platform/ado/GroupedTransaction.h"
 #include "platform/ado/ReadStatement.h"
 #include "platform/ado/RowWriter.h"
+#include "platform/ado/ServerSockets_p.h"
 #include "platform/ado/StatementCache.h"
 #include "platform/ado/StatementWarnings.h"
 #include "platform/ado/WaitCallback_p.h"
@@ -114,6 +115,15 @@ void Provider::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    m_sockets.reset();
+}
+
+bool Provider::openOnServer(QSqlDatabase &db)
+{
+    m_sockets = std::make_unique<ServerSockets>();
+    const bool opened = db.open();
+    m_sockets->connected();
+    return opened;
 }
 
 bool Provider::isOpen() const
@@ -338,7 +348,7 @@ void Provider::waitFor(const std::function<void()> &call, const std::function<vo
         call();
         return;
     }
-    if (waitForCall(call, cancel) == CallEnd::GivenUp)
+    if (waitForCall(call, cancel, silentServer()) == CallEnd::GivenUp)
         giveUp();
 }
 
@@ -349,7 +359,7 @@ void Provider::waitFor(CallThread &running, const std::function<void()> &cancel)
         running.rethrow();
         return;
     }
-    if (waitForCall(running, cancel) == CallEnd::GivenUp)
+    if (waitForCall(running, cancel, silentServer()) == CallEnd::GivenUp)
         giveUp();
 }
 
@@ -363,6 +373,16 @@ bool Provider::connectionCall(const std::function<bool()> &call)
     bool answer = false;
     waitFor([&] { answer = call(); }, nullptr);
     return answer;
+}
+
+SilentServer Provider::silentServer()
+{
+    return {m_sockets.get(), [this] {
+                hint(QStringLiteral("Die Verbindung zu %1 kann nicht aufgegeben werden, obwohl ihr Server auch auf den "
+                                    "Abbruch nicht antwortet: das System zeigt nicht, worauf die Anweisung wartet. Der "
+                                    "Abbruch wird wirksam, sobald der Server antwortet.")
+                         .arg(m_displayName));
+            }};
 }
 
 void Provider::giveUp()
