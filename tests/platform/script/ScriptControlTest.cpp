@@ -536,6 +536,9 @@ TEST(ScriptControlNesting, DeeplyNestedValuesEndInAnErrorNotACrash)
         control.setLanguage(QLatin1String(c.language));
         const bool jscript = QLatin1String(c.language) == QLatin1String("JScript");
         control.setMemoryLimit(qint64(jscript ? 512 : 128) << 20);
+        // What is measured is the nesting, not the time: a loaded machine may take longer
+        // than the default limit to build and collect the values.
+        control.setTimeout(ScriptControl::NoTimeout);
         control.AddCode(jscript ? QStringLiteral("function T()\n{\n  var a = [];\n  for (var i = 0; i < 200000; i++) a = [a];\n  ")
                                       + QString::fromUtf8(c.body) + QStringLiteral("\n}\n")
                                 : QStringLiteral("Dim kept\r\nFunction T()\r\nDim a, i\r\na = Array()\r\n"
