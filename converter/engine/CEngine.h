@@ -76,6 +76,9 @@ private:
     QString runProject();
     void InitScripting(const QString &caption);
     QString AddScriptCode(const QString &action, const QString &code);
+    // After a script was added: a warning in the run log where Cancel and the time limit
+    // cannot reach all of what it does (the line of it the Script Control names).
+    void warnIfUnwatched(const QString &script);
     void ShowInfo(const QString &text);
     void SetProgressTotal(int kind, qint64 value);
     void SetProgress(int kind, qint64 value);

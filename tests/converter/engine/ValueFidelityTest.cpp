@@ -34,11 +34,6 @@ protected:
         tryExecAll(target, {QStringLiteral("DROP TABLE ") + quoted(target, m_targetName)});
     }
 
-    static QString quoted(CDatabase &store, const QString &name)
-    {
-        return whileOpen(store, [&] { return store.QuoteName(name); });
-    }
-
     // Firebird's Qt driver decodes CHAR and VARCHAR columns itself and drops a U+FEFF at the
     // start of a text (the README says so): such a value is not read back as it is.
     bool readBackLoses(const fidelity::Case &c, const fidelity::Column &column) const
