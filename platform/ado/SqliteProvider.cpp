@@ -416,6 +416,27 @@ QString SqliteProvider::faultReport(const QString &error) const
                                 QStringLiteral("%1 (SQLite: %2)").arg(reason, fromUtf8(sqlite3_errmsg(db))));
 }
 
+bool SqliteProvider::runQuery(QSqlQuery &query, const QString *text)
+{
+    const QVariantList bound = text ? QVariantList() : query.boundValues();
+    QList<int> marked;
+    for (qsizetype i = 0; i < bound.size(); ++i) {
+        const QVariant &value = bound.at(i);
+        if (value.metaType().id() != QMetaType::QString)
+            continue;
+        const QString &s = *static_cast<const QString *>(value.constData());
+        if (s.startsWith(QChar(0xFEFF)) || s.startsWith(QChar(0xFFFE))) {
+            query.bindValue(int(i), QString(QChar(0xFEFF) + s));
+            marked.append(int(i));
+        }
+    }
+    const bool ok = Provider::runQuery(query, text);
+    // The caller's values again, should it run the query once more as it is.
+    for (int i : std::as_const(marked))
+        query.bindValue(i, bound.at(i));
+    return ok;
+}
+
 bool SqliteProvider::isIntegrityViolation(const QSqlQuery &query) const
 {
     // SQLITE_CONSTRAINT and its extended codes (SQLITE_CONSTRAINT_UNIQUE = 2067, ...).

@@ -40,6 +40,9 @@ protected:
     bool isUnusable() override;
     // Names the file and the cause in German, with SQLite's own words.
     QString faultReport(const QString &error) const override;
+    // QSQLITE binds texts as UTF-16, of which SQLite takes a U+FEFF or U+FFFE at the start
+    // for a byte-order mark: such a text is bound behind a mark of its own.
+    bool runQuery(QSqlQuery &query, const QString *text) override;
     // What the database file is to the user, as fault reports name it.
     virtual QString fileKind() const { return QStringLiteral("Datenbankdatei"); }
     // For providers that choose their database file only when they open.

@@ -37,8 +37,9 @@ TEST_P(BoundStatement, ValuesAreBoundAndTheStatementIsReopenedWithItsCurrentColu
 {
     createTable("bound_rows", "id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40)");
     const QString insert = QStringLiteral("INSERT INTO bound_rows (id, name) VALUES (?, ?)");
+    // A U+FEFF at the start of a text is no byte-order mark to any store.
     const QStringList names = {QStringLiteral("O'Neil"), QStringLiteral("a\\"), QStringLiteral("x' OR '1'='1"),
-                               QStringLiteral("Jürgen")};
+                               QStringLiteral("\uFEFFAnfang"), QStringLiteral("\uFEFF"), QStringLiteral("Jürgen")};
     for (int i = 0; i < names.size(); ++i) {
         vb::Variant affected;
         EXPECT_EQ(m_connection->Execute(insert, {{vb::Variant(i + 1), adInteger}, {vb::Variant(names.at(i)), adVarWChar}},
@@ -49,8 +50,15 @@ TEST_P(BoundStatement, ValuesAreBoundAndTheStatementIsReopenedWithItsCurrentColu
 
     Recordset rows;
     const QString byName = QStringLiteral("SELECT * FROM bound_rows WHERE name = ?");
-    for (const QString &name : names)
-        EXPECT_EQ(search(rows, byName, vb::Variant(name)), QStringList{name});
+    // Firebird's Qt driver drops a U+FEFF at the start of a CHAR or VARCHAR text it reads (the
+    // README says so): the row is found and counted all the same.
+    const auto readBack = [&](const QString &name) {
+        return m_store.kind == Kind::Firebird && name.startsWith(QChar(0xFEFF)) ? name.mid(1) : name;
+    };
+    for (const QString &name : names) {
+        EXPECT_EQ(search(rows, byName, vb::Variant(name)), QStringList{readBack(name)}) << qPrintable(name);
+        EXPECT_EQ(rows.recordCount(), 1) << qPrintable(name);
+    }
     EXPECT_EQ(search(rows, byName, vb::Variant::null()), QStringList());
     EXPECT_EQ(rows.recordCount(), 0);
     search(rows, byName, vb::Variant(names.first()));
