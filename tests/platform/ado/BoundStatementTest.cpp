@@ -37,9 +37,10 @@ TEST_P(BoundStatement, ValuesAreBoundAndTheStatementIsReopenedWithItsCurrentColu
 {
     createTable("bound_rows", "id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40)");
     const QString insert = QStringLiteral("INSERT INTO bound_rows (id, name) VALUES (?, ?)");
-    // A U+FEFF at the start of a text is no byte-order mark to any store.
+    // A U+FEFF (or U+FFFE) at the start of a text is no byte-order mark to any store.
     const QStringList names = {QStringLiteral("O'Neil"), QStringLiteral("a\\"), QStringLiteral("x' OR '1'='1"),
-                               QStringLiteral("\uFEFFAnfang"), QStringLiteral("\uFEFF"), QStringLiteral("Jürgen")};
+                               QStringLiteral("\uFEFFAnfang"), QStringLiteral("\uFEFF"), QStringLiteral("\uFFFEverkehrt"),
+                               QStringLiteral("Jürgen")};
     for (int i = 0; i < names.size(); ++i) {
         vb::Variant affected;
         EXPECT_EQ(m_connection->Execute(insert, {{vb::Variant(i + 1), adInteger}, {vb::Variant(names.at(i)), adVarWChar}},
