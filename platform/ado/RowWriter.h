@@ -46,6 +46,8 @@ public:
     bool startInsertRows(const QList<int> &columns, const QList<QVariantList> &rows);
     // Waits for the rows started and throws as insertRows would.
     void finishInsertRows(QList<bool> &written);
+    // Lets the statements kept prepared go; they are prepared anew when used again.
+    void releaseStatements();
 
     bool findsRowsByKey() const { return !m_key.isEmpty(); }
     // Whether the field is a column of the base table (expressions and joined columns are not).
