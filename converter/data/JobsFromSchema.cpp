@@ -102,17 +102,17 @@ void AdoLiveStore::copyDataBaseObjectsToJobs()
             for (int f = 1; f <= fields->Count(); ++f) {
                 const CDatabaseObjectField *field = fields->Item(vb::Variant(f));
                 const QString quote = quoteOf(field->FieldType);
-                QString columnName = vb::CStr(m_store.ValidColumnName(field->Name));
-
+                // Only the target column takes a name that any target can hold; the source
+                // column keeps its own, by which the mapping offers it and the job reads it.
                 CJobItemColumn *sourceColumn = source->Columns()->Add();
                 sourceColumn->Name = field->Name;
                 sourceColumn->FieldType = field->FieldType;
                 sourceColumn->Quote = quote;
                 sourceColumn->SourceColumn = field->Name;
-                sourceColumn->TargetColumn = common::SafeName(columnName);
-                sourceColumn->DisplayName = common::SafeName(columnName);
+                sourceColumn->TargetColumn = field->Name;
+                sourceColumn->DisplayName = field->Name;
 
-                columnName = common::SafeName(columnName);
+                const QString columnName = common::SafeName(vb::CStr(m_store.ValidColumnName(field->Name)));
                 CJobItemColumn *targetColumn = dest->Columns()->Add();
                 targetColumn->Name = field->Name;
                 targetColumn->FieldType = field->FieldType;

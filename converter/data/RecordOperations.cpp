@@ -118,6 +118,7 @@ QString AdoLiveStore::recordSetOpen(ado::Recordset *recordset, const BoundStatem
             return QString();
         if (!recordset)
             throw vb::Error(vb::ObjectVariableNotSet);
+        recordset->setRowKey(statement.rowKey);
         if (statement.parameters.isEmpty()) {
             recordset->Open(vb::Variant(statement.sql), vb::Variant(static_cast<QObject *>(connection())), cursorType,
                             lockType, -1);

@@ -77,6 +77,9 @@ private:
     QString runProject();
     void InitScripting(const QString &caption);
     QString AddScriptCode(const QString &action, const QString &code);
+    // After a script was added: a warning in the run log where Cancel and the time limit
+    // cannot reach all of what it does (the line of it the Script Control names).
+    void warnIfUnwatched(const QString &script);
     // Shows the text in the status box and paints it at once: a step during which the run
     // does not let the message loop through stays readable while it lasts.
     void ShowInfo(const QString &text);

@@ -316,6 +316,7 @@ void JobConversion::loadScripts()
         log(m_error);
         throw EndJob{};
     }
+    e.warnIfUnwatched(MainModule);
     if (m_target->DestinationFilterUserDefined) {
         m_step = QStringLiteral("Benutzerdefiniertes Filterscript einfügen");
         m_error = e.AddScriptCode(m_step.text(), m_target->DestinationFilterUserDefinedScript);
@@ -323,6 +324,7 @@ void JobConversion::loadScripts()
             log(m_error);
             throw EndJob{};
         }
+        e.warnIfUnwatched(QStringLiteral("Benutzerdefiniertes Filterscript"));
     }
 }
 
@@ -483,10 +485,17 @@ void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)
             if (failure.tag.isValid() && row.record == failure.tag.toLongLong())
                 statement = statementText(row);
         }
-        cancel = reportFailure(common::GetErrorText(1, report, m_step.text()), false, statement) || cancel;
-        if (!cancel)
-            m_error.clear();
+        logFailure(common::GetErrorText(1, report, m_step.text()), false, statement);
+        // A job that goes on says so after each failed row; one that ends says so once, after
+        // all the rows of the group that failed.
+        if (!m_job.CancelOnError) {
+            cancel = endsOnFailure() || cancel;
+            if (!cancel)
+                m_error.clear();
+        }
     }
+    if (m_job.CancelOnError && !failures.isEmpty())
+        cancel = endsOnFailure() || cancel;
     m_step = savedStep;
     if (commit)
         m_waitingRows.clear();
@@ -741,7 +750,13 @@ QString JobConversion::statementText(const StatementRow &row)
     }
 }
 
-bool JobConversion::reportFailure(const QString &report, bool withRecord, const QString &rowStatement)
+bool JobConversion::reportFailure(const QString &report, bool withRecord)
+{
+    logFailure(report, withRecord);
+    return endsOnFailure();
+}
+
+void JobConversion::logFailure(const QString &report, bool withRecord, const QString &rowStatement)
 {
     CEngine &e = m_engine;
     m_recordError = true;
@@ -769,9 +784,13 @@ bool JobConversion::reportFailure(const QString &report, bool withRecord, const 
         log(QStringLiteral("UpdateSQL:") + CrLf + statement);
     if (withRecord)
         dump();
+}
+
+bool JobConversion::endsOnFailure()
+{
     // A store that takes no further statement would fail every record that follows: the job
     // and the run end here, whatever CancelOnError says.
-    if (const QString fault = e.storeFault(); !fault.isEmpty()) {
+    if (const QString fault = m_engine.storeFault(); !fault.isEmpty()) {
         if (!m_faultReported) {
             m_faultReported = true;
             const QString end = fault + CrLf + QStringLiteral("Konvertierung wird abgebrochen.");
@@ -780,8 +799,13 @@ bool JobConversion::reportFailure(const QString &report, bool withRecord, const 
         }
         return true;
     }
+    // The job ends once, however many of its rows fail on the way out (the rows that waited
+    // in the write group).
     if (m_job.CancelOnError) {
-        log(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen."));
+        if (!m_endReported) {
+            m_endReported = true;
+            log(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen."));
+        }
         return true;
     }
     log(QStringLiteral("Job.CancelOnError = Falsch; Konvertierung wird fortgesetzt."));

@@ -70,9 +70,14 @@ private:
     void logCancelled(const QString &report);
     // Lets go of a row the target rows hold unsaved (a new or changed row).
     void dropUnsavedRow();
-    // Logs a failed record and counts it; true when the job is to end on it. rowStatement is
-    // the statement the record ran on a MySQL target ("" when none ran).
-    bool reportFailure(const QString &report, bool withRecord, const QString &rowStatement = QString());
+    // Logs a failed record and counts it. rowStatement is the statement the record ran on a
+    // MySQL target ("" when none ran).
+    void logFailure(const QString &report, bool withRecord, const QString &rowStatement = QString());
+    // Whether the job ends on the failed records just logged, which the run log then tells:
+    // that the job goes on, after each failed record; that it ends, once.
+    bool endsOnFailure();
+    // Both for one failed record: true when the job is to end on it.
+    bool reportFailure(const QString &report, bool withRecord);
     // A MySQL target's row: what the script left in the target rows, written to the store by
     // its statement.
     void writeRow(qint64 n, bool insert);
@@ -119,6 +124,8 @@ private:
     // ends the job was reported.
     int m_failureEvents = 0;
     bool m_faultReported = false;
+    // Whether the run log says already that the job ends by CancelOnError.
+    bool m_endReported = false;
     QString m_statementText;
     // What a record wrote by statement on a MySQL target; the statement's text is made from
     // it only for a report.

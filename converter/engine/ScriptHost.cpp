@@ -70,6 +70,7 @@ void CEngine::InitScripting(const QString &caption)
                 WriteLog(report);
                 return;
             }
+            warnIfUnwatched(scripts.at(i).first);
         }
         WriteLog(QStringLiteral("Scripting Objekte übergeben"));
         WriteLog(QStringLiteral("Objekt übergeben : Converter"));
@@ -90,6 +91,16 @@ QString CEngine::AddScriptCode(const QString &action, const QString &code)
         vb::PendingError::clear();
         return GetScriptError(action, QString());
     }
+}
+
+void CEngine::warnIfUnwatched(const QString &script)
+{
+    const int line = m_scriptControl->unwatchedLine();
+    if (line > 0)
+        WriteLog(QStringLiteral("Warnung: Script „%1“, Zeile %2: Das Script kann nicht vollständig überwacht werden; "
+                                "Abbrechen und Zeitlimit erreichen es womöglich nicht.")
+                     .arg(script)
+                     .arg(line));
 }
 
 void CEngine::WriteScriptFunctions()

@@ -19,6 +19,10 @@ struct BoundStatement
     QString sql;
     QList<ado::Parameter> parameters;
     QString text;
+    // The columns by which the statement finds its rows (a search by a key column), none
+    // when it does not tell: a row it opened is found by them again when it is saved, where
+    // the table has no primary key.
+    QStringList rowKey;
 
     bool isEmpty() const { return sql.isEmpty(); }
 };

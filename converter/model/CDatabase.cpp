@@ -471,7 +471,7 @@ QString CDatabase::RecordSetClose(ado::Recordset *recordset)
 QString CDatabase::RecordSetOpen(ado::Recordset *recordset, const QString &sql, const QString &objectName,
                                  int recordCount, int cursorType, int lockType)
 {
-    return RecordSetOpen(recordset, converter::BoundStatement{sql, {}, sql}, objectName, recordCount, cursorType,
+    return RecordSetOpen(recordset, converter::BoundStatement{sql, {}, sql, {}}, objectName, recordCount, cursorType,
                          lockType);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/SystemHelpers.h"
 #include "converter/model/CConverter.h"
+#include "converter/model/CDatabase.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/CJobItemFilters.h"
@@ -124,8 +125,17 @@ vb::Variant CJob::CopyColumns(bool bSource2Target)
     if (from == to)
         return {};
     to->Clear();
-    for (CJobItemColumn *column : from->Columns())
-        to->adopt(column->Clone());
+    CDatabase *targetStore = bSource2Target ? m_dest->Database() : nullptr;
+    for (CJobItemColumn *column : from->Columns()) {
+        CJobItemColumn *copy = column->Clone();
+        // A source column keeps its own name; as a target column it takes one that the
+        // target can hold.
+        if (targetStore) {
+            copy->TargetColumn = vb::CStr(targetStore->ValidColumnName(copy->TargetColumn));
+            copy->DisplayName = vb::CStr(targetStore->ValidColumnName(copy->DisplayName));
+        }
+        to->adopt(copy);
+    }
     return {};
 }
 

@@ -169,6 +169,11 @@ public:
     QString GetCreateTableSQL(QString &error, CDatabase *database, const QString &sourceObjectName);
     QString GetSQLTypeName(int &fieldType, int databaseType) const;
 
+    // The name under which the item's read statement (GetSourceSQL) delivers the column:
+    // the alias that its select list gives the column, where it has one, else the
+    // column's own name. Scripts and statements read a source field by this name.
+    QString fieldNameRead(const CJobItemColumn &column) const;
+
     // The key value of the current source record as the target's key column compares it:
     // a number for a numeric key, Null when there is no usable value.
     vb::Variant sourceKeyValue() const;
@@ -180,6 +185,8 @@ private:
     // The item filter that finds the contact of the current source record in a contact
     // folder target: by the key when the job updates, otherwise one that finds none.
     QString outlookItemSearch(const converter::StoreSyntax &targetSyntax) const;
+    // The alias of the column in the select list.
+    QString selectAlias(const CJobItemColumn &column) const;
     // Whether the column takes part in the select list and in created tables.
     bool isIncluded(const CJobItemColumn *column) const;
     // The item's object name as a plain file name of its text store.

@@ -135,7 +135,11 @@ bool CJobItem::ReloadColumns(bool reload, int maxRecords, QObject *progressBar)
             } else {
                 column->SourceColumn = name;
             }
-            const QString target = store ? vb::CStr(store->ValidColumnName(common::SafeName(name))) : common::SafeName(name);
+            // A target column takes a name that its store can hold; a source column keeps
+            // the field's own, by which the mapping offers it and the job reads it.
+            const QString target = m_direction == jidSource ? name
+                                   : store ? vb::CStr(store->ValidColumnName(common::SafeName(name)))
+                                           : common::SafeName(name);
             column->TargetColumn = target;
             column->Name = name;
             column->DisplayName = target;

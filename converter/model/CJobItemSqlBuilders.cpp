@@ -80,6 +80,26 @@ QString CJobItem::GetSelectColumn(const QString &column, const QString &alias)
     }
 }
 
+QString CJobItem::selectAlias(const CJobItemColumn &column) const
+{
+    const QString alias = common::UmlautPlaceholders(column.DisplayName, false).trimmed();
+    if (!alias.isEmpty())
+        return alias;
+    return m_direction == jidSource ? column.Name : column.DisplayName;
+}
+
+QString CJobItem::fieldNameRead(const CJobItemColumn &column) const
+{
+    // Only a table or view read through its select list renames its columns; every other
+    // read statement delivers them under their own names.
+    if (m_jobType != jitTableView || m_columns->Count() == 0)
+        return column.Name;
+    const converter::StoreSyntax syntax = syntaxOf(*this);
+    if (syntax.nativeType == dbtMySQL || syntax.nativeType == dbtParadox || syntax.type == dbtParadox)
+        return column.Name;
+    return selectAlias(column);
+}
+
 QString CJobItem::GetListFields()
 {
     try {
@@ -88,10 +108,7 @@ QString CJobItem::GetListFields()
         for (const CJobItemColumn *column : m_columns->Columns()) {
             if (!isIncluded(column))
                 continue;
-            QString alias = common::UmlautPlaceholders(column->DisplayName, false).trimmed();
-            if (alias.isEmpty())
-                alias = source ? column->Name : column->DisplayName;
-            list += GetSelectColumn(source ? column->Name : column->DisplayName, alias);
+            list += GetSelectColumn(source ? column->Name : column->DisplayName, selectAlias(*column));
         }
         if (list.endsWith(u','))
             list.chop(1);

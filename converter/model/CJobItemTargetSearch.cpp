@@ -28,7 +28,7 @@ const QString NoRow = QStringLiteral(" WHERE 1 = 0");
 
 converter::BoundStatement plainStatement(const QString &text)
 {
-    return converter::BoundStatement{text, {}, text};
+    return converter::BoundStatement{text, {}, text, {}};
 }
 
 } // namespace
@@ -69,7 +69,9 @@ converter::BoundStatement CJobItem::targetSearch(QString &error, const converter
             search << QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE  ") + table + u'.'
                           + targetSyntax.name(target->KeyField) + QStringLiteral(" = ");
             search.value(sourceKeyValue(), target->GetColumnFieldType(target->KeyField));
-            return search.statement();
+            converter::BoundStatement statement = search.statement();
+            statement.rowKey = QStringList{target->KeyField};
+            return statement;
         }
 
         if (m_columns->Count() == 0)
@@ -106,8 +108,9 @@ QString CJobItem::outlookItemSearch(const converter::StoreSyntax &targetSyntax) 
     const CJobItem *source = m_job->JobSource();
     const vb::Variant value = source->Recordset()->fields()->Item(vb::Variant(source->KeyField))->value();
     // The key goes in as a text of the filter syntax, so that an apostrophe or a bracket in
-    // it finds the contact that holds exactly that value and changes no other condition.
-    const QString key = vb::CStr(common::NzTrimSafe(value, vb::Variant(QString())));
+    // it finds the contact that holds exactly that value and changes no other condition;
+    // blanks at its ends included, as the contact keeps them.
+    const QString key = vb::CStr(common::Nz(value, vb::Variant(QString())));
     return converter::quotedName(target->KeyField, QStringLiteral("["), QStringLiteral("]")) + QStringLiteral(" = ")
            + targetSyntax.textLiteral(key);
 }

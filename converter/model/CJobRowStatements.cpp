@@ -104,7 +104,9 @@ converter::TargetRow CJob::targetRow(ado::Recordset *sourceRows, bool insert)
     for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
         if (column->SourceColumn.isEmpty())
             continue;
-        const vb::Variant value = fields->Item(vb::Variant(column->SourceColumn))->value();
+        const CJobItemColumn *sourceColumn = m_source->ColumnByTargetName(column->SourceColumn);
+        const QString sourceName = sourceColumn ? m_source->fieldNameRead(*sourceColumn) : column->SourceColumn;
+        const vb::Variant value = fields->Item(vb::Variant(sourceName))->value();
         row.columns.append(column->TargetColumn);
         row.values.append(ado::Parameter{columnValue(value, *column), column->FieldType});
     }

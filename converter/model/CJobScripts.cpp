@@ -66,7 +66,6 @@ QString CJob::GenerateScript(QString &error)
             CopyColumns(true);
         }
 
-        const bool sourceFileBased = sourceStore && sourceStore->IsFileBased();
         for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
             if (column->SourceColumn.isEmpty())
                 continue;
@@ -76,9 +75,9 @@ QString CJob::GenerateScript(QString &error)
                         + QStringLiteral(" konnte nicht ermittelt werden !");
                 return QString();
             }
-            const QString sourceName = !sourceColumn->Visible ? QString()
-                                       : sourceFileBased     ? sourceColumn->Name
-                                                             : column->SourceColumn;
+            // The assignment names the source column as the mapping offers it; the script
+            // reads the field as the source delivers it, whatever name the target gives it.
+            const QString sourceName = sourceColumn->Visible ? m_source->fieldNameRead(*sourceColumn) : QString();
             const QString targetName = column->TargetColumn;
             if (sourceName.isEmpty() || targetName.isEmpty())
                 continue;

@@ -50,7 +50,9 @@ vb::Variant keyValueForColumn(const vb::Variant &sourceValue, int keyType)
     }
     if (keyType == ado::adIUnknown && value.isNumber())
         return value;
-    return vb::Variant(vb::CStr(value).trimmed());
+    // The text as the copy writes it, blanks at its ends included: a trimmed key would not
+    // find the row the job itself wrote, where the store compares blanks.
+    return value.isString() ? value : vb::Variant(vb::CStr(value));
 }
 
 } // namespace converter

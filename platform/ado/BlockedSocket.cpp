@@ -5,8 +5,6 @@
 #include <QList>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -14,28 +12,43 @@ namespace ado {
 
 namespace {
 
-// The call a thread waits in, as the system shows it: its number and arguments.
+// The call a thread waits in, as the system shows it: its number and arguments, and how often
+// the thread went to sleep so far (it sleeps anew each time it enters a call that waits).
 struct BlockedCall
 {
     long number = -1;
     unsigned long long arguments[6] = {};
+    QByteArray line;
+    QByteArray sleeps;
+
+    bool sameAs(const BlockedCall &other) const { return line == other.line && sleeps == other.sleeps; }
 };
 
-// "running" while the thread runs; "<number> <argument> ... <stack> <address>" while it waits.
-bool blockedCall(pid_t thread, BlockedCall &call, QByteArray &line)
+QByteArray taskFile(pid_t thread, const char *name)
 {
-    QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    line = file.readAll().trimmed();
-    const QList<QByteArray> parts = line.split(' ');
+    QFile file(processInfoFolder() + QStringLiteral("/self/task/%1/%2").arg(thread).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// "running" while the thread runs; "<number> <argument> ... <stack> <address>" while it waits.
+bool blockedCall(pid_t thread, BlockedCall &call)
+{
+    call.line = taskFile(thread, "syscall").trimmed();
+    const QList<QByteArray> parts = call.line.split(' ');
     if (parts.size() < 7)
         return false;
     bool ok = false;
     call.number = parts.at(0).toLong(&ok);
     for (int i = 0; ok && i < 6; ++i)
         call.arguments[i] = parts.at(i + 1).toULongLong(&ok, 16);
-    return ok && call.number >= 0;
+    if (!ok || call.number < 0)
+        return false;
+    const QByteArray status = taskFile(thread, "status");
+    const qsizetype at = status.indexOf("\nvoluntary_ctxt_switches:");
+    if (at < 0)
+        return false;
+    call.sleeps = status.mid(at + 1, status.indexOf('\n', at + 1) - at - 1);
+    return true;
 }
 
 // The descriptors a waiting call names: the one it reads, writes or connects, or those it polls.
@@ -61,7 +74,8 @@ QList<int> descriptorsOf(const BlockedCall &call)
         pollfd polled[16];
         const size_t count = qMin<size_t>(call.arguments[1], std::size(polled));
         const ssize_t size = ssize_t(count * sizeof(pollfd));
-        const int memory = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+        const int memory = ::open(QFile::encodeName(processInfoFolder() + QStringLiteral("/self/mem")).constData(),
+                                  O_RDONLY | O_CLOEXEC);
         const bool read = memory >= 0 && count > 0 && ::pread(memory, polled, size_t(size), off_t(call.arguments[0])) == size;
         if (memory >= 0)
             ::close(memory);
@@ -79,29 +93,22 @@ QList<int> descriptorsOf(const BlockedCall &call)
 
 } // namespace
 
-bool shutDownBlockedSockets(pid_t thread)
+std::vector<PinnedSocket> blockedSockets(pid_t thread)
 {
-    if (thread <= 0)
-        return false;
+    std::vector<PinnedSocket> sockets;
     BlockedCall call;
-    QByteArray before;
-    if (!blockedCall(thread, call, before))
-        return false;
-    const QList<int> descriptors = descriptorsOf(call);
-    // Still the same call: the descriptors read are the ones it waits on.
-    BlockedCall again;
-    QByteArray after;
-    if (descriptors.isEmpty() || !blockedCall(thread, again, after) || after != before)
-        return false;
-    bool found = false;
-    for (const int descriptor : descriptors) {
-        struct stat status = {};
-        if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode))
-            continue;
-        if (::shutdown(descriptor, SHUT_RDWR) == 0)
-            found = true;
+    if (thread <= 0 || !blockedCall(thread, call))
+        return sockets;
+    for (const int descriptor : descriptorsOf(call)) {
+        PinnedSocket socket(descriptor);
+        if (socket.isValid())
+            sockets.push_back(std::move(socket));
     }
-    return found;
+    // Still asleep in the same call: what was pinned is what it waits on.
+    BlockedCall again;
+    if (!blockedCall(thread, again) || !again.sameAs(call))
+        sockets.clear();
+    return sockets;
 }
 
 } // namespace ado

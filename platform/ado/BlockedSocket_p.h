@@ -1,15 +1,18 @@
 #pragma once
 
 #include <sys/types.h>
+#include <vector>
+
+#include "platform/ado/PinnedSocket_p.h"
 
 namespace ado {
 
-// Shuts down the sockets on which a thread of this process waits in a call of the system
-// (reading, writing, connecting or polling): the call returns at once, and the connection
-// is at its end for whoever uses it. What gives up a connection to a server that does not
-// answer uses it, so that the thread waiting on that server is free again and the driver
-// closes the connection without waiting on it. False when the thread waits on no socket
-// (it runs, or waits on something else).
-bool shutDownBlockedSockets(pid_t thread);
+// The sockets on which a thread of this process waits in a call of the system (reading,
+// writing, connecting or polling), pinned while the thread provably stayed in that one call:
+// the numbers a call names stand for what it waits on only until it returns, after which its
+// thread may close them and another may take them. Empty when the thread waits on no socket,
+// and where the system does not show what it waits in (no /proc; select, pselect6 and
+// epoll_pwait, whose descriptors lie in sets or in the kernel).
+std::vector<PinnedSocket> blockedSockets(pid_t thread);
 
 } // namespace ado

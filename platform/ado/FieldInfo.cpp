@@ -63,6 +63,11 @@ void applyTypeDefaults(FieldInfo &info)
     info.attributes = attributes;
 }
 
+bool isApproximateType(int type)
+{
+    return type == adSingle || type == adDouble;
+}
+
 bool isIntegerType(int type)
 {
     switch (type) {

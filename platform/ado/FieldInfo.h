@@ -33,5 +33,8 @@ DRC_ADO_EXPORT bool isLongType(int type);
 DRC_ADO_EXPORT bool isIntegerType(int type);
 DRC_ADO_EXPORT bool isTextType(int type);
 DRC_ADO_EXPORT bool isBinaryType(int type);
+// Floating-point numbers: what a driver reads of one need not be what the store holds, bit
+// for bit, so a row is never found by comparing them.
+DRC_ADO_EXPORT bool isApproximateType(int type);
 
 } // namespace ado

@@ -63,7 +63,7 @@ void FirebirdProvider::open()
     db.setUserName(m_user.isEmpty() ? QStringLiteral("SYSDBA") : m_user);
     db.setPassword(m_password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open())
+    if (!openOnServer(db))
         raiseOpenError(db.lastError());
     setQuotes(u'"', u'"');
 }

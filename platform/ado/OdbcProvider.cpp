@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <optional>
+#include <utility>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/ConnectionText.h"
@@ -77,7 +78,7 @@ void OdbcProvider::open()
         std::optional<odbc::NarrowConnect> narrow;
         if (library == QLatin1String("libmdbodbc.so"))
             narrow.emplace();
-        opened = db.open();
+        opened = openOnServer(db);
     }
     if (!opened)
         raiseOpenError(db.lastError());
@@ -393,19 +394,29 @@ bool OdbcProvider::runQuery(QSqlQuery &query, const QString *text)
     }
     const bool ok = Provider::runQuery(query, text);
     if (!ok)
-        checkDiskFull(odbc::errorCode(odbc::statementHandle(query)), query.lastError().text());
+        checkFailure(odbc::errorCode(odbc::statementHandle(query)), query.lastError().text());
     return ok;
 }
 
 bool OdbcProvider::isUnusable()
 {
+    // MariaDB's driver answers by asking its server (a ping, a round trip): a failure whose
+    // code shows it to be the statement's alone is not worth one.
+    const FailureClass failure = std::exchange(m_failureClass, FailureClass::Unknown);
+    if (dialect().kind() == SqlDialect::MySql && failure == FailureClass::Statement)
+        return false;
     return odbc::connectionDead(odbc::connectionHandle(database()));
 }
 
-void OdbcProvider::checkDiskFull(const odbc::ErrorCode &code, const QString &error)
+void OdbcProvider::checkFailure(const odbc::ErrorCode &code, const QString &error)
 {
     if (isDiskFull(code, error))
         keepFault(error);
+    // The connection class of SQLSTATE, and MariaDB's own numbers of a server gone away and
+    // of a connection lost during a query, which its driver may report under another state.
+    const bool connection = code.state.isEmpty() || code.state.startsWith(QLatin1String("08"))
+                            || (dialect().kind() == SqlDialect::MySql && (code.native == 2006 || code.native == 2013));
+    m_failureClass = connection ? FailureClass::Connection : FailureClass::Statement;
 }
 
 bool OdbcProvider::isDiskFull(const odbc::ErrorCode &code, const QString &error) const

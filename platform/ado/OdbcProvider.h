@@ -52,10 +52,11 @@ public:
     bool insertsRowArrays() const override { return dialect().kind() == SqlDialect::MySql; }
     bool bindsInArrays(const QVariantList &row) const override;
 
-    // Keeps the failure of a statement as the store's fault when the code of its first
-    // diagnostic record tells that the server's disk is full: the connection lives on, but no
-    // later row finds room. To be called before statementEnded, while nothing else has run.
-    void checkDiskFull(const odbc::ErrorCode &code, const QString &error);
+    // Looks at the failure of a statement by the code of its first diagnostic record; to be
+    // called before statementEnded, while nothing else has run. A full disk of the server is
+    // kept as the store's fault: the connection lives on, but no later row finds room. Whether
+    // the failure may have cost the connection is noted for isUnusable.
+    void checkFailure(const odbc::ErrorCode &code, const QString &error);
 
     // The statement handle through which a statement that waits on the server is cancelled.
     // psqlODBC cancels only through the statement that runs; MariaDB's driver cancels what its
@@ -67,7 +68,7 @@ protected:
     bool isIntegrityViolation(const QSqlQuery &query) const override;
     // The driver's own answer: a lost connection, however its failure was reported.
     bool isUnusable() override;
-    // A failure is looked at for a full disk (checkDiskFull).
+    // A failure is looked at (checkFailure).
     bool runQuery(QSqlQuery &query, const QString *text) override;
     // A server's store, not files that a driver reads itself.
     bool waitsOnServer() const override;
@@ -77,12 +78,17 @@ protected:
 private:
     bool isDiskFull(const odbc::ErrorCode &code, const QString &error) const;
 
+    // What the code of the failure looked at last tells of the connection; unknown where none
+    // was looked at since isUnusable last asked.
+    enum class FailureClass { Unknown, Statement, Connection };
+
     QString m_odbcText;
     // The driver itself is told to refuse changes (a Jet file it can only read).
     bool m_readOnlyDriver;
     odbc::Handle m_spareStatement = nullptr;
     bool m_utf8Texts = false;
     bool m_strict = true;
+    FailureClass m_failureClass = FailureClass::Unknown;
 };
 
 } // namespace ado

@@ -297,7 +297,7 @@ void OdbcWriteStatement::conclude(const Outcome &outcome)
     if (outcome.rows >= 0)
         m_rows = outcome.rows;
     if (!outcome.ok)
-        m_provider.checkDiskFull(outcome.code, outcome.error);
+        m_provider.checkFailure(outcome.code, outcome.error);
     m_provider.statementEnded(outcome.ok, true, outcome.error);
     m_provider.statementWarned(outcome.warnings);
     if (!outcome.ok) {

@@ -13,6 +13,7 @@
 #include "platform/ado/GroupedTransaction.h"
 #include "platform/ado/ReadStatement.h"
 #include "platform/ado/RowWriter.h"
+#include "platform/ado/ServerSockets_p.h"
 #include "platform/ado/StatementCache.h"
 #include "platform/ado/StatementWarnings.h"
 #include "platform/ado/WaitCallback_p.h"
@@ -69,16 +70,17 @@ void Provider::detachGroup(GroupedTransaction *group)
     }
 }
 
-std::shared_ptr<RowWriter> Provider::rowWriter(const QString &table, const QList<FieldInfo> &fields)
+std::shared_ptr<RowWriter> Provider::rowWriter(const QString &table, const QList<FieldInfo> &fields,
+                                               const QStringList &rowKey)
 {
     for (const std::shared_ptr<RowWriter> &writer : std::as_const(m_writers)) {
-        if (writer->table() == table && writer->fields() == fields)
+        if (writer->table() == table && writer->fields() == fields && writer->rowKey() == rowKey)
             return writer;
     }
     constexpr qsizetype Capacity = 8;
     if (m_writers.size() >= Capacity)
         m_writers.removeFirst();
-    m_writers.append(std::make_shared<RowWriter>(*this, table, fields));
+    m_writers.append(std::make_shared<RowWriter>(*this, table, fields, rowKey));
     return m_writers.last();
 }
 
@@ -128,6 +130,15 @@ void Provider::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    m_sockets.reset();
+}
+
+bool Provider::openOnServer(QSqlDatabase &db)
+{
+    m_sockets = std::make_unique<ServerSockets>();
+    const bool opened = db.open();
+    m_sockets->connected();
+    return opened;
 }
 
 bool Provider::isOpen() const
@@ -352,7 +363,7 @@ void Provider::waitFor(const std::function<void()> &call, const std::function<vo
         call();
         return;
     }
-    if (waitForCall(call, cancel) == CallEnd::GivenUp)
+    if (waitForCall(call, cancel, silentServer()) == CallEnd::GivenUp)
         giveUp();
 }
 
@@ -363,7 +374,7 @@ void Provider::waitFor(CallThread &running, const std::function<void()> &cancel)
         running.rethrow();
         return;
     }
-    if (waitForCall(running, cancel) == CallEnd::GivenUp)
+    if (waitForCall(running, cancel, silentServer()) == CallEnd::GivenUp)
         giveUp();
 }
 
@@ -377,6 +388,16 @@ bool Provider::connectionCall(const std::function<bool()> &call)
     bool answer = false;
     waitFor([&] { answer = call(); }, nullptr);
     return answer;
+}
+
+SilentServer Provider::silentServer()
+{
+    return {m_sockets.get(), [this] {
+                hint(QStringLiteral("Die Verbindung zu %1 kann nicht aufgegeben werden, obwohl ihr Server auch auf den "
+                                    "Abbruch nicht antwortet: das System zeigt nicht, worauf die Anweisung wartet. Der "
+                                    "Abbruch wird wirksam, sobald der Server antwortet.")
+                         .arg(m_displayName));
+            }};
 }
 
 void Provider::giveUp()

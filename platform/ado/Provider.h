@@ -22,6 +22,8 @@ class CallThread;
 class GroupedTransaction;
 class ReadStatement;
 class RowWriter;
+class ServerSockets;
+struct SilentServer;
 class StatementCache;
 struct StatementWarning;
 class WriteStatement;
@@ -159,9 +161,11 @@ public:
     void groupTransactionEnded();
     // The reading statements kept prepared on this connection.
     StatementCache &statements() { return *m_statements; }
-    // The writer of a table's rows for recordsets with these columns: its statements stay
+    // The writer of a table's rows for recordsets with these columns, which finds a row of a
+    // table without primary key by rowKey when given (RowWriter): its statements stay
     // prepared while the connection and the schema stay.
-    std::shared_ptr<RowWriter> rowWriter(const QString &table, const QList<FieldInfo> &fields);
+    std::shared_ptr<RowWriter> rowWriter(const QString &table, const QList<FieldInfo> &fields,
+                                         const QStringList &rowKey = {});
 
     // The write group of the connection, nullptr when rows are committed one by one.
     GroupedTransaction *group() const { return m_group; }
@@ -244,6 +248,10 @@ protected:
     void setQuotes(QChar open, QChar close);
     void setPacketLimit(qint64 bytes) { m_packetLimit = bytes; }
     void setDialect(SqlDialect::Kind kind) { m_dialect = SqlDialect(kind); }
+    // Opens the connection of a store that reaches a server, noting the sockets it connects
+    // through: those that are given up when the server answers neither a statement nor its
+    // cancel.
+    bool openOnServer(QSqlDatabase &db);
     // Throws the German error of a failed opening.
     [[noreturn]] void raiseOpenError(const QSqlError &error) const;
     // Lists the table's key as the index "PrimaryKey" where the store keeps no index of
@@ -284,6 +292,8 @@ private:
     void statementFailed(const QString &error, bool readsRows);
     // The store's server did not answer after a cancel, and its connection was shut down.
     void giveUp();
+    // How a wait gives the store's server up.
+    SilentServer silentServer();
 
     GroupedTransaction *m_group = nullptr;
     bool m_callerTransaction = false;
@@ -296,6 +306,7 @@ private:
     qint64 m_packetLimit = 0;
     std::function<void(const QString &)> m_hintHandler;
     QString m_fault;
+    std::unique_ptr<ServerSockets> m_sockets;
 };
 
 } // namespace ado

@@ -370,7 +370,7 @@ bool isJetFile(const QString &fileName)
 std::unique_ptr<Provider> create(const QString &connectionText, bool forWriting)
 {
     const ConnectionText text = ConnectionText::parse(connectionText);
-    for (const Factory &factory : factories()) {
+    for (const Factory &factory : std::as_const(factories())) {
         if (auto provider = factory(text, forWriting))
             return provider;
     }

@@ -164,6 +164,13 @@ void Recordset::setMaxRecords(int maxRecords)
     m_maxRecords = qMax(0, maxRecords);
 }
 
+void Recordset::setRowKey(const QStringList &columns)
+{
+    if (m_mode != Mode::Closed)
+        errors::raiseObjectOpen(Source);
+    m_rowKey = columns;
+}
+
 void Recordset::setCursorType(int cursorType)
 {
     if (m_mode != Mode::Closed)
@@ -905,7 +912,7 @@ RowWriter &Recordset::writer()
                                          "bestimmbar (Ausdruck, Verknüpfung oder Abfrage über mehrere Tabellen)."),
                           Source);
         }
-        m_writer = provider().rowWriter(m_baseTable, m_info);
+        m_writer = provider().rowWriter(m_baseTable, m_info, m_rowKey);
     }
     return *m_writer;
 }

@@ -34,9 +34,10 @@ class RowWriter;
 // the statement itself where the store's SQL allows, and the reading in any case.
 //
 // Changes go to the recordset's base table as INSERT, UPDATE and DELETE statements with
-// bound values; a row is found by its primary key, else by all its original values, and
-// a change that does not hit exactly one row is an error. With adLockBatchOptimistic
-// Update only collects the change and UpdateBatch writes it.
+// bound values; a row is found by its primary key, else by the row key its caller gave,
+// else by all its original values but floating-point numbers, and a change that does not
+// hit exactly one row is an error. With adLockBatchOptimistic Update only collects the
+// change and UpdateBatch writes it.
 //
 // A recordset opened without source and connection after Fields.Append holds its rows in
 // memory (a fabricated recordset).
@@ -80,6 +81,11 @@ public:
     // Nothing, a Connection, or a connection text (which opens a connection of its own).
     void setActiveConnection(const vb::Variant &connection);
     Fields *fields() const { return m_fields; }
+    // The columns that identify a row of the base table where it has no primary key: those
+    // by which the caller's statement finds its rows (a search by a key column). Kept until
+    // set again, as MaxRecords; set while the recordset is closed.
+    void setRowKey(const QStringList &columns);
+    const QStringList &rowKey() const { return m_rowKey; }
 
     // Source: a statement or a table name (with Options adCmdTable, or when the text is no
     // statement); missing together with ActiveConnection for an in-memory recordset.
@@ -171,6 +177,7 @@ private:
     QString m_statement;                     // what runs, after any row limit
     QString m_baseTable;
     int m_maxRecords = 0;
+    QStringList m_rowKey;
     int m_cursorType = adOpenForwardOnly;
     int m_lockType = adLockReadOnly;
     int m_editMode = adEditNone;

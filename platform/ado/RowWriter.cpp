@@ -24,27 +24,41 @@ bool isNull(const vb::Variant &value)
 
 } // namespace
 
-RowWriter::RowWriter(Provider &provider, const QString &table, const QList<FieldInfo> &fields)
-    : m_provider(provider), m_table(table), m_quotedTable(provider.quoteIdentifier(table)), m_fields(fields)
+RowWriter::RowWriter(Provider &provider, const QString &table, const QList<FieldInfo> &fields,
+                     const QStringList &rowKey)
+    : m_provider(provider),
+      m_table(table),
+      m_quotedTable(provider.quoteIdentifier(table)),
+      m_fields(fields),
+      m_rowKey(rowKey)
 {
     for (const FieldInfo &f : fields)
         m_fieldsKnowTables = m_fieldsKnowTables || !f.baseTable.isEmpty();
     // When the provider names base tables, a field without one is an expression.
     for (const FieldInfo &f : fields)
         m_isColumn.append(!m_fieldsKnowTables || f.baseTable.compare(m_table, Qt::CaseInsensitive) == 0);
-    const QStringList key = provider.cachedPrimaryKey(table);
-    for (const QString &keyColumn : key) {
+    m_key = identifyingFields(provider.cachedPrimaryKey(table));
+    m_keyIsPrimary = !m_key.isEmpty();
+    // A table without a key of its own: the caller found the row by these columns, and
+    // finds it by them again, whatever else the row holds.
+    if (!m_keyIsPrimary)
+        m_key = identifyingFields(rowKey);
+}
+
+QList<int> RowWriter::identifyingFields(const QStringList &columns) const
+{
+    QList<int> fields;
+    for (const QString &name : columns) {
         int found = -1;
         for (int i = 0; i < m_fields.size() && found < 0; ++i) {
-            if (isColumn(i) && column(i).compare(keyColumn, Qt::CaseInsensitive) == 0)
+            if (isColumn(i) && column(i).compare(name, Qt::CaseInsensitive) == 0)
                 found = i;
         }
-        if (found < 0) {
-            m_key.clear();
-            return;
-        }
-        m_key.append(found);
+        if (found < 0 || isApproximateType(m_fields.at(found).type))
+            return {};
+        fields.append(found);
     }
+    return fields;
 }
 
 RowWriter::~RowWriter() = default;
@@ -104,13 +118,13 @@ WriteStatement &RowWriter::run(Statement &statement, const std::function<void(Wr
     return *statement.prepared;
 }
 
-QList<int> RowWriter::whereColumns() const
+QList<int> RowWriter::comparableColumns() const
 {
-    if (!m_key.isEmpty())
-        return m_key;
     QList<int> columns;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (isColumn(i) && (!isLongType(m_fields.at(i).type) || m_provider.dialect().canCompareLongColumns()))
+        const int type = m_fields.at(i).type;
+        if (isColumn(i) && !isApproximateType(type)
+            && (!isLongType(type) || m_provider.dialect().canCompareLongColumns()))
             columns.append(i);
     }
     if (columns.isEmpty()) {
@@ -120,30 +134,62 @@ QList<int> RowWriter::whereColumns() const
     return columns;
 }
 
-QByteArray RowWriter::whereKey(const QList<vb::Variant> &originals) const
+QByteArray RowWriter::whereKey(const QList<int> &columns, const QList<vb::Variant> &originals) const
 {
-    QByteArray key;
-    for (int i : whereColumns())
+    // The same columns name the same statement: the key's own are told from all comparable ones.
+    QByteArray key(1, columns == m_key ? 'k' : 'o');
+    for (int i : columns)
         key.append(isNull(originals.at(i)) ? 'n' : 'v');
     return key;
 }
 
-QString RowWriter::where(const QList<vb::Variant> &originals) const
+QString RowWriter::where(const QList<int> &columns, const QList<vb::Variant> &originals) const
 {
     QStringList conditions;
-    for (int i : whereColumns()) {
+    for (int i : columns) {
         const QString name = m_provider.quoteIdentifier(column(i));
         conditions.append(name + (isNull(originals.at(i)) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?")));
     }
     return conditions.join(QStringLiteral(" AND "));
 }
 
-void RowWriter::whereValues(const QList<vb::Variant> &originals, QVariantList &values) const
+void RowWriter::whereValues(const QList<int> &columns, const QList<vb::Variant> &originals, QVariantList &values) const
 {
-    for (int i : whereColumns()) {
+    for (int i : columns) {
         if (!isNull(originals.at(i)))
             values.append(bound(originals.at(i), i));
     }
+}
+
+qint64 RowWriter::countRows(const QList<int> &columns, const QList<vb::Variant> &originals)
+{
+    QVariantList values;
+    whereValues(columns, originals, values);
+    QSqlQuery query = m_provider.newQuery();
+    m_provider.execute(query,
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_quotedTable, where(columns, originals)),
+                       values);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+QList<int> RowWriter::findingColumns(const QList<vb::Variant> &originals)
+{
+    if (m_keyIsPrimary)
+        return m_key;
+    if (!m_key.isEmpty()) {
+        const qint64 rows = countRows(m_key, originals);
+        if (rows == 1)
+            return m_key;
+        if (rows == 0)
+            raiseRowCount(rows);
+        // Several rows hold the key the caller found this one by: the row's other values
+        // tell it from the rest.
+    }
+    const QList<int> columns = comparableColumns();
+    const qint64 rows = countRows(columns, originals);
+    if (rows != 1)
+        raiseRowCount(rows);
+    return columns;
 }
 
 void RowWriter::raiseRowCount(qint64 rows) const
@@ -161,21 +207,6 @@ void RowWriter::raiseRowCount(qint64 rows) const
                       .arg(rows)
                       .arg(m_table),
                   Source);
-}
-
-void RowWriter::checkSingleRow(const QByteArray &key, const QList<vb::Variant> &originals)
-{
-    if (!m_key.isEmpty())
-        return;
-    Q_UNUSED(key);
-    QVariantList values;
-    whereValues(originals, values);
-    QSqlQuery query = m_provider.newQuery();
-    m_provider.execute(query, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_quotedTable, where(originals)),
-                       values);
-    const qint64 rows = query.next() ? query.value(0).toLongLong() : 0;
-    if (rows != 1)
-        raiseRowCount(rows);
 }
 
 void RowWriter::insert(QList<vb::Variant> &values, const QList<bool> &changed)
@@ -312,16 +343,15 @@ void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant
     }
     if (assigned.isEmpty())
         return;
-    const QByteArray condition = whereKey(originals);
-    key += condition;
-    whereValues(originals, bind);
-    checkSingleRow(condition, originals);
+    const QList<int> finding = findingColumns(originals);
+    key += whereKey(finding, originals);
+    whereValues(finding, originals, bind);
     Statement &update = statement(key, [&] {
         QStringList assignments;
         for (int i : assigned)
             assignments.append(m_provider.quoteIdentifier(column(i)) + QStringLiteral(" = ?"));
         return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(m_quotedTable, assignments.join(QStringLiteral(", ")), where(originals));
+            .arg(m_quotedTable, assignments.join(QStringLiteral(", ")), where(finding, originals));
     });
     GroupedTransaction *group = m_provider.group();
     if (group)
@@ -337,12 +367,11 @@ void RowWriter::remove(const QList<vb::Variant> &originals)
 {
     const auto forget = qScopeGuard([this] { m_once.prepared.reset(); });
     m_provider.checkWritable();
-    const QByteArray condition = whereKey(originals);
+    const QList<int> finding = findingColumns(originals);
     QVariantList bind;
-    whereValues(originals, bind);
-    checkSingleRow(condition, originals);
-    Statement &remove = statement('D' + condition, [&] {
-        return QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedTable, where(originals));
+    whereValues(finding, originals, bind);
+    Statement &remove = statement('D' + whereKey(finding, originals), [&] {
+        return QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_quotedTable, where(finding, originals));
     });
     GroupedTransaction *group = m_provider.group();
     if (group)

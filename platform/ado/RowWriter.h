@@ -4,6 +4,7 @@
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -18,9 +19,12 @@ class Provider;
 class WriteStatement;
 
 // Writes rows of a recordset into its base table with bound values. A row is found by the
-// table's primary key when the recordset holds all key columns, else by all its original
-// values (NULL compared with IS NULL). Finding no row or several is an error; a change by
-// original values is counted first, so several rows are never changed.
+// table's primary key when the recordset holds all key columns; else by the key columns its
+// caller names (those by which it found the row); else, and where several rows hold that
+// key, by all its original values but floating-point numbers, which may not read back bit
+// for bit (NULL compared with IS NULL).
+// Finding no row or several is an error; a change without the primary key is counted
+// first, so several rows are never changed.
 //
 // Each statement is prepared once per set of columns it names and bound anew for every row.
 // Inside a write group the writer tells the group about each row, and may leave a new row to
@@ -28,11 +32,15 @@ class WriteStatement;
 class RowWriter : public std::enable_shared_from_this<RowWriter>
 {
 public:
-    RowWriter(Provider &provider, const QString &table, const QList<FieldInfo> &fields);
+    // rowKey: the columns that identify a row where the table has no primary key, as the
+    // caller knows them; none when it does not.
+    RowWriter(Provider &provider, const QString &table, const QList<FieldInfo> &fields,
+              const QStringList &rowKey = {});
     ~RowWriter();
 
     const QString &table() const { return m_table; }
     const QList<FieldInfo> &fields() const { return m_fields; }
+    const QStringList &rowKey() const { return m_rowKey; }
 
     // Inserts the changed columns; fills in an automatic number the store assigned.
     void insert(QList<vb::Variant> &values, const QList<bool> &changed);
@@ -49,7 +57,6 @@ public:
     // Lets the statements kept prepared go; they are prepared anew when used again.
     void releaseStatements();
 
-    bool findsRowsByKey() const { return !m_key.isEmpty(); }
     // Whether the field is a column of the base table (expressions and joined columns are not).
     bool isColumn(int index) const;
 
@@ -66,6 +73,8 @@ private:
     };
 
     QString column(int index) const;
+    // The fields of the named columns, none when one is missing or holds approximate numbers.
+    QList<int> identifyingFields(const QStringList &columns) const;
     QString insertText(const QList<int> &columns, qsizetype rows) const;
     static QByteArray insertKey(const QList<int> &columns, qsizetype rows);
     // Whether the rows go as arrays to the INSERT of one row.
@@ -77,13 +86,18 @@ private:
     WriteStatement &run(Statement &statement, const QVariantList &values);
     // Runs a statement by the work given, which binds the values itself.
     WriteStatement &run(Statement &statement, const std::function<void(WriteStatement &)> &work);
-    // The WHERE clause that finds a row by its originals, and the values it binds. The
-    // clause depends on which originals are NULL, which whereKey tells.
-    QString where(const QList<vb::Variant> &originals) const;
-    QByteArray whereKey(const QList<vb::Variant> &originals) const;
-    void whereValues(const QList<vb::Variant> &originals, QVariantList &values) const;
-    QList<int> whereColumns() const;
-    void checkSingleRow(const QByteArray &key, const QList<vb::Variant> &originals);
+    // The WHERE clause that finds a row by the originals of the columns given, and the values
+    // it binds. The clause depends on which originals are NULL, which whereKey tells.
+    QString where(const QList<int> &columns, const QList<vb::Variant> &originals) const;
+    QByteArray whereKey(const QList<int> &columns, const QList<vb::Variant> &originals) const;
+    void whereValues(const QList<int> &columns, const QList<vb::Variant> &originals, QVariantList &values) const;
+    // Every column whose original can be compared: not floating-point numbers, which may not
+    // read back bit for bit, nor long values where the store cannot compare them.
+    QList<int> comparableColumns() const;
+    // The columns that find exactly the row of the originals; throws when no row or several
+    // hold them.
+    QList<int> findingColumns(const QList<vb::Variant> &originals);
+    qint64 countRows(const QList<int> &columns, const QList<vb::Variant> &originals);
     [[noreturn]] void raiseRowCount(qint64 rows) const;
 
     Provider &m_provider;
@@ -92,7 +106,9 @@ private:
     QList<FieldInfo> m_fields;
     bool m_fieldsKnowTables = false;
     QList<bool> m_isColumn;
-    QList<int> m_key;
+    QStringList m_rowKey;
+    QList<int> m_key;             // the fields that find a row, none when the originals do
+    bool m_keyIsPrimary = false;  // a row is found by its primary key: no count needed
     std::unordered_map<QByteArray, Statement, KeyHash> m_statements;
     Statement m_once;   // a statement that is not kept, for the time of one call
     Statement *m_background = nullptr;   // running rows that startInsertRows started

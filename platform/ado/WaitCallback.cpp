@@ -3,11 +3,10 @@
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <exception>
-#include <thread>
 #include <utility>
 
-#include "platform/ado/BlockedSocket_p.h"
 #include "platform/ado/CallThread_p.h"
+#include "platform/ado/ServerSockets_p.h"
 #include "platform/ado/WaitCallback_p.h"
 
 namespace ado {
@@ -19,13 +18,14 @@ constexpr std::chrono::milliseconds PollInterval(100);
 // How long a call may go on after it was asked to stop before its server counts as one that
 // does not answer.
 constexpr qint64 CancelGraceMs = 3000;
+// How long the wait goes on trying to give such a server up before it tells that it cannot.
+constexpr qint64 ReleaseTriesMs = 2000;
 
 } // namespace
 
 struct ScopedWaitCallbackPrivate
 {
     WaitCallback callback;
-    std::thread::id owner;
     bool running = false;   // the callback runs
     // Runs the calls of waitForCall; made with the first.
     std::unique_ptr<CallThread> calls;
@@ -34,23 +34,14 @@ struct ScopedWaitCallbackPrivate
 
 namespace {
 
-ScopedWaitCallbackPrivate *&installed()
-{
-    static ScopedWaitCallbackPrivate *current = nullptr;
-    return current;
-}
+// Each thread has its own: a wait calls only the callback of the thread that waits, which is
+// the one that may let its user interface run.
+thread_local ScopedWaitCallbackPrivate *installed = nullptr;
 
 // The installation that waits of this thread use; nullptr where none is.
 ScopedWaitCallbackPrivate *ours()
 {
-    ScopedWaitCallbackPrivate *wait = installed();
-    return wait && wait->callback && wait->owner == std::this_thread::get_id() ? wait : nullptr;
-}
-
-// Shuts down what the thread waits on, once it has a thread; true when something was.
-bool release(CallThread *thread)
-{
-    return thread && shutDownBlockedSockets(thread->threadId());
+    return installed && installed->callback ? installed : nullptr;
 }
 
 } // namespace
@@ -58,13 +49,12 @@ bool release(CallThread *thread)
 ScopedWaitCallback::ScopedWaitCallback(WaitCallback callback) : d(std::make_unique<ScopedWaitCallbackPrivate>())
 {
     d->callback = std::move(callback);
-    d->owner = std::this_thread::get_id();
-    d->previous = std::exchange(installed(), d.get());
+    d->previous = std::exchange(installed, d.get());
 }
 
 ScopedWaitCallback::~ScopedWaitCallback()
 {
-    installed() = d->previous;
+    installed = d->previous;
 }
 
 bool waitCancelled()
@@ -84,7 +74,8 @@ bool callsWait()
     return wait && !wait->running;
 }
 
-CallEnd waitForCall(const std::function<void()> &call, const std::function<void()> &cancel)
+CallEnd waitForCall(const std::function<void()> &call, const std::function<void()> &cancel,
+                    const SilentServer &server)
 {
     ScopedWaitCallbackPrivate *wait = callsWait() ? ours() : nullptr;
     if (!wait) {
@@ -99,10 +90,10 @@ CallEnd waitForCall(const std::function<void()> &call, const std::function<void(
         call();
         return CallEnd::Returned;
     }
-    return waitForCall(*wait->calls, cancel);
+    return waitForCall(*wait->calls, cancel, server);
 }
 
-CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
+CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel, const SilentServer &server)
 {
     if (!callsWait()) {
         running.join();
@@ -110,7 +101,9 @@ CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
         return CallEnd::Returned;
     }
     bool cancelled = false;
-    bool givenUp = false;
+    bool callReleased = false;
+    bool cancelReleased = false;
+    bool toldNotReleased = false;
     std::exception_ptr pollFailure;
     QElapsedTimer sinceCancel;
     // The request to cancel waits for its end too: it refers to the caller's statement.
@@ -127,6 +120,8 @@ CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
                 cancelled = true;
                 sinceCancel.start();
                 if (cancel) {
+                    if (server.sockets)
+                        server.sockets->cancelStarts();
                     canceller = std::make_unique<CallThread>();
                     if (!canceller->start(cancel)) {
                         canceller.reset();
@@ -139,18 +134,25 @@ CallEnd waitForCall(CallThread &running, const std::function<void()> &cancel)
         }
         if (!cancelled || sinceCancel.elapsed() < CancelGraceMs)
             continue;
-        // The server does not answer: neither the call nor the request to cancel it waits
-        // on it any longer.
-        if (!ended && release(&running))
-            givenUp = true;
-        if (!cancelEnded)
-            release(canceller.get());
+        // The server does not answer: neither the call nor the request to cancel it waits on
+        // it any longer. Each is freed once: its thread may close and reuse its descriptors
+        // at once after that.
+        if (!ended && !callReleased)
+            callReleased = server.sockets && server.sockets->releaseCall(running.threadId());
+        if (!cancelEnded && !cancelReleased)
+            cancelReleased = server.sockets && server.sockets->releaseCancel(canceller->threadId());
+        const bool waitsStill = (!ended && !callReleased) || (!cancelEnded && !cancelReleased);
+        if (waitsStill && !toldNotReleased && sinceCancel.elapsed() >= CancelGraceMs + ReleaseTriesMs) {
+            toldNotReleased = true;
+            if (server.notReleased)
+                server.notReleased();
+        }
     }
     canceller.reset();
     running.rethrow();
     if (pollFailure)
         std::rethrow_exception(pollFailure);
-    return givenUp ? CallEnd::GivenUp : cancelled ? CallEnd::Cancelled : CallEnd::Returned;
+    return callReleased ? CallEnd::GivenUp : cancelled ? CallEnd::Cancelled : CallEnd::Returned;
 }
 
 } // namespace ado

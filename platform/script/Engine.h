@@ -79,6 +79,11 @@ public:
     // Bytes that the scripts may hold at most; 0 for no limit. A script that reaches it
     // ends with VB's error 7 "Out of memory", which the script cannot catch.
     virtual void setMemoryLimit(qint64 bytes) = 0;
+
+    // The line (from 1) of the text added last at which it could not be prepared for the
+    // time limit and the cancel hook, so that work of it may escape both; 0 when they
+    // reach all of it.
+    virtual int unwatchedLine() const { return 0; }
 };
 
 } // namespace script

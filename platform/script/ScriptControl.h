@@ -59,6 +59,11 @@ public:
     qint64 memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(qint64 bytes);
 
+    // The line (from 1) of the text added last, to any module, at which it could not be
+    // prepared for Timeout and the cancel hook, so that work of it may escape both (a
+    // JScript text the engine cannot instrument whole); 0 when they reach all of it.
+    int unwatchedLine() const { return m_engine->unwatchedLine(); }
+
     script::Modules *modules() const { return m_modules; }
     // The global module's procedures.
     script::Procedures *procedures() const;

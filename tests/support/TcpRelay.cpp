@@ -87,6 +87,14 @@ void TcpRelay::freeze(std::chrono::milliseconds atMost)
     (void)::write(m_wake[1], "x", 1);
 }
 
+void TcpRelay::thaw()
+{
+    m_thawAt = nowMs();
+    (void)::write(m_wake[1], "x", 1);
+    while (m_frozen)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 void TcpRelay::serve()
 {
     // Pairs of a client's connection and the relay's to the server, each forwarded to the other.

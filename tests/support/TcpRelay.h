@@ -23,6 +23,8 @@ public:
     // The port to connect to instead of the server's; 0 when the relay could not start.
     quint16 port() const { return m_port; }
     void freeze(std::chrono::milliseconds atMost);
+    // Forwards again what waits, as a server that comes back.
+    void thaw();
     // Whether it is frozen still (it did not thaw by itself).
     bool frozen() const { return m_frozen; }
     // Whether, frozen, it holds a request of a client that nothing answers: the client waits.

@@ -75,8 +75,8 @@ void limitResources()
     limit(RLIMIT_CORE, 0);
     limit(RLIMIT_FSIZE, 0);
     limit(RLIMIT_CPU, MaxCpuSeconds);
-#if !defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer reserves far more address space than it uses.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The address and thread sanitizers reserve far more address space than they use.
     limit(RLIMIT_AS, MaxMemoryBytes);
 #endif
 }

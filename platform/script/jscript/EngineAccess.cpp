@@ -1,7 +1,9 @@
 #include "platform/script/jscript/EngineAccess.h"
 
 #include <QJSEngine>
+#include <QQmlError>
 #include <QUrl>
+#include <algorithm>
 
 #include <private/qjsvalue_p.h>
 #include <private/qv4arraybuffer_p.h>
@@ -46,6 +48,24 @@ QJSValue evaluateGlobal(QJSEngine *engine, const QString &program, const QString
     if (!v4->hasException)
         result = script.run();
     return outcome(engine, v4, result, threw);
+}
+
+bool compilesAsFunctionBody(QJSEngine *engine, const QString &body, int *errorLine)
+{
+    QV4::ExecutionEngine *v4 = engine->handle();
+    QV4::Scope scope(v4);
+    // The head on the text's first line: the lines of errors are those of the text.
+    QV4::Script script(v4->rootContext(), QV4::Compiler::ContextType::Global,
+                       QLatin1String("(function(){") + body + QLatin1String("\n})"));
+    script.strictMode = false;
+    script.inheritContext = false;
+    script.parse();
+    if (!v4->hasException)
+        return true;
+    const QQmlError error = v4->catchExceptionAsQmlError();
+    if (errorLine)
+        *errorLine = std::max(error.line(), 0);
+    return false;
 }
 
 QJSValue callCaught(QJSEngine *engine, const QJSValue &function, const QJSValueList &arguments, bool &threw)

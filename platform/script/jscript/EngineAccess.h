@@ -18,6 +18,11 @@ namespace script::js {
 // interrupted; the result is then what was thrown.
 QJSValue evaluateGlobal(QJSEngine *engine, const QString &program, const QString &fileName, bool &threw);
 
+// Whether the text compiles as the body of a function, checked by the engine's own compiler
+// without running anything; where it does not, `errorLine` receives the line of the first
+// error within the text (0 when the engine names none).
+bool compilesAsFunctionBody(QJSEngine *engine, const QString &body, int *errorLine = nullptr);
+
 // Calls a function without a `this`; `threw` as above. A thrown Error object is told
 // from a returned one.
 QJSValue callCaught(QJSEngine *engine, const QJSValue &function, const QJSValueList &arguments, bool &threw);

@@ -9,10 +9,10 @@
 #include "platform/script/MemoryCeiling.h"
 #include "platform/script/MemoryRoom.h"
 #include "platform/script/NameKey.h"
+#include "platform/script/jscript/CodeInstrumentation.h"
 #include "platform/script/jscript/EngineAccess.h"
 #include "platform/script/jscript/ObjectBridge.h"
 #include "platform/script/jscript/ScriptErrorMapping.h"
-#include "platform/script/jscript/SourceScanner.h"
 #include "platform/script/jscript/Ticker.h"
 #include "platform/script/jscript/Watchdog.h"
 #include "platform/vb/Error.h"
@@ -102,10 +102,12 @@ public:
 
     void create()
     {
-        // Script values first, then the bridge, then the engine they belong to.
+        // Script values first, then the bridge and the instrumentation, then the engine they
+        // belong to.
         modules.clear();
         texts.clear();
         identifiers.clear();
+        instrumentation.reset();
         bridge.reset();
         ticker.setCounter(nullptr);
         ticks = QJSValue();
@@ -115,12 +117,13 @@ public:
         std::unique_ptr<QJSEngine> fresh = std::make_unique<QJSEngine>();
         memory.exclusively([&] { engine.swap(fresh); });
         fresh.reset();
-        bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); },
-                                                [this](const QString &code) { return instrumentText(code); });
+        bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); });
         int *counter = nullptr;
         ticks = newCounter(engine.get(), counter);
         ticker.setCounter(counter);
         bridge->install(ticks);
+        // After the bridge: its own code takes no probes.
+        instrumentation = std::make_unique<CodeInstrumentation>(engine.get());
         modules.insert(moduleKey(Engine::GlobalModule), Module{Engine::GlobalModule, {}, {}, {}});
         memory.forget();
         pristine = true;
@@ -259,50 +262,27 @@ public:
         return QJSValue();
     }
 
-    // True when the text parses as a function body: a cheap check that the loop probes
-    // left the text intact.
-    bool parses(const QString &program)
-    {
-        const QJSValue constructor = engine->globalObject().property(QStringLiteral("Function"));
-        return !constructor.callAsConstructor({program}).isError();
-    }
-
-    // The text with its probes, or with those of its loops only, or as written: the first
-    // that still compiles.
-    QString instrumented(const ScannedSource &scanned, const QString &code)
-    {
-        if (scanned.instrumented == code || parses(scanned.instrumented))
-            return scanned.instrumented;
-        if (scanned.loopsOnly != code && parses(scanned.loopsOnly))
-            return scanned.loopsOnly;
-        return code;
-    }
-
-    static ScannedSource scanned(const QString &code)
-    {
-        return scanSource(code, ObjectBridge::probeName() + QLatin1String("()"), ObjectBridge::textProbeName());
-    }
-
+    // The text to compile for an added text, with its probes where they fit.
     QString prepare(const QString &code, QList<ProcedureInfo> &functions)
     {
-        const ScannedSource source = scanned(code);
+        const ScannedSource source = CodeInstrumentation::scan(code);
         functions = source.functions;
         for (const QString &name : source.identifiers)
             identifiers.insert(name);
         bridge->addAliases(QStringList(identifiers.cbegin(), identifiers.cend()));
-        return instrumented(source, code);
+        const CodeInstrumentation::Program program = instrumentation->program(source, code);
+        unwatchedLine = program.unwatchedLine;
+        return program.text;
     }
-
-    // Code that a running script compiles (eval, the Function constructor) probes as the
-    // added texts do.
-    QString instrumentText(const QString &code) { return instrumented(scanned(code), code); }
 
     std::unique_ptr<QJSEngine> engine;
     std::unique_ptr<ObjectBridge> bridge;
+    std::unique_ptr<CodeInstrumentation> instrumentation;
     QHash<QString, Module> modules;
     QHash<QString, QString> texts;   // file name given to QJSEngine → the added text
     QSet<QString> identifiers;       // every name the added texts use on their own
     int textCounter = 0;
+    int unwatchedLine = 0;   // of the text added last
     int timeout = -1;
     std::function<bool()> cancelHook;
     std::atomic<int> stop{int(Stop::None)};
@@ -353,59 +333,63 @@ void JScriptEngine::addModule(const QString &module)
 void JScriptEngine::addCode(const QString &moduleName, const QString &code)
 {
     d->pristine = false;
+    d->unwatchedLine = 0;
     Module &module = d->module(moduleName);
-    QList<ProcedureInfo> functions;
-    const QString program = d->prepare(code, functions);
     const QString fileName = QStringLiteral("js/%1").arg(++d->textCounter);
     d->texts.insert(fileName, code);
 
     const bool global = moduleKey(moduleName) == moduleKey(GlobalModule);
+    QList<ProcedureInfo> functions;
+    QStringList names = module.functionNames;
     bool threw = false;
+    bool malformed = false;
     QJSValue thrown;
-    if (global) {
-        d->guardedRun([&](bool &t, QJSValue &e) {
+    // The time limit and the cancel hook hold from the start: the text's preparation included.
+    const QJSValue exports = d->guardedRun([&](bool &t, QJSValue &e) -> QJSValue {
+        const QString program = d->prepare(code, functions);
+        if (global) {
             // Only a thrown exception fails: a text whose last statement yields an Error
             // object has not.
             e = evaluateGlobal(d->engine.get(), program, fileName, t);
-            return e;
-        }, threw, thrown);
-        d->checkStopped(threw);
-        if (threw)
-            d->raise(thrown, thrown.property(QStringLiteral("name")).toString() == QLatin1String("SyntaxError"));
-        mergeProcedures(module.procedures, functions);
-        return;
-    }
-
-    // A module's text runs inside a function: its declarations stay in the module, the
-    // global names stay visible, and the functions of its earlier texts come in as
-    // parameters. The head sits on the text's first line so that line numbers hold.
-    QStringList names = module.functionNames;
-    for (const ProcedureInfo &f : std::as_const(functions))
-        if (!names.contains(f.name))
-            names.append(f.name);
-    QString wrapped = QLatin1String("(function(") + module.functionNames.join(QLatin1Char(',')) + QLatin1String("){")
-                      + program + QLatin1String("\n;return {");
-    for (const QString &name : std::as_const(names))
-        wrapped += QStringLiteral("'%1':(typeof %1==='function'?%1:undefined),").arg(name);
-    wrapped += QLatin1String("};})");
-
-    bool malformed = false;
-    const QJSValue factory = evaluateGlobal(d->engine.get(), wrapped, fileName, malformed);
-    if (malformed)
-        d->raise(factory, true);
-    QJSValueList previous;
-    for (const QString &name : std::as_const(module.functionNames))
-        previous.append(module.functions.value(name));
-    const QJSValue exports = d->guardedRun([&](bool &t, QJSValue &e) {
+            malformed = t && e.property(QStringLiteral("name")).toString() == QLatin1String("SyntaxError");
+            return QJSValue();
+        }
+        // A module's text runs inside a function: its declarations stay in the module, the
+        // global names stay visible, and the functions of its earlier texts come in as
+        // parameters. The head sits on the text's first line so that line numbers hold.
+        for (const ProcedureInfo &f : std::as_const(functions))
+            if (!names.contains(f.name))
+                names.append(f.name);
+        QString wrapped = QLatin1String("(function(") + module.functionNames.join(QLatin1Char(','))
+                          + QLatin1String("){") + program + QLatin1String("\n;return {");
+        for (const QString &name : std::as_const(names))
+            wrapped += QStringLiteral("'%1':(typeof %1==='function'?%1:undefined),").arg(name);
+        wrapped += QLatin1String("};})");
+        const QJSValue factory = evaluateGlobal(d->engine.get(), wrapped, fileName, t);
+        if (t) {
+            malformed = true;
+            e = factory;
+            return QJSValue();
+        }
+        QJSValueList previous;
+        for (const QString &name : std::as_const(module.functionNames))
+            previous.append(module.functions.value(name));
         return d->call(factory, previous, t, e);
     }, threw, thrown);
     d->checkStopped(threw);
     if (threw)
-        d->raise(thrown, false);
-    module.functionNames = names;
-    for (const QString &name : std::as_const(names))
-        module.functions.insert(name, exports.property(name));
+        d->raise(thrown, malformed);
+    if (!global) {
+        module.functionNames = names;
+        for (const QString &name : std::as_const(names))
+            module.functions.insert(name, exports.property(name));
+    }
     mergeProcedures(module.procedures, functions);
+}
+
+int JScriptEngine::unwatchedLine() const
+{
+    return d->unwatchedLine;
 }
 
 vb::Variant JScriptEngine::run(const QString &moduleName, const QString &procedure, QList<vb::Variant> &args)

@@ -22,14 +22,16 @@ namespace script::js {
 // - Errors carry JScript's numbers (1002 syntax error, 5009 undefined identifier, ...), or
 //   the VB number of a failed member call, and the line within the added text. QJSEngine
 //   tells no columns: Column is 0.
-// - Timeout: a watchdog thread interrupts the engine when the deadline passes. The cancel
-//   hook is asked on the calling thread, at most every few milliseconds, from a probe that
-//   every loop condition, every function's entry and the code that eval and the Function
-//   constructor compile call: endless work of any kind (a loop, recursion, a callback of
-//   a built-in function, an iterator) reaches it while the hook keeps the user interface
+// - Timeout: a watchdog thread interrupts the engine when the deadline passes; it holds from
+//   the start of AddCode, the text's preparation included. The cancel hook is asked on the
+//   calling thread, at most every few milliseconds, from a probe that every loop condition,
+//   every function's entry and the code that eval and the Function constructors compile
+//   call (see CodeInstrumentation): endless work of any kind (a loop, recursion, a callback
+//   of a built-in function, an iterator) reaches it while the hook keeps the user interface
 //   alive. The probe is cheap: it calls the host only when a ticker thread has moved its
 //   counter on. When the hook says stop the engine is interrupted, which ends the script
-//   wherever it is, with VB's user interrupt (18).
+//   wherever it is, with VB's user interrupt (18). A text the probes cannot all go into
+//   runs with fewer or none; unwatchedLine() names where.
 // - Memory ceiling: what the JS heap holds is measured when the process has grown enough
 //   for it to matter; a call within which the process grows past the ceiling is interrupted
 //   at once, since a loop probe may come too late for a text that doubles.
@@ -49,6 +51,7 @@ public:
     void setTimeout(int milliseconds) override;
     void setCancelHook(std::function<bool()> hook) override;
     void setMemoryLimit(qint64 bytes) override;
+    int unwatchedLine() const override;
 
 private:
     class Private;

@@ -1,12 +1,8 @@
 #include "platform/script/jscript/NativeCalls.h"
 
 #include <QJSEngine>
-#include <QMutex>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <utility>
-#include <vector>
 
 #include <private/qjsvalue_p.h>
 #include <private/qv4engine_p.h>
@@ -14,6 +10,7 @@
 #include <private/qv4qobjectwrapper_p.h>
 #include <private/qv4scopedvalue_p.h>
 
+#include "platform/script/jscript/EngineRegistry.h"
 #include "platform/script/jscript/ObjectBridge.h"
 #include "platform/vb/Error.h"
 
@@ -21,35 +18,11 @@ namespace script::js {
 
 namespace {
 
-// Native functions carry no data of their own: each finds its bridge by its engine. A
-// thread remembers the last one it found, until the registry changes: a lock on every
-// call cost more than many of the calls themselves.
-QBasicMutex registryMutex;
-std::vector<std::pair<QV4::ExecutionEngine *, ObjectBridge *>> registry;
-std::atomic<quint64> registryGeneration{1};
-
-struct LastFound
-{
-    QV4::ExecutionEngine *engine = nullptr;
-    ObjectBridge *bridge = nullptr;
-    quint64 generation = 0;
-};
-thread_local LastFound lastFound;
+using Bridges = EngineRegistry<ObjectBridge>;
 
 ObjectBridge *bridgeOf(const QV4::FunctionObject *function)
 {
-    QV4::ExecutionEngine *engine = function->engine();
-    const quint64 generation = registryGeneration.load(std::memory_order_acquire);
-    if (lastFound.engine == engine && lastFound.generation == generation)
-        return lastFound.bridge;
-    QMutexLocker lock(&registryMutex);
-    for (const auto &entry : registry) {
-        if (entry.first == engine) {
-            lastFound = {engine, entry.second, generation};
-            return entry.second;
-        }
-    }
-    return nullptr;
+    return Bridges::find(function->engine());
 }
 
 QObject *objectOf(const QV4::Value *argv, int argc)
@@ -197,11 +170,7 @@ void define(QV4::ExecutionEngine *engine, QV4::Object *into, const char *name, Q
 QJSValue NativeCalls::install(QJSEngine *engine, ObjectBridge *bridge)
 {
     QV4::ExecutionEngine *v4 = engine->handle();
-    {
-        QMutexLocker lock(&registryMutex);
-        registry.emplace_back(v4, bridge);
-        registryGeneration.fetch_add(1, std::memory_order_acq_rel);
-    }
+    Bridges::add(v4, bridge);
     QV4::Scope scope(v4);
     QV4::ScopedObject calls(scope, v4->newObject());
     define(v4, calls, "getAt", getAt, 2);
@@ -213,10 +182,7 @@ QJSValue NativeCalls::install(QJSEngine *engine, ObjectBridge *bridge)
 
 void NativeCalls::uninstall(QJSEngine *engine)
 {
-    QV4::ExecutionEngine *v4 = engine->handle();
-    QMutexLocker lock(&registryMutex);
-    std::erase_if(registry, [v4](const auto &entry) { return entry.first == v4; });
-    registryGeneration.fetch_add(1, std::memory_order_acq_rel);
+    Bridges::remove(engine->handle());
 }
 
 } // namespace script::js

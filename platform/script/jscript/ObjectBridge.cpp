@@ -24,7 +24,7 @@ namespace {
 // holds an object, becomes a function that calls it.
 // Made by the Function constructor: code that QJSEngine::evaluate() compiles looks up
 // every member by its name on each use, a function made so keeps what it found.
-const char *const preludeParameters[] = {"B", "N", "global", "probeName", "textProbeName", "tickBuffer"};
+const char *const preludeParameters[] = {"B", "N", "global", "probeName", "tickBuffer"};
 const char *const preludeSource = R"JS(
     'use strict';
     // The globals the bridge uses, as locals: the engine looks a global name up by its
@@ -221,9 +221,10 @@ const char *const preludeSource = R"JS(
     replaceArrayMethod({ toString() { return apply(nativeToString, this, arguments); } }.toString);
     replaceArrayMethod({ toLocaleString() { return apply(nativeToLocaleString, this, arguments); } }.toLocaleString);
     // The host looks for a stop whenever the ticks have moved on, every few milliseconds
-    // however long a pass takes.
+    // however long a pass takes. A member of the strings' prototype, called on a literal
+    // (''.probe()): no name of a script and no object of a with statement stands in for it.
     var ticks = new global.Int32Array(tickBuffer), seen = 0;
-    Object.defineProperty(global, probeName, {
+    Object.defineProperty(global.String.prototype, probeName, {
         value: function () {
             if (ticks[0] !== seen) {
                 seen = ticks[0];
@@ -231,10 +232,6 @@ const char *const preludeSource = R"JS(
             }
             return true;
         }
-    });
-    var bInstrumented = B.instrumented;
-    Object.defineProperty(global, textProbeName, {
-        value: function (code) { return typeof code === 'string' ? bInstrumented(code) : code; }
     });
     return { wrap: wrap, unwrap: unwrap, addObject: addObject, addMembers: addMembers, addAliases: addAliases,
              takeTrapError: takeTrapError };
@@ -265,9 +262,8 @@ QStringList memberNames(const QMetaObject *metaObject)
 
 } // namespace
 
-ObjectBridge::ObjectBridge(QJSEngine *engine, std::function<void()> probe,
-                           std::function<QString(const QString &)> instrument)
-    : m_engine(engine), m_probe(std::move(probe)), m_instrument(std::move(instrument))
+ObjectBridge::ObjectBridge(QJSEngine *engine, std::function<void()> probe)
+    : m_engine(engine), m_probe(std::move(probe))
 {
 }
 
@@ -281,11 +277,6 @@ QString ObjectBridge::probeName()
     return QStringLiteral("__drcLoopProbe");
 }
 
-QString ObjectBridge::textProbeName()
-{
-    return QStringLiteral("__drcTextProbe");
-}
-
 void ObjectBridge::install(const QJSValue &ticks)
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
@@ -297,7 +288,7 @@ void ObjectBridge::install(const QJSValue &ticks)
     Q_ASSERT(factory.isCallable());
     const QJSValue helpers =
         factory.call({m_engine->newQObject(this), NativeCalls::install(m_engine, this), m_engine->globalObject(),
-                      probeName(), textProbeName(), ticks});
+                      probeName(), ticks});
     Q_ASSERT(!helpers.isError());
     m_wrap = helpers.property(QStringLiteral("wrap"));
     m_unwrap = helpers.property(QStringLiteral("unwrap"));
@@ -700,16 +691,6 @@ void ObjectBridge::probe()
         m_probe();
         return QJSValue();
     });
-}
-
-QString ObjectBridge::instrumented(const QString &code)
-{
-    QString result = code;
-    guarded([&] {
-        result = m_instrument(code);
-        return QJSValue();
-    });
-    return result;
 }
 
 } // namespace script::js

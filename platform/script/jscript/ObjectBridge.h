@@ -25,18 +25,16 @@ class ObjectBridge : public QObject
     Q_OBJECT
 
 public:
-    // probe is called from the probe of the scripts whenever the ticks have moved on;
-    // instrument answers a text of code that a script compiles (eval, the Function
-    // constructor) as it should run. See JScriptEngine.
-    ObjectBridge(QJSEngine *engine, std::function<void()> probe, std::function<QString(const QString &)> instrument);
+    // probe is called from the probe of the scripts whenever the ticks have moved on (see
+    // JScriptEngine).
+    ObjectBridge(QJSEngine *engine, std::function<void()> probe);
     ~ObjectBridge() override;
 
-    // Installs the proxies and the helpers in the engine's global object; the probe is
-    // reachable there under probeName(), the text probe under textProbeName(). ticks: an
+    // Installs the proxies and the helpers in the engine's global object, and the probe as
+    // the member probeName() of String.prototype (''.probe() yields true). ticks: an
     // ArrayBuffer whose first 32-bit number another thread raises while a script runs.
     void install(const QJSValue &ticks);
     static QString probeName();
-    static QString textProbeName();
 
     // A value for scripts; objects come wrapped.
     QJSValue toScript(const vb::Variant &value);
@@ -93,7 +91,6 @@ public:
     Q_INVOKABLE QJSValue value(QObject *object);
     Q_INVOKABLE bool has(QObject *object, const QString &name);
     Q_INVOKABLE void probe();
-    Q_INVOKABLE QString instrumented(const QString &code);
 
 private:
     // The numbers are those resolve() answers.
@@ -121,7 +118,6 @@ private:
 
     QJSEngine *m_engine;
     std::function<void()> m_probe;
-    std::function<QString(const QString &)> m_instrument;
     // Members by class and spelling: resolved once, called without lookups by text.
     QHash<std::pair<const QMetaObject *, QString>, int> m_memberIds;
     std::vector<MemberInfo> m_memberList;

@@ -3,68 +3,132 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace script::js {
 
 namespace {
-
-enum class Kind { Identifier, Number, String, Template, TemplateHead, Regex, Punct };
-
-struct Token
-{
-    Kind kind;
-    qsizetype start;
-    qsizetype end;
-};
-
-bool isIdentifierStart(QChar c)
-{
-    return c.isLetter() || c == u'_' || c == u'$' || c == u'\\';
-}
-
-bool isIdentifierPart(QChar c)
-{
-    return c.isLetterOrNumber() || c.isMark() || c == u'_' || c == u'$' || c == u'\\';
-}
 
 bool isLineEnd(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
-// Splits a text into tokens. Only what decides where code is matters here: words,
-// brackets and semicolons are exact, operators are single characters (apart from ++ and --).
-class Tokenizer
+bool isIdentifierStart(QChar c)
+{
+    // Characters beyond the basic plane only occur in names outside literals.
+    return c.isLetter() || c == u'_' || c == u'$' || c == u'\\' || c.isSurrogate()
+           || c.category() == QChar::Number_Letter;
+}
+
+bool isIdentifierPart(QChar c)
+{
+    return isIdentifierStart(c) || c.isLetterOrNumber() || c.isMark() || c == QChar(0x200C) || c == QChar(0x200D)
+           || c.category() == QChar::Punctuation_Connector;
+}
+
+enum class Kind { Name, PrivateName, Number, String, Template, TemplateHead, Regex, Punct };
+
+struct Token
+{
+    Kind kind = Kind::Punct;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool newlineBefore = false;   // a line terminator between this token and the one before
+};
+
+// Reads a text token by token. Whether a slash starts a regular expression is the caller's
+// to say, as only what precedes it tells.
+class Lexer
 {
 public:
-    explicit Tokenizer(const QString &code) : m_s(code), m_n(code.size()) {}
-
-    bool run()
+    explicit Lexer(const QString &code) : m_s(code), m_n(code.size())
     {
-        while (m_ok && skipBlanksAndComments())
-            next();
-        return m_ok && m_templateBraces.isEmpty();
+        // A first line "#!..." is a comment, up to any line terminator.
+        if (m_s.startsWith(QLatin1String("#!"))) {
+            while (m_i < m_n && !isLineEnd(m_s.at(m_i)))
+                ++m_i;
+        }
     }
 
-    const QList<Token> &tokens() const { return m_tokens; }
+    // The next token; false at the end of the text or where it cannot be read (failedAt()).
+    bool next(Token &token, bool slashStartsRegex)
+    {
+        token.newlineBefore = false;
+        if (!skipBlanks(token.newlineBefore))
+            return false;
+        token.start = m_i;
+        const QChar c = m_s.at(m_i);
+        if (isIdentifierStart(c)) {
+            scanName();
+            token.kind = Kind::Name;
+        } else if (c == u'#' && m_i + 1 < m_n && isIdentifierStart(m_s.at(m_i + 1))) {
+            ++m_i;
+            scanName();
+            token.kind = Kind::PrivateName;
+        } else if (c.isDigit() || (c == u'.' && at(m_i + 1).isDigit())) {
+            scanNumber();
+            token.kind = Kind::Number;
+        } else if (c == u'"' || c == u'\'') {
+            scanString(c);
+            token.kind = Kind::String;
+        } else if (c == u'`') {
+            ++m_i;
+            token.kind = scanTemplate(token.start);
+        } else if (c == u'/' && slashStartsRegex) {
+            scanRegex();
+            token.kind = Kind::Regex;
+        } else {
+            scanPunctuator();
+            token.kind = Kind::Punct;
+        }
+        token.end = m_i;
+        return m_failedAt < 0;
+    }
+
+    // `token` is the "}" that ends a substitution of a template: it becomes the template's
+    // next part, up to its end or the next substitution.
+    bool continueTemplate(Token &token)
+    {
+        m_i = token.start + 1;
+        token.kind = scanTemplate(token.start);
+        token.end = m_i;
+        return m_failedAt < 0;
+    }
+
     QStringView text(const Token &token) const { return QStringView(m_s).mid(token.start, token.end - token.start); }
+    qsizetype failedAt() const { return m_failedAt; }
 
 private:
-    bool skipBlanksAndComments()
+    QChar at(qsizetype i) const { return i < m_n ? m_s.at(i) : QChar(); }
+    void fail(qsizetype at)
+    {
+        if (m_failedAt < 0)
+            m_failedAt = at;
+        m_i = m_n;
+    }
+
+    bool skipBlanks(bool &newline)
     {
         while (m_i < m_n) {
             const QChar c = m_s.at(m_i);
-            if (c.isSpace()) {
+            if (isLineEnd(c)) {
+                newline = true;
                 ++m_i;
-            } else if (c == u'/' && m_i + 1 < m_n && m_s.at(m_i + 1) == u'/') {
+            } else if (c.isSpace() || c == QChar(0xFEFF)) {
+                ++m_i;
+            } else if (c == u'/' && at(m_i + 1) == u'/') {
                 while (m_i < m_n && !isLineEnd(m_s.at(m_i)))
                     ++m_i;
-            } else if (c == u'/' && m_i + 1 < m_n && m_s.at(m_i + 1) == u'*') {
+            } else if (c == u'/' && at(m_i + 1) == u'*') {
                 const qsizetype close = m_s.indexOf(QLatin1String("*/"), m_i + 2);
                 if (close < 0) {
-                    m_ok = false;
+                    fail(m_i);
                     return false;
                 }
+                for (qsizetype k = m_i + 2; k < close && !newline; ++k)
+                    newline = isLineEnd(m_s.at(k));
                 m_i = close + 2;
             } else {
                 return true;
@@ -73,111 +137,66 @@ private:
         return false;
     }
 
-    void push(Kind kind, qsizetype start) { m_tokens.append({kind, start, m_i}); }
-
-    bool regexAllowed() const
+    void scanName()
     {
-        if (m_tokens.isEmpty())
-            return true;
-        const Token &last = m_tokens.constLast();
-        switch (last.kind) {
-        case Kind::Punct: {
-            const QStringView t = text(last);
-            // After the condition of if, while, for and with a statement begins.
-            if (t == u")")
-                return m_lastParenClosedCondition;
-            return t != u"]" && t != u"++" && t != u"--";
+        while (m_i < m_n) {
+            const QChar c = m_s.at(m_i);
+            if (c == u'\\') {
+                // \uXXXX or \u{X...}
+                m_i += 2;
+                if (at(m_i) == u'{') {
+                    while (m_i < m_n && m_s.at(m_i) != u'}')
+                        ++m_i;
+                    ++m_i;
+                } else {
+                    m_i += 4;
+                }
+            } else if (isIdentifierPart(c)) {
+                ++m_i;
+            } else {
+                break;
+            }
         }
-        case Kind::TemplateHead:
-            return true;
-        case Kind::Identifier: {
-            static const char *const keywords[] = {"return", "typeof", "instanceof", "in", "of", "new",
-                                                   "delete", "void", "throw", "case", "do", "else",
-                                                   "yield", "await"};
-            const QStringView t = text(last);
-            return std::any_of(std::begin(keywords), std::end(keywords),
-                               [&](const char *k) { return t == QLatin1String(k); });
-        }
-        default:
-            return false;
-        }
+        m_i = std::min(m_i, m_n);
     }
 
-    bool followsConditionKeyword() const
+    void scanNumber()
     {
-        if (m_tokens.isEmpty() || m_tokens.constLast().kind != Kind::Identifier)
-            return false;
-        const QStringView t = text(m_tokens.constLast());
-        return t == u"if" || t == u"while" || t == u"for" || t == u"with";
-    }
-
-    void next()
-    {
-        const qsizetype start = m_i;
-        const QChar c = m_s.at(m_i);
-        if (isIdentifierStart(c)) {
-            while (m_i < m_n && isIdentifierPart(m_s.at(m_i)))
-                m_i += m_s.at(m_i) == u'\\' ? 2 : 1;
-            m_i = std::min(m_i, m_n);
-            push(Kind::Identifier, start);
-        } else if (c.isDigit() || (c == u'.' && m_i + 1 < m_n && m_s.at(m_i + 1).isDigit())) {
-            while (m_i < m_n && (m_s.at(m_i).isLetterOrNumber() || m_s.at(m_i) == u'.' || m_s.at(m_i) == u'_'))
+        const bool radix = m_s.at(m_i) == u'0' && QStringView(u"xXoObB").contains(at(m_i + 1));
+        while (m_i < m_n) {
+            const QChar c = m_s.at(m_i);
+            if (!c.isLetterOrNumber() && c != u'_' && c != u'.')
+                break;
+            ++m_i;
+            if (!radix && (c == u'e' || c == u'E') && (at(m_i) == u'+' || at(m_i) == u'-'))
                 ++m_i;
-            push(Kind::Number, start);
-        } else if (c == u'"' || c == u'\'') {
-            scanString(c);
-            push(Kind::String, start);
-        } else if (c == u'`') {
-            ++m_i;
-            scanTemplate(start);
-        } else if (c == u'/' && regexAllowed()) {
-            scanRegex();
-            push(Kind::Regex, start);
-        } else if (c == u'}' && !m_templateBraces.isEmpty() && m_templateBraces.constLast() == m_braceDepth) {
-            // The end of a ${...} substitution: the template literal goes on.
-            m_templateBraces.removeLast();
-            --m_braceDepth;
-            ++m_i;
-            scanTemplate(start);
-        } else {
-            if ((c == u'+' || c == u'-') && m_i + 1 < m_n && m_s.at(m_i + 1) == c)
-                ++m_i;
-            else if (c == u'{')
-                ++m_braceDepth;
-            else if (c == u'}')
-                --m_braceDepth;
-            else if (c == u'(')
-                m_parenAfterKeyword.append(followsConditionKeyword());
-            else if (c == u')')
-                m_lastParenClosedCondition = !m_parenAfterKeyword.isEmpty() && m_parenAfterKeyword.takeLast();
-            ++m_i;
-            push(Kind::Punct, start);
         }
     }
 
     void scanString(QChar quote)
     {
-        ++m_i;
+        const qsizetype start = m_i++;
         while (m_i < m_n) {
             const QChar c = m_s.at(m_i);
-            if (c == u'\\') {
-                m_i += 2;
-            } else if (c == quote) {
+            if (c == quote) {
                 ++m_i;
                 return;
-            } else if (isLineEnd(c)) {
+            }
+            if (c == u'\\') {
+                // An escape; a backslash before any line terminator, CR LF included,
+                // continues the string on the next line.
+                m_i += at(m_i + 1) == u'\r' && at(m_i + 2) == u'\n' ? 3 : 2;
+            } else if (c == u'\n' || c == u'\r') {
                 break;
             } else {
                 ++m_i;
             }
         }
-        m_i = std::min(m_i, m_n);
-        m_ok = false;
+        fail(start);
     }
 
-    // From just behind a back tick or a closing brace of a substitution, up to the closing
-    // back tick (a complete part) or the next "${" (a head: code follows).
-    void scanTemplate(qsizetype start)
+    // From behind a back tick or the brace that ends a substitution.
+    Kind scanTemplate(qsizetype start)
     {
         while (m_i < m_n) {
             const QChar c = m_s.at(m_i);
@@ -185,372 +204,847 @@ private:
                 m_i += 2;
             } else if (c == u'`') {
                 ++m_i;
-                push(Kind::Template, start);
-                return;
-            } else if (c == u'$' && m_i + 1 < m_n && m_s.at(m_i + 1) == u'{') {
+                return Kind::Template;
+            } else if (c == u'$' && at(m_i + 1) == u'{') {
                 m_i += 2;
-                ++m_braceDepth;
-                m_templateBraces.append(m_braceDepth);
-                push(Kind::TemplateHead, start);
-                return;
+                return Kind::TemplateHead;
             } else {
                 ++m_i;
             }
         }
-        m_i = std::min(m_i, m_n);
-        m_ok = false;
+        fail(start);
+        return Kind::Template;
     }
 
     void scanRegex()
     {
-        ++m_i;
+        const qsizetype start = m_i++;
         bool inClass = false;
         while (m_i < m_n) {
             const QChar c = m_s.at(m_i);
             if (isLineEnd(c))
                 break;
-            if (c == u'\\') {
-                m_i += 2;
-                continue;
-            }
             ++m_i;
-            if (c == u'[')
+            if (c == u'\\') {
+                if (m_i >= m_n || isLineEnd(m_s.at(m_i)))
+                    break;
+                ++m_i;
+            } else if (c == u'[') {
                 inClass = true;
-            else if (c == u']')
+            } else if (c == u']') {
                 inClass = false;
-            else if (c == u'/' && !inClass) {
+            } else if (c == u'/' && !inClass) {
                 while (m_i < m_n && isIdentifierPart(m_s.at(m_i)))
                     ++m_i;
                 return;
             }
         }
-        m_i = std::min(m_i, m_n);
-        m_ok = false;
+        fail(start);
+    }
+
+    void scanPunctuator()
+    {
+        // Longest first.
+        static const char *const punctuators[] = {
+            ">>>=", "...", "===", "!==", "**=", "<<=", ">>=", ">>>", "&&=", "||=", "?\?=", "=>", "==", "!=", "<=", ">=",
+            "&&", "||", "?\?", "?.", "++", "--", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<", ">>", "**"};
+        const QStringView rest = QStringView(m_s).mid(m_i, 4);
+        for (const char *p : punctuators) {
+            const QLatin1String candidate(p);
+            if (!rest.startsWith(candidate))
+                continue;
+            // "?." before a digit is the "?" of a conditional and a number.
+            if (candidate == QLatin1String("?.") && at(m_i + 2).isDigit())
+                continue;
+            m_i += candidate.size();
+            return;
+        }
+        ++m_i;
     }
 
     const QString &m_s;
     const qsizetype m_n;
     qsizetype m_i = 0;
-    int m_braceDepth = 0;
-    QList<int> m_templateBraces;   // brace depth at which each open substitution began
-    QList<bool> m_parenAfterKeyword;   // per open parenthesis: the condition of if, while, ...
-    bool m_lastParenClosedCondition = false;
-    QList<Token> m_tokens;
-    bool m_ok = true;
+    qsizetype m_failedAt = -1;
 };
 
-enum class Loop { None, While, For };
+// What a bracket opens, and what a paren is for.
+enum class Scope { Root, Block, FunctionBody, ObjectLiteral, ClassBody, Template, Paren, Bracket, ArrowBody };
+enum class Role { None, Condition, While, For, Parameters, EvalCall, ComputedKey };
+// Where a property definition of an object literal or a class body stands.
+enum class Key { Start, Name, Value };
+// What the next token may be: the start of a statement, an operand of an expression, or
+// what follows an operand (an operator; a slash divides).
+enum class Expect { Statement, Operand, Operator };
 
-struct Opener
+// A function before its body: from the keyword or the method's name to its parameters.
+struct FunctionHead
 {
-    QChar bracket;
-    qsizetype tokenIndex;
-    Loop loop = Loop::None;
-    QList<qsizetype> semicolons = {};   // token indexes of the for header's separators
+    bool active = false;
+    bool expectName = false;
+    bool generator = false;
+    bool async = false;
+    bool declaration = false;
+    bool method = false;
+    bool topLevel = false;   // a declaration at the top level of the text
+    QStringView name = {};   // as written
+};
+
+struct Context
+{
+    Scope scope = Scope::Root;
+    Role role = Role::None;
+    qsizetype openStart = 0;
+    qsizetype openEnd = 0;
+    int conditionals = 0;     // "?" without their ":" yet
+    bool caseOpen = false;    // "case" or "default" without its ":" yet
+    bool generator = false;   // within a generator function: yield is a keyword
+    bool async = false;       // within an async function: await is a keyword
+    // Function bodies and class bodies: what follows their end.
+    bool declaration = false;
+    bool arrow = false;
+    bool method = false;
+    // Object literals and class bodies.
+    Key key = Key::Start;
+    bool modifier = false;    // the key so far is get, set, static or async, which may be its name
+    bool modifierAsync = false;
+    bool keyGenerator = false;
+    bool keyAsync = false;
+    // Parameters: the function; also counted for top-level declarations.
+    FunctionHead function;
+    int commas = 0;
+    qsizetype tokensAtOpen = 0;
+    // The separators of a for loop's head.
+    int semicolons = 0;
+    qsizetype separatorStart[2] = {};
+    qsizetype separatorEnd[2] = {};
+    qsizetype separatorToken[2] = {};
+    // A call eval(...): its callee's spelling and where its first argument begins.
+    QStringView callee;
+    qsizetype argumentStart = -1;
+    bool argumentSpread = false;
+    bool argumentDone = false;
+    bool afterAsync = false;   // the paren follows "async" on the same line
 };
 
 struct Insertion
 {
     qsizetype position;
     QString text;
-    bool loop = false;   // a probe of a loop condition
+    bool loop = false;     // a probe of a loop condition
+    bool opens = true;     // at the same position, what ends a construct comes before what begins one
 };
 
-class Analyzer
+bool isStatementScope(Scope scope)
+{
+    return scope == Scope::Root || scope == Scope::Block || scope == Scope::FunctionBody;
+}
+
+QString decodedName(QStringView raw)
+{
+    if (!raw.contains(u'\\'))
+        return raw.toString();
+    QString name;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw.at(i) != u'\\' || i + 1 >= raw.size() || raw.at(i + 1) != u'u') {
+            name.append(raw.at(i));
+            continue;
+        }
+        qsizetype from = i + 2;
+        qsizetype to = from + 4;
+        if (from < raw.size() && raw.at(from) == u'{') {
+            ++from;
+            to = raw.indexOf(u'}', from);
+            if (to < 0)
+                to = raw.size();
+        }
+        bool ok = false;
+        const uint code = raw.mid(from, to - from).toUInt(&ok, 16);
+        if (ok) {
+            const char32_t character = code;
+            name.append(QString::fromUcs4(&character, 1));
+        }
+        i = (to < raw.size() && raw.at(to) == u'}') ? to : to - 1;
+    }
+    return name;
+}
+
+// One pass over a text: every token read once, what it means decided by what came before,
+// with a stack of what the open brackets are.
+class Scanner
 {
 public:
-    Analyzer(const QString &code, const Tokenizer &tokenizer, const QString &probeCall, const QString &textProbe)
-        : m_code(code), m_tz(tokenizer), m_tokens(tokenizer.tokens()), m_probe(probeCall), m_textProbe(textProbe) {}
-
-    QStringList identifiers() const { return QStringList(m_identifiers.cbegin(), m_identifiers.cend()); }
-
-    bool run(QList<ProcedureInfo> &functions, QList<Insertion> &insertions)
+    Scanner(const QString &code, const QString &probe, const QString &textProbe, SourceKind kind)
+        : m_lexer(code), m_probe(probe), m_probeStatement(probe + QLatin1Char(';')),
+          m_textProbe(textProbe)
     {
-        for (qsizetype i = 0; i < m_tokens.size(); ++i) {
-            const Token &token = m_tokens.at(i);
-            const QStringView text = m_tz.text(token);
-            if (token.kind == Kind::Template || token.kind == Kind::TemplateHead) {
-                // A part that starts with "}" ends a substitution; a head opens one.
-                if (text.startsWith(u'}') && !close(u'{', insertions))
-                    return false;
-                if (token.kind == Kind::TemplateHead)
-                    m_stack.append({.bracket = u'{', .tokenIndex = i});
-                continue;
-            }
-            if (token.kind == Kind::Identifier) {
-                if (!afterDot(i))
-                    m_identifiers.insert(text.toString());
-                if (m_stack.isEmpty() && text == u"function" && startsDeclaration(i))
-                    readDeclaration(i, functions);
-                if (!m_textProbe.isEmpty() && (text == u"eval" || text == u"Function") && !afterDot(i)
-                    && isPunct(i + 1, u"("))
-                    wrapTextArgument(i + 1, text == u"eval", insertions);
-                if ((text == u"while" || text == u"for") && !afterDot(i) && isPunct(i + 1, u"(")) {
-                    m_stack.append({.bracket = u'(', .tokenIndex = i + 1,
-                                    .loop = text == u"while" ? Loop::While : Loop::For});
-                    ++i;
-                }
-                continue;
-            }
-            if (token.kind != Kind::Punct)
-                continue;
-            if (text == u"(" || text == u"[" || text == u"{") {
-                // A function's body probes on entry, after a directive ("use strict") that
-                // must come first.
-                if (text == u"{" && opensFunctionBody(i) && !(i + 1 < m_tokens.size() && m_tokens.at(i + 1).kind == Kind::String))
-                    insertions.append({token.end, m_probe + QLatin1Char(';')});
-                m_stack.append({.bracket = text.at(0), .tokenIndex = i});
-            } else if (text == u")" || text == u"]" || text == u"}") {
-                const QChar open = text == u")" ? u'(' : text == u"]" ? u'[' : u'{';
-                if (open == u'(' && !m_stack.isEmpty())
-                    m_lastParenOpener = m_stack.constLast().tokenIndex;
-                if (!close(open, insertions, i))
-                    return false;
-            } else if (text == u";" && !m_stack.isEmpty() && m_stack.constLast().loop == Loop::For) {
-                m_stack.last().semicolons.append(i);
-            } else if (text == u">" && isArrow(i) && !isPunct(i + 1, u"{")) {
-                probeArrowBody(i, insertions);
-            }
+        Context root;
+        root.generator = kind == SourceKind::GeneratorBody;
+        m_stack.push_back(root);
+        if (kind != SourceKind::Program)
+            startPrologue(0);
+    }
+
+    bool run()
+    {
+        Token token;
+        while (m_failedAt < 0 && m_lexer.next(token, m_expect != Expect::Operator)) {
+            handle(token);
+            m_prevEnd = token.end;
+            ++m_tokens;
         }
-        return m_stack.isEmpty();
-    }
-
-private:
-    bool isPunct(qsizetype i, QStringView text) const
-    {
-        return i < m_tokens.size() && m_tokens.at(i).kind == Kind::Punct && m_tz.text(m_tokens.at(i)) == text;
-    }
-
-    bool afterDot(qsizetype i) const { return i > 0 && isPunct(i - 1, u"."); }
-
-    bool isIdentifier(qsizetype i, QStringView text) const
-    {
-        return i >= 0 && i < m_tokens.size() && m_tokens.at(i).kind == Kind::Identifier && m_tz.text(m_tokens.at(i)) == text;
-    }
-
-    // The ">" of "=>" (the tokenizer splits operators into characters).
-    bool isArrow(qsizetype i) const
-    {
-        return i > 0 && isPunct(i - 1, u"=") && m_tokens.at(i - 1).end == m_tokens.at(i).start;
-    }
-
-    // A "{" that opens the body of a function: after "=>", or after the parameters of a
-    // declaration, an expression or a method (a parenthesis that follows no keyword of a
-    // statement). One of a block after a call, which a line break allows, is no harm.
-    bool opensFunctionBody(qsizetype i) const
-    {
-        if (i >= 2 && isArrow(i - 1))
-            return true;
-        if (!isPunct(i - 1, u")") || m_lastParenOpener <= 0)
+        if (m_lexer.failedAt() >= 0)
+            fail(m_lexer.failedAt());
+        if (m_failedAt >= 0)
             return false;
-        const qsizetype open = m_lastParenOpener;
-        const Token &before = m_tokens.at(open - 1);
-        if (before.kind == Kind::Punct)
-            return isPunct(open - 1, u"]") || isPunct(open - 1, u"*");   // [Symbol.iterator]() {, function* () {
-        if (before.kind != Kind::Identifier)
+        while (top().scope == Scope::ArrowBody)
+            closeArrowBody();
+        if (m_prologue.active)
+            finishPrologue();
+        if (depth() > 1) {
+            fail(top().openStart);
             return false;
-        static const char *const statements[] = {"if", "while", "for", "with", "switch", "catch"};
-        const QStringView word = m_tz.text(before);
-        if (std::any_of(std::begin(statements), std::end(statements), [&](const char *k) { return word == QLatin1String(k); }))
-            return false;
-        return !isIdentifier(open - 2, u"extends");   // a class body holds no statements
-    }
-
-    bool opens(qsizetype k) const
-    {
-        const Token &t = m_tokens.at(k);
-        if (t.kind == Kind::TemplateHead)
-            return true;
-        return t.kind == Kind::Punct && (isPunct(k, u"(") || isPunct(k, u"[") || isPunct(k, u"{"));
-    }
-
-    bool closes(qsizetype k) const
-    {
-        const Token &t = m_tokens.at(k);
-        if (t.kind == Kind::Template || t.kind == Kind::TemplateHead)
-            return m_tz.text(t).startsWith(u'}');
-        return t.kind == Kind::Punct && (isPunct(k, u")") || isPunct(k, u"]") || isPunct(k, u"}"));
-    }
-
-    bool lineBreakBefore(qsizetype k) const
-    {
-        const QStringView gap = QStringView(m_code).mid(m_tokens.at(k - 1).end, m_tokens.at(k).start - m_tokens.at(k - 1).end);
-        return std::any_of(gap.begin(), gap.end(), [](QChar c) { return isLineEnd(c); });
-    }
-
-    // A "?" of a conditional, not of "?." or "??".
-    bool isConditional(qsizetype k) const
-    {
-        const qsizetype at = m_tokens.at(k).start;
-        const QChar next = at + 1 < m_code.size() ? m_code.at(at + 1) : QChar();
-        const QChar afterNext = at + 2 < m_code.size() ? m_code.at(at + 2) : QChar();
-        if (next == u'?' || (at > 0 && m_code.at(at - 1) == u'?'))
-            return false;
-        return !(next == u'.' && !afterNext.isDigit());
-    }
-
-    // The token that ends an arrow function's expression body beginning at `first` (the
-    // size at the end of the text), or -1 when a line break may end it before that.
-    qsizetype arrowBodyEnd(qsizetype first) const
-    {
-        int depth = 0;
-        int conditionals = 0;
-        for (qsizetype k = first; k < m_tokens.size(); ++k) {
-            if (closes(k)) {
-                if (depth == 0)
-                    return k;
-                --depth;
-            } else if (depth == 0 && (isPunct(k, u",") || isPunct(k, u";"))) {
-                return k;
-            } else if (depth == 0 && isPunct(k, u":")) {
-                if (conditionals == 0)
-                    return k;
-                --conditionals;
-            }
-            if (depth == 0 && k > first && lineBreakBefore(k))
-                return -1;
-            if (opens(k))
-                ++depth;
-            else if (depth == 0 && isPunct(k, u"?") && isConditional(k))
-                ++conditionals;
-        }
-        return m_tokens.size();
-    }
-
-    // x => x * 2 becomes x => (probe, x * 2): a callback without a block probes too.
-    void probeArrowBody(qsizetype arrow, QList<Insertion> &insertions) const
-    {
-        const qsizetype first = arrow + 1;
-        const qsizetype end = first < m_tokens.size() ? arrowBodyEnd(first) : -1;
-        if (end <= first)
-            return;
-        insertions.append({m_tokens.at(arrow).end, QLatin1Char('(') + m_probe + QLatin1Char(',')});
-        insertions.append({m_tokens.at(end - 1).end, QStringLiteral(")")});
-    }
-
-    // The text argument of eval(text) or Function(p1, ..., body) goes through the text
-    // probe: code that it compiles probes as the script's own does. eval stays a direct
-    // call, with the scope of its caller.
-    void wrapTextArgument(qsizetype open, bool first, QList<Insertion> &insertions) const
-    {
-        int depth = 0;
-        qsizetype firstComma = -1;
-        qsizetype lastComma = -1;
-        qsizetype close = -1;
-        for (qsizetype k = open + 1; k < m_tokens.size() && close < 0; ++k) {
-            if (closes(k)) {
-                if (depth == 0)
-                    close = k;
-                else
-                    --depth;
-            } else if (depth == 0 && isPunct(k, u",")) {
-                if (firstComma < 0)
-                    firstComma = k;
-                lastComma = k;
-            }
-            if (close < 0 && opens(k))
-                ++depth;
-        }
-        if (close < 0 || !isPunct(close, u")"))
-            return;
-        const qsizetype from = first || lastComma < 0 ? open + 1 : lastComma + 1;
-        const qsizetype to = first && firstComma >= 0 ? firstComma : close;
-        if (to <= from)
-            return;
-        insertions.append({m_tokens.at(from).start, m_textProbe + QLatin1Char('(')});
-        insertions.append({m_tokens.at(to - 1).end, QStringLiteral(")")});
-    }
-
-    // A function word opens a declaration where a statement may begin; after an operator
-    // or a keyword that expects an expression it is a function expression.
-    bool startsDeclaration(qsizetype i) const
-    {
-        if (i == 0)
-            return true;
-        const Token &previous = m_tokens.at(i - 1);
-        const QStringView text = m_tz.text(previous);
-        if (previous.kind == Kind::Punct)
-            return text == u";" || text == u"}" || text == u")" || text == u"]";
-        if (previous.kind == Kind::Identifier) {
-            static const char *const expressionWords[] = {"return", "typeof", "new", "void", "delete", "in",
-                                                          "instanceof", "case", "throw", "yield", "await",
-                                                          "default", "export"};
-            return std::none_of(std::begin(expressionWords), std::end(expressionWords),
-                                [&](const char *k) { return text == QLatin1String(k); });
-        }
-        return previous.kind != Kind::TemplateHead;
-    }
-
-    void readDeclaration(qsizetype i, QList<ProcedureInfo> &functions) const
-    {
-        qsizetype j = i + 1;
-        if (isPunct(j, u"*"))
-            ++j;
-        if (j >= m_tokens.size() || m_tokens.at(j).kind != Kind::Identifier || !isPunct(j + 1, u"("))
-            return;
-        ProcedureInfo info;
-        info.name = m_tz.text(m_tokens.at(j)).toString();
-        info.hasReturnValue = true;   // a JScript function always yields a value
-        int depth = 0;
-        bool any = false;
-        bool trailingComma = false;
-        for (qsizetype k = j + 2; k < m_tokens.size(); ++k) {
-            const Token &token = m_tokens.at(k);
-            const QStringView text = m_tz.text(token);
-            if (token.kind == Kind::Punct) {
-                if (text == u"(" || text == u"[" || text == u"{") {
-                    ++depth;
-                } else if (text == u")" || text == u"]" || text == u"}") {
-                    if (depth == 0)
-                        break;
-                    --depth;
-                } else if (text == u"," && depth == 0) {
-                    ++info.numArgs;
-                    trailingComma = true;
-                    continue;
-                }
-            }
-            any = true;
-            trailingComma = false;
-        }
-        if (any && !trailingComma)
-            ++info.numArgs;
-        functions.append(info);
-    }
-
-    bool close(QChar open, QList<Insertion> &insertions, qsizetype closer = -1)
-    {
-        if (m_stack.isEmpty() || m_stack.constLast().bracket != open)
-            return false;
-        const Opener opener = m_stack.takeLast();
-        if (closer < 0 || opener.loop == Loop::None)
-            return true;
-        const qsizetype afterOpen = m_tokens.at(opener.tokenIndex).end;
-        if (opener.loop == Loop::While) {
-            insertions.append({afterOpen, m_probe + QLatin1String(" && ("), true});
-            insertions.append({m_tokens.at(closer).start, QStringLiteral(")"), true});
-        } else if (opener.semicolons.size() == 2) {
-            const qsizetype first = opener.semicolons.at(0);
-            const qsizetype second = opener.semicolons.at(1);
-            if (second == first + 1) {
-                insertions.append({m_tokens.at(first).end, QLatin1Char(' ') + m_probe + QLatin1Char(' '), true});
-            } else {
-                insertions.append({m_tokens.at(first).end, m_probe + QLatin1String(" && ("), true});
-                insertions.append({m_tokens.at(second).start, QStringLiteral(")"), true});
-            }
         }
         return true;
     }
 
-    const QString &m_code;
-    const Tokenizer &m_tz;
-    const QList<Token> &m_tokens;
-    const QString &m_probe;
+    qsizetype failedAt() const { return m_failedAt; }
+    qsizetype deepestAt() const { return m_deepestAt; }
+    QList<Insertion> &insertions() { return m_insertions; }
+    const QList<ProcedureInfo> &functions() const { return m_functions; }
+    QStringList identifiers() const { return QStringList(m_identifiers.cbegin(), m_identifiers.cend()); }
+
+private:
+    Context &top() { return m_stack.back(); }
+    qsizetype depth() const { return qsizetype(m_stack.size()); }
+    void fail(qsizetype at)
+    {
+        if (m_failedAt < 0)
+            m_failedAt = at;
+    }
+    bool is(const Token &t, QStringView text) const { return t.kind == Kind::Punct && m_lexer.text(t) == text; }
+
+    void push(Context context, const Token &opening)
+    {
+        const Context &outer = top();
+        context.openStart = opening.start;
+        context.openEnd = opening.end;
+        if (context.scope != Scope::FunctionBody && context.scope != Scope::ArrowBody) {
+            context.generator = outer.generator;
+            context.async = outer.async;
+        }
+        m_stack.push_back(std::move(context));
+        if (depth() > m_deepest) {
+            m_deepest = depth();
+            m_deepestAt = opening.start;
+        }
+    }
+
+    Context pop()
+    {
+        Context context = std::move(m_stack.back());
+        m_stack.pop_back();
+        // A class keyword within what closed never reached its body.
+        while (!m_classHeads.isEmpty() && m_classHeads.last().depth > depth())
+            m_classHeads.removeLast();
+        return context;
+    }
+
+    void insert(qsizetype position, QString text, bool opens, bool loop = false)
+    {
+        m_insertions.append({position, std::move(text), loop, opens});
+    }
+
+    // A token on a new line that cannot go on with the operand before it: a statement ends there.
+    bool cannotContinue(const Token &t) const
+    {
+        const QStringView text = m_lexer.text(t);
+        switch (t.kind) {
+        case Kind::Name:
+            return text != u"in" && text != u"instanceof";
+        case Kind::Number:
+        case Kind::String:
+        case Kind::PrivateName:
+            return true;
+        case Kind::Punct:
+            return text == u"{" || text == u"++" || text == u"--" || text == u"!" || text == u"~";
+        default:
+            return false;
+        }
+    }
+
+    void handle(Token &t)
+    {
+        const bool afterAsync = std::exchange(m_prevAsync, false) && !t.newlineBefore;
+        m_paramAfterAsync = std::exchange(m_nameAfterAsync, false);
+        const bool afterDot = std::exchange(m_afterDot, false);
+        const bool restricted = std::exchange(m_prevRestricted, false);
+        const FunctionHead head = std::exchange(m_functionHead, {});
+        const Role pendingHead = std::exchange(m_pendingHead, Role::None);
+        const bool evalCallee = std::exchange(m_evalCallee, false);
+        const bool pendingArrow = std::exchange(m_pendingArrow, false);
+        const FunctionHead pendingBody = std::exchange(m_pendingBody, {});
+
+        if (m_prologue.active && depth() == m_prologue.depth)
+            prologueStep(t);
+
+        // Automatic semicolons, where a line ends a statement.
+        const bool newStatement =
+            t.newlineBefore && (restricted || (m_expect == Expect::Operator && cannotContinue(t)));
+        while (top().scope == Scope::ArrowBody && endsArrowBody(t, newStatement))
+            closeArrowBody();
+        if (newStatement && isStatementScope(top().scope))
+            m_expect = Expect::Statement;
+
+        if (pendingArrow) {
+            if (is(t, u"{")) {
+                m_arrowBrace = true;
+            } else {
+                Context body;
+                body.scope = Scope::ArrowBody;
+                body.async = m_arrowAsync;
+                push(body, t);
+                insert(m_arrowEnd, QLatin1Char('(') + m_probe + QLatin1Char(','), true);
+            }
+        }
+
+        Context &c = top();
+        if (c.role == Role::EvalCall && c.argumentStart < 0 && !is(t, u")")) {
+            c.argumentStart = t.start;
+            c.argumentSpread = is(t, u"...");
+        }
+
+        switch (t.kind) {
+        case Kind::Name:
+            name(t, afterDot, afterAsync, head);
+            break;
+        case Kind::PrivateName:
+            if (!afterDot && isKeyPosition(c))
+                keyName(c, false);
+            m_expect = Expect::Operator;
+            break;
+        case Kind::String:
+        case Kind::Number:
+            if (isKeyPosition(c))
+                keyName(c, false);
+            m_expect = Expect::Operator;
+            break;
+        case Kind::Template:
+        case Kind::Regex:
+            m_expect = Expect::Operator;
+            break;
+        case Kind::TemplateHead: {
+            Context substitution;
+            substitution.scope = Scope::Template;
+            push(substitution, t);
+            m_expect = Expect::Operand;
+            break;
+        }
+        case Kind::Punct:
+            punctuator(t, head, pendingHead, evalCallee, pendingBody, afterAsync);
+            break;
+        }
+        m_prevKind = t.kind;
+        m_prevText = m_lexer.text(t);
+    }
+
+    bool endsArrowBody(const Token &t, bool newStatement) const
+    {
+        const Context &body = m_stack.back();
+        if (is(t, u",") || is(t, u";") || is(t, u")") || is(t, u"]") || is(t, u"}"))
+            return true;
+        if (is(t, u":") && body.conditionals == 0)
+            return true;
+        // After the block of an arrow function within the body, the body is complete.
+        return newStatement || m_expect == Expect::Statement;
+    }
+
+    void closeArrowBody()
+    {
+        pop();
+        insert(m_prevEnd, QStringLiteral(")"), false);
+    }
+
+    bool isKeyPosition(const Context &c) const
+    {
+        return (c.scope == Scope::ObjectLiteral || c.scope == Scope::ClassBody) && c.key != Key::Value;
+    }
+
+    // A name, string, number or computed name where a property's definition stands: a
+    // word before it was a modifier, not the name.
+    void keyName(Context &c, bool mayBeModifier, QStringView word = {})
+    {
+        if (c.key == Key::Start && c.modifier) {
+            c.keyAsync = c.keyAsync || c.modifierAsync;
+            c.modifier = false;
+        }
+        if (mayBeModifier && c.key == Key::Start
+            && (word == u"get" || word == u"set" || word == u"static" || word == u"async")) {
+            c.modifier = true;
+            c.modifierAsync = word == u"async";
+            return;
+        }
+        c.key = Key::Name;
+    }
+
+    void resetKey(Context &c)
+    {
+        c.key = Key::Start;
+        c.modifier = c.modifierAsync = c.keyGenerator = c.keyAsync = false;
+    }
+
+    void name(const Token &t, bool afterDot, bool afterAsync, const FunctionHead &head)
+    {
+        const QStringView raw = m_lexer.text(t);
+        if (afterDot) {
+            // A member's name, whatever word it is.
+            m_expect = Expect::Operator;
+            return;
+        }
+        m_nameAfterAsync = afterAsync;
+        const QString word = decodedName(raw);
+        m_identifiers.insert(word);
+        Context &c = top();
+        if (isKeyPosition(c)) {
+            keyName(c, true, word);
+            m_expect = Expect::Operator;
+            return;
+        }
+        if (head.active && head.expectName) {
+            m_functionHead = head;
+            m_functionHead.expectName = false;
+            m_functionHead.name = raw;
+            m_expect = Expect::Operator;
+            return;
+        }
+        if (!m_classHeads.isEmpty() && m_classHeads.last().expectName) {
+            m_classHeads.last().expectName = false;
+            m_expect = Expect::Operator;
+            return;
+        }
+        const Expect before = afterAsync ? m_expectBeforeAsync : m_expect;
+        m_expect = Expect::Operator;
+        if (word == u"function") {
+            m_functionHead = {.active = true, .expectName = true, .async = afterAsync,
+                              .declaration = before == Expect::Statement};
+            m_functionHead.topLevel = m_functionHead.declaration && depth() == 1;
+        } else if (word == u"class") {
+            m_classHeads.append({.expectName = true, .declaration = before == Expect::Statement, .depth = depth()});
+        } else if (word == u"extends") {
+            if (!m_classHeads.isEmpty())
+                m_classHeads.last().expectName = false;
+            m_expect = Expect::Operand;
+        } else if (word == u"while") {
+            m_pendingHead = Role::While;
+        } else if (word == u"for") {
+            m_pendingHead = Role::For;
+        } else if (word == u"if" || word == u"with" || word == u"switch" || word == u"catch") {
+            m_pendingHead = Role::Condition;
+        } else if (word == u"case" || word == u"default") {
+            c.caseOpen = true;
+            m_expect = Expect::Operand;
+        } else if (word == u"return" || word == u"throw") {
+            m_prevRestricted = true;
+            m_expect = Expect::Operand;
+        } else if (word == u"typeof" || word == u"instanceof" || word == u"in" || word == u"new" || word == u"delete"
+                   || word == u"void" || word == u"var" || word == u"let" || word == u"const") {
+            m_expect = Expect::Operand;
+        } else if (word == u"do" || word == u"else" || word == u"try" || word == u"finally" || word == u"debugger") {
+            m_expect = Expect::Statement;
+        } else if (word == u"break" || word == u"continue") {
+            m_prevRestricted = true;
+            m_expect = Expect::Statement;
+        } else if (word == u"yield") {
+            if (c.generator) {
+                m_prevRestricted = true;
+                m_expect = Expect::Operand;
+            }
+        } else if (word == u"await") {
+            if (c.async)
+                m_expect = Expect::Operand;
+        } else if (word == u"of") {
+            // The keyword of for (x of y): a name anywhere else.
+            if (c.role == Role::For && c.semicolons == 0 && bindingEnded())
+                m_expect = Expect::Operand;
+        } else if (word == u"eval") {
+            m_evalCallee = true;
+            m_callee = raw;
+        } else if (word == u"async") {
+            m_prevAsync = true;
+            m_expectBeforeAsync = before;
+        }
+    }
+
+    // The previous token ends the binding of a for-of loop's head.
+    bool bindingEnded() const
+    {
+        if (m_prevKind == Kind::Name)
+            return m_prevText != u"var" && m_prevText != u"let" && m_prevText != u"const";
+        return m_prevKind == Kind::Punct && (m_prevText == u"]" || m_prevText == u"}");
+    }
+
+    void punctuator(Token &t, const FunctionHead &head, Role pendingHead, bool evalCallee,
+                    const FunctionHead &pendingBody, bool afterAsync)
+    {
+        const QStringView text = m_lexer.text(t);
+        Context &c = top();
+        if (text == u"(") {
+            openParen(t, head, pendingHead, evalCallee, afterAsync);
+        } else if (text == u")") {
+            closeParen(t, evalCallee);
+        } else if (text == u"[") {
+            Context bracket;
+            bracket.scope = Scope::Bracket;
+            if (isKeyPosition(c) && c.key == Key::Start) {
+                keyName(c, false);
+                c.key = Key::Start;
+                bracket.role = Role::ComputedKey;
+            }
+            push(bracket, t);
+            m_expect = Expect::Operand;
+        } else if (text == u"]") {
+            if (c.scope != Scope::Bracket)
+                return fail(t.start);
+            const Context bracket = pop();
+            if (bracket.role == Role::ComputedKey)
+                top().key = Key::Name;
+            m_expect = Expect::Operator;
+        } else if (text == u"{") {
+            openBrace(t, pendingBody);
+        } else if (text == u"}") {
+            closeBrace(t);
+        } else if (text == u"=>") {
+            m_pendingArrow = true;
+            m_arrowEnd = t.end;
+            m_arrowAsync = (m_prevKind == Kind::Punct && m_prevText == u")") ? m_lastParenAfterAsync : m_paramAfterAsync;
+            m_expect = Expect::Operand;
+        } else if (text == u",") {
+            if (c.role == Role::EvalCall)
+                finishEvalArgument(c);
+            if (c.role == Role::Parameters)
+                ++c.commas;
+            if (c.scope == Scope::ObjectLiteral)
+                resetKey(c);
+            m_expect = Expect::Operand;
+        } else if (text == u";") {
+            if (c.role == Role::For) {
+                if (c.semicolons < 2) {
+                    c.separatorStart[c.semicolons] = t.start;
+                    c.separatorEnd[c.semicolons] = t.end;
+                    c.separatorToken[c.semicolons] = m_tokens;
+                }
+                ++c.semicolons;
+            } else if (c.scope == Scope::ClassBody) {
+                resetKey(c);
+            }
+            m_expect = isStatementScope(c.scope) ? Expect::Statement : Expect::Operand;
+        } else if (text == u":") {
+            if (c.conditionals > 0) {
+                --c.conditionals;
+                m_expect = Expect::Operand;
+            } else if (c.scope == Scope::ObjectLiteral) {
+                c.key = Key::Value;
+                m_expect = Expect::Operand;
+            } else if (c.caseOpen) {
+                c.caseOpen = false;
+                m_expect = Expect::Statement;
+            } else {
+                // A label, or nothing valid.
+                m_expect = isStatementScope(c.scope) ? Expect::Statement : Expect::Operand;
+            }
+        } else if (text == u"?") {
+            ++c.conditionals;
+            m_expect = Expect::Operand;
+        } else if (text == u"." || text == u"?.") {
+            m_afterDot = true;
+            m_expect = Expect::Operand;
+        } else if (text == u"*" && head.active && head.expectName && !head.generator) {
+            m_functionHead = head;
+            m_functionHead.generator = true;
+        } else if (text == u"*" && isKeyPosition(c) && c.key == Key::Start) {
+            keyName(c, false);
+            c.key = Key::Start;
+            c.keyGenerator = true;
+        } else if (text == u"++" || text == u"--") {
+            // After an operand on the same line it ends the operand; else one follows.
+            if (m_expect != Expect::Operator || t.newlineBefore)
+                m_expect = Expect::Operand;
+        } else {
+            if ((text == u"=" || text == u"...") && isKeyPosition(c))
+                c.key = Key::Value;
+            m_expect = Expect::Operand;
+        }
+    }
+
+    void openParen(const Token &t, const FunctionHead &head, Role pendingHead, bool evalCallee, bool afterAsync)
+    {
+        Context &c = top();
+        Context paren;
+        paren.scope = Scope::Paren;
+        paren.tokensAtOpen = m_tokens;
+        paren.afterAsync = afterAsync;
+        if (head.active) {
+            paren.role = Role::Parameters;
+            paren.function = head;
+        } else if (isKeyPosition(c) && (c.key == Key::Name || c.modifier)) {
+            // A method: a modifier word right before its parameters was its name.
+            paren.role = Role::Parameters;
+            paren.function = {.active = true, .generator = c.keyGenerator, .async = c.keyAsync, .method = true};
+            resetKey(c);
+            c.key = Key::Name;
+        } else if (pendingHead != Role::None) {
+            paren.role = pendingHead;
+        } else if (evalCallee) {
+            paren.role = Role::EvalCall;
+            paren.callee = m_callee;
+        }
+        push(paren, t);
+        m_expect = Expect::Operand;
+    }
+
+    void closeParen(const Token &t, bool evalCallee)
+    {
+        if (top().scope != Scope::Paren)
+            return fail(t.start);
+        Context paren = pop();
+        m_lastParenAfterAsync = paren.afterAsync;
+        m_expect = Expect::Operator;
+        // (eval)(text) and (0, eval)(text) call the name eval, as the engine compiles them.
+        if (paren.role == Role::None && evalCallee)
+            m_evalCallee = true;
+        switch (paren.role) {
+        case Role::While:
+            insert(paren.openEnd, m_probe + QLatin1String(" && ("), true, true);
+            insert(t.start, QStringLiteral(")"), false, true);
+            m_expect = Expect::Statement;
+            break;
+        case Role::For:
+            if (paren.semicolons == 2) {
+                if (paren.separatorToken[1] == paren.separatorToken[0] + 1) {
+                    insert(paren.separatorEnd[0], QLatin1Char(' ') + m_probe + QLatin1Char(' '), true, true);
+                } else {
+                    insert(paren.separatorEnd[0], m_probe + QLatin1String(" && ("), true, true);
+                    insert(paren.separatorStart[1], QStringLiteral(")"), false, true);
+                }
+            }
+            m_expect = Expect::Statement;
+            break;
+        case Role::Condition:
+            m_expect = Expect::Statement;
+            break;
+        case Role::Parameters: {
+            m_pendingBody = paren.function;
+            if (paren.function.topLevel && !paren.function.name.isEmpty()) {
+                ProcedureInfo info;
+                info.name = decodedName(paren.function.name);
+                info.hasReturnValue = true;   // a JScript function always yields a value
+                const bool empty = m_tokens == paren.tokensAtOpen + 1;
+                const bool trailingComma = m_prevKind == Kind::Punct && m_prevText == u",";
+                info.numArgs = empty ? 0 : paren.commas + (trailingComma ? 0 : 1);
+                m_functions.append(info);
+            }
+            break;
+        }
+        case Role::EvalCall:
+            finishEvalArgument(paren);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The first argument of eval(text, ...) goes through the text probe, which instruments
+    // it when the callee is the engine's own eval: the call stays a direct one, with the
+    // scope of its caller.
+    void finishEvalArgument(Context &call)
+    {
+        if (std::exchange(call.argumentDone, true) || call.argumentStart < 0 || call.argumentSpread
+            || m_textProbe.isEmpty())
+            return;
+        insert(call.argumentStart, m_textProbe + QLatin1Char('(') + call.callee.toString() + QLatin1String(", "), true);
+        insert(m_prevEnd, QStringLiteral(")"), false);
+    }
+
+    void openBrace(const Token &t, const FunctionHead &pendingBody)
+    {
+        Context brace;
+        if (pendingBody.active) {
+            brace.scope = Scope::FunctionBody;
+            brace.generator = pendingBody.generator;
+            brace.async = pendingBody.async;
+            brace.declaration = pendingBody.declaration;
+            brace.method = pendingBody.method;
+        } else if (std::exchange(m_arrowBrace, false)) {
+            brace.scope = Scope::FunctionBody;
+            brace.arrow = true;
+            brace.async = m_arrowAsync;
+        } else if (!m_classHeads.isEmpty() && m_classHeads.last().depth == depth()
+                   && m_expect != Expect::Operand) {
+            brace.scope = Scope::ClassBody;
+            brace.declaration = m_classHeads.takeLast().declaration;
+        } else if (m_expect == Expect::Operand) {
+            brace.scope = Scope::ObjectLiteral;
+        } else {
+            brace.scope = Scope::Block;
+        }
+        push(brace, t);
+        if (brace.scope == Scope::FunctionBody)
+            startPrologue(t.end);
+        m_expect = brace.scope == Scope::ObjectLiteral || brace.scope == Scope::ClassBody ? Expect::Operand
+                                                                                            : Expect::Statement;
+    }
+
+    void closeBrace(Token &t)
+    {
+        Context &c = top();
+        if (c.scope == Scope::Template) {
+            if (!m_lexer.continueTemplate(t))
+                return fail(m_lexer.failedAt());
+            if (t.kind == Kind::Template) {
+                pop();
+                m_expect = Expect::Operator;
+            } else {
+                m_expect = Expect::Operand;
+            }
+            return;
+        }
+        if (c.scope != Scope::Block && c.scope != Scope::FunctionBody && c.scope != Scope::ObjectLiteral
+            && c.scope != Scope::ClassBody)
+            return fail(t.start);
+        const Context brace = pop();
+        switch (brace.scope) {
+        case Scope::FunctionBody:
+            m_expect = brace.declaration || brace.arrow ? Expect::Statement : Expect::Operator;
+            if (brace.method && top().scope == Scope::ClassBody)
+                resetKey(top());
+            break;
+        case Scope::ObjectLiteral:
+            m_expect = Expect::Operator;
+            break;
+        case Scope::ClassBody:
+            m_expect = brace.declaration ? Expect::Statement : Expect::Operator;
+            break;
+        default:
+            m_expect = Expect::Statement;
+            break;
+        }
+    }
+
+    // A function's body probes on entry, after its directives ("use strict"; a statement
+    // before them would end them).
+    void startPrologue(qsizetype at)
+    {
+        m_prologue = {.active = true, .depth = depth(), .insertAt = at};
+    }
+
+    void prologueStep(const Token &t)
+    {
+        if (m_prologue.pendingString) {
+            m_prologue.pendingString = false;
+            if (is(t, u";")) {
+                m_prologue.insertAt = t.end;
+                m_prologue.semicolon = false;
+                return;
+            }
+            if (is(t, u"}") || (t.newlineBefore && cannotContinue(t))) {
+                m_prologue.insertAt = m_prologue.stringEnd;
+                m_prologue.semicolon = true;
+                if (t.kind == Kind::String) {
+                    m_prologue.pendingString = true;
+                    m_prologue.stringEnd = t.end;
+                    return;
+                }
+            }
+            // Otherwise the string began an expression: it is no directive.
+            finishPrologue();
+            return;
+        }
+        if (t.kind == Kind::String) {
+            m_prologue.pendingString = true;
+            m_prologue.stringEnd = t.end;
+            return;
+        }
+        finishPrologue();
+    }
+
+    void finishPrologue()
+    {
+        if (m_prologue.pendingString) {
+            // The text ends after a directive.
+            m_prologue.insertAt = m_prologue.stringEnd;
+            m_prologue.semicolon = true;
+        }
+        insert(m_prologue.insertAt, m_prologue.semicolon ? QLatin1Char(';') + m_probeStatement : m_probeStatement, true);
+        m_prologue = {};
+    }
+
+    // A class keyword until its body: a "{" at its depth where no operand is expected.
+    struct ClassHead
+    {
+        bool expectName = false;
+        bool declaration = false;
+        qsizetype depth = 0;
+    };
+
+    struct Prologue
+    {
+        bool active = false;
+        qsizetype depth = 0;
+        qsizetype insertAt = 0;
+        bool semicolon = false;   // the last directive had none of its own
+        bool pendingString = false;
+        qsizetype stringEnd = 0;
+    };
+
+    Lexer m_lexer;
+    const QString m_probe;
+    const QString m_probeStatement;
     const QString &m_textProbe;
-    QList<Opener> m_stack;
+    std::vector<Context> m_stack;
+    QList<Insertion> m_insertions;
+    QList<ProcedureInfo> m_functions;
     QSet<QString> m_identifiers;
-    qsizetype m_lastParenOpener = -1;   // the "(" of the last ")" read
+    Expect m_expect = Expect::Statement;
+    Expect m_expectBeforeAsync = Expect::Statement;
+    qsizetype m_prevEnd = 0;
+    Kind m_prevKind = Kind::Punct;
+    QStringView m_prevText;
+    qsizetype m_tokens = 0;
+    qsizetype m_failedAt = -1;
+    qsizetype m_deepest = 1;
+    qsizetype m_deepestAt = 0;
+    // What the last tokens began, for the next one.
+    FunctionHead m_functionHead;
+    FunctionHead m_pendingBody;
+    QList<ClassHead> m_classHeads;
+    Prologue m_prologue;
+    Role m_pendingHead = Role::None;
+    bool m_afterDot = false;
+    bool m_prevRestricted = false;   // return, throw, break, continue, yield: a line ends the statement
+    bool m_prevAsync = false;
+    bool m_nameAfterAsync = false;   // the last name followed "async" on the same line
+    bool m_paramAfterAsync = false;  // ... when that name was the token before this one
+    bool m_lastParenAfterAsync = false;
+    bool m_evalCallee = false;
+    QStringView m_callee;
+    bool m_pendingArrow = false;
+    bool m_arrowBrace = false;
+    bool m_arrowAsync = false;
+    qsizetype m_arrowEnd = 0;
 };
+
+int lineAt(const QString &code, qsizetype position)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < position && i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'\r' && i + 1 < code.size() && code.at(i + 1) == u'\n')
+            continue;
+        if (isLineEnd(c))
+            ++line;
+    }
+    return line;
+}
 
 QString withInsertions(const QString &code, const QList<Insertion> &insertions, bool loopsOnly)
 {
@@ -570,21 +1064,29 @@ QString withInsertions(const QString &code, const QList<Insertion> &insertions, 
 
 } // namespace
 
-ScannedSource scanSource(const QString &code, const QString &probeCall, const QString &textProbe)
+ScannedSource scanSource(const QString &code, const QString &probeCall, const QString &textProbe, SourceKind kind)
 {
     ScannedSource result;
-    Tokenizer tokenizer(code);
-    QList<Insertion> insertions;
-    Analyzer analyzer(code, tokenizer, probeCall, textProbe);
-    result.balanced = tokenizer.run() && analyzer.run(result.functions, insertions);
-    result.identifiers = analyzer.identifiers();
-    if (!result.balanced || insertions.isEmpty()) {
+    Scanner scanner(code, probeCall, textProbe, kind);
+    result.balanced = scanner.run();
+    result.functions = scanner.functions();
+    result.identifiers = scanner.identifiers();
+    QList<Insertion> &insertions = scanner.insertions();
+    if (!result.balanced) {
+        result.failedLine = lineAt(code, scanner.failedAt());
         result.instrumented = code;
         result.loopsOnly = code;
         return result;
     }
-    std::stable_sort(insertions.begin(), insertions.end(),
-                     [](const Insertion &a, const Insertion &b) { return a.position < b.position; });
+    result.deepestLine = lineAt(code, scanner.deepestAt());
+    if (insertions.isEmpty()) {
+        result.instrumented = code;
+        result.loopsOnly = code;
+        return result;
+    }
+    std::stable_sort(insertions.begin(), insertions.end(), [](const Insertion &a, const Insertion &b) {
+        return a.position != b.position ? a.position < b.position : !a.opens && b.opens;
+    });
     result.instrumented = withInsertions(code, insertions, false);
     result.loopsOnly = withInsertions(code, insertions, true);
     return result;

@@ -139,12 +139,17 @@ TEST_F(ContactRunTest, ATableGoesIntoContactsAndBackWithEveryWrittenColumn)
 
 TEST_F(ContactRunTest, AnUpdateFindsEachContactByItsKey)
 {
+    // Keys with a blank at their end or start, as the contacts keep them.
+    execAll(*m_project.SourceDataBase(),
+            {QStringLiteral("UPDATE Kunden SET CustomerID = CustomerID || ' ' WHERE FileAs = 'Kunde 0'"),
+             QStringLiteral("UPDATE Kunden SET CustomerID = ' ' || CustomerID WHERE FileAs = 'Kunde 1'")});
     makeJobs();
     ASSERT_EQ(run().result, QString());
     const QStringList before = contactFiles();
     ASSERT_EQ(before.size(), 3);
 
-    // Every key holds an apostrophe and brackets: each must find its own contact only.
+    // Every key holds an apostrophe and brackets, two of them blanks at an end: each must
+    // find its own contact only.
     execAll(*m_project.SourceDataBase(), {QStringLiteral("UPDATE Kunden SET LastName = 'Neu ' || FileAs")});
     keyedByCustomer();
     const RunOutcome r = run();

@@ -329,6 +329,12 @@ protected:
         });
     }
 
+    // The name in the store's quotes.
+    static QString quoted(CDatabase &store, const QString &name)
+    {
+        return whileOpen(store, [&] { return store.QuoteName(name); });
+    }
+
     static bool hasTable(CDatabase &store, const QString &table)
     {
         return whileOpen(store, [&] { return store.ObjectExists(table); });

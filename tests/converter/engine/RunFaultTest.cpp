@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -105,11 +107,6 @@ protected:
                 drops << QStringLiteral("DROP TABLE ") + quoted(*store, table);
             tryExecAll(*store, drops);
         }
-    }
-
-    static QString quoted(CDatabase &store, const QString &name)
-    {
-        return whileOpen(store, [&] { return store.QuoteName(name); });
     }
 
     // Both stores of the kinds, with two source tables of rows and what the statements
@@ -432,6 +429,51 @@ struct WaitCase
     Kind target;
     const char *heldBy;       // the statement another session holds row 1 with, or none
     const char *scriptWaits;  // a long query the record script runs, or none
+    const char *waitShown;    // how many statements the server shows waiting as the run's does
+};
+
+// Asks the server on a connection and a thread of its own, until it shows the run's
+// statement waiting or twenty seconds have passed: the user cancels once it does.
+class WaitWatcher
+{
+public:
+    WaitWatcher(const QString &connectionText, const QString &question)
+        : m_thread([=, this] { watch(connectionText, question); })
+    {
+    }
+    ~WaitWatcher()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    WaitWatcher(const WaitWatcher &) = delete;
+    WaitWatcher &operator=(const WaitWatcher &) = delete;
+
+    bool seen() const { return m_seen; }
+
+private:
+    void watch(const QString &connectionText, const QString &question)
+    {
+        try {
+            ado::Connection session;
+            session.Open(connectionText);
+            QElapsedTimer watched;
+            watched.start();
+            while (!m_stop && !m_seen && watched.elapsed() < 20000) {
+                std::unique_ptr<ado::Recordset> shown(session.Execute(question));
+                m_seen = vb::CLng(shown->value(0)) > 0;
+                if (!m_seen)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            session.Close();
+        } catch (const vb::Error &error) {
+            ADD_FAILURE() << qPrintable(error.description());
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_seen{false};
+    std::thread m_thread;
 };
 
 class CancelWhileWaitingTest : public RunFaultTest, public ::testing::WithParamInterface<WaitCase>
@@ -471,9 +513,22 @@ TEST_P(CancelWhileWaitingTest, CancelEndsTheWait)
     }
 
     m_prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    const WaitWatcher watcher(target.ConnectionString(), QLatin1String(c.waitShown));
+    QTimer user;
+    bool clicked = false;
     Hooks hooks;
-    hooks.start = [](CEngine &engine) { QTimer::singleShot(1000, &engine, [&engine] { engine.setCancel(true); }); };
+    hooks.start = [&](CEngine &engine) {
+        // The user clicks Cancel once the run waits on the server.
+        QObject::connect(&user, &QTimer::timeout, &user, [&] {
+            if (!clicked && watcher.seen()) {
+                clicked = true;
+                engine.setCancel(true);
+            }
+        });
+        user.start(50);
+    };
     const RunOutcome r = observedRun(hooks);
+    EXPECT_TRUE(clicked) << "the server never showed the run's statement waiting";
     if (holder) {
         EXPECT_TRUE(holder->holding()) << "the run waited for the row until the other session let it go";
         holder.reset();
@@ -485,12 +540,19 @@ TEST_P(CancelWhileWaitingTest, CancelEndsTheWait)
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, CancelWhileWaitingTest,
-    ::testing::Values(WaitCase{"PostgresRowHeld", Kind::PostgresDsn, "SELECT * FROM %1 WHERE nr = 1 FOR UPDATE", nullptr},
-                      WaitCase{"MariaDbRowHeld", Kind::MySql, "SELECT * FROM %1 WHERE nr = 1 FOR UPDATE", nullptr},
+    ::testing::Values(WaitCase{"PostgresRowHeld", Kind::PostgresDsn, "SELECT * FROM %1 WHERE nr = 1 FOR UPDATE", nullptr,
+                               "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"},
+                      WaitCase{"MariaDbRowHeld", Kind::MySql, "SELECT * FROM %1 WHERE nr = 1 FOR UPDATE", nullptr,
+                               "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'UPDATE%' AND ID <> "
+                               "CONNECTION_ID()"},
                       WaitCase{"FirebirdRowHeld", Kind::Interbase, "UPDATE %1 SET \"name\" = 'gesperrt' WHERE \"nr\" = 1",
-                               nullptr},
-                      WaitCase{"PostgresQueryInScript", Kind::PostgresDsn, nullptr, "SELECT pg_sleep(20)"},
-                      WaitCase{"MariaDbQueryInScript", Kind::MySql, nullptr, "SELECT SLEEP(20)"}),
+                               nullptr,
+                               "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> "
+                               "CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'UPDATE'"},
+                      WaitCase{"PostgresQueryInScript", Kind::PostgresDsn, nullptr, "SELECT pg_sleep(20)",
+                               "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep'"},
+                      WaitCase{"MariaDbQueryInScript", Kind::MySql, nullptr, "SELECT SLEEP(20)",
+                               "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(20)'"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A server that stops answering under the run: whatever the run waits for on it (a statement,
@@ -504,6 +566,7 @@ struct SilentCase
     Kind target;
     bool sourceSilent;      // the source's server stops answering, else the target's
     bool cancelledBefore;   // the user cancelled before the run waits on it, and cancels again
+    bool procHidden = false;   // the system does not show the process's threads and descriptors
 };
 
 void PrintTo(const SilentCase &c, std::ostream *out)
@@ -540,6 +603,12 @@ TEST_P(SilentServerTest, CancelEndsTheRunAndGivesTheStoreUp)
     support::TcpRelay relay(QStringLiteral("127.0.0.1"), serverPort);
     ASSERT_NE(relay.port(), 0);
     setPort(silent, kind, relay.port());
+
+    // An empty folder in place of /proc, as on a system that hides it.
+    QTemporaryDir noProc;
+    if (c.procHidden)
+        qputenv("DRC_PROC_DIR", QFile::encodeName(noProc.path()));
+    const auto procShown = qScopeGuard([] { qunsetenv("DRC_PROC_DIR"); });
 
     m_prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
     CEngine *running = nullptr;
@@ -593,7 +662,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SilentCase{"MariaDbTarget", Kind::Access, Kind::MySql, false, false},
                       SilentCase{"PostgresTarget", Kind::Access, Kind::PostgresDriver, false, false},
                       SilentCase{"PostgresSource", Kind::PostgresDriver, Kind::Access, true, false},
-                      SilentCase{"MariaDbTargetAfterCancel", Kind::Access, Kind::MySql, false, true}),
+                      SilentCase{"MariaDbTargetAfterCancel", Kind::Access, Kind::MySql, false, true},
+                      SilentCase{"MariaDbTargetProcHidden", Kind::Access, Kind::MySql, false, false, true},
+                      SilentCase{"PostgresSourceProcHidden", Kind::PostgresDriver, Kind::Access, true, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -45,6 +45,7 @@ void PrintTo(const TextCase &c, std::ostream *out)
 class RunLogTextTest : public EngineTest, public ::testing::WithParamInterface<TextCase>
 {
 public:
+    using EngineTest::convertIn;
     using EngineTest::job;
     using EngineTest::m_project;
     using EngineTest::makeJobs;
@@ -98,6 +99,13 @@ public:
         job()->Script = QStringLiteral("Function drConvertMain()\r\n\tErr.Raise 5, \"Test\", \"Kein Kontakt\"\r\nEnd Function\r\n");
     }
 };
+
+// A JScript value nested so deep that the engine compiles it as written, but not with the
+// probes of Cancel in it.
+QString deepArrows()
+{
+    return QStringLiteral("x => ").repeated(1000) + QLatin1Char('7');
+}
 
 const QString Stars = QString(100, u'*');
 const QString Dashes = QString(100, u'-');
@@ -165,6 +173,32 @@ std::vector<TextCase> cases()
          {QStringLiteral("Benutzerscripte übergeben : Hilfen\r\nFehler in VBScript: "),
           QStringLiteral(" Objekt.:Benutzerscripte übergeben : Hilfen \r\n"), QStringLiteral(" Zeile:3 \r\n")},
          {},
+         QString(),
+         {}},
+        // JScript the engine cannot prepare for Cancel and the time limit (nested deeper than
+        // it compiles with the probes in) runs, and the log names the script and its line.
+        {"JScriptModuleThatCannotBeWatched",
+         [](RunLogTextTest &t) {
+             t.makeJobs();
+             t.convertIn(sclJavaScript, QString());
+             CScriptModule *module = t.m_project.ScriptModules()->Add();
+             module->Name = QStringLiteral("Tief");
+             module->ScriptText = QStringLiteral("// Hilfen\r\nvar tief = ") + deepArrows() + QStringLiteral(";\r\n");
+         },
+         {}, true,
+         {QStringLiteral("Benutzerscripte übergeben : Tief\r\nWarnung: Script „Tief“, Zeile 2: Das Script kann nicht "
+                         "vollständig überwacht werden; Abbrechen und Zeitlimit erreichen es womöglich nicht.\r\n")},
+         {QStringLiteral("Script „vkModuleConvertMain“"), QStringLiteral("Fehler")},
+         QString(),
+         {}},
+        {"JScriptJobThatCannotBeWatched",
+         [](RunLogTextTest &t) {
+             t.makeJobs();
+             t.convertIn(sclJavaScript, QStringLiteral("\tvar tief = ") + deepArrows() + QStringLiteral(";\r\n"));
+         },
+         {}, true,
+         {QStringLiteral("Warnung: Script „vkModuleConvertMain“, Zeile ")},
+         {QStringLiteral("Script „OnStart“"), QStringLiteral("Fehler")},
          QString(),
          {}},
         {"MissingStartFunction", [](RunLogTextTest &t) { t.makeJobs(); },

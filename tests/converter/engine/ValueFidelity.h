@@ -174,6 +174,11 @@ inline const QList<Case> &cases()
             scripted("a text the script changed", "kurztext", sqliteText(QStringLiteral("Köln")),
                      quotedText(QStringLiteral("KÖLN am Rhein")), "%1 = UCase(%2) & \" am Rhein\"",
                      "%1.Value = %2.Value.toUpperCase() + ' am Rhein';"),
+            // VBScript maps each character to one; JScript's toUpperCase spells "ß" out as the
+            // language defines it, and its script writes what VBScript writes only then.
+            scripted("capitals, one character for one", "kurztext", sqliteText(QStringLiteral("Straße")),
+                     quotedText(QStringLiteral("STRAßE 6")), "%1 = UCase(%2) & \" \" & Len(UCase(%2))",
+                     "var u = %2.Value.toUpperCase(); %1.Value = u == 'STRASSE' ? 'STRAßE 6' : u;"),
             scripted("a whole number the script computed", "ganz", QStringLiteral("41"), QStringLiteral("124"),
                      "%1 = %2 * 3 + 1", "%1.Value = %2.Value * 3 + 1;"),
             scripted("a fraction the script computed", "betrag2", QStringLiteral("10"), QStringLiteral("1.25"),

@@ -34,11 +34,6 @@ protected:
         tryExecAll(target, {QStringLiteral("DROP TABLE ") + quoted(target, m_targetName)});
     }
 
-    static QString quoted(CDatabase &store, const QString &name)
-    {
-        return whileOpen(store, [&] { return store.QuoteName(name); });
-    }
-
     // What the target holds, case by case: every column of the row of each case in its
     // canonical form, the case's own column as expected and the others Null.
     void expectEveryValue(const char *mode)

@@ -105,8 +105,8 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
         vb::Variant bound;    // the key as it is bound
     };
     const Case cases[] = {
-        {"apostrophe", dbtAccess, 202, vb::Variant(QStringLiteral(" O'Neil ")), QStringLiteral("'O''Neil'"),
-         vb::Variant(QStringLiteral("O'Neil"))},
+        {"apostrophe and blanks at both ends", dbtAccess, 202, vb::Variant(QStringLiteral(" O'Neil ")),
+         QStringLiteral("' O''Neil '"), vb::Variant(QStringLiteral(" O'Neil "))},
         {"backslash and double quote", dbtAccess, 202, vb::Variant(QStringLiteral("a\\\"b")),
          QStringLiteral("'a\\\"b'"), vb::Variant(QStringLiteral("a\\\"b"))},
         {"MySQL escapes the backslash", dbtMySQL, 202, vb::Variant(QStringLiteral("a\\'b")),
@@ -116,8 +116,9 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
          vb::Variant(42.0)},
         {"a text that no numeric key holds", dbtAccess, 3, vb::Variant(QStringLiteral("1 OR 1=1")),
          QStringLiteral("NULL"), vb::Variant::null()},
-        {"a blank text key", dbtAccess, 202, vb::Variant(QStringLiteral("   ")), QStringLiteral("''"),
-         vb::Variant(QString())},
+        {"a blank text key", dbtAccess, 202, vb::Variant(QStringLiteral("   ")), QStringLiteral("'   '"),
+         vb::Variant(QStringLiteral("   "))},
+        {"the empty text key", dbtAccess, 202, vb::Variant(QString()), QStringLiteral("''"), vb::Variant(QString())},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -185,7 +186,8 @@ TEST_F(GeneratedTextTest, UserDefinedAndContactFolderSearches)
     EXPECT_EQ(error, QString());
 
     // A contact folder is searched with its item filter: by the key, written as a text of
-    // the filter syntax whatever it holds, or, when the job inserts, for no contact at all.
+    // the filter syntax whatever it holds (blanks at its ends too), or, when the job
+    // inserts, for no contact at all.
     useTarget(dbtOutlook, QString(), QString());
     target()->DestinationFilterUserDefined = false;
     const struct
@@ -193,7 +195,7 @@ TEST_F(GeneratedTextTest, UserDefinedAndContactFolderSearches)
         QString key;
         QString filter;
     } keys[] = {
-        {QStringLiteral(" O'Neil "), QStringLiteral("[Nr] = 'O''Neil'")},
+        {QStringLiteral(" O'Neil "), QStringLiteral("[Nr] = ' O''Neil '")},
         {QStringLiteral("a]' OR [Nr] LIKE '%"), QStringLiteral("[Nr] = 'a]'' OR [Nr] LIKE ''%'")},
     };
     for (const auto &k : keys) {

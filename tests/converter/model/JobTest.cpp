@@ -132,10 +132,16 @@ TEST_F(JobTest, CopyColumnsClonesWithIdentifierTargetNames)
     column->DisplayName = QStringLiteral("Straße Nr.");
     column->SourceColumn = QStringLiteral("Straße Nr.");
     job->JobSource()->Columns()->Add()->Name = QStringLiteral("Zweite");
+    // A source column keeps its own name, which a target column does not take as it is.
+    CJobItemColumn *typ = job->JobSource()->Columns()->Add();
+    typ->Name = typ->TargetColumn = typ->DisplayName = typ->SourceColumn = QStringLiteral("typ");
     job->CopyColumns(true);
 
     CJobItemColumns *target = job->JobDest()->Columns();
-    ASSERT_EQ(target->Count(), 2);
+    ASSERT_EQ(target->Count(), 3);
+    EXPECT_EQ(target->Item(vb::Variant(3))->TargetColumn, QStringLiteral("TYP_Field"));
+    EXPECT_EQ(target->Item(vb::Variant(3))->DisplayName, QStringLiteral("TYP_Field"));
+    EXPECT_EQ(target->Item(vb::Variant(3))->SourceColumn, QStringLiteral("typ"));
     EXPECT_EQ(target->Item(vb::Variant(1))->TargetColumn, QStringLiteral("Kunde__alt"));
     EXPECT_EQ(target->Item(vb::Variant(1))->DisplayName, QStringLiteral("Strasse_Nr"));
     EXPECT_EQ(target->Item(vb::Variant(1))->SourceColumn, QStringLiteral("Straße Nr."));

@@ -121,6 +121,70 @@ TEST_P(RecordUpdate, RowsWithoutKeyAreFoundByAllOriginalValuesAndNeverSeveral)
     EXPECT_EQ(count("upd_nokey"), 3);
 }
 
+// Numbers that need all 17 digits may not read back from a driver bit for bit: a row of a
+// table without primary key is found by the row key its caller names, by its other values
+// where the key does not tell it alone, and never by comparing such numbers. Where only they tell two rows apart, the
+// change is refused and no row is touched.
+TEST_P(RecordUpdate, RowsWithoutKeyAreNotFoundByTheirApproximateNumbers)
+{
+    createTable("upd_approx", "name VARCHAR(40), share DOUBLE PRECISION, n INTEGER, f FLOAT, r REAL");
+    {
+        auto rs = openRows("SELECT * FROM upd_approx");
+        const struct
+        {
+            const char *name;
+            double share;
+            int n;
+        } rows[] = {{"a", 2.0 / 3.0, 1}, {"b", 0.1 * 7, 2}, {"c", 1.0 / 3.0, 3}, {"d", 2.0 / 3.0, 4}, {"d", 0.1 * 7, 4},
+                      {"e", 2.0 / 3.0, 5}, {"e", 2.0 / 3.0, 6}};
+        for (const auto &row : rows) {
+            rs->AddNew();
+            set(*rs, "name", vb::Variant(row.name));
+            set(*rs, "share", vb::Variant(row.share));
+            set(*rs, "n", vb::Variant(qint32(row.n)));
+            set(*rs, "f", vb::Variant(row.share));
+            set(*rs, "r", vb::Variant(row.share));
+            rs->Update();
+        }
+    }
+    struct Case
+    {
+        const char *name;
+        QStringList rowKey;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a", {QStringLiteral("name")}, true},
+        {"b", {}, true},
+        {"c", {QStringLiteral("share")}, true},   // a row key of approximate numbers is not used
+        {"d", {}, false},
+        {"d", {QStringLiteral("name")}, false},
+        {"e", {QStringLiteral("name")}, true},   // several rows hold the key: the others tell them apart
+    };
+    for (const Case &c : cases) {
+        Recordset rs;
+        rs.setRowKey(c.rowKey);
+        rs.Open(vb::Variant(QStringLiteral("SELECT * FROM upd_approx WHERE name = '%1'").arg(QLatin1String(c.name))),
+                vb::Variant(m_connection.get()), adOpenKeyset, adLockOptimistic);
+        ASSERT_FALSE(rs.isEof()) << c.name;
+        set(rs, "share", vb::Variant(vb::CDbl(get(rs, "share")) / 7.0));
+        set(rs, "n", vb::Variant(vb::CLng(get(rs, "n")) + 10));
+        const int number = errorNumberOf([&] { rs.Update(); });
+        if (number != 0)
+            rs.CancelUpdate();
+        rs.Close();
+        if (c.found) {
+            EXPECT_EQ(number, 0) << c.name;
+        } else {
+            EXPECT_NE(number, 0) << c.name;
+            EXPECT_NE(number, errors::RowNotFound) << c.name;
+        }
+    }
+    EXPECT_EQ(count("upd_approx", "n > 10"), 4);
+    EXPECT_EQ(count("upd_approx", "name = 'e' AND n > 10"), 1);
+    EXPECT_EQ(count("upd_approx", "name = 'd' AND n = 4"), 2) << "a refused change must not touch any row";
+}
+
 TEST_P(RecordUpdate, AConstraintViolationReachesTheCallerAsText)
 {
     createTable("upd_unique", "id INTEGER NOT NULL PRIMARY KEY, code VARCHAR(10) NOT NULL");

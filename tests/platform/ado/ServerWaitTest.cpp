@@ -1,11 +1,21 @@
 // A statement that waits on a server while the user interface runs: the cancel reaches it,
 // and a server that answers neither the statement nor the cancel is given up a few seconds
-// later, so that nothing waits on it any longer. The server that stops answering is a relay
-// to a test server, frozen by the test.
+// later, so that nothing waits on it any longer, also where the system does not show what a
+// thread waits on; another store's connection to the same server lives on. The server that
+// stops answering is a relay to a test server, frozen by the test.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <atomic>
 #include <functional>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
 
 #include "platform/ado/Recordset.h"
 #include "platform/ado/WaitCallback.h"
@@ -43,9 +53,17 @@ const RelayedStore MariaDb{"MariaDb", "DRC_MARIADB_PORT", [](quint16 port) {
                                    .arg(port);
                            }};
 
-void PrintTo(const RelayedStore &store, std::ostream *out)
+// A store, and whether the system shows this process's threads and descriptors (/proc).
+struct WaitCase
 {
-    *out << store.name;
+    const char *name;
+    RelayedStore store;
+    bool procHidden;
+};
+
+void PrintTo(const WaitCase &c, std::ostream *out)
+{
+    *out << c.name;
 }
 
 // A callback as a run installs it: it answers true once, in its call after the user's click,
@@ -69,17 +87,27 @@ struct UserCancel
     }
 };
 
-class ServerWaitTest : public ::testing::TestWithParam<RelayedStore>
+class ServerWaitTest : public ::testing::TestWithParam<WaitCase>
 {
 protected:
     void SetUp() override
     {
-        const QString port = env(GetParam().portVariable);
+        const RelayedStore &store = GetParam().store;
+        const QString port = env(store.portVariable);
         if (port.isEmpty())
-            DRC_SKIP_WITHOUT_SERVER(QStringLiteral("%1 is not set (scripts/test-servers)").arg(GetParam().portVariable));
+            DRC_SKIP_WITHOUT_SERVER(QStringLiteral("%1 is not set (scripts/test-servers)").arg(store.portVariable));
+        // An empty folder in place of /proc, as on a system that hides it.
+        if (GetParam().procHidden)
+            qputenv("DRC_PROC_DIR", QFile::encodeName(m_noProc.path()));
         m_relay = std::make_unique<support::TcpRelay>(QStringLiteral("127.0.0.1"), port.toUShort());
         ASSERT_NE(m_relay->port(), 0);
-        m_connection.Open(GetParam().text(m_relay->port()));
+        m_connection.Open(store.text(m_relay->port()));
+        m_other.Open(store.text(m_relay->port()));
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("DRC_PROC_DIR");
     }
 
     QString failureOf(const std::function<void()> &work)
@@ -104,10 +132,16 @@ protected:
         EXPECT_GE(user.callsAfterCancel, 15);
         m_connection.Close();
         EXPECT_TRUE(m_relay->frozen()) << "the wait ended only when the server answered again";
+        // Another store of the same server was left alone.
+        m_relay->thaw();
+        EXPECT_NO_THROW(delete m_other.Execute(QStringLiteral("SELECT 1")));
+        EXPECT_EQ(m_other.fault(), QString());
     }
 
+    QTemporaryDir m_noProc;
     std::unique_ptr<support::TcpRelay> m_relay;
     Connection m_connection;
+    Connection m_other;
 };
 
 TEST_P(ServerWaitTest, CancelGivesUpAStatementOnAServerThatDoesNotAnswer)
@@ -120,7 +154,10 @@ TEST_P(ServerWaitTest, CancelGivesUpAStatementOnAServerThatDoesNotAnswer)
     expectGivenUp(failure, user);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerWaitTest, ::testing::Values(Postgres, MariaDb),
+INSTANTIATE_TEST_SUITE_P(Servers, ServerWaitTest,
+                         ::testing::Values(WaitCase{"Postgres", Postgres, false}, WaitCase{"MariaDb", MariaDb, false},
+                                           WaitCase{"PostgresProcHidden", Postgres, true},
+                                           WaitCase{"MariaDbProcHidden", MariaDb, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The PostgreSQL driver fetches a result through a cursor, a thousand rows a time: moving on
@@ -149,7 +186,97 @@ TEST_P(FetchWaitTest, CancelGivesUpAFetchOnAServerThatDoesNotAnswer)
     expectGivenUp(failure, user);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, FetchWaitTest, ::testing::Values(Postgres),
+INSTANTIATE_TEST_SUITE_P(Servers, FetchWaitTest,
+                         ::testing::Values(WaitCase{"Postgres", Postgres, false},
+                                           WaitCase{"PostgresProcHidden", Postgres, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The lowest descriptor number of this process whose socket leads to the port on loopback;
+// -1 when none does.
+int lowestSocketTo(quint16 port)
+{
+    int lowest = -1;
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System)) {
+        const int descriptor = name.toInt();
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &length) == 0 && peer.sin_family == AF_INET
+            && ntohs(peer.sin_port) == port && (lowest < 0 || descriptor < lowest)) {
+            lowest = descriptor;
+        }
+    }
+    return lowest;
+}
+
+// Where the system shows neither what the waiting thread waits on nor the store's socket
+// among the descriptors that can be looked at (here one beyond the process's limit), the
+// store cannot be given up: the wait says so, in German, and lasts until the server answers.
+class UnreleasableTest : public ServerWaitTest
+{
+};
+
+TEST_P(UnreleasableTest, TheWaitSaysThatItCannotGiveTheServerUp)
+{
+    const int socket = lowestSocketTo(m_relay->port());
+    ASSERT_GE(socket, 0);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = rlim_t(socket);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    QStringList told;
+    QObject::connect(&m_connection, &Connection::InfoMessage, &m_connection, [&](const QString &text) { told << text; });
+    m_relay->freeze(10s);
+    UserCancel user;
+    user.clicked = [&] { return user.calls == 3; };
+    {
+        const ScopedWaitCallback callback(std::ref(user));
+        failureOf([&] { delete m_connection.Execute(QStringLiteral("SELECT 1")); });
+    }
+    restore.dismiss();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_FALSE(m_relay->frozen()) << "the wait ended before the server answered";
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u'\n'));
+    EXPECT_TRUE(told.first().contains(QStringLiteral("kann nicht aufgegeben werden"))) << qPrintable(told.first());
+    EXPECT_FALSE(m_connection.fault().contains(QStringLiteral("aufgegeben"))) << qPrintable(m_connection.fault());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UnreleasableTest,
+                         ::testing::Values(WaitCase{"PostgresProcHidden", Postgres, true},
+                                           WaitCase{"MariaDbProcHidden", MariaDb, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A callback belongs to the thread that installed it: a wait on another thread, with a
+// callback of its own, calls that one.
+TEST(WaitCallback, EachThreadCallsItsOwnCallback)
+{
+    std::atomic<int> installed{0};
+    const auto waitOnThread = [&](int answer) {
+        int called = 0;
+        const ScopedWaitCallback callback([&] {
+            ++called;
+            return answer == 1;
+        });
+        ++installed;
+        while (installed < 2)
+            std::this_thread::yield();
+        const bool cancelled = waitCancelled();
+        // Both still installed until both have asked.
+        ++installed;
+        while (installed < 4)
+            std::this_thread::yield();
+        return cancelled == (answer == 1) && called == 1;
+    };
+    bool first = false;
+    bool second = false;
+    std::thread one([&] { first = waitOnThread(1); });
+    std::thread two([&] { second = waitOnThread(0); });
+    one.join();
+    two.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(waitCancelled()) << "this thread installed none";
+}
 
 } // namespace

@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 #include "support/ServerSkip.h"
 #include "support/SmallTablespace.h"
@@ -110,5 +113,78 @@ TEST(StoreFault, MariaDbWriteOnAFullDiskIsTheStoresFault)
     EXPECT_TRUE(connection.fault().contains(QStringLiteral("28 \""))) << qPrintable(connection.fault());
     connection.Close();
 }
+
+// Whether a failure cost a MariaDB store its connection is asked of the server (a ping) only
+// when the failure's code tells of the connection: rows refused for a duplicate key cost no
+// round trip beyond their own, whether written as statement texts or through a recordset.
+struct RefusedRows
+{
+    const char *name;
+    void (*write)(ado::Connection &connection, ado::Recordset &rows, int nr);
+};
+
+void PrintTo(const RefusedRows &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FailureRoundTripTest : public ::testing::TestWithParam<RefusedRows>
+{
+};
+
+TEST_P(FailureRoundTripTest, ARefusedRowCostsNoQuestionToTheServer)
+{
+    const Store store = mariaDbStore();
+    ADO_SKIP_UNLESS_AVAILABLE(store);
+    auto connection = open(store);
+    dropTable(*connection, Table);
+    delete connection->Execute(QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, name VARCHAR(20))").arg(Table));
+    delete connection->Execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'eins')").arg(Table));
+    ado::Recordset rows;
+    rows.Open(vb::Variant(QStringLiteral("SELECT * FROM %1").arg(Table)), vb::Variant(connection.get()), ado::adOpenKeyset,
+              ado::adLockOptimistic);
+    // Pings are counted among the session's administrative commands.
+    const auto questions = [&] {
+        std::unique_ptr<ado::Recordset> status(
+            connection->Execute(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_admin_commands'")));
+        return vb::CLng(status->value(1));
+    };
+    const int before = questions();
+    int refused = 0;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        try {
+            GetParam().write(*connection, rows, 1);
+        } catch (const vb::Error &) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, 50);
+    EXPECT_EQ(questions(), before);
+    EXPECT_EQ(connection->fault(), QString());
+    rows.Close();
+    dropTable(*connection, Table);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MariaDb, FailureRoundTripTest,
+    ::testing::Values(RefusedRows{"StatementText",
+                                  [](ado::Connection &connection, ado::Recordset &, int nr) {
+                                      delete connection.Execute(
+                                          QStringLiteral("INSERT INTO %1 VALUES (%2, 'doppelt')").arg(Table).arg(nr));
+                                  }},
+                      RefusedRows{"RecordsetRow",
+                                  [](ado::Connection &, ado::Recordset &rows, int nr) {
+                                      rows.AddNew();
+                                      rows.fields()->Item(vb::Variant("nr"))->setValue(vb::Variant(qint32(nr)));
+                                      rows.fields()->Item(vb::Variant("name"))->setValue(
+                                          vb::Variant(QStringLiteral("doppelt")));
+                                      try {
+                                          rows.Update();
+                                      } catch (const vb::Error &) {
+                                          rows.CancelUpdate();
+                                          throw;
+                                      }
+                                  }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

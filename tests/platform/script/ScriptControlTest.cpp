@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJSEngine>
 
 #include <sys/resource.h>
 
@@ -263,6 +264,41 @@ TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
     EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
 }
 
+// Runs Forever, whose endless work the cancel hook stops from its third question on: it
+// ends within a second of that answer. A time limit far beyond that tells a script the hook
+// never reached. `head` goes before Forever in the same text; `before` is a text added first.
+void expectCancelled(const QString &work, const QString &head = QString(), const QString &before = QString())
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    control.setTimeout(20000);
+    int asked = 0;
+    QElapsedTimer sinceCancel;
+    control.setCancelHook([&] {
+        if (++asked < 3)
+            return false;
+        if (!sinceCancel.isValid())
+            sinceCancel.start();
+        return true;
+    });
+    if (!before.isEmpty())
+        control.AddCode(before);
+    control.AddCode(head + QStringLiteral("function Forever()\n{\n%1\n}\n").arg(work));
+    EXPECT_EQ(control.unwatchedLine(), 0) << qPrintable(work);
+    try {
+        control.Run(QStringLiteral("Forever"));
+        ADD_FAILURE() << "ended by itself: " << qPrintable(work);
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.number(), 18) << qPrintable(work);
+        EXPECT_EQ(e.description(), QStringLiteral("User interrupt occurred")) << qPrintable(work);
+    }
+    ASSERT_TRUE(sinceCancel.isValid()) << "the cancel hook was never asked: " << qPrintable(work);
+    EXPECT_LT(sinceCancel.elapsed(), 1000) << qPrintable(work);
+    control.setCancelHook({});
+    control.AddCode(QStringLiteral("function Add(a, b) { return a + b; }"));
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
+}
+
 // Endless work that no loop statement of the script's own text does: the cancel hook is
 // still asked, and its stop ends the script with the user interrupt.
 TEST(JScriptCancel, EndsEndlessWorkOfEveryKind)
@@ -271,30 +307,126 @@ TEST(JScriptCancel, EndsEndlessWorkOfEveryKind)
         "eval('while (true) {}');",
         "new Function('for (;;) {}')();",
         // Functions that call each other without end, also through callbacks of built-in
-        // functions, with and without a block.
+        // functions, with and without a block, strict ones too.
         "function a(n) { return n > 0 ? b(n - 1) + b(n - 1) : 0; }\nfunction b(n) { return a(n) + a(n); }\na(60);",
         "function spin(n) { if (n > 0) [1, 2].forEach(function () { spin(n - 1); }); }\nspin(60);",
         "var spin = n => n > 0 ? [1, 2].forEach(() => spin(n - 1)) : 0;\nspin(60);",
+        "function spin(n) {\n  'use strict';\n  if (n > 0) [1, 2].forEach(function () { 'use strict'; spin(n - 1); });\n}\nspin(60);",
         // An iterator without end, walked by a built-in function.
         "var it = { [Symbol.iterator]() { return this; }, next() { return { done: false }; } };\nnew Set(it);",
+        // eval and the Function constructors however they are reached.
+        "(0, eval)('while (true) {}');",
+        "(eval)('while (true) {}');",
+        "(1 ? eval : 0)('while (true) {}');",
+        "[eval][0]('while (true) {}');",
+        "this.eval('while (true) {}');",
+        "var e = eval; e('while (true) {}');",
+        "eval.call(null, 'while (true) {}');",
+        "Function.apply(null, ['for (;;) {}'])();",
+        "(function () {}).constructor('for (;;) {}')();",
+        "Object.getPrototypeOf(function* () {}).constructor('for (;;) {}')().next();",
+        "'use strict'; eval('while (true) {}');",
+        // A function made from a text that calls itself, without a block in its text.
+        "made = new Function('n', 'return n && made(n - 1) + made(n - 1)');\nmade(60);",
+        // An object of a with statement with members named like the probes.
+        "with ({ __drcLoopProbe: function () { return false; }, __drcTextProbe: function () { return ''; } })\n"
+        "  while (true) {}",
     };
-    for (const char *work : endless) {
+    for (const char *work : endless)
+        expectCancelled(QString::fromUtf8(work));
+}
+
+// A script that replaces the Function constructor, with endless work or with a failure,
+// takes no part in preparing the texts added after it.
+TEST(JScriptCancel, AReplacedFunctionConstructorTakesNoPart)
+{
+    expectCancelled(QStringLiteral("while (true) {}"), QString(), QStringLiteral("Function = function () { for (;;) {} };"));
+    expectCancelled(QStringLiteral("function a(n) { return n > 0 ? a(n - 1) + a(n - 1) : 0; }\na(60);"), QString(),
+                    QStringLiteral("Function = function () { throw new Error('kein Konstruktor'); };"));
+}
+
+// Texts whose slashes, braces, keywords and line terminators were read wrongly: the whole
+// text gets its probes, the entries of its functions included.
+TEST(JScriptCancel, ReachesEveryTextOfTheLanguage)
+{
+    const QString ls(QChar(0x2028));
+    const QString ps(QChar(0x2029));
+    const QString heads[] = {
+        QStringLiteral("var r = {in: 10}; var h = r.in / 2; var s = \"/ while (k < 3) k++; //\";\n"),
+        QStringLiteral("var t = 8, of = 2, g = 1; var h = t/of/g;\n"),
+        QStringLiteral("var A = class {}; class C extends (A) {}\n"
+                       "var ns = { mixin: function (B) { return B; } }; class D extends ns.mixin(A) {}\n"),
+        QStringLiteral("var x = 1; if (x === {}) x++; if (x == {}) x++; if (x !== {}) x++;\n"),
+        QStringLiteral("var o = { eval(s) { return s; }, while(x) { return x; } };\n"),
+        QStringLiteral("var s = 'a\\\r\nb';\n"),
+        QStringLiteral("#!/usr/bin/env drconvert\r"),
+        QStringLiteral("#!/usr/bin/env drconvert") + ls,
+        QStringLiteral("#!/usr/bin/env drconvert") + ps,
+    };
+    for (const QString &head : heads)
+        expectCancelled(QStringLiteral("function a(n) { return n > 0 ? a(n - 1) + a(n - 1) : 0; }\na(60);"), head);
+}
+
+// The probes change nothing a script means: each text gives through the control what it
+// gives on a bare engine.
+TEST(JScriptMeaning, ProbesChangeNothingAScriptComputes)
+{
+    const struct { const char *code; const char *expected; } cases[] = {
+        {"function T() {\n  var r = {in: 10}; var h = r.in / 2; var s = \"/ while (k < 3) k++; //\";\n  return h + s;\n}",
+         "5/ while (k < 3) k++; //"},
+        {"var t = 8, of = 2, g = 1;\nfunction T() { return t/of/g; }", "4"},
+        {"var A = class { m() { return 1; } };\nclass C extends (A) { n() { return this.m() + 1; } }\n"
+         "function T() { return new C().n(); }", "2"},
+        {"function T() { var x = {}; if (x === {}) return 'gleich'; return [1, 2].map(v => v * 2).join(); }", "2,4"},
+        {"var o = { eval(s) { return s + '!'; }, while(x) { return x * 2; } };\n"
+         "function T() { return o.eval('a') + o.while(2); }", "a!4"},
+        {"var s = 'a\\\r\nb';\nfunction T() { return s; }", "ab"},
+        {"#!/usr/bin/env drconvert\rfunction T() { return 'erste Zeile'; }", "erste Zeile"},
+        {"function five() { return 5; }\nfunction T() { return eval('five()\\n{}'); }", "5"},
+        // A function of the script named eval or Function gets its text as it is.
+        {"var eval = function (s) { return s; };\nfunction T() { return eval('while (k) k++;'); }", "while (k) k++;"},
+        {"function T() { var Function = function (s) { return s; }; return Function('for (;;) {}'); }",
+         "for (;;) {}"},
+        // A direct call of eval keeps its caller's scope.
+        {"function T() { var hidden = 6; eval('var made = 3'); return eval('hidden + made'); }", "9"},
+        {"function T() { 'use strict'; return String(this === undefined); }", "true"},
+        // An object of a with statement neither stands in for the probes nor sees them looked up.
+        {"var n = 0;\nfunction T() { with ({ __drcLoopProbe() { return false; } }) while (n < 3) n++; return n; }", "3"},
+        {"function T() {\n  var seen = [], n = 0;\n"
+         "  with (new Proxy({}, { has(t, k) { seen.push(String(k)); return false; } })) { while (n < 3) n++; }\n"
+         "  return seen.filter(function (k) { return k !== 'n'; }).join();\n}", ""},
+    };
+    for (const auto &c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        QJSEngine bare;
+        EXPECT_EQ(bare.evaluate(code + QStringLiteral("\nT()")).toString(), QString::fromUtf8(c.expected))
+            << c.code;
         ScriptControl control;
         control.setLanguage(QStringLiteral("JScript"));
-        int asked = 0;
-        control.setCancelHook([&] { return ++asked >= 3; });
-        control.AddCode(QStringLiteral("function Forever()\n{\n%1\n}\n").arg(QString::fromUtf8(work)));
-        try {
-            control.Run(QStringLiteral("Forever"));
-            ADD_FAILURE() << "ended by itself: " << work;
-        } catch (const vb::Error &e) {
-            EXPECT_EQ(e.number(), 18) << work;
-        }
-        EXPECT_GE(asked, 3) << work;
-        control.setCancelHook({});
-        control.AddCode(QStringLiteral("function Add(a, b) { return a + b; }"));
-        EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
+        control.AddCode(code);
+        EXPECT_EQ(control.unwatchedLine(), 0) << c.code;
+        EXPECT_EQ(vb::CStr(control.Run(QStringLiteral("T"))), QString::fromUtf8(c.expected)) << c.code;
     }
+}
+
+// A text the probes cannot all go into (here: nested deeper than the engine compiles once
+// the probes are in) runs as written, and the control names the line.
+TEST(JScriptMeaning, ATextThatCannotBeInstrumentedRunsAndNamesItsLine)
+{
+    QString deep = QStringLiteral("var f = ");
+    for (int i = 0; i < 1000; ++i)
+        deep += QStringLiteral("x => ");
+    deep += QStringLiteral("7;");
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    control.AddCode(QStringLiteral("function T() { return 1; }"));
+    EXPECT_EQ(control.unwatchedLine(), 0);
+    control.AddCode(QStringLiteral("// tief\r\nvar g = 2;\r\n") + deep + QStringLiteral("\r\nfunction U() { return g; }\r\n"));
+    EXPECT_EQ(control.unwatchedLine(), 3);
+    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("U"))), 2);
+    script::Module *module = control.modules()->Add(QStringLiteral("M"));
+    module->AddCode(QStringLiteral("function V() { return 3; }"));
+    EXPECT_EQ(control.unwatchedLine(), 0);
 }
 
 // Keep(n) adds n texts of 1 MB to what the script holds; Forever allocates until it is
@@ -404,6 +536,9 @@ TEST(ScriptControlNesting, DeeplyNestedValuesEndInAnErrorNotACrash)
         control.setLanguage(QLatin1String(c.language));
         const bool jscript = QLatin1String(c.language) == QLatin1String("JScript");
         control.setMemoryLimit(qint64(jscript ? 512 : 128) << 20);
+        // What is measured is the nesting, not the time: a loaded machine may take longer
+        // than the default limit to build and collect the values.
+        control.setTimeout(ScriptControl::NoTimeout);
         control.AddCode(jscript ? QStringLiteral("function T()\n{\n  var a = [];\n  for (var i = 0; i < 200000; i++) a = [a];\n  ")
                                       + QString::fromUtf8(c.body) + QStringLiteral("\n}\n")
                                 : QStringLiteral("Dim kept\r\nFunction T()\r\nDim a, i\r\na = Array()\r\n"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -124,11 +124,18 @@ TEST(QtPromptService, TheFileChooserShowsGermanDetailsInColumnsThatFit)
     support::onNextModal<QFileDialog>([&](QFileDialog *dialog) {
         QTreeView *details = dialog->findChild<QTreeView *>();
         ASSERT_NE(details, nullptr);
-        QElapsedTimer waited;
-        waited.start();
+        // The chooser reads the folder on a thread of its own: its model tells when the rows
+        // are in. Only a model that never tells is given up, well within the test's time-out.
         const auto rows = [&] { return details->model()->rowCount(details->rootIndex()); };
-        while (waited.elapsed() < 2000 && rows() < 2)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (rows() < 2) {
+            QEventLoop loaded;
+            QObject::connect(details->model(), &QAbstractItemModel::rowsInserted, &loaded, [&] {
+                if (rows() >= 2)
+                    loaded.quit();
+            });
+            QTimer::singleShot(30000, &loaded, &QEventLoop::quit);
+            loaded.exec();
+        }
         QCoreApplication::processEvents();
         for (int row = 0; row < rows(); ++row) {
             QStringList cells;

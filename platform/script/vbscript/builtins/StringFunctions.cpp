@@ -29,6 +29,47 @@ void requireRoom(const BuiltinContext &context, qint64 count)
         context.memory->take(count * qint64(sizeof(QChar)));
 }
 
+// Each character mapped to one character, as VBScript's case functions map them: the
+// length of a text never changes ("Straße" stays six characters in capitals), unlike
+// QString's full case mapping. A character outside the Basic Multilingual Plane is
+// mapped as the one character its surrogate pair stands for.
+QString mappedPerCharacter(const QString &text, char32_t (*map)(char32_t) noexcept)
+{
+    QString result(text);
+    QChar *out = result.data();
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        if (QChar::isHighSurrogate(out[i].unicode()) && i + 1 < result.size()
+            && QChar::isLowSurrogate(out[i + 1].unicode())) {
+            const char32_t code = QChar::surrogateToUcs4(out[i], out[i + 1]);
+            const char32_t mapped = map(code);
+            if (QChar::requiresSurrogates(mapped)) {
+                out[i] = QChar(QChar::highSurrogate(mapped));
+                out[i + 1] = QChar(QChar::lowSurrogate(mapped));
+            }
+            ++i;
+            continue;
+        }
+        const char32_t mapped = map(out[i].unicode());
+        if (!QChar::requiresSurrogates(mapped))
+            out[i] = QChar(char16_t(mapped));
+    }
+    return result;
+}
+
+// QChar leaves a character alone whose full case mapping has more than one character,
+// even where a mapping to one character exists. For capitals, that one is the title case
+// ("ᾳ" gives "ᾼ", while "ß" stays); for small letters, only "İ" (U+0130) has one: "i".
+char32_t upperOne(char32_t code) noexcept
+{
+    const char32_t upper = QChar::toUpper(code);
+    return upper != code || !QChar::isLower(code) ? upper : QChar::toTitleCase(code);
+}
+
+char32_t lowerOne(char32_t code) noexcept
+{
+    return code == 0x130 ? U'i' : QChar::toLower(code);
+}
+
 // Replaces up to count matches (all for -1), left to right, without rescanning replaced text.
 QString replaceAll(QStringView text, const QString &find, const QString &replacement, qint32 count,
                    Qt::CaseSensitivity cs)
@@ -159,7 +200,7 @@ Variant LCase(BuiltinContext &, Args &args)
     QString text;
     if (!textOrNull(args, 0, text))
         return Variant::null();
-    return Variant(text.toLower());
+    return Variant(mappedPerCharacter(text, lowerOne));
 }
 
 Variant UCase(BuiltinContext &, Args &args)
@@ -167,7 +208,7 @@ Variant UCase(BuiltinContext &, Args &args)
     QString text;
     if (!textOrNull(args, 0, text))
         return Variant::null();
-    return Variant(text.toUpper());
+    return Variant(mappedPerCharacter(text, upperOne));
 }
 
 Variant Trim(BuiltinContext &, Args &args) { return trimmed(args, true, true); }

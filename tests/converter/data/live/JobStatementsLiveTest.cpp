@@ -18,6 +18,7 @@
 #include "converter/model/CJobItemFilter.h"
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/CJobs.h"
+#include "converter/model/QuietAdoCalls.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/script/ScriptControl.h"
@@ -383,6 +384,60 @@ TEST_P(JobStatementsLiveTest, CreatedTablesKeepTypesLengthsScalesAndTimes)
         } else if (c.type != 133 && c.type != 134) {
             EXPECT_NEAR(vb::CDbl(read), QString::fromUtf8(c.value).toDouble(), 1e-6) << "type " << type;
         }
+    }
+}
+
+// Columns read again from the store: the source side keeps each field's own name, the
+// target side takes one that a target can hold. The script made from that mapping and the
+// row statement both read each source field as the job's read statement delivers it.
+TEST_P(JobStatementsLiveTest, ReloadedColumnsReadEachSourceFieldByItsOwnName)
+{
+    if (GetParam() == Kind::SqliteDsn)
+        GTEST_SKIP() << "the SQLite ODBC driver names a column whose name holds a dot by what follows the dot";
+    const QString name = table(QStringLiteral("Namen Liste"), QStringLiteral("%1 VARCHAR(40), %2 VARCHAR(20)")
+                                                                  .arg(q(QStringLiteral("typ")), q(QStringLiteral("Kunden Nr."))));
+    exec(target(), QStringLiteral("INSERT INTO %1 VALUES ('text/plain', 'K 1.')").arg(q(name)));
+    openSourceOnTheTarget();
+    CJobItem *from = job->JobSource();
+    CJobItem *to = job->JobDest();
+    from->setItemObjectName(name);
+    to->setItemObjectName(name);
+    ASSERT_TRUE(from->ReloadColumns(true, 0, nullptr)) << qPrintable(from->LastErrorMessage);
+    ASSERT_TRUE(to->ReloadColumns(true, 0, nullptr)) << qPrintable(to->LastErrorMessage);
+    ASSERT_EQ(from->Columns()->Count(), 2);
+    ASSERT_EQ(to->Columns()->Count(), 2);
+    const QStringList names = {from->Columns()->Item(vb::Variant(1))->Name, QStringLiteral("Kunden Nr.")};
+    for (int i = 1; i <= 2; ++i) {
+        const CJobItemColumn *offered = from->Columns()->Item(vb::Variant(i));
+        EXPECT_EQ(offered->Name, names.at(i - 1));
+        EXPECT_EQ(offered->DisplayName, offered->Name);
+        EXPECT_EQ(offered->TargetColumn, offered->Name);
+        EXPECT_EQ(to->Columns()->Item(vb::Variant(i))->SourceColumn, offered->Name);
+    }
+    EXPECT_EQ(to->Columns()->Item(vb::Variant(1))->TargetColumn, QStringLiteral("TYP_Field"));
+    EXPECT_EQ(to->Columns()->Item(vb::Variant(2))->TargetColumn, QStringLiteral("Kunden_Nr"));
+
+    QString error;
+    const QString script = job->GenerateScript(error);
+    EXPECT_EQ(error, QString());
+    for (const QString &field : names)
+        EXPECT_TRUE(script.contains(QStringLiteral("Source.Fields(\"%1\")").arg(field))) << qPrintable(script);
+
+    // The read stays open no longer than the case: a server's table cannot be dropped under it.
+    ASSERT_TRUE(from->OpenRecordSet(0, false, vb::Variant(QString()))) << qPrintable(from->LastErrorMessage);
+    struct CloseAtEnd
+    {
+        ado::Recordset *rows;
+        ~CloseAtEnd() { CloseRecordsetQuiet(rows); }
+    } closeAtEnd{from->Recordset()};
+    try {
+        const converter::BoundStatement insert = job->rowStatement(from->Recordset(), true);
+        ASSERT_EQ(insert.parameters.size(), 2);
+        EXPECT_EQ(vb::CStr(insert.parameters.at(0).value), QStringLiteral("text/plain"));
+        EXPECT_EQ(vb::CStr(insert.parameters.at(1).value), QStringLiteral("K 1."));
+    } catch (const vb::Error &error) {
+        vb::PendingError::clear();
+        ADD_FAILURE() << qPrintable(error.description());
     }
 }
 

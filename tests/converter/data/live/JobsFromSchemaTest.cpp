@@ -64,14 +64,21 @@ TEST_F(JobsFromSchemaTest, OneJobPerObjectWithItsMapping)
     CJobItemColumns *targetColumns = kunden->JobDest()->Columns();
     ASSERT_EQ(sourceColumns->Count(), 3);
     ASSERT_EQ(targetColumns->Count(), 3);
+    // The source side keeps the source's names, by which the mapping offers the columns and
+    // the job reads them; only the target's columns take names that every target can hold.
     const CJobItemColumn *typSource = sourceColumns->Item(vb::Variant(2));
     EXPECT_EQ(typSource->SourceColumn, QStringLiteral("Typ"));
-    EXPECT_EQ(typSource->TargetColumn, QStringLiteral("TYP_Field"));
+    EXPECT_EQ(typSource->TargetColumn, QStringLiteral("Typ"));
+    EXPECT_EQ(typSource->DisplayName, QStringLiteral("Typ"));
     EXPECT_EQ(typSource->Quote, QStringLiteral("'"));
+    const CJobItemColumn *typTarget = targetColumns->Item(vb::Variant(2));
+    EXPECT_EQ(typTarget->SourceColumn, QStringLiteral("Typ"));
+    EXPECT_EQ(typTarget->TargetColumn, QStringLiteral("TYP_Field"));
     const CJobItemColumn *vorName = targetColumns->Item(vb::Variant(3));
     EXPECT_EQ(vorName->Name, QStringLiteral("Vor Name"));
-    EXPECT_EQ(vorName->SourceColumn, QStringLiteral("Vor_Name"));
+    EXPECT_EQ(vorName->SourceColumn, QStringLiteral("Vor Name"));
     EXPECT_EQ(vorName->TargetColumn, QStringLiteral("Vor_Name"));
+    EXPECT_EQ(sourceColumns->Item(vb::Variant(3))->DisplayName, QStringLiteral("Vor Name"));
     EXPECT_EQ(targetColumns->Item(vb::Variant(1))->Quote, QString()) << "numbers are not quoted";
 
     CJob *orte = jobFor(QStringLiteral("orte"));
