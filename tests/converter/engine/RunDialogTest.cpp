@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -273,8 +274,14 @@ TEST_F(RunProgressTest, FirstAndLastRecordOfEachJobAndEveryStepAreShown)
     auto *box = control<QPlainTextEdit>("EditInfo");
     auto *bar = control<QProgressBar>("ProgressBar");
     auto *total = control<QProgressBar>("ProgressBarTotal");
+    QElapsedTimer clock;
+    clock.start();
     QStringList given;
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [&] { given << box->toPlainText(); });
+    QList<qint64> givenAt;
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [&] {
+        given << box->toPlainText();
+        givenAt << clock.elapsed();
+    });
     const Paintings paintings(box);
     QList<int> barValues;
     QWidget *focusDuringRun = nullptr;
@@ -296,6 +303,23 @@ TEST_F(RunProgressTest, FirstAndLastRecordOfEachJobAndEveryStepAreShown)
     EXPECT_TRUE(records.contains(QStringLiteral("Datensatz 1 / 3 wird bearbeitet ..."))) << qPrintable(records.join(u'|'));
     EXPECT_EQ(records.last(), QStringLiteral("Datensatz 3 / 3 wird bearbeitet ..."));
     EXPECT_TRUE(barValues.contains(45));
+    // Between a job's first and last record, a record is shown once a tenth of a second has
+    // passed since the record shown before it, and the record bar moves with the record shown.
+    QList<int> shownNumbers;
+    qint64 previousAt = -1;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QStringList counts = given[i].section(u'\n', 1).split(u' ');
+        if (!given[i].contains(QStringLiteral("wird bearbeitet")) || counts.size() < 4)
+            continue;
+        const int number = counts[1].toInt();
+        shownNumbers << number;
+        if (number != 1 && number != counts[3].toInt()) {
+            EXPECT_GE(givenAt[i] - previousAt, 95) << qPrintable(given[i]);
+        }
+        previousAt = givenAt[i];
+    }
+    for (const int value : std::as_const(barValues))
+        EXPECT_TRUE(value < 1 || shownNumbers.contains(value)) << value << " on the bar, shown: " << shownNumbers.size();
     // The focus goes from the start button to the cancel button that takes its place.
     EXPECT_EQ(focusDuringRun, control<vkButton>("cmdCancelConvert"));
     EXPECT_EQ(bar->value(), 3);
@@ -336,6 +360,63 @@ TEST_F(RunProgressTest, CancelIsAskedAtTheRecordItCameAt)
         << qPrintable(statusText());
     EXPECT_FALSE(statusText().contains(QStringLiteral("Bearbeite Konvertierung der Tabelle Orte"))) << qPrintable(statusText());
     EXPECT_EQ(rows(*m_loaded->DestDataBase(), QStringLiteral("Kunden")), QStringList());
+}
+
+// A job of more records than a run converts in a moment.
+class LongRunTest : public RunDialogTest
+{
+protected:
+    static constexpr int Records = 20000;
+
+    QStringList sourceStatements() const override
+    {
+        return {QStringLiteral("CREATE TABLE Kunden (nr INTEGER PRIMARY KEY, name VARCHAR(40))"),
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Kunden SELECT i, 'Kunde ' || i FROM n")
+                    .arg(Records)};
+    }
+
+    // The scripted answers, with the moment each question came.
+    class TimedPrompts : public ui::ScriptedPromptService
+    {
+    public:
+        TimedPrompts() { clock.start(); }
+        int msgBox(const QString &prompt, int style, const QString &title, QWidget *parent) override
+        {
+            askedAt << clock.elapsed();
+            return ScriptedPromptService::msgBox(prompt, style, title, parent);
+        }
+        QElapsedTimer clock;
+        QList<qint64> askedAt;
+    };
+};
+
+// A click on "Konvertierung abbrechen" that comes through the message loop while the records
+// run, as a user's does, is asked about within a moment, and the job ends there.
+TEST_F(LongRunTest, CancelIsAskedWithinAMomentOfTheClick)
+{
+    TimedPrompts prompts;
+    prompts.setFailureHandler([](const QString &text) { ADD_FAILURE() << qPrintable(text); });
+    prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    auto *bar = control<QProgressBar>("ProgressBar");
+    qint64 clickedAt = -1;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+        if (value != 1 || clickedAt >= 0)
+            return;
+        clickedAt = 0;
+        QTimer::singleShot(20, &m_dialog, [&] {
+            clickedAt = prompts.clock.elapsed();
+            QTest::mouseClick(control<vkButton>("cmdCancelConvert"), Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(control<vkButton>("cmdStart"), Qt::LeftButton);
+    ASSERT_EQ(prompts.pendingCount(), 0);
+    ASSERT_GT(clickedAt, 0);
+    EXPECT_LT(prompts.askedAt.first() - clickedAt, 1000);
+    EXPECT_TRUE(statusText().contains(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")))
+        << qPrintable(statusText());
+    EXPECT_LT(rows(*m_loaded->DestDataBase(), QStringLiteral("Kunden")).size(), Records);
 }
 
 // CConverter.Execute shows the run dialog for the project in memory; the user starts the run
