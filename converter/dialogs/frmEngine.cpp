@@ -165,6 +165,9 @@ void frmEngine::cmdStart_Click()
     cmdStart->setVisible(false);
     cmdCancel->setVisible(false);
     cmdCancelConvert->setVisible(true);
+    // It stands in for the start button, which had the focus: the focus would go to the file
+    // name otherwise, which then shows as selected for the whole run.
+    cmdCancelConvert->setFocus();
     LabelSendLogFile->setVisible(false);
 
     QString result;

@@ -1,9 +1,9 @@
 #include "converter/dialogs/frmWork.h"
 
 #include "common/SystemHelpers.h"
+#include "converter/model/Pace.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 
 namespace {
@@ -22,13 +22,13 @@ bool canShowWindows()
 // would cost more than the work. A skipped painting follows at the next loop pass.
 void repaint(frmWork *form)
 {
-    static QElapsedTimer lastPainting;
-    if (lastPainting.isValid() && lastPainting.elapsed() < 15) {
+    static converter::Pace paintings(15);
+    if (!paintings.due()) {
         form->update();
         return;
     }
     form->repaint();
-    lastPainting.start();
+    paintings.start();
 }
 
 // Twips of the window's layout, at 15 twips per pixel.

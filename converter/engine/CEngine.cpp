@@ -415,6 +415,13 @@ void CEngine::ShowInfo(const QString &text)
     QMetaObject::invokeMethod(m_editInfo, "repaint");
 }
 
+void CEngine::showProgress(qint64 record, const QString &text)
+{
+    m_progressPace.start();
+    converter::setControlProperty(m_editInfo, u"Text", vb::Variant(text));
+    SetProgress(2, record);
+}
+
 void CEngine::SetProgressTotal(int kind, qint64 value)
 {
     const int shown = int(qMin<qint64>(value, std::numeric_limits<int>::max()));

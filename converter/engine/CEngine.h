@@ -7,6 +7,7 @@
 
 #include "converter/ConverterGlobal.h"
 #include "converter/engine/RunLog.h"
+#include "converter/model/Pace.h"
 
 class CConverter;
 class CJob;
@@ -79,7 +80,12 @@ private:
     // After a script was added: a warning in the run log where Cancel and the time limit
     // cannot reach all of what it does (the line of it the Script Control names).
     void warnIfUnwatched(const QString &script);
+    // Shows the text in the status box and paints it at once: a step during which the run
+    // does not let the message loop through stays readable while it lasts.
     void ShowInfo(const QString &text);
+    // Shows the record that a job is at on the record bar and the text in the status box;
+    // the message loop paints them as the run lets it through. See m_progressPace.
+    void showProgress(qint64 record, const QString &text);
     void SetProgressTotal(int kind, qint64 value);
     void SetProgress(int kind, qint64 value);
     void WriteLog(const QString &text);
@@ -124,4 +130,7 @@ private:
     bool m_asking = false;
     // Progress values beyond the range of a bar are scaled down by this divisor.
     qint64 m_progressScale = 1;
+    // When the record a job is at is shown again: a few times a second is what a reader
+    // follows, while a text and a bar set for every record cost more than the record.
+    converter::Pace m_progressPace{100};
 };

@@ -155,6 +155,14 @@ void JobConversion::status(const QString &text)
     m_engine.ShowInfo(text);
 }
 
+void JobConversion::showRecord(qint64 n)
+{
+    m_shownRecord = n;
+    m_engine.showProgress(n, m_job.Caption + CrLf + QStringLiteral("Datensatz ") + QString::number(n)
+                                 + QStringLiteral(" / ") + QString::number(m_recordCount)
+                                 + QStringLiteral(" wird bearbeitet ..."));
+}
+
 void JobConversion::dump()
 {
     m_engine.PrintDebugInfo(&m_job, m_source->Recordset(), m_engine.m_targetRecordset.get());
@@ -435,6 +443,9 @@ void JobConversion::convertRecords()
     if (group)
         reportLateFailures(*group, true);
     m_converted = n - 1;
+    // A source that held other than the rows counted ends on a record not shown yet.
+    if (m_converted > 0 && m_shownRecord != m_converted)
+        showRecord(m_converted);
     log(QStringLiteral("Es wurden ") + QString::number(m_converted) + QStringLiteral(" Datensätze konvertiert."));
     if (m_converted < m_recordCount)
         log(QStringLiteral("Warnung: Die Quelle lieferte nur %1 der %2 Datensätze, die zu Beginn gezählt wurden.")
@@ -536,10 +547,8 @@ void JobConversion::convertRecord(qint64 n)
 {
     CEngine &e = m_engine;
     e.m_recordNumber = n;
-    e.SetProgress(2, n);
-    if (n % 20 == 0 || n == 1 || m_path == TargetPath::Outlook)
-        status(m_job.Caption + CrLf + QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" / ")
-               + QString::number(m_recordCount) + QStringLiteral(" wird bearbeitet ..."));
+    if (n == 1 || n == m_recordCount || e.m_progressPace.due())
+        showRecord(n);
     converter::yieldToUi();
     if (e.m_cancel) {
         if (e.confirmCancel())

@@ -1,7 +1,8 @@
 #include "converter/model/UiYield.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+
+#include "converter/model/Pace.h"
 
 namespace converter {
 
@@ -9,26 +10,26 @@ namespace {
 
 constexpr qint64 YieldIntervalMs = 15;
 
-QElapsedTimer &lastPass()
+Pace &passes()
 {
-    static QElapsedTimer timer;
-    return timer;
+    static Pace pace(YieldIntervalMs);
+    return pace;
 }
 
 } // namespace
 
 void yieldToUi()
 {
-    QElapsedTimer &timer = lastPass();
-    if (timer.isValid() && timer.elapsed() < YieldIntervalMs)
+    if (!passes().due())
         return;
     QCoreApplication::processEvents();
-    timer.start();
+    // Counted from the end of the pass: a pass that paints for long is not followed at once.
+    passes().start();
 }
 
 void restartUiYield()
 {
-    lastPass().invalidate();
+    passes().reset();
 }
 
 } // namespace converter

@@ -22,6 +22,8 @@ public:
     // QIBASE keeps the transaction of a prepared statement until the statement goes: a kept
     // statement would read an old snapshot and keep its table from being dropped.
     bool keepsPreparedStatements() const override { return false; }
+    // A statement prepared in the transaction of a write group uses that transaction.
+    bool bindsStatementsToTransaction() const override { return true; }
     void schemaChanged() override;
 
 protected:

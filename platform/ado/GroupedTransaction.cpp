@@ -1,5 +1,6 @@
 #include "platform/ado/GroupedTransaction.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,6 +82,7 @@ void GroupedTransaction::end(bool commit)
     m_open = false;
     m_dirty = false;
     QSqlDatabase db = m_provider->database();
+    const auto ended = qScopeGuard([this] { m_provider->groupTransactionEnded(); });
     if (commit && m_provider->connectionCall([&] { return db.commit(); })) {
         m_groupTags.clear();
         return;
@@ -263,6 +265,7 @@ bool GroupedTransaction::statementFailed(const QString &cause)
     m_open = false;
     QSqlDatabase db = m_provider->database();
     m_provider->connectionCall([&] { return db.rollback(); });
+    m_provider->groupTransactionEnded();
     reportLostRows(cause);
     return true;
 }

@@ -27,6 +27,8 @@ public:
 
     // Whether rows are grouped now: not while the caller runs a transaction of its own.
     bool isActive() const { return m_provider && m_suspended == 0; }
+    // Whether the group's transaction is open.
+    bool isOpen() const { return m_open; }
     void setRowTag(const QVariant &tag) { m_tag = tag; }
 
     // A row is about to be written: the group's transaction begins when none is open.

@@ -84,6 +84,21 @@ std::shared_ptr<RowWriter> Provider::rowWriter(const QString &table, const QList
     return m_writers.last();
 }
 
+bool Provider::keepsWriteStatements() const
+{
+    if (!bindsStatementsToTransaction())
+        return keepsPreparedStatements();
+    return m_group && m_group->isOpen() && !m_callerTransaction;
+}
+
+void Provider::groupTransactionEnded()
+{
+    if (!bindsStatementsToTransaction())
+        return;
+    for (const std::shared_ptr<RowWriter> &writer : std::as_const(m_writers))
+        writer->releaseStatements();
+}
+
 QSqlDatabase Provider::addDatabase(const QString &driverName)
 {
     if (!QSqlDatabase::isDriverAvailable(driverName)) {

@@ -151,6 +151,14 @@ public:
     QSqlQuery newQuery(bool forwardOnly = true) const;
     // Whether a statement may stay prepared after its use.
     virtual bool keepsPreparedStatements() const { return true; }
+    // Whether a prepared statement runs only in the transaction it was prepared in (QIBASE binds
+    // it to that one, and a statement kept keeps its tables from being dropped): a write
+    // statement then stays prepared only while the transaction of a write group lasts.
+    virtual bool bindsStatementsToTransaction() const { return false; }
+    // Whether a write statement prepared now may stay prepared after its use.
+    bool keepsWriteStatements() const;
+    // The transaction of the write group ended: the write statements bound to it go.
+    void groupTransactionEnded();
     // The reading statements kept prepared on this connection.
     StatementCache &statements() { return *m_statements; }
     // The writer of a table's rows for recordsets with these columns, which finds a row of a

@@ -81,14 +81,21 @@ QVariant RowWriter::bound(const vb::Variant &value, int index) const
 
 RowWriter::Statement &RowWriter::statement(const QByteArray &key, const std::function<QString()> &text)
 {
-    auto it = m_statements.find(key);
-    if (it != m_statements.end())
-        return it->second;
-    if (!m_provider.keepsPreparedStatements()) {
+    if (!m_provider.keepsWriteStatements()) {
         m_once = Statement{text(), nullptr};
         return m_once;
     }
+    auto it = m_statements.find(key);
+    if (it != m_statements.end())
+        return it->second;
     return m_statements.emplace(key, Statement{text(), nullptr}).first->second;
+}
+
+void RowWriter::releaseStatements()
+{
+    // Rows that run in the background keep their statement until they are finished.
+    if (!m_background)
+        m_statements.clear();
 }
 
 WriteStatement &RowWriter::run(Statement &statement, const QVariantList &values)
@@ -292,7 +299,7 @@ void RowWriter::insertRows(const QList<int> &columns, const QList<QVariantList> 
 
 bool RowWriter::startInsertRows(const QList<int> &columns, const QList<QVariantList> &rows)
 {
-    if (!insertsArrays(rows) || !m_provider.keepsPreparedStatements())
+    if (!insertsArrays(rows) || !m_provider.keepsWriteStatements())
         return false;
     Statement &insert = statement(insertKey(columns, 1), [&] { return insertText(columns, 1); });
     bool started = false;

@@ -54,6 +54,8 @@ public:
     bool startInsertRows(const QList<int> &columns, const QList<QVariantList> &rows);
     // Waits for the rows started and throws as insertRows would.
     void finishInsertRows(QList<bool> &written);
+    // Lets the statements kept prepared go; they are prepared anew when used again.
+    void releaseStatements();
 
     // Whether the field is a column of the base table (expressions and joined columns are not).
     bool isColumn(int index) const;

@@ -3,6 +3,9 @@
 //   insert  - a 10-column SQLite table into a new SQLite table, generated VBScript
 //   update  - the same rows into the existing keyed table, found by key and changed
 //   jscript - insert as above, the project in JScript
+//   dialog  - insert as above, run through the run dialog as its Start button starts it, in
+//             turns with the engine alone (three of each; the fastest of each counts)
+//   firebird- insert into an embedded Firebird file (when isql-fb is installed)
 //   postgres- insert into PostgreSQL through its ODBC data source (when the test servers run)
 //   mysql   - insert into MariaDB through the store's MySQL page, and
 //   mariadsn- through its ODBC data source, each beside the MariaDB client's own
@@ -12,9 +15,12 @@
 // and from a text file of as many rows, and while every record fails.
 //
 // Usage: engine_benchmark [ROWS] [--memory ROWS]   (default 100000; no memory run)
+// The dialog's rate is what a user sees on a display; run it under scripts/with-xvfb for that.
 
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +35,8 @@
 #include <functional>
 #include <memory>
 
+#include "button/vkButton.h"
+#include "converter/dialogs/frmEngine.h"
 #include "converter/engine/CEngine.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
@@ -38,6 +46,7 @@
 #include "converter/model/ConverterTypes.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TestStores.h"
 #include "platform/ui/ScriptedPromptService.h"
 
 namespace {
@@ -276,6 +285,84 @@ Outcome runEngine(CConverter &converter, qint64 rows, qint64 expectedErrors = 0)
     return {double(rows) / seconds, peak - baseline};
 }
 
+// The same run through the run dialog: shown as CConverter.Execute shows it, started by a
+// click on its Start button and closed once the run is over.
+double runDialog(CConverter &converter, qint64 rows)
+{
+    ui::ScriptedPromptService prompts;
+    prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    frmEngine dialog;
+    dialog.setConverter(&converter);
+    double seconds = 0;
+    QString status;
+    QTimer::singleShot(0, &dialog, [&] {
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            std::fprintf(stderr, "the run dialog was not shown\n");
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(dialog.findChild<vkButton *>(QStringLiteral("cmdStart")), Qt::LeftButton);
+        seconds = timer.nsecsElapsed() / 1e9;
+        status = dialog.findChild<QPlainTextEdit *>(QStringLiteral("EditInfo"))->toPlainText();
+        QTest::mouseClick(dialog.findChild<vkButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+    dialog.Execute(converter.FileName);
+    if (status != u"Konvertierung beendet !" || seconds <= 0) {
+        std::fprintf(stderr, "run in the dialog failed: %s\nlog: %s\n", qPrintable(status),
+                     qPrintable(converter.LogfileName));
+        std::exit(1);
+    }
+    return double(rows) / seconds;
+}
+
+// The engine alone and the run dialog in turns, on the same rows into a new SQLite file.
+void dialogRuns(const QTemporaryDir &dir, const QString &sourceFile, qint64 rows)
+{
+    const auto fresh = [&] {
+        return project(sourceFile, sqliteTarget(dir.filePath(QStringLiteral("ziel-dialog.mdb"))), sclVBScript);
+    };
+    double engine = 0;
+    double dialog = 0;
+    for (int round = 1; round <= 3; ++round) {
+        std::unique_ptr<CConverter> alone = fresh();
+        const double engineRate = runEngine(*alone, rows).rate;
+        std::unique_ptr<CConverter> shown = fresh();
+        const double dialogRate = runDialog(*shown, rows);
+        std::printf("dialog   round %d: engine %10.0f rows/s   dialog %10.0f rows/s   ratio %.3f\n", round, engineRate,
+                    dialogRate, dialogRate / engineRate);
+        engine = qMax(engine, engineRate);
+        dialog = qMax(dialog, dialogRate);
+    }
+    std::printf("dialog   %10.0f rows/s   engine %10.0f rows/s   ratio %.3f (goal 0.80)\n", dialog, engine,
+                dialog / engine);
+    std::fflush(stdout);
+}
+
+// The rows into a new embedded Firebird file, beside the SQLite rate.
+void firebirdRun(const QString &sourceFile, qint64 rows, double sqliteEngineRate)
+{
+    QTemporaryDir folder;
+    const adotest::Store store = adotest::firebirdStore(folder);
+    if (store.connectionText.isEmpty()) {
+        std::printf("firebird skipped: %s\n", qPrintable(store.skipReason));
+        return;
+    }
+    std::unique_ptr<CConverter> firebird = project(
+        sourceFile,
+        [&](CDatabase &target) {
+            target.setDatabaseType(dbtInterbase);
+            target.DataSourceName = QSysInfo::machineHostName();
+            target.UserName = QStringLiteral("SYSDBA");
+            target.DatabaseName = folder.filePath(QStringLiteral("store.fdb"));
+        },
+        sclVBScript);
+    const double rate = runEngine(*firebird, rows).rate;
+    std::printf("firebird %10.0f rows/s", rate);
+    if (sqliteEngineRate > 0)
+        std::printf("   /insert %.3f", rate / sqliteEngineRate);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 void report(const char *name, double rate, double reference, double goal)
 {
     std::printf("%-8s %10.0f rows/s   sqlite3 %10.0f rows/s   ratio %.3f (goal %.2f)\n", name, rate, reference,
@@ -393,7 +480,8 @@ int main(int argc, char **argv)
     makeSource(sourceFile, rows);
     const double reference = sqliteRate(sourceFile, dir.filePath(QStringLiteral("referenz.db")), rows);
 
-    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update, jscript, mysql or memory.
+    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update, jscript, dialog, firebird, mysql
+    // or memory.
     const QString only = qEnvironmentVariable("DRC_BENCH_ONLY");
     if (only == u"memory") {
         memoryRuns(memoryRows);
@@ -401,6 +489,14 @@ int main(int argc, char **argv)
     }
     if (only == u"mysql") {
         mariadbRuns(dir, sourceFile, rows, 0);
+        return 0;
+    }
+    if (only == u"dialog") {
+        dialogRuns(dir, sourceFile, rows);
+        return 0;
+    }
+    if (only == u"firebird") {
+        firebirdRun(sourceFile, rows, 0);
         return 0;
     }
     if (only == u"jscript") {
@@ -438,6 +534,9 @@ int main(int argc, char **argv)
     const Outcome js = runEngine(*jscript, rows);
     report("jscript", js.rate, reference, 0.0);
     std::printf("jscript/vbscript %.3f (goal 0.50)\n", js.rate / inserted.rate);
+
+    dialogRuns(dir, sourceFile, rows);
+    firebirdRun(sourceFile, rows, inserted.rate);
 
     double postgresRate = 0;
     if (!qEnvironmentVariable("DRC_PG_DSN").isEmpty()) {

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "EngineFixture.h"
 #include "button/vkButton.h"
@@ -43,11 +46,17 @@ struct Controls
 class RunDialogTest : public EngineTest
 {
 protected:
+    // What the project's source holds.
+    virtual QStringList sourceStatements() const
+    {
+        return {QStringLiteral("CREATE TABLE Kunden (nr INTEGER PRIMARY KEY, name VARCHAR(40))"),
+                QStringLiteral("INSERT INTO Kunden VALUES (1, 'Anna')"),
+                QStringLiteral("INSERT INTO Kunden VALUES (2, 'Bernd')")};
+    }
+
     void SetUp() override
     {
-        sqliteProject({QStringLiteral("CREATE TABLE Kunden (nr INTEGER PRIMARY KEY, name VARCHAR(40))"),
-                 QStringLiteral("INSERT INTO Kunden VALUES (1, 'Anna')"),
-                 QStringLiteral("INSERT INTO Kunden VALUES (2, 'Bernd')")});
+        sqliteProject(sourceStatements());
         makeJobs();
         m_loaded = reloaded();
         m_dialog.setConverter(m_loaded.get());
@@ -211,6 +220,203 @@ TEST_F(RunDialogTest, CancelEndsAJScriptThatIsBusyWithoutEnd)
     EXPECT_EQ(m_prompts.pendingCount(), 0);
     EXPECT_TRUE(statusText().contains(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")))
         << qPrintable(statusText());
+}
+
+// A run of two jobs, of more records than anyone could read one by one.
+class RunProgressTest : public RunDialogTest
+{
+protected:
+    QStringList sourceStatements() const override
+    {
+        return {QStringLiteral("CREATE TABLE Kunden (nr INTEGER PRIMARY KEY, name VARCHAR(40))"),
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 45) "
+                               "INSERT INTO Kunden SELECT i, 'Kunde ' || i FROM n"),
+                QStringLiteral("CREATE TABLE Orte (plz VARCHAR(5) PRIMARY KEY, ort VARCHAR(40))"),
+                QStringLiteral("INSERT INTO Orte VALUES ('01067', 'Dresden'), ('04109', 'Leipzig'), "
+                               "('09111', 'Chemnitz')")};
+    }
+
+    // The text the status box shows at each of its paintings.
+    class Paintings : public QObject
+    {
+    public:
+        explicit Paintings(QPlainTextEdit *box) : m_box(box) { box->viewport()->installEventFilter(this); }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != m_box->toPlainText()))
+                texts << m_box->toPlainText();
+            return false;
+        }
+        QStringList texts;
+
+    private:
+        QPlainTextEdit *m_box;
+    };
+
+    // The record lines the status box was given, in order.
+    QStringList shownRecords(const QStringList &texts)
+    {
+        QStringList records;
+        for (const QString &text : texts) {
+            if (text.contains(QStringLiteral("wird bearbeitet")))
+                records << text.section(u'\n', 1);
+        }
+        return records;
+    }
+};
+
+// Each job shows its first and its last record, the bars end on the last record and job, and
+// every step that is not a record is painted as it begins, while the run does not let the
+// message loop through.
+TEST_F(RunProgressTest, FirstAndLastRecordOfEachJobAndEveryStepAreShown)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
+    auto *box = control<QPlainTextEdit>("EditInfo");
+    auto *bar = control<QProgressBar>("ProgressBar");
+    auto *total = control<QProgressBar>("ProgressBarTotal");
+    QElapsedTimer clock;
+    clock.start();
+    QStringList given;
+    QList<qint64> givenAt;
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [&] {
+        given << box->toPlainText();
+        givenAt << clock.elapsed();
+    });
+    const Paintings paintings(box);
+    QList<int> barValues;
+    QWidget *focusDuringRun = nullptr;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+        barValues << value;
+        if (value == 45) {
+            focusDuringRun = m_dialog.focusWidget();
+            screenshot(QStringLiteral("run-dialog-records"));
+        }
+    });
+    m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    QTest::mouseClick(control<vkButton>("cmdStart"), Qt::LeftButton);
+    ASSERT_EQ(statusText(), QStringLiteral("Konvertierung beendet !"));
+
+    const QStringList records = shownRecords(given);
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_EQ(records.first(), QStringLiteral("Datensatz 1 / 45 wird bearbeitet ..."));
+    EXPECT_TRUE(records.contains(QStringLiteral("Datensatz 45 / 45 wird bearbeitet ..."))) << qPrintable(records.join(u'|'));
+    EXPECT_TRUE(records.contains(QStringLiteral("Datensatz 1 / 3 wird bearbeitet ..."))) << qPrintable(records.join(u'|'));
+    EXPECT_EQ(records.last(), QStringLiteral("Datensatz 3 / 3 wird bearbeitet ..."));
+    EXPECT_TRUE(barValues.contains(45));
+    // Between a job's first and last record, a record is shown once a tenth of a second has
+    // passed since the record shown before it, and the record bar moves with the record shown.
+    QList<int> shownNumbers;
+    qint64 previousAt = -1;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QStringList counts = given[i].section(u'\n', 1).split(u' ');
+        if (!given[i].contains(QStringLiteral("wird bearbeitet")) || counts.size() < 4)
+            continue;
+        const int number = counts[1].toInt();
+        shownNumbers << number;
+        if (number != 1 && number != counts[3].toInt()) {
+            EXPECT_GE(givenAt[i] - previousAt, 95) << qPrintable(given[i]);
+        }
+        previousAt = givenAt[i];
+    }
+    for (const int value : std::as_const(barValues))
+        EXPECT_TRUE(value < 1 || shownNumbers.contains(value)) << value << " on the bar, shown: " << shownNumbers.size();
+    // The focus goes from the start button to the cancel button that takes its place.
+    EXPECT_EQ(focusDuringRun, control<vkButton>("cmdCancelConvert"));
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(total->value(), 2);
+    EXPECT_EQ(total->maximum(), 2);
+
+    for (const QString &step : {QStringLiteral("Öffne Quelldatenbank ->"), QStringLiteral("Öffne Zieldatenbank ->"),
+                                QStringLiteral("Konfiguriere Scripting"),
+                                QStringLiteral("Aufruf Benutzerscript Methode : drOnStart"),
+                                QStringLiteral("Anzahl der Datensätze ermitteln ..."),
+                                QStringLiteral("Zieltabelle überprüfen : [Orte]"),
+                                QStringLiteral("Konvertierung beendet !")}) {
+        EXPECT_TRUE(std::any_of(paintings.texts.begin(), paintings.texts.end(),
+                                [&](const QString &painted) { return painted.startsWith(step); }))
+            << qPrintable(step) << " was not painted; painted: " << qPrintable(paintings.texts.join(u'|'));
+    }
+    screenshot(QStringLiteral("run-dialog-records-after"));
+}
+
+// A click on "Konvertierung abbrechen" is answered at the record at which it came: clicked as
+// the first record shows, the question comes before that record is converted.
+TEST_F(RunProgressTest, CancelIsAskedAtTheRecordItCameAt)
+{
+    auto *bar = control<QProgressBar>("ProgressBar");
+    bool clicked = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+        if (value == 1 && !clicked) {
+            clicked = true;
+            QTest::mouseClick(control<vkButton>("cmdCancelConvert"), Qt::LeftButton);
+        }
+    });
+    m_prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    QTest::mouseClick(control<vkButton>("cmdStart"), Qt::LeftButton);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(m_prompts.pendingCount(), 0);
+    EXPECT_TRUE(statusText().contains(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")))
+        << qPrintable(statusText());
+    EXPECT_FALSE(statusText().contains(QStringLiteral("Bearbeite Konvertierung der Tabelle Orte"))) << qPrintable(statusText());
+    EXPECT_EQ(rows(*m_loaded->DestDataBase(), QStringLiteral("Kunden")), QStringList());
+}
+
+// A job of more records than a run converts in a moment.
+class LongRunTest : public RunDialogTest
+{
+protected:
+    static constexpr int Records = 20000;
+
+    QStringList sourceStatements() const override
+    {
+        return {QStringLiteral("CREATE TABLE Kunden (nr INTEGER PRIMARY KEY, name VARCHAR(40))"),
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Kunden SELECT i, 'Kunde ' || i FROM n")
+                    .arg(Records)};
+    }
+
+    // The scripted answers, with the moment each question came.
+    class TimedPrompts : public ui::ScriptedPromptService
+    {
+    public:
+        TimedPrompts() { clock.start(); }
+        int msgBox(const QString &prompt, int style, const QString &title, QWidget *parent) override
+        {
+            askedAt << clock.elapsed();
+            return ScriptedPromptService::msgBox(prompt, style, title, parent);
+        }
+        QElapsedTimer clock;
+        QList<qint64> askedAt;
+    };
+};
+
+// A click on "Konvertierung abbrechen" that comes through the message loop while the records
+// run, as a user's does, is asked about within a moment, and the job ends there.
+TEST_F(LongRunTest, CancelIsAskedWithinAMomentOfTheClick)
+{
+    TimedPrompts prompts;
+    prompts.setFailureHandler([](const QString &text) { ADD_FAILURE() << qPrintable(text); });
+    prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    auto *bar = control<QProgressBar>("ProgressBar");
+    qint64 clickedAt = -1;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+        if (value != 1 || clickedAt >= 0)
+            return;
+        clickedAt = 0;
+        QTimer::singleShot(20, &m_dialog, [&] {
+            clickedAt = prompts.clock.elapsed();
+            QTest::mouseClick(control<vkButton>("cmdCancelConvert"), Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(control<vkButton>("cmdStart"), Qt::LeftButton);
+    ASSERT_EQ(prompts.pendingCount(), 0);
+    ASSERT_GT(clickedAt, 0);
+    EXPECT_LT(prompts.askedAt.first() - clickedAt, 1000);
+    EXPECT_TRUE(statusText().contains(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")))
+        << qPrintable(statusText());
+    EXPECT_LT(rows(*m_loaded->DestDataBase(), QStringLiteral("Kunden")).size(), Records);
 }
 
 // CConverter.Execute shows the run dialog for the project in memory; the user starts the run

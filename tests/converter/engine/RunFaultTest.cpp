@@ -156,10 +156,15 @@ protected:
     // What a test does while the run goes on, each time with the project that runs.
     struct Hooks
     {
-        std::function<void(int record, CConverter &)> record;        // before each record
+        std::function<void(int record, CConverter &)> record;        // before each record shown
         std::function<void(const QString &status, CConverter &)> status;   // each status shown
         std::function<void(CEngine &)> start;                        // before the run
     };
+
+    // The run shows its first record and then a few a second: held this long at the first
+    // record, it shows the second as well. The first record opens the target's rows, so a
+    // fault meant for the rows' writing comes at the second.
+    static void holdForTheNextRecord() { std::this_thread::sleep_for(std::chrono::seconds(1)); }
 
     // Runs the project as saved and loaded, through the run's progress bar and status box.
     RunOutcome observedRun(const Hooks &hooks, bool noticeExpected = true)
@@ -269,7 +274,9 @@ TEST_P(FatalFaultTest, EndsTheJobAndTheRunWithTheStoresReport)
     std::optional<FileSizeLimit> limit;
     Hooks hooks;
     hooks.record = [&](int record, CConverter &project) {
-        if (record == 5)
+        if (record == 1)
+            holdForTheNextRecord();
+        else if (record == 2)
             c.fault(project, limit);
     };
     const RunOutcome r = observedRun(hooks);
@@ -351,7 +358,10 @@ TEST_F(RunFaultTest, SourceWithFewerRowsThanCountedIsNamed)
     if (!prepare(Kind::PostgresDsn, Kind::Access, 30))
         DRC_SKIP_WITHOUT_SERVER(m_skipReason);
     Hooks hooks;
+    QString lastRecord;
     hooks.status = [&](const QString &status, CConverter &project) {
+        if (status.contains(SourceTable) && status.contains(QStringLiteral(" wird bearbeitet ...")))
+            lastRecord = status;
         // Counted, not yet opened: another session deletes rows.
         if (!status.endsWith(QStringLiteral("Quelle öffnen ...")) || !status.contains(SourceTable))
             return;
@@ -369,6 +379,8 @@ TEST_F(RunFaultTest, SourceWithFewerRowsThanCountedIsNamed)
                                               "gezählt wurden.")))
         << qPrintable(r.log);
     EXPECT_EQ(rows(*m_project.DestDataBase(), TargetTable).size(), 20);
+    // The last record converted is shown, though it is not the last one counted.
+    EXPECT_TRUE(lastRecord.endsWith(QStringLiteral("Datensatz 20 / 30 wird bearbeitet ..."))) << qPrintable(lastRecord);
 }
 
 // A job whose records all fail keeps going, and the event log, which the program holds in
@@ -654,7 +666,9 @@ TEST_P(SilentServerTest, CancelEndsTheRunAndGivesTheStoreUp)
         user.start(50);
     };
     hooks.record = [&](int record, CConverter &) {
-        if (record != 5)
+        if (record == 1)
+            holdForTheNextRecord();
+        if (record != 2)
             return;
         relay.freeze(30s);
         if (c.cancelledBefore)

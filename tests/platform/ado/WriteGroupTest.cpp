@@ -345,6 +345,51 @@ TEST_P(WriteGroups, AProcessThatDiesLosesAtMostTheOpenGroup)
 INSTANTIATE_TEST_SUITE_P(Stores, WriteGroups,
                          ::testing::Values(Kind::Sqlite, Kind::MariaDb, Kind::Postgres), storeName);
 
+// The statements that write the rows of groups, which a store may keep prepared only for the
+// transaction of one group (Firebird).
+class GroupStatements : public WriteGroups
+{
+};
+
+// Rows added and changed across the transactions of several groups all arrive, and once the
+// groups have ended, their table can be altered and dropped.
+TEST_P(GroupStatements, RowsOfSeveralGroupsArriveAndTheirTableCanBeDroppedAfterwards)
+{
+    {
+        WriteGroup group(*m_connection, 100);
+        RowWriting writing(*m_connection, group, QStringLiteral("grp_rows"));
+        writing.add(1, 250);
+        group.commit();
+        EXPECT_TRUE(writing.failed().isEmpty());
+    }
+    m_connection->Execute(QStringLiteral("ALTER TABLE grp_rows ADD extra INTEGER"));
+    {
+        WriteGroup group(*m_connection, 100);
+        Recordset found;
+        for (int id = 1; id <= 150; ++id) {
+            group.setRowTag(id);
+            if (found.state() == adStateOpen)
+                found.Close();
+            found.Open(vb::Variant(QStringLiteral("SELECT * FROM grp_rows WHERE id = %1").arg(id)),
+                       vb::Variant(m_connection.get()), adOpenKeyset, adLockBatchOptimistic);
+            ASSERT_FALSE(found.isEof()) << id;
+            found.fields()->Item(vb::Variant("name"))->setValue(vb::Variant(QStringLiteral("Neu %1").arg(id)));
+            found.fields()->Item(vb::Variant("extra"))->setValue(vb::Variant(qint32(id)));
+            found.Update();
+            found.UpdateBatch();
+        }
+        found.Close();
+        group.commit();
+        EXPECT_TRUE(group.takeFailures().isEmpty());
+    }
+    EXPECT_EQ(committedRows(), 250);
+    EXPECT_EQ(committedRows(QStringLiteral("name LIKE 'Neu %' AND extra = id")), 150);
+    m_connection->Execute(QStringLiteral("DROP TABLE grp_rows"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, GroupStatements,
+                         ::testing::Values(Kind::Sqlite, Kind::MariaDb, Kind::Postgres, Kind::Firebird), storeName);
+
 // SQLite takes back the whole transaction on a constraint declared ON CONFLICT ROLLBACK: every
 // row of the open group is then reported, none is lost unseen.
 TEST(WriteGroupsOnSqlite, RowsOfAGroupTheStoreTookBackAreReported)
