@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <sys/resource.h>
@@ -472,13 +473,16 @@ struct WaitCase
 };
 
 // Asks the server on a connection and a thread of its own, until it shows the run's
-// statement waiting or twenty seconds have passed: the user cancels once it does.
+// statement waiting or twenty seconds have passed: the user cancels once it does. The
+// watcher's connection is open before the run opens its own: the ODBC driver of PostgreSQL
+// sets the process's locale while it connects, which two connects at once would race on.
 class WaitWatcher
 {
 public:
     WaitWatcher(const QString &connectionText, const QString &question)
         : m_thread([=, this] { watch(connectionText, question); })
     {
+        m_opened.get_future().wait();
     }
     ~WaitWatcher()
     {
@@ -493,9 +497,12 @@ public:
 private:
     void watch(const QString &connectionText, const QString &question)
     {
+        bool opened = false;
         try {
             ado::Connection session;
             session.Open(connectionText);
+            m_opened.set_value();
+            opened = true;
             QElapsedTimer watched;
             watched.start();
             while (!m_stop && !m_seen && watched.elapsed() < 20000) {
@@ -508,8 +515,11 @@ private:
         } catch (const vb::Error &error) {
             ADD_FAILURE() << qPrintable(error.description());
         }
+        if (!opened)
+            m_opened.set_value();
     }
 
+    std::promise<void> m_opened;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_seen{false};
     std::thread m_thread;
