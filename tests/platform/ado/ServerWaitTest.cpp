@@ -19,8 +19,11 @@
 #include <sys/socket.h>
 #include <thread>
 
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/WaitCallback.h"
+#include "platform/ado/WriteGroup.h"
 #include "platform/vb/Error.h"
 #include "support/ServerSkip.h"
 #include "support/TcpRelay.h"
@@ -158,6 +161,53 @@ TEST_P(ServerWaitTest, CancelGivesUpAStatementOnAServerThatDoesNotAnswer)
     const ScopedWaitCallback callback(std::ref(user));
     const QString failure = failureOf([&] { delete m_connection.Execute(QStringLiteral("SELECT 1")); });
     expectGivenUp(failure, user);
+}
+
+// Rows of a write group that a given-up store took with it are reported with why the program
+// gave it up, not with the driver's text of a lost connection.
+TEST_P(ServerWaitTest, RowsOfTheOpenGroupAreReportedWithWhyTheStoreWasGivenUp)
+{
+    const QString table = QStringLiteral("drc_wait_rows");
+    const auto dropTable = [&] {
+        try {
+            delete m_other.Execute(QStringLiteral("DROP TABLE ") + table);
+        } catch (const vb::Error &) {
+        }
+    };
+    dropTable();
+    delete m_other.Execute(QStringLiteral("CREATE TABLE %1 (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40))").arg(table));
+    QList<RowFailure> failures;
+    UserCancel user;
+    {
+        WriteGroup group(m_connection);
+        Recordset rows;
+        rows.Open(vb::Variant(QStringLiteral("SELECT * FROM ") + table), vb::Variant(&m_connection), adOpenKeyset,
+                  adLockBatchOptimistic);
+        for (int id = 1; id <= 5; ++id) {
+            group.setRowTag(id);
+            rows.AddNew();
+            rows.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(id)));
+            rows.fields()->Item(vb::Variant("name"))->setValue(vb::Variant(QStringLiteral("Name %1").arg(id)));
+            rows.Update();
+            rows.UpdateBatch();
+        }
+        // The rows go to the server, in the group's open transaction.
+        delete m_connection.Execute(QStringLiteral("SELECT 1"));
+        m_relay->freeze(30s);
+        user.clicked = [&] { return user.calls == 3; };
+        const ScopedWaitCallback callback(std::ref(user));
+        EXPECT_FALSE(failureOf([&] { delete m_connection.Execute(QStringLiteral("DELETE FROM ") + table); }).isEmpty());
+        group.commit();
+        failures = group.takeFailures();
+        rows.Close();
+    }
+    ASSERT_EQ(failures.size(), 5);
+    for (const RowFailure &failure : std::as_const(failures)) {
+        EXPECT_TRUE(failure.error.description().contains(QStringLiteral("wurde aufgegeben, da der Server")))
+            << qPrintable(failure.error.description());
+    }
+    expectGivenUp(QStringLiteral("-"), user);
+    dropTable();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerWaitTest,
