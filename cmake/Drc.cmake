@@ -18,6 +18,13 @@ set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 set(CMAKE_BUILD_RPATH "$ORIGIN;$ORIGIN/../Lib;$ORIGIN/../../Lib;${DRC_LIB_DIR}")
 set(CMAKE_INSTALL_RPATH "$ORIGIN;$ORIGIN/../Lib;$ORIGIN/../../Lib")
 
+# $<LINK_LIBRARY:KEPT,lib>: a library linked for its place among the process's libraries
+# rather than for symbols that its user calls, kept where the linker leaves out libraries
+# whose symbols go unused (--as-needed, which Debian's compiler passes except in sanitizer
+# builds).
+set(CMAKE_LINK_LIBRARY_USING_KEPT "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_KEPT_SUPPORTED TRUE)
+
 # Heavy Qt headers compiled once per target.
 set(DRC_QT_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>)
 

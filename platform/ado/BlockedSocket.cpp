@@ -24,31 +24,42 @@ struct BlockedCall
     bool sameAs(const BlockedCall &other) const { return line == other.line && sleeps == other.sleeps; }
 };
 
-QByteArray taskFile(pid_t thread, const char *name)
+// The file's text; false where the system does not show it.
+bool taskFile(pid_t thread, const char *name, QByteArray &text)
 {
     QFile file(processInfoFolder() + QStringLiteral("/self/task/%1/%2").arg(thread).arg(QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    text = file.readAll();
+    return true;
 }
 
-// "running" while the thread runs; "<number> <argument> ... <stack> <address>" while it waits.
-bool blockedCall(pid_t thread, BlockedCall &call)
+enum class CallSeen { Waiting, Running, Hidden };
+
+// "running" while the thread runs; "-1 <stack> <address>" while it sleeps outside a call;
+// "<number> <argument> ... <stack> <address>" while it waits in one.
+CallSeen blockedCall(pid_t thread, BlockedCall &call)
 {
-    call.line = taskFile(thread, "syscall").trimmed();
+    if (!taskFile(thread, "syscall", call.line))
+        return CallSeen::Hidden;
+    call.line = call.line.trimmed();
     const QList<QByteArray> parts = call.line.split(' ');
+    if (call.line == "running" || (parts.size() == 3 && parts.at(0) == "-1"))
+        return CallSeen::Running;
     if (parts.size() < 7)
-        return false;
+        return CallSeen::Hidden;
     bool ok = false;
     call.number = parts.at(0).toLong(&ok);
     for (int i = 0; ok && i < 6; ++i)
         call.arguments[i] = parts.at(i + 1).toULongLong(&ok, 16);
-    if (!ok || call.number < 0)
-        return false;
-    const QByteArray status = taskFile(thread, "status");
+    QByteArray status;
+    if (!ok || call.number < 0 || !taskFile(thread, "status", status))
+        return CallSeen::Hidden;
     const qsizetype at = status.indexOf("\nvoluntary_ctxt_switches:");
     if (at < 0)
-        return false;
+        return CallSeen::Hidden;
     call.sleeps = status.mid(at + 1, status.indexOf('\n', at + 1) - at - 1);
-    return true;
+    return CallSeen::Waiting;
 }
 
 // The descriptors a waiting call names: the one it reads, writes or connects, or those it polls.
@@ -93,22 +104,31 @@ QList<int> descriptorsOf(const BlockedCall &call)
 
 } // namespace
 
-std::vector<PinnedSocket> blockedSockets(pid_t thread)
+BlockedSockets blockedSockets(pid_t thread)
 {
-    std::vector<PinnedSocket> sockets;
+    BlockedSockets blocked;
     BlockedCall call;
-    if (thread <= 0 || !blockedCall(thread, call))
-        return sockets;
+    if (thread <= 0)
+        return blocked;
+    switch (blockedCall(thread, call)) {
+    case CallSeen::Hidden: return blocked;
+    case CallSeen::Running: blocked.seen = BlockedSockets::Seen::Running; return blocked;
+    case CallSeen::Waiting: break;
+    }
     for (const int descriptor : descriptorsOf(call)) {
         PinnedSocket socket(descriptor);
         if (socket.isValid())
-            sockets.push_back(std::move(socket));
+            blocked.sockets.push_back(std::move(socket));
     }
     // Still asleep in the same call: what was pinned is what it waits on.
     BlockedCall again;
-    if (!blockedCall(thread, again) || !again.sameAs(call))
-        sockets.clear();
-    return sockets;
+    if (blockedCall(thread, again) != CallSeen::Waiting || !again.sameAs(call)) {
+        blocked.sockets.clear();
+        blocked.seen = BlockedSockets::Seen::Running;
+    } else if (!blocked.sockets.empty()) {
+        blocked.seen = BlockedSockets::Seen::Sockets;
+    }
+    return blocked;
 }
 
 } // namespace ado

@@ -266,7 +266,9 @@ bool GroupedTransaction::statementFailed(const QString &cause)
     QSqlDatabase db = m_provider->database();
     m_provider->connectionCall([&] { return db.rollback(); });
     m_provider->groupTransactionEnded();
-    reportLostRows(cause);
+    // A store that the program gave up, or that its fault ended, says so first: the
+    // driver's text then is only that of a lost connection.
+    reportLostRows(m_provider->fault().isEmpty() ? cause : m_provider->fault());
     return true;
 }
 

@@ -78,18 +78,6 @@ void catalogRows(Handle dbc, Catalog function, const QString &table,
 bool statementRows(Handle dbc, const QString &statement,
                    const std::function<void(const std::function<QString(int)> &column)> &visitor);
 
-// While an object of this class lives, a QODBC connect on this thread goes through the
-// driver manager's narrow SQLDriverConnect with the text in UTF-8: for drivers without
-// wide calls, whose wide connect unixODBC mishandles (see OdbcNarrowConnect.cpp).
-class NarrowConnect
-{
-public:
-    NarrowConnect();
-    ~NarrowConnect();
-    NarrowConnect(const NarrowConnect &) = delete;
-    NarrowConnect &operator=(const NarrowConnect &) = delete;
-};
-
 // Registration in odbcinst.ini.
 QStringList installedDrivers();
 bool isDriverRegistered(const QString &driver);

@@ -18,6 +18,7 @@
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/OdbcWriteStatement.h"
 #include "platform/ado/StatementWarnings.h"
+#include "platform/odbc/NarrowConnect.h"
 
 namespace ado {
 
@@ -76,7 +77,7 @@ void OdbcProvider::open()
     bool opened = false;
     {
         // MDBTools' driver, which reads Jet files, has no wide calls.
-        std::optional<odbc::NarrowConnect> narrow;
+        std::optional<::odbc::NarrowConnect> narrow;
         if (library == QLatin1String("libmdbodbc.so"))
             narrow.emplace();
         opened = openOnServer(db);

@@ -26,6 +26,15 @@ bool containsSocket(const QList<SocketIdentity> &sockets, const SocketIdentity &
     return false;
 }
 
+// True when one of them was shut down.
+bool shutDown(const std::vector<PinnedSocket> &sockets)
+{
+    bool any = false;
+    for (const PinnedSocket &socket : sockets)
+        any = socket.shutDown() || any;
+    return any;
+}
+
 QList<SocketIdentity> identitiesOf(const std::vector<PinnedSocket> &sockets)
 {
     QList<SocketIdentity> identities;
@@ -87,7 +96,9 @@ void ServerSockets::connected()
     QList<SocketIdentity> appeared;
     for (const SocketIdentity &socket : identitiesOf(processSockets())) {
         // A socket without a far end (one that listens, a datagram socket) is no connection.
-        if (!socket.peer.isEmpty() && !containsSocket(m_before, socket))
+        // One socket may have several descriptors at a time (another thread's pin of it):
+        // it is claimed once.
+        if (!socket.peer.isEmpty() && !containsSocket(m_before, socket) && !containsSocket(appeared, socket))
             appeared << socket;
     }
     m_before.clear();
@@ -110,19 +121,16 @@ void ServerSockets::cancelStarts()
 
 bool ServerSockets::releaseCall(pid_t thread) const
 {
+    const BlockedSockets blocked = blockedSockets(thread);
+    if (blocked.seen == BlockedSockets::Seen::Sockets)
+        return shutDown(blocked.sockets);
+    if (blocked.seen == BlockedSockets::Seen::Running)
+        return false;
     bool released = false;
-    {
-        Claims &all = claims();
-        const std::lock_guard lock(all.mutex);
-        for (const PinnedSocket &socket : processSockets()) {
-            if (all.claims.value(keyOf(socket.identity())).owner == this && socket.shutDown())
-                released = true;
-        }
-    }
-    if (released)
-        return true;
-    for (const PinnedSocket &socket : blockedSockets(thread)) {
-        if (socket.shutDown())
+    Claims &all = claims();
+    const std::lock_guard lock(all.mutex);
+    for (const PinnedSocket &socket : processSockets()) {
+        if (all.claims.value(keyOf(socket.identity())).owner == this && socket.shutDown())
             released = true;
     }
     return released;
@@ -130,13 +138,12 @@ bool ServerSockets::releaseCall(pid_t thread) const
 
 bool ServerSockets::releaseCancel(pid_t thread) const
 {
+    const BlockedSockets blocked = blockedSockets(thread);
+    if (blocked.seen == BlockedSockets::Seen::Sockets)
+        return shutDown(blocked.sockets);
+    if (blocked.seen == BlockedSockets::Seen::Running)
+        return false;
     bool released = false;
-    for (const PinnedSocket &socket : blockedSockets(thread)) {
-        if (socket.shutDown())
-            released = true;
-    }
-    if (released)
-        return true;
     Claims &all = claims();
     const std::lock_guard lock(all.mutex);
     // A store that connects meanwhile may have opened a socket to the same server that it

@@ -9,10 +9,11 @@ namespace ado {
 
 // The sockets through which one store's connection reaches its server, and what gives that
 // connection up when the server answers neither a statement nor the request to cancel it.
-// A store's sockets are those that appeared while it connected; one that another store's
-// connect claims as well (the two connected at the same time on two threads) belongs to
-// neither, so that giving up a store never ends another store's connection, not even one to
-// the same server.
+// What is shut down is what the waiting thread waits on, where the system shows it. Where it
+// does not, a store's sockets are those that appeared while it connected (among them any
+// that another thread opened meanwhile); one that another store's connect claims as well (the
+// two connected at the same time on two threads) belongs to neither, so that giving up a
+// store never ends another store's connection, not even one to the same server.
 class ServerSockets
 {
 public:
@@ -28,12 +29,14 @@ public:
     // the server is one that is not open yet.
     void cancelStarts();
 
-    // Frees the thread of the store's statement: shuts down the store's sockets, or, where it
-    // has none of its own open, the sockets the thread waits on. True when one was.
+    // Frees the thread of the store's statement: shuts down the sockets it waits on, or,
+    // where the system does not show them, the store's own sockets. False while the thread
+    // is between two calls: it is asked again. True when one was shut down.
     bool releaseCall(pid_t thread) const;
     // Frees the thread of the request to cancel: shuts down the sockets it waits on, or,
     // where the system does not show them, the sockets to the store's server that appeared
-    // since the cancel started and that no store claims. True when one was.
+    // since the cancel started and that no store claims. False while the thread is between
+    // two calls. True when one was shut down.
     bool releaseCancel(pid_t thread) const;
 
 private:

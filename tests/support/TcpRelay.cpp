@@ -95,6 +95,12 @@ void TcpRelay::thaw()
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+void TcpRelay::setOnConnection(std::function<void(int client, int server)> onConnection)
+{
+    const std::lock_guard lock(m_hookMutex);
+    m_onConnection = std::move(onConnection);
+}
+
 void TcpRelay::serve()
 {
     // Pairs of a client's connection and the relay's to the server, each forwarded to the other.
@@ -150,8 +156,12 @@ void TcpRelay::serve()
         if (polled[1].revents & POLLIN) {
             const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? connectTo(m_host, m_serverPort) : -1;
-            if (server >= 0)
+            if (server >= 0) {
                 pairs.emplace_back(client, server);
+                const std::lock_guard lock(m_hookMutex);
+                if (m_onConnection)
+                    m_onConnection(client, server);
+            }
             else if (client >= 0)
                 ::close(client);
         }

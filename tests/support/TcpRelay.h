@@ -3,6 +3,8 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace support {
@@ -29,6 +31,10 @@ public:
     bool frozen() const { return m_frozen; }
     // Whether, frozen, it holds a request of a client that nothing answers: the client waits.
     bool holdsRequest() const { return m_holding; }
+    // Called on the relay's thread for each connection it takes, with its side of the
+    // client's connection and its connection to the server, before anything is forwarded:
+    // a store that connects through the relay has not connected yet.
+    void setOnConnection(std::function<void(int client, int server)> onConnection);
 
 private:
     void serve();
@@ -42,6 +48,8 @@ private:
     std::atomic<bool> m_holding{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<qint64> m_thawAt{0};   // steady clock, milliseconds
+    std::mutex m_hookMutex;
+    std::function<void(int client, int server)> m_onConnection;
     std::thread m_thread;
 };
 

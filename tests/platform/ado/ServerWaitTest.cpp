@@ -11,14 +11,19 @@
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <atomic>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/WaitCallback.h"
+#include "platform/ado/WriteGroup.h"
 #include "platform/vb/Error.h"
 #include "support/ServerSkip.h"
 #include "support/TcpRelay.h"
@@ -101,6 +106,7 @@ protected:
             qputenv("DRC_PROC_DIR", QFile::encodeName(m_noProc.path()));
         m_relay = std::make_unique<support::TcpRelay>(QStringLiteral("127.0.0.1"), port.toUShort());
         ASSERT_NE(m_relay->port(), 0);
+        beforeConnecting();
         m_connection.Open(store.text(m_relay->port()));
         m_other.Open(store.text(m_relay->port()));
     }
@@ -109,6 +115,9 @@ protected:
     {
         qunsetenv("DRC_PROC_DIR");
     }
+
+    // The relay runs; the two stores connect through it next, m_connection first.
+    virtual void beforeConnecting() {}
 
     QString failureOf(const std::function<void()> &work)
     {
@@ -154,10 +163,177 @@ TEST_P(ServerWaitTest, CancelGivesUpAStatementOnAServerThatDoesNotAnswer)
     expectGivenUp(failure, user);
 }
 
+// Rows of a write group that a given-up store took with it are reported with why the program
+// gave it up, not with the driver's text of a lost connection.
+TEST_P(ServerWaitTest, RowsOfTheOpenGroupAreReportedWithWhyTheStoreWasGivenUp)
+{
+    const QString table = QStringLiteral("drc_wait_rows");
+    const auto dropTable = [&] {
+        try {
+            delete m_other.Execute(QStringLiteral("DROP TABLE ") + table);
+        } catch (const vb::Error &) {
+        }
+    };
+    dropTable();
+    delete m_other.Execute(QStringLiteral("CREATE TABLE %1 (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40))").arg(table));
+    QList<RowFailure> failures;
+    UserCancel user;
+    {
+        WriteGroup group(m_connection);
+        Recordset rows;
+        rows.Open(vb::Variant(QStringLiteral("SELECT * FROM ") + table), vb::Variant(&m_connection), adOpenKeyset,
+                  adLockBatchOptimistic);
+        for (int id = 1; id <= 5; ++id) {
+            group.setRowTag(id);
+            rows.AddNew();
+            rows.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(id)));
+            rows.fields()->Item(vb::Variant("name"))->setValue(vb::Variant(QStringLiteral("Name %1").arg(id)));
+            rows.Update();
+            rows.UpdateBatch();
+        }
+        // The rows go to the server, in the group's open transaction.
+        delete m_connection.Execute(QStringLiteral("SELECT 1"));
+        m_relay->freeze(30s);
+        user.clicked = [&] { return user.calls == 3; };
+        const ScopedWaitCallback callback(std::ref(user));
+        EXPECT_FALSE(failureOf([&] { delete m_connection.Execute(QStringLiteral("DELETE FROM ") + table); }).isEmpty());
+        group.commit();
+        failures = group.takeFailures();
+        rows.Close();
+    }
+    ASSERT_EQ(failures.size(), 5);
+    for (const RowFailure &failure : std::as_const(failures)) {
+        EXPECT_TRUE(failure.error.description().contains(QStringLiteral("wurde aufgegeben, da der Server")))
+            << qPrintable(failure.error.description());
+    }
+    expectGivenUp(QStringLiteral("-"), user);
+    dropTable();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerWaitTest,
                          ::testing::Values(WaitCase{"Postgres", Postgres, false}, WaitCase{"MariaDb", MariaDb, false},
                                            WaitCase{"PostgresProcHidden", Postgres, true},
                                            WaitCase{"MariaDbProcHidden", MariaDb, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Descriptors of this process's stream sockets, numbers only.
+QList<int> streamSockets()
+{
+    QList<int> sockets;
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System)) {
+        int type = 0;
+        socklen_t length = sizeof type;
+        if (::getsockopt(name.toInt(), SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM)
+            sockets << name.toInt();
+    }
+    return sockets;
+}
+
+// While the first store connects, another thread holds a second descriptor of each socket of
+// the process for a moment, as a look of another store at the process's sockets does: the
+// store's sockets are its own still, also where the system shows neither its threads nor its
+// descriptors.
+class PinnedWhileConnectingTest : public ServerWaitTest
+{
+protected:
+    void beforeConnecting() override
+    {
+        m_relay->setOnConnection([this](int, int) {
+            const std::lock_guard lock(m_mutex);
+            if (m_connections++ == 0) {
+                for (const int socket : streamSockets())
+                    m_pins << ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+            } else {
+                letGo();
+            }
+        });
+    }
+
+    void TearDown() override
+    {
+        m_relay->setOnConnection(nullptr);
+        letGo();
+        ServerWaitTest::TearDown();
+    }
+
+    void letGo()
+    {
+        for (const int pin : std::as_const(m_pins))
+            ::close(pin);
+        m_pins.clear();
+    }
+
+    std::mutex m_mutex;
+    int m_connections = 0;
+    QList<int> m_pins;
+};
+
+TEST_P(PinnedWhileConnectingTest, CancelGivesUpTheStoreAllTheSame)
+{
+    m_relay->freeze(30s);
+    UserCancel user;
+    user.clicked = [&] { return user.calls == 3; };
+    const ScopedWaitCallback callback(std::ref(user));
+    const QString failure = failureOf([&] { delete m_connection.Execute(QStringLiteral("SELECT 1")); });
+    expectGivenUp(failure, user);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PinnedWhileConnectingTest,
+                         ::testing::Values(WaitCase{"PostgresProcHidden", Postgres, true},
+                                           WaitCase{"MariaDbProcHidden", MariaDb, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// While the first store connects, another thread connects to another server: giving the
+// store up ends what its statement waits on, and leaves that connection alone.
+class OtherServerWhileConnectingTest : public ServerWaitTest
+{
+protected:
+    void beforeConnecting() override
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(m_listener, 4), 0);
+        ASSERT_EQ(::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+        m_relay->setOnConnection([this, address](int, int) {
+            if (m_foreign >= 0)
+                return;
+            const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+                m_foreign = socket;
+        });
+    }
+
+    void TearDown() override
+    {
+        m_relay->setOnConnection(nullptr);
+        for (const int socket : {m_foreign.load(), m_listener})
+            if (socket >= 0)
+                ::close(socket);
+        ServerWaitTest::TearDown();
+    }
+
+    int m_listener = -1;
+    std::atomic<int> m_foreign{-1};
+};
+
+TEST_P(OtherServerWhileConnectingTest, GivingUpTheStoreLeavesTheOtherConnectionOpen)
+{
+    ASSERT_GE(m_foreign.load(), 0);
+    m_relay->freeze(30s);
+    UserCancel user;
+    user.clicked = [&] { return user.calls == 3; };
+    const ScopedWaitCallback callback(std::ref(user));
+    const QString failure = failureOf([&] { delete m_connection.Execute(QStringLiteral("SELECT 1")); });
+    EXPECT_EQ(::send(m_foreign, "x", 1, MSG_NOSIGNAL), 1) << "the other connection was shut down";
+    expectGivenUp(failure, user);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, OtherServerWhileConnectingTest,
+                         ::testing::Values(WaitCase{"Postgres", Postgres, false}, WaitCase{"MariaDb", MariaDb, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The PostgreSQL driver fetches a result through a cursor, a thousand rows a time: moving on

@@ -6,11 +6,14 @@
 // text in UTF-8 and a cleared answer buffer of our own; every other connect goes on to
 // unixODBC unchanged.
 //
-// QODBC is a plug-in loaded into a scope of its own; it finds this SQLDriverConnectW
-// before unixODBC's only when this library is in the process's global scope, where it
-// puts itself when it is loaded.
+// QODBC is a plug-in loaded into a scope of its own, so it takes the SQLDriverConnectW that
+// the process's global scope offers first: this one only where this library entered that
+// scope before unixODBC. A library that links unixODBC at start-up puts it there in the
+// order of its links, which is why the tree links this library, never unixODBC alone; a
+// library loaded later (the converter's, by the host) puts this one there as it loads, and
+// unixODBC after it.
 
-#include "platform/ado/OdbcApi.h"
+#include "platform/odbc/NarrowConnect.h"
 
 #include <QByteArray>
 #include <QString>
@@ -86,11 +89,19 @@ extern "C" Q_DECL_EXPORT SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC dbc, SQLHWN
     return wide(dbc, window, in, inLength, out, outMax, outLength, completion);
 }
 
-namespace ado::odbc {
+namespace odbc {
 
 NarrowConnect::NarrowConnect()
 {
     Q_UNUSED(global);
+    static const bool bound = [] {
+        const bool ours = ::dlsym(RTLD_DEFAULT, "SQLDriverConnectW") == reinterpret_cast<void *>(&SQLDriverConnectW);
+        if (!ours)
+            qWarning("ODBC: the driver manager's SQLDriverConnectW comes before this library's in the process; a "
+                     "connect to a driver without wide calls reads the driver's answer past its buffer");
+        return ours;
+    }();
+    Q_UNUSED(bound);
     ++narrowConnects;
 }
 
@@ -99,4 +110,4 @@ NarrowConnect::~NarrowConnect()
     --narrowConnects;
 }
 
-} // namespace ado::odbc
+} // namespace odbc
