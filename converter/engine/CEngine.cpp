@@ -375,6 +375,7 @@ bool CEngine::confirmCancel()
     if (m_asking)
         return false;
     m_asking = true;
+    showRecordReached();
     const int answer = ui::prompts().msgBox(QStringLiteral("Möchten Sie wirklich die Verarbeitung abbrechen ?"),
                                             ui::vbYesNo | ui::vbQuestion, m_converter->ProductName());
     m_asking = false;
@@ -415,10 +416,41 @@ void CEngine::ShowInfo(const QString &text)
     QMetaObject::invokeMethod(m_editInfo, "repaint");
 }
 
-void CEngine::showProgress(qint64 record, const QString &text)
+void CEngine::beginRecords(const QString &caption, qint64 count)
 {
+    m_recordCaption = caption;
+    m_recordCount = count;
+    m_recordNumber = 0;
+    m_shownRecord = 0;
+}
+
+void CEngine::reachRecord(qint64 record)
+{
+    m_recordNumber = record;
+    if (record == 1 || record == m_recordCount || m_progressPace.due())
+        showRecord(record);
+}
+
+void CEngine::showRecordReached()
+{
+    if (m_recordNumber < 1 || m_recordNumber == m_shownRecord)
+        return;
+    showRecord(m_recordNumber);
+    // The run may not let the message loop through before its next step shows.
+    for (QObject *control : {m_editInfo.data(), m_progressBar.data()}) {
+        if (control)
+            QMetaObject::invokeMethod(control, "repaint");
+    }
+}
+
+void CEngine::showRecord(qint64 record)
+{
+    m_shownRecord = record;
     m_progressPace.start();
-    converter::setControlProperty(m_editInfo, u"Text", vb::Variant(text));
+    converter::setControlProperty(m_editInfo, u"Text",
+                                  vb::Variant(m_recordCaption + CrLf + QStringLiteral("Datensatz ") + QString::number(record)
+                                              + QStringLiteral(" / ") + QString::number(m_recordCount)
+                                              + QStringLiteral(" wird bearbeitet ...")));
     SetProgress(2, record);
 }
 

@@ -83,9 +83,18 @@ private:
     // Shows the text in the status box and paints it at once: a step during which the run
     // does not let the message loop through stays readable while it lasts.
     void ShowInfo(const QString &text);
-    // Shows the record that a job is at on the record bar and the text in the status box;
-    // the message loop paints them as the run lets it through. See m_progressPace.
-    void showProgress(qint64 record, const QString &text);
+    // The job whose records the record bar and the status box show from now on: its caption
+    // and its record count; no record of it is reached yet.
+    void beginRecords(const QString &caption, qint64 count);
+    // The record the job is at now. It is shown on the record bar and in the status box when
+    // it is the job's first or last, or when m_progressPace is due; the message loop paints
+    // it as the run lets it through.
+    void reachRecord(qint64 record);
+    // Shows the record reached when an earlier one is shown, and paints it at once: the
+    // question whether to cancel and the end of a job that stops early name the record at
+    // which they came, not one up to a tenth of a second older.
+    void showRecordReached();
+    void showRecord(qint64 record);
     void SetProgressTotal(int kind, qint64 value);
     void SetProgress(int kind, qint64 value);
     void WriteLog(const QString &text);
@@ -120,7 +129,11 @@ private:
     QString m_logfileName;
     QString m_step;
     int m_recordLimit = 0;
+    // The job whose records are shown, the record it reached and the record shown.
+    QString m_recordCaption;
+    qint64 m_recordCount = 0;
     qint64 m_recordNumber = 0;
+    qint64 m_shownRecord = 0;
     int m_errorCount = 0;
     bool m_cancel = false;
     bool m_cancelConfirmed = false;

@@ -155,14 +155,6 @@ void JobConversion::status(const QString &text)
     m_engine.ShowInfo(text);
 }
 
-void JobConversion::showRecord(qint64 n)
-{
-    m_shownRecord = n;
-    m_engine.showProgress(n, m_job.Caption + CrLf + QStringLiteral("Datensatz ") + QString::number(n)
-                                 + QStringLiteral(" / ") + QString::number(m_recordCount)
-                                 + QStringLiteral(" wird bearbeitet ..."));
-}
-
 void JobConversion::dump()
 {
     m_engine.PrintDebugInfo(&m_job, m_source->Recordset(), m_engine.m_targetRecordset.get());
@@ -207,6 +199,7 @@ void JobConversion::prepare()
     m_job.UpdateKeyFieldBrackets();
     m_engine.SetProgress(0, 1);
     m_engine.SetProgress(1, m_recordCount);
+    m_engine.beginRecords(m_job.Caption, m_recordCount);
     m_source->setScriptControl(m_engine.m_scriptControl.get());
     m_target->setScriptControl(m_engine.m_scriptControl.get());
 }
@@ -435,6 +428,8 @@ void JobConversion::convertRecords()
             ++n;
         }
     } catch (...) {
+        // The bar and the status box stay at the record at which the job stopped.
+        m_engine.showRecordReached();
         // Every row saved before a cancel or a failure stays written.
         if (group)
             reportLateFailures(*group, true);
@@ -444,8 +439,7 @@ void JobConversion::convertRecords()
         reportLateFailures(*group, true);
     m_converted = n - 1;
     // A source that held other than the rows counted ends on a record not shown yet.
-    if (m_converted > 0 && m_shownRecord != m_converted)
-        showRecord(m_converted);
+    m_engine.showRecordReached();
     log(QStringLiteral("Es wurden ") + QString::number(m_converted) + QStringLiteral(" Datensätze konvertiert."));
     if (m_converted < m_recordCount)
         log(QStringLiteral("Warnung: Die Quelle lieferte nur %1 der %2 Datensätze, die zu Beginn gezählt wurden.")
@@ -546,9 +540,7 @@ converter::BoundStatement JobConversion::targetSearch()
 void JobConversion::convertRecord(qint64 n)
 {
     CEngine &e = m_engine;
-    e.m_recordNumber = n;
-    if (n == 1 || n == m_recordCount || e.m_progressPace.due())
-        showRecord(n);
+    e.reachRecord(n);
     converter::yieldToUi();
     if (e.m_cancel) {
         if (e.confirmCancel())

@@ -99,8 +99,6 @@ private:
     void log(const QString &text);
     void addEventLog(const QString &text);
     void status(const QString &text);
-    // The record the job is at, on the record bar and in the status box.
-    void showRecord(qint64 n);
     void dump();
     // Runs a step of the job's error regime: overflow and division by zero skip the step.
     template<typename Step>
@@ -150,8 +148,6 @@ private:
     qint64 m_recordCount = 0;
     qint64 m_recordCountRead = 0;
     qint64 m_converted = 0;
-    // The record last shown; the first and the last record of a job are always shown.
-    qint64 m_shownRecord = 0;
 };
 
 } // namespace converter::engine

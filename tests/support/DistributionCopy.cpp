@@ -2,8 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <unistd.h>
@@ -15,8 +15,8 @@ constexpr QFile::Permissions FolderPermissions = QFile::ReadOwner | QFile::Write
                                                  | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
                                                  | QFile::ExeOther;
 
-// Libraries are only read, so the copy may share them; every other file (projects, data)
-// is a copy of its own, which a test may change.
+// Libraries are only read, so the copy may share them; every other file is a copy of its
+// own, which a test may change.
 bool linkOrCopy(const QString &from, const QString &to)
 {
     if (from.endsWith(QLatin1String(".so")) && ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
@@ -24,15 +24,30 @@ bool linkOrCopy(const QString &from, const QString &to)
     return QFile::copy(from, to);
 }
 
-bool copyTree(const QString &from, const QString &to)
+// What the build lays into a folder of the tree: its programs and libraries, or, in the
+// folders of pictures and pages, every file.
+enum class Built { ProgramsAndLibraries, EveryFile };
+
+bool isBuilt(const QFileInfo &file, Built built)
+{
+    return built == Built::EveryFile || file.suffix() == QLatin1String("so") || file.isExecutable();
+}
+
+// Copies what the build laid into the folder, and of its subfolders those that the build
+// fills. What a start of the tree leaves in it (the host's debug logs and their ".old"
+// copies, error reports, projects, their targets and run logs) stays behind: a test starts
+// from the tree as the build made it, whatever ran in it before.
+bool copyBuilt(const QString &from, const QString &to, Built built,
+               const QList<std::pair<QString, Built>> &subfolders = {})
 {
     if (!QDir().mkpath(to) || !QFile::setPermissions(to, FolderPermissions))
         return false;
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString target = to + u'/' + it.fileName();
-        if (it.fileInfo().isDir() ? !copyTree(it.filePath(), target) : !linkOrCopy(it.filePath(), target))
+    for (const QFileInfo &file : QDir(from).entryInfoList(QDir::Files)) {
+        if (isBuilt(file, built) && !linkOrCopy(file.filePath(), to + u'/' + file.fileName()))
+            return false;
+    }
+    for (const auto &[folder, kind] : subfolders) {
+        if (!copyBuilt(from + u'/' + folder, to + u'/' + folder, kind))
             return false;
     }
     return true;
@@ -43,8 +58,12 @@ bool copyTree(const QString &from, const QString &to)
 DistributionCopy::DistributionCopy(const QString &starterFolder)
     : m_starterFolder(starterFolder)
 {
-    m_valid = m_dir.isValid() && copyTree(QStringLiteral(DRC_DIST_DIR "/Lib"), libFolder())
-              && copyTree(QStringLiteral(DRC_DIST_DIR "/drConvert"), this->starterFolder());
+    m_valid = m_dir.isValid()
+              && copyBuilt(QStringLiteral(DRC_DIST_DIR "/Lib"), libFolder(), Built::ProgramsAndLibraries)
+              && copyBuilt(QStringLiteral(DRC_DIST_DIR "/drConvert"), this->starterFolder(), Built::ProgramsAndLibraries,
+                           {{QStringLiteral("SnapIns"), Built::ProgramsAndLibraries},
+                            {QStringLiteral("Images"), Built::EveryFile},
+                            {QStringLiteral("HTMRoot"), Built::EveryFile}});
 }
 
 DistributionCopy::DistributionCopy(Installed, QString &installLog)
@@ -66,6 +85,21 @@ DistributionCopy DistributionCopy::installed(QString &installLog)
     return DistributionCopy(Installed{}, installLog);
 }
 
+QString DistributionCopy::writeDemoProject() const
+{
+    QProcess generator;
+    generator.setProcessChannelMode(QProcess::MergedChannels);
+    generator.start(QStringLiteral(DRC_DEMO_PROGRAM), {projectFolder()});
+    if (!generator.waitForFinished(60000)) {
+        generator.kill();
+        generator.waitForFinished(5000);
+        return QStringLiteral("the demo project's generator did not end");
+    }
+    if (generator.exitStatus() != QProcess::NormalExit || generator.exitCode() != 0)
+        return QString::fromUtf8(generator.readAll());
+    return {};
+}
+
 QString DistributionCopy::root() const
 {
     return m_dir.filePath(QStringLiteral("mit Leerzeichen"));
@@ -79,6 +113,11 @@ QString DistributionCopy::libFolder() const
 QString DistributionCopy::starterFolder() const
 {
     return root() + u'/' + m_starterFolder;
+}
+
+QString DistributionCopy::projectFolder() const
+{
+    return starterFolder() + QStringLiteral("/Projects");
 }
 
 QString DistributionCopy::starterProgram() const

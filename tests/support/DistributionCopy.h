@@ -4,8 +4,11 @@
 #include <QTemporaryDir>
 
 // A copy of the built distribution tree in a temporary folder whose path holds a blank:
-// <root>/<starterFolder>/ with the starter and its snap-ins, <root>/Lib/ with the host and
-// the shared libraries. Libraries are hard links where the file system allows it; other files are copies.
+// <root>/<starterFolder>/ with the starter, its snap-ins, pictures and pages, <root>/Lib/
+// with the host and the shared libraries. It holds only what the build laid there, never
+// what an earlier start of the tree left in it, and no projects folder until the demo
+// project is written. Libraries are hard links where the file system allows it; other files
+// are copies.
 class DistributionCopy
 {
 public:
@@ -15,9 +18,13 @@ public:
     static DistributionCopy installed(QString &installLog);
 
     bool isValid() const { return m_valid; }
+    // Writes the demo project into the projects folder, as the build and the install do;
+    // "" or what went wrong.
+    QString writeDemoProject() const;
     QString root() const;
     QString libFolder() const;
     QString starterFolder() const;
+    QString projectFolder() const;
     QString starterProgram() const;
     QString hostProgram() const;
 

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -65,10 +64,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_tree.isValid());
-        QProcess demo;
-        demo.start(QStringLiteral(DRC_DEMO_PROGRAM), {projects()});
-        ASSERT_TRUE(demo.waitForFinished(60000));
-        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
+        ASSERT_EQ(m_tree.writeDemoProject(), QString());
         // An unexpected message comes with the event log, which tells why it came.
         m_prompts.setFailureHandler([this](const QString &failure) {
             QString logs;
@@ -79,7 +75,7 @@ protected:
         });
     }
 
-    QString projects() const { return m_tree.starterFolder() + QStringLiteral("/Projects"); }
+    QString projects() const { return m_tree.projectFolder(); }
     QString hostLog() const { return readFile(m_tree.starterFolder() + QStringLiteral("/DRCONVERT.TXT")); }
 
     void startHost()

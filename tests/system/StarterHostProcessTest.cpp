@@ -79,6 +79,10 @@ TEST(StarterAndHost, TheHostComesUpWithBothSnapInsAndEndsByItsId)
     QTemporaryDir runtime;
     DistributionCopy tree;
     ASSERT_TRUE(tree.isValid());
+    // The log read below is the one this start writes, not one that an earlier start of the
+    // built tree left there.
+    const QString logFile = tree.starterFolder() + QStringLiteral("/DRCONVERT.TXT");
+    ASSERT_FALSE(QFile::exists(logFile));
 
     QProcess starter;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -94,8 +98,7 @@ TEST(StarterAndHost, TheHostComesUpWithBothSnapInsAndEndsByItsId)
 
     const qint64 host = waitForProcessOf(tree.hostProgram(), 20000);
     ASSERT_GT(host, 0);
-    const QString log = waitForLog(tree.starterFolder() + QStringLiteral("/DRCONVERT.TXT"),
-                                   QStringLiteral("Es wurden 2 SnapIn erfolgreich geladen"), 120000);
+    const QString log = waitForLog(logFile, QStringLiteral("Es wurden 2 SnapIn erfolgreich geladen"), 120000);
     endProcess(host);
     EXPECT_TRUE(log.contains(QStringLiteral("Es wurden 2 SnapIn erfolgreich geladen"))) << qPrintable(log);
     // The working folder arrived whole, blank and all.

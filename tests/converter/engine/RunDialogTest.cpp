@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "EngineFixture.h"
 #include "button/vkButton.h"
@@ -274,19 +276,11 @@ TEST_F(RunProgressTest, FirstAndLastRecordOfEachJobAndEveryStepAreShown)
     auto *box = control<QPlainTextEdit>("EditInfo");
     auto *bar = control<QProgressBar>("ProgressBar");
     auto *total = control<QProgressBar>("ProgressBarTotal");
-    QElapsedTimer clock;
-    clock.start();
     QStringList given;
-    QList<qint64> givenAt;
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [&] {
-        given << box->toPlainText();
-        givenAt << clock.elapsed();
-    });
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [&] { given << box->toPlainText(); });
     const Paintings paintings(box);
-    QList<int> barValues;
     QWidget *focusDuringRun = nullptr;
     QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
-        barValues << value;
         if (value == 45) {
             focusDuringRun = m_dialog.focusWidget();
             screenshot(QStringLiteral("run-dialog-records"));
@@ -302,24 +296,6 @@ TEST_F(RunProgressTest, FirstAndLastRecordOfEachJobAndEveryStepAreShown)
     EXPECT_TRUE(records.contains(QStringLiteral("Datensatz 45 / 45 wird bearbeitet ..."))) << qPrintable(records.join(u'|'));
     EXPECT_TRUE(records.contains(QStringLiteral("Datensatz 1 / 3 wird bearbeitet ..."))) << qPrintable(records.join(u'|'));
     EXPECT_EQ(records.last(), QStringLiteral("Datensatz 3 / 3 wird bearbeitet ..."));
-    EXPECT_TRUE(barValues.contains(45));
-    // Between a job's first and last record, a record is shown once a tenth of a second has
-    // passed since the record shown before it, and the record bar moves with the record shown.
-    QList<int> shownNumbers;
-    qint64 previousAt = -1;
-    for (qsizetype i = 0; i < given.size(); ++i) {
-        const QStringList counts = given[i].section(u'\n', 1).split(u' ');
-        if (!given[i].contains(QStringLiteral("wird bearbeitet")) || counts.size() < 4)
-            continue;
-        const int number = counts[1].toInt();
-        shownNumbers << number;
-        if (number != 1 && number != counts[3].toInt()) {
-            EXPECT_GE(givenAt[i] - previousAt, 95) << qPrintable(given[i]);
-        }
-        previousAt = givenAt[i];
-    }
-    for (const int value : std::as_const(barValues))
-        EXPECT_TRUE(value < 1 || shownNumbers.contains(value)) << value << " on the bar, shown: " << shownNumbers.size();
     // The focus goes from the start button to the cancel button that takes its place.
     EXPECT_EQ(focusDuringRun, control<vkButton>("cmdCancelConvert"));
     EXPECT_EQ(bar->value(), 3);
@@ -366,7 +342,7 @@ TEST_F(RunProgressTest, CancelIsAskedAtTheRecordItCameAt)
 class LongRunTest : public RunDialogTest
 {
 protected:
-    static constexpr int Records = 20000;
+    static constexpr int Records = 400000;
 
     QStringList sourceStatements() const override
     {
@@ -376,19 +352,62 @@ protected:
                     .arg(Records)};
     }
 
-    // The scripted answers, with the moment each question came.
+    // The scripted answers, with the moment each question came and what the dialog showed
+    // then.
     class TimedPrompts : public ui::ScriptedPromptService
     {
     public:
-        TimedPrompts() { clock.start(); }
+        explicit TimedPrompts(std::function<void(const QString &)> asked = {}) : m_asked(std::move(asked))
+        {
+            clock.start();
+            setFailureHandler([](const QString &text) { ADD_FAILURE() << qPrintable(text); });
+        }
         int msgBox(const QString &prompt, int style, const QString &title, QWidget *parent) override
         {
             askedAt << clock.elapsed();
+            if (m_asked)
+                m_asked(prompt);
             return ScriptedPromptService::msgBox(prompt, style, title, parent);
         }
         QElapsedTimer clock;
         QList<qint64> askedAt;
+
+    private:
+        std::function<void(const QString &)> m_asked;
     };
+
+    // The record that the status box names, 0 when it names none.
+    int recordInStatus()
+    {
+        static const QRegularExpression record(QStringLiteral("\\nDatensatz (\\d+) / %1 wird bearbeitet \\.\\.\\.$").arg(Records));
+        return record.match(statusText()).captured(1).toInt();
+    }
+
+    // A record shown in the status box, and when the run showed it.
+    struct Shown
+    {
+        int record;
+        qint64 at;
+    };
+
+    // Follows the records that the run shows: when each came into the status box, and
+    // whether the record bar stood at the record shown whenever it moved.
+    void followRecords(const QElapsedTimer &clock)
+    {
+        auto *box = control<QPlainTextEdit>("EditInfo");
+        auto *bar = control<QProgressBar>("ProgressBar");
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [this, &clock] {
+            if (const int record = recordInStatus())
+                m_shown.append({record, clock.elapsed()});
+        });
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [this](int value) {
+            if (value > 0 && value != recordInStatus())
+                m_barsApart << QStringLiteral("%1 on the bar, %2 in the status box").arg(value).arg(recordInStatus());
+        });
+    }
+
+    QList<Shown> m_shown;
+    QStringList m_barsApart;
 };
 
 // A click on "Konvertierung abbrechen" that comes through the message loop while the records
@@ -396,7 +415,6 @@ protected:
 TEST_F(LongRunTest, CancelIsAskedWithinAMomentOfTheClick)
 {
     TimedPrompts prompts;
-    prompts.setFailureHandler([](const QString &text) { ADD_FAILURE() << qPrintable(text); });
     prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
     prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
     auto *bar = control<QProgressBar>("ProgressBar");
@@ -417,6 +435,82 @@ TEST_F(LongRunTest, CancelIsAskedWithinAMomentOfTheClick)
     EXPECT_TRUE(statusText().contains(QStringLiteral("Die Konvertierung wurde vom Benutzer abgebrochen.")))
         << qPrintable(statusText());
     EXPECT_LT(rows(*m_loaded->DestDataBase(), QStringLiteral("Kunden")).size(), Records);
+}
+
+// A long job shows its record a few times a second, the bar at the record shown. The cancel
+// question comes over the record that the job reached, and the job stops there: the bar and
+// the status box show the record that is not converted, not one shown up to a tenth of a
+// second before.
+TEST_F(LongRunTest, RecordsShowAFewTimesASecondAndTheCancelQuestionShowsTheRecordReached)
+{
+    int questionRecord = 0;
+    int questionBar = 0;
+    TimedPrompts prompts([&](const QString &prompt) {
+        if (!prompt.contains(QStringLiteral("wirklich die Verarbeitung abbrechen")))
+            return;
+        questionRecord = recordInStatus();
+        questionBar = control<QProgressBar>("ProgressBar")->value();
+        screenshot(QStringLiteral("run-dialog-cancel-question"));
+    });
+    prompts.expectMessage(ui::vbYes, QStringLiteral("wirklich die Verarbeitung abbrechen"));
+    prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    followRecords(prompts.clock);
+    // Clicked through the message loop, as a user clicks, once the records have run for a
+    // second, and between two records shown, where the record shown last is an older one.
+    bool clickPlanned = false;
+    QObject::connect(control<QProgressBar>("ProgressBar"), &QProgressBar::valueChanged, &m_dialog, [&](int value) {
+        if (value < 1 || clickPlanned || m_shown.isEmpty() || m_shown.last().at - m_shown.first().at < 1000)
+            return;
+        clickPlanned = true;
+        QTimer::singleShot(40, &m_dialog, [&] { QTest::mouseClick(control<vkButton>("cmdCancelConvert"), Qt::LeftButton); });
+    });
+    QTest::mouseClick(control<vkButton>("cmdStart"), Qt::LeftButton);
+    ASSERT_EQ(prompts.pendingCount(), 0) << "the job ended before the click";
+
+    const int converted = int(rows(*m_loaded->DestDataBase(), QStringLiteral("Kunden")).size());
+    ASSERT_GT(converted, 0);
+    EXPECT_EQ(questionRecord, converted + 1);
+    EXPECT_EQ(questionBar, converted + 1);
+    EXPECT_EQ(m_barsApart, QStringList());
+    ASSERT_GE(m_shown.size(), 2);
+    EXPECT_EQ(m_shown.first().record, 1);
+    EXPECT_EQ(m_shown.last().record, converted + 1);
+    // Between the first record and the one at the question, a record is shown once a tenth
+    // of a second has passed since the one before, and at least twice a second.
+    const qint64 span = m_shown.last().at - m_shown.first().at;
+    const qsizetype between = m_shown.size() - 2;
+    for (qsizetype i = 1; i + 1 < m_shown.size(); ++i)
+        EXPECT_GE(m_shown[i].at - m_shown[i - 1].at, 95) << "record " << m_shown[i].record;
+    EXPECT_GE(between, span / 500) << between << " records shown in " << span << " ms";
+}
+
+// A record that ends the job with an error stays on the bar and in the status box as the
+// run goes on to its end.
+TEST_F(LongRunTest, TheRecordThatEndsTheJobStaysShown)
+{
+    constexpr int Failing = 20007;
+    CJob *job = m_loaded->Jobs()->Item(vb::Variant(1));
+    job->CancelOnError = true;
+    job->ScriptUserDefined = true;
+    job->Script = QStringLiteral("Function drConvertMain()\r\n"
+                                 "\tDestination.Fields(\"nr\") = Source.Fields(\"nr\")\r\n"
+                                 "\tIf Source.Fields(\"nr\") = %1 Then Err.Raise 5\r\n"
+                                 "End Function\r\n")
+                      .arg(Failing);
+    int endRecord = 0;
+    int endBar = 0;
+    TimedPrompts prompts([&](const QString &) {
+        endRecord = m_shown.isEmpty() ? 0 : m_shown.last().record;
+        endBar = control<QProgressBar>("ProgressBar")->value();
+    });
+    prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+    followRecords(prompts.clock);
+    QTest::mouseClick(control<vkButton>("cmdStart"), Qt::LeftButton);
+    ASSERT_EQ(prompts.pendingCount(), 0);
+    EXPECT_TRUE(statusText().contains(QStringLiteral("Übergabe von Datensatz %1").arg(Failing))) << qPrintable(statusText());
+    EXPECT_EQ(endRecord, Failing);
+    EXPECT_EQ(endBar, Failing);
+    EXPECT_EQ(m_barsApart, QStringList());
 }
 
 // CConverter.Execute shows the run dialog for the project in memory; the user starts the run
