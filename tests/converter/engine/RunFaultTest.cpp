@@ -296,8 +296,9 @@ TEST_P(FatalFaultTest, EndsTheJobAndTheRunWithTheStoresReport)
         EXPECT_TRUE(r.log.contains(logged)) << qPrintable(logged) << "\n" << qPrintable(r.log);
         // A file's report is the system's words and SQLite's only, in one kind of quotes.
         for (const QString &line : (r.log + r.result).split(QStringLiteral("\r\n"))) {
-            if (!store.DatabaseFileName.isEmpty() && line.contains(QStringLiteral("Datenbankdatei")))
+            if (!store.DatabaseFileName.isEmpty() && line.contains(QStringLiteral("Datenbankdatei"))) {
                 EXPECT_FALSE(line.contains(u'\'') || line.contains(u'´')) << qPrintable(line);
+            }
         }
     }
     EXPECT_FALSE(r.log.contains(QStringLiteral("Es wurden "))) << qPrintable(r.log);
