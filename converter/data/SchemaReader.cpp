@@ -83,7 +83,7 @@ namespace converter {
 QString AdoLiveStore::loadColumns(CDatabaseObject &object, ado::Connection *connection)
 {
     const QString &name = object.Name;
-    QString step = QStringLiteral("Open Recordset") + name;
+    QString step = QStringLiteral("Open Recordset ") + name;
     try {
         auto recordset = std::make_unique<ado::Recordset>();
         const int native = m_store.DatabaseTypeNative(QString());

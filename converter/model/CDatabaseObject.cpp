@@ -178,7 +178,7 @@ QString CDatabaseObject::LoadColumns(ado::Connection *connection)
         try {
             throw vb::Error(vb::ObjectVariableNotSet);
         } catch (const vb::Error &) {
-            return converter::schema::columnReadingFailure(QStringLiteral("Open Recordset") + Name);
+            return converter::schema::columnReadingFailure(QStringLiteral("Open Recordset ") + Name);
         }
     }
     return m_database->live().loadColumns(*this, connection);

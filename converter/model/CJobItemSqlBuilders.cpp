@@ -35,6 +35,16 @@ QString bracketed(const QString &name)
     return converter::quotedName(name, QStringLiteral("["), QStringLiteral("]"));
 }
 
+// Whether the select list of a table or view names its columns as they are: an alias would
+// hide them in a Paradox store (a store reached through its folder counts as Access by its
+// connection text, yet the script of a file-based source names the source columns as they
+// are), and the SQL of some stores takes none.
+bool selectsWithoutAliases(const converter::StoreSyntax &syntax)
+{
+    return syntax.nativeType == dbtParadox || syntax.type == dbtParadox
+           || !ado::SqlDialect(syntax.dialect).takesColumnAliases();
+}
+
 // The word that joins a condition to the one before: only "OR" stays "OR", so that no
 // stored text reaches the statement and no two conditions stand side by side.
 QString joiningWord(const QString &andOr)
@@ -64,11 +74,10 @@ QString CJobItem::GetSelectColumn(const QString &column, const QString &alias)
     switch (m_jobType) {
     case jitTableView: {
         const converter::StoreSyntax syntax = syntaxOf(*this);
-        // A Paradox store reached through its folder counts as Access by its connection
-        // text, yet the script of a file-based source names the source columns as they
-        // are: an alias would hide them.
         if (syntax.nativeType == dbtParadox || syntax.type == dbtParadox)
             return CrLf + Tab + doubleQuoted(column) + u',';
+        if (selectsWithoutAliases(syntax))
+            return CrLf + Tab + syntax.name(column) + u',';
         return CrLf + Tab + syntax.name(column) + QStringLiteral(" AS ") + syntax.name(alias) + u',';
     }
     case jitText:
@@ -95,7 +104,7 @@ QString CJobItem::fieldNameRead(const CJobItemColumn &column) const
     if (m_jobType != jitTableView || m_columns->Count() == 0)
         return column.Name;
     const converter::StoreSyntax syntax = syntaxOf(*this);
-    if (syntax.nativeType == dbtMySQL || syntax.nativeType == dbtParadox || syntax.type == dbtParadox)
+    if (syntax.nativeType == dbtMySQL || selectsWithoutAliases(syntax))
         return column.Name;
     return selectAlias(column);
 }

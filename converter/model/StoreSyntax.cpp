@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "common/FileHelpers.h"
 #include "common/SqlValueText.h"
 #include "common/StringHelpers.h"
 #include "converter/model/CDatabase.h"
@@ -11,6 +12,7 @@
 #include "platform/ado/ValueConversion.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Provider.h"
+#include "platform/ado/ProviderSelector.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -29,8 +31,13 @@ StoreSyntax StoreSyntax::of(CDatabase *store)
     syntax.driverPath = vb::CStr(store->GetFileBasedDriverPath());
     syntax.folder = store->DatabaseFileName;
     ado::Connection *connection = store->Connection();
-    syntax.dialect = connection->state() == ado::adStateOpen ? connection->provider().dialect().kind()
-                                                             : dialectOfKind(syntax.nativeType);
+    if (connection->state() == ado::adStateOpen)
+        syntax.dialect = connection->provider().dialect().kind();
+    else if (syntax.nativeType == dbtAccess && ado::providers::isJetFile(common::LocalPath(store->DatabaseFileName)))
+        // The file that the store reads when it opens.
+        syntax.dialect = ado::SqlDialect::Access;
+    else
+        syntax.dialect = dialectOfKind(syntax.nativeType);
     return syntax;
 }
 

@@ -189,6 +189,12 @@ Recordset *Connection::Execute(const QString &commandText, vb::Variant &recordsA
         // its rows name their tables as they ran.
         const QString statement = p.statementFor(commandText);
         p.checkPacket(3 * statement.size());
+        if (std::unique_ptr<ReadStatement> rows = SqlDialect::isReading(statement) ? p.readOnce(statement) : nullptr) {
+            recordsAffected = vb::Variant(qint32(-1));
+            auto *recordset = new Recordset(this);
+            recordset->openExecuted(this, std::move(rows), statement);
+            return recordset;
+        }
         if (!p.run(*query, statement))
             p.raiseStatementError(*query, statement);
         if (SqlDialect::changesSchema(statement))

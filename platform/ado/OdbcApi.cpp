@@ -11,6 +11,7 @@
 #include <sqlext.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/OdbcPieces.h"
 #include "platform/vb/UnicodeText.h"
 
 namespace ado::odbc {
@@ -44,6 +45,21 @@ QString diagnostic(SQLSMALLINT type, SQLHANDLE handle)
     if (SQL_SUCCEEDED(SQLGetDiagRecW(type, handle, 1, state, &native, message, 1024, &length)))
         return fromWide(message, qMin<qsizetype>(length, 1023));
     return QString();
+}
+
+// The message of the first diagnostic record, through the narrow call in UTF-8, for a
+// driver without wide calls.
+QString narrowDiagnostic(SQLSMALLINT type, SQLHANDLE handle)
+{
+    SQLCHAR state[6] = {};
+    SQLCHAR message[1024] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message - 1, &length)))
+        return QString();
+    const char *text = reinterpret_cast<const char *>(message);
+    return QString::fromUtf8(text, qstrnlen(text, qMin<qsizetype>(qMax<SQLSMALLINT>(length, 0), sizeof message - 1)))
+        .trimmed();
 }
 
 QString joinedDiagnostics(SQLSMALLINT type, Handle handle)
@@ -140,76 +156,72 @@ ColumnAttributes columnAttributes(Handle stmt, int column)
     return a;
 }
 
+QList<ColumnDescription> describeColumns(Handle stmt, Calls calls)
+{
+    QList<ColumnDescription> columns;
+    SQLSMALLINT count = 0;
+    if (!stmt || !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
+        return columns;
+    for (SQLSMALLINT column = 1; column <= count; ++column) {
+        // A driver may tell other types of a column's attributes (SQL_DESC_CONCISE_TYPE).
+        ColumnDescription c;
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
+        SQLULEN size = 0;
+        SQLRETURN r;
+        if (calls == Calls::Wide) {
+            SQLWCHAR name[256] = {};
+            r = SQLDescribeColW(stmt, SQLUSMALLINT(column), name, 256, &nameLength, &type, &size, &digits, &nullable);
+            c.name = fromWide(name, qBound(qsizetype(0), qsizetype(nameLength), qsizetype(255)));
+        } else {
+            SQLCHAR name[512] = {};
+            r = SQLDescribeCol(stmt, SQLUSMALLINT(column), name, sizeof name - 1, &nameLength, &type, &size, &digits,
+                               &nullable);
+            const char *text = reinterpret_cast<const char *>(name);
+            c.name = QString::fromUtf8(
+                text, qsizetype(qstrnlen(text, size_t(qBound(qsizetype(0), qsizetype(nameLength), qsizetype(sizeof name - 1))))));
+        }
+        if (!SQL_SUCCEEDED(r))
+            type = SQL_UNKNOWN_TYPE;
+        c.sqlType = type;
+        c.size = (long long)qMin<SQLULEN>(size, SQLULEN(0x7fffffff));
+        c.digits = digits;
+        c.nullable = nullable != SQL_NO_NULLS;
+        columns.append(c);
+    }
+    return columns;
+}
+
 QList<int> columnTypes(Handle stmt)
 {
     QList<int> types;
-    SQLSMALLINT count = 0;
-    if (!stmt || !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
-        return types;
-    for (SQLSMALLINT column = 1; column <= count; ++column) {
-        // A driver may tell other types of a column's attributes (SQL_DESC_CONCISE_TYPE).
-        SQLWCHAR name[256];
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        if (!SQL_SUCCEEDED(SQLDescribeColW(stmt, SQLUSMALLINT(column), name, 256, &nameLength, &type, &size, &digits,
-                                           &nullable)))
-            type = SQL_UNKNOWN_TYPE;
-        types.append(int(type));
-    }
+    for (const ColumnDescription &column : describeColumns(stmt, Calls::Wide))
+        types.append(column.sqlType);
     return types;
+}
+
+bool columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null)
+{
+    const SQLSMALLINT type = kind == PieceKind::Bytes ? SQL_C_BINARY : kind == PieceKind::Text8 ? SQL_C_CHAR : SQL_C_WCHAR;
+    return readPieces(
+        kind,
+        [&](void *buffer, long long size, long long *indicator) {
+            SQLLEN length = 0;
+            const SQLRETURN r = SQLGetData(stmt, SQLUSMALLINT(column + 1), type, buffer, SQLLEN(size), &length);
+            *indicator = length;
+            return short(r);
+        },
+        data, null);
 }
 
 namespace {
 
-bool columnBytes(Handle stmt, int column, QByteArray &bytes, bool &null)
-{
-    bytes.clear();
-    null = false;
-    char buffer[8192];
-    while (true) {
-        SQLLEN indicator = 0;
-        const SQLRETURN r = SQLGetData(stmt, SQLUSMALLINT(column + 1), SQL_C_BINARY, buffer, sizeof buffer, &indicator);
-        if (r == SQL_NO_DATA)
-            return !bytes.isEmpty();
-        if (!SQL_SUCCEEDED(r))
-            return false;
-        if (indicator == SQL_NULL_DATA) {
-            null = true;
-            return true;
-        }
-        const bool more = r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > SQLLEN(sizeof buffer));
-        bytes.append(buffer, more ? qsizetype(sizeof buffer) : qsizetype(indicator));
-        if (!more)
-            return true;
-    }
-}
-
 bool columnUtf16(Handle stmt, int column, QString &text, bool &null)
 {
-    text.clear();
-    null = false;
-    bool any = false;
-    SQLWCHAR buffer[4096];
-    while (true) {
-        SQLLEN indicator = 0;
-        const SQLRETURN r = SQLGetData(stmt, SQLUSMALLINT(column + 1), SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
-        if (r == SQL_NO_DATA)
-            return any;
-        if (!SQL_SUCCEEDED(r))
-            return false;
-        if (indicator == SQL_NULL_DATA) {
-            null = true;
-            return true;
-        }
-        any = true;
-        // A piece that does not hold the rest fills the buffer but for its terminating zero.
-        const bool more =
-            r == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer));
-        text += fromWide(buffer, more ? qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1
-                                      : qsizetype(indicator) / qsizetype(sizeof(SQLWCHAR)));
-        if (!more)
-            return true;
-    }
+    QByteArray units;
+    if (!columnData(stmt, column, PieceKind::Text16, units, null))
+        return false;
+    text = fromWide(reinterpret_cast<const SQLWCHAR *>(units.constData()), units.size() / qsizetype(sizeof(SQLWCHAR)));
+    return true;
 }
 
 } // namespace
@@ -221,7 +233,7 @@ bool columnText(Handle stmt, int column, bool wide, QString &text, bool &null)
             return false;
     } else {
         QByteArray bytes;
-        if (!columnBytes(stmt, column, bytes, null))
+        if (!columnData(stmt, column, PieceKind::Bytes, bytes, null))
             return false;
         text = vb::textFromUtf8(bytes);
     }
@@ -250,9 +262,9 @@ QString sqlState(Handle stmt)
     return errorCode(stmt).state;
 }
 
-QString diagnostics(Handle stmt)
+QString diagnostics(Handle stmt, Calls calls)
 {
-    return joinedDiagnostics(SQL_HANDLE_STMT, stmt);
+    return calls == Calls::Wide ? joinedDiagnostics(SQL_HANDLE_STMT, stmt) : narrowDiagnostic(SQL_HANDLE_STMT, stmt);
 }
 
 QString connectionDiagnostics(Handle dbc)
@@ -287,12 +299,19 @@ QString currentCatalog(Handle dbc)
 namespace {
 
 // Hands each row of the statement's result to the visitor, which reads columns (1-based) as text.
-void visitRows(SQLHANDLE stmt, const std::function<void(const std::function<QString(int)> &column)> &visitor)
+void visitRows(SQLHANDLE stmt, const std::function<void(const std::function<QString(int)> &column)> &visitor,
+               Calls calls = Calls::Wide)
 {
-    auto column = [stmt](int index) {
+    auto column = [stmt, calls](int index) {
         QString result;
         bool null = false;
-        columnUtf16(stmt, index - 1, result, null);
+        if (calls == Calls::Wide) {
+            columnUtf16(stmt, index - 1, result, null);
+        } else {
+            QByteArray bytes;
+            if (columnData(stmt, index - 1, PieceKind::Text8, bytes, null))
+                result = vb::textFromUtf8(bytes);
+        }
         return result;
     };
     while (SQL_SUCCEEDED(SQLFetch(stmt)))
@@ -302,7 +321,7 @@ void visitRows(SQLHANDLE stmt, const std::function<void(const std::function<QStr
 } // namespace
 
 void catalogRows(Handle dbc, Catalog function, const QString &table,
-                 const std::function<void(const std::function<QString(int)> &column)> &visitor)
+                 const std::function<void(const std::function<QString(int)> &column)> &visitor, Calls calls)
 {
     SQLHANDLE stmt = nullptr;
     if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))) {
@@ -312,6 +331,22 @@ void catalogRows(Handle dbc, Catalog function, const QString &table,
     struct Release { SQLHANDLE h; ~Release() { SQLFreeHandle(SQL_HANDLE_STMT, h); } } release{stmt};
     SQLRETURN r = SQL_ERROR;
     const QString types = QStringLiteral("TABLE,VIEW,SYSTEM TABLE");
+    if (calls == Calls::Narrow) {
+        // A driver without wide calls knows no catalogs; its keys and indexes are not asked
+        // for here.
+        Q_ASSERT(function == Catalog::Tables);
+        QByteArray narrowTypes = types.toUtf8();
+        r = SQLTables(stmt, nullptr, 0, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR *>(narrowTypes.data()),
+                      SQL_NTS);
+        if (!SQL_SUCCEEDED(r)) {
+            errors::raise(errors::ProviderFailure,
+                          QStringLiteral("Der ODBC-Treiber kann die Tabellenbeschreibung nicht liefern: %1")
+                              .arg(narrowDiagnostic(SQL_HANDLE_STMT, stmt)),
+                          QStringLiteral("ADODB.Connection"));
+        }
+        visitRows(stmt, visitor, calls);
+        return;
+    }
     SQLWCHAR *name = const_cast<SQLWCHAR *>(wide(table));
     // Without a catalog the MariaDB driver answers for every database that the user can
     // reach; a driver without catalogs gets none.

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/ado/OdbcPieces.h"
+
 class QSqlDatabase;
 class QSqlQuery;
 
@@ -13,6 +15,11 @@ class QSqlQuery;
 namespace ado::odbc {
 
 using Handle = void *;
+
+// How a driver is called: through its wide calls in UTF-16, or through its narrow calls in
+// UTF-8, for a driver without wide calls (MDBTools), whose wide calls unixODBC maps only in
+// part.
+enum class Calls { Wide, Narrow };
 
 // The ODBC handles behind a QODBC connection and query (nullptr for other drivers).
 Handle connectionHandle(const QSqlDatabase &db);
@@ -33,6 +40,19 @@ struct ColumnAttributes
     long long displaySize = 0;
 };
 ColumnAttributes columnAttributes(Handle stmt, int column);
+// A result column as the driver describes it (SQLDescribeCol): its SQL type, its size (0 when
+// the driver does not know it) and its decimal digits.
+struct ColumnDescription
+{
+    QString name;
+    int sqlType = 0;
+    long long size = 0;
+    int digits = 0;
+    bool nullable = true;
+    ColumnAttributes attributes;
+};
+// The columns of the statement's result, through the driver's narrow or wide call.
+QList<ColumnDescription> describeColumns(Handle stmt, Calls calls);
 // The SQL types of the columns of the statement's result as SQLDescribeCol gives them, by
 // which QODBC decodes them, read without touching its rows.
 QList<int> columnTypes(Handle stmt);
@@ -41,6 +61,10 @@ QList<int> columnTypes(Handle stmt);
 // UTF-16 (wide). False when the driver has none to give (the column was read already).
 // null: the value is NULL; the empty text is not null.
 bool columnText(Handle stmt, int column, bool wide, QString &text, bool &null);
+
+// One value of a column (0-based) of the statement's current row, read in pieces as the kind
+// tells: SQL_C_BINARY bytes, SQL_C_CHAR or SQL_C_WCHAR text units (readPieces).
+bool columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null);
 
 // What names the failure of the first diagnostic record of a statement: its SQLSTATE and
 // the number that the server (or driver) gives it.
@@ -52,8 +76,9 @@ struct ErrorCode
 ErrorCode errorCode(Handle stmt);
 // SQLSTATE of the first diagnostic record of a statement.
 QString sqlState(Handle stmt);
-// The messages of all diagnostic records of a statement, as QODBC joins them.
-QString diagnostics(Handle stmt);
+// The messages of all diagnostic records of a statement, as QODBC joins them; through the
+// narrow call, the message of the first.
+QString diagnostics(Handle stmt, Calls calls = Calls::Wide);
 // The same of a connection.
 QString connectionDiagnostics(Handle dbc);
 // Asks the driver to cancel what the statement runs (SQLCancel), from any thread; a driver
@@ -68,10 +93,11 @@ QString currentCatalog(Handle dbc);
 
 // Runs a catalog function on a statement of its own, for the connection's current
 // catalog, and hands each row to the visitor, which reads columns (1-based) as text.
-// Throws vb::Error on failure.
+// Throws vb::Error on failure. Through narrow calls only the tables are listed.
 enum class Catalog { Tables, PrimaryKeys, Statistics };
 void catalogRows(Handle dbc, Catalog function, const QString &table,
-                 const std::function<void(const std::function<QString(int)> &column)> &visitor);
+                 const std::function<void(const std::function<QString(int)> &column)> &visitor,
+                 Calls calls = Calls::Wide);
 // Runs a statement of the connection on a statement handle of its own, beside any other, and
 // hands each row of its result to the visitor as catalogRows does; false when it fails. A
 // call that touches no Qt object: it may run on any thread that has the connection alone.

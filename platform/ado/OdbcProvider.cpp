@@ -144,26 +144,43 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
     QList<FieldInfo> result;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
-        const odbc::ColumnAttributes attributes = odbc::columnAttributes(stmt, i);
-        FieldInfo info;
-        info.name = field.name();
-        info.type = adoType(field.typeID(), attributes.isUnsigned);
-        // psqlodbc reports booleans as texts unless told otherwise; its type name tells.
-        if (attributes.typeName.compare(u"bool", Qt::CaseInsensitive) == 0)
-            info.type = adBoolean;
-        info.definedSize = field.length() > 0 ? int(field.length()) : 0;
-        if (info.type == adNumeric) {
-            info.precision = field.length() > 0 ? int(field.length()) : 18;
-            info.numericScale = field.precision() > 0 ? int(field.precision()) : 0;
-        }
-        info.nullable = field.requiredStatus() != QSqlField::Required;
-        info.autoIncrement = attributes.autoIncrement || field.isAutoValue();
-        info.baseTable = attributes.baseTable;
-        info.baseColumn = attributes.baseColumn.isEmpty() ? info.name : attributes.baseColumn;
-        applyTypeDefaults(info);
-        result.append(info);
+        odbc::ColumnDescription column;
+        column.name = field.name();
+        column.sqlType = field.typeID();
+        column.size = field.length() > 0 ? field.length() : 0;
+        column.digits = field.precision() > 0 ? field.precision() : 0;
+        column.nullable = field.requiredStatus() != QSqlField::Required;
+        column.attributes = odbc::columnAttributes(stmt, i);
+        column.attributes.autoIncrement = column.attributes.autoIncrement || field.isAutoValue();
+        result.append(fieldInfo(column));
     }
     return result;
+}
+
+FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
+{
+    const odbc::ColumnAttributes &attributes = column.attributes;
+    FieldInfo info;
+    info.name = column.name;
+    info.type = adoType(column.sqlType, attributes.isUnsigned);
+    // psqlodbc reports booleans as texts unless told otherwise; its type name tells.
+    if (attributes.typeName.compare(u"bool", Qt::CaseInsensitive) == 0)
+        info.type = adBoolean;
+    if (column.size <= 0 && info.type == adVarChar)
+        info.type = adLongVarChar;
+    else if (column.size <= 0 && info.type == adVarWChar)
+        info.type = adLongVarWChar;
+    info.definedSize = column.size > 0 ? int(qMin<long long>(column.size, 0x7fffffff)) : 0;
+    if (info.type == adNumeric) {
+        info.precision = column.size > 0 ? info.definedSize : 18;
+        info.numericScale = column.digits > 0 ? column.digits : 0;
+    }
+    info.nullable = column.nullable;
+    info.autoIncrement = attributes.autoIncrement;
+    info.baseTable = attributes.baseTable;
+    info.baseColumn = attributes.baseColumn.isEmpty() ? info.name : attributes.baseColumn;
+    applyTypeDefaults(info);
+    return info;
 }
 
 QList<SchemaTable> OdbcProvider::tables()

@@ -9,7 +9,7 @@ namespace ado {
 // driver texts, MariaDB for MySQL stores, FreeTDS for SQL Server, Oracle's driver, and
 // MDBTools for existing Jet files (read-only). Column types are mapped from the ODBC
 // SQL types as ADO's ODBC provider maps them.
-class OdbcProvider : public Provider
+class DRC_ADO_EXPORT OdbcProvider : public Provider
 {
 public:
     // odbcText: the complete ODBC connection text (it holds the password; it is never shown).
@@ -40,6 +40,9 @@ public:
 
     // The ADO type of an ODBC SQL type (SQL_INTEGER → adInteger, SQL_WVARCHAR → adVarWChar, ...).
     static int adoType(int sqlType, bool isUnsigned);
+    // The ADO description of a result column as the driver describes it. A text whose size the
+    // driver does not know (0) is a long text: it may hold any length.
+    virtual FieldInfo fieldInfo(const odbc::ColumnDescription &column) const;
     QVariant bindable(const QVariant &value) const override;
     QString textLoss(const QString &text) const override;
     QList<StatementWarning> statementWarnings() override;

@@ -476,12 +476,22 @@ void Provider::runCall(const std::function<void()> &call)
     }
 }
 
+std::unique_ptr<ReadStatement> Provider::readOnce(const QString &)
+{
+    return nullptr;
+}
+
 QList<ColumnDefinition> Provider::columns(const QString &table)
 {
     QSqlQuery query = newQuery();
     execute(query, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoteIdentifier(table)));
+    return columnsOf(describe(query));
+}
+
+QList<ColumnDefinition> Provider::columnsOf(const QList<FieldInfo> &fields)
+{
     QList<ColumnDefinition> result;
-    for (const FieldInfo &f : describe(query)) {
+    for (const FieldInfo &f : fields) {
         ColumnDefinition c;
         c.name = f.name;
         c.type = f.type;

@@ -142,6 +142,10 @@ public:
     // A reading statement prepared to run again with new values; nullptr when the driver
     // refuses to prepare it (it then runs as it stands and reports its error).
     virtual std::unique_ptr<ReadStatement> prepareRead(const QString &statement);
+    // The rows of a reading statement that runs once (Connection.Execute), where the driver's
+    // rows are read on an interface of the provider's own; nullptr where QtSql reads them.
+    // Throws the statement's error.
+    virtual std::unique_ptr<ReadStatement> readOnce(const QString &statement);
     // A statement that writes rows, prepared once for many rows; throws when it cannot be prepared.
     virtual std::unique_ptr<WriteStatement> prepareWrite(const QString &statement);
     // A call that runs statements of its own on the store (ODBC's catalog functions), through
@@ -259,6 +263,8 @@ protected:
     bool openOnServer(QSqlDatabase &db);
     // Throws the German error of a failed opening.
     [[noreturn]] void raiseOpenError(const QSqlError &error) const;
+    // The catalog's columns of a table, from the description of a result of its rows.
+    static QList<ColumnDefinition> columnsOf(const QList<FieldInfo> &fields);
     // Lists the table's key as the index "PrimaryKey" where the store keeps no index of
     // its own for it (SQLite's row id): it counts among the table's indexes all the same.
     static void listKeyIndex(QList<IndexDefinition> &indexes, const QStringList &key);

@@ -9,6 +9,7 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/ExcelProvider.h"
 #include "platform/ado/FirebirdProvider.h"
+#include "platform/ado/JetProvider.h"
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/OdbcProvider.h"
 #include "platform/ado/ParadoxProvider.h"
@@ -145,6 +146,13 @@ std::unique_ptr<Provider> odbcProvider(const OdbcText &odbc, const QString &disp
     return std::make_unique<OdbcProvider>(odbc.text(), display, false, kind);
 }
 
+// A data source or driver text of the MDBTools driver reads a Jet file, as the Access page's
+// store does.
+bool isJetDriver(const QString &driver)
+{
+    return odbc::driverLibrary(driver) == QLatin1String("libmdbodbc.so");
+}
+
 bool isMySqlDriver(const QString &driver)
 {
     return driver.contains(QLatin1String("mysql"), Qt::CaseInsensitive)
@@ -192,6 +200,8 @@ std::unique_ptr<Provider> fromDataSource(const ConnectionText &text, const QStri
     if (isMySqlDriver(driver))
         requireFoundRows(odbc, dataSource);
     tunePostgresDriver(odbc, driver, dataSource);
+    if (isJetDriver(driver))
+        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("der Datenquelle „%1“").arg(dataSource));
     return odbcProvider(odbc, QStringLiteral("der Datenquelle „%1“").arg(dataSource));
 }
 
@@ -205,6 +215,8 @@ std::unique_ptr<Provider> fromDriverText(const ConnectionText &text, bool)
     if (isMySqlDriver(driver))
         requireFoundRows(odbc, QString());
     tunePostgresDriver(odbc, driver, QString());
+    if (isJetDriver(driver))
+        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("dem ODBC-Treiber „%1“").arg(driver));
     const QString server = text.value({u"Server", u"Servername"});
     return odbcProvider(odbc, server.isEmpty() ? QStringLiteral("dem ODBC-Treiber „%1“").arg(driver)
                                                : QStringLiteral("„%1“ (%2)").arg(server, driver));
@@ -326,8 +338,7 @@ std::unique_ptr<Provider> fromJetText(const ConnectionText &text, bool forWritin
         OdbcText odbc;
         odbc.add(QStringLiteral("DRIVER"), driver);
         odbc.add(QStringLiteral("DBQ"), file);
-        return std::make_unique<OdbcProvider>(odbc.text(), QStringLiteral("„%1“").arg(file), true,
-                                              SqlDialect::Access);
+        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("„%1“").arg(file));
     }
     if (QFileInfo::exists(file) && !SqliteProvider::isSqliteFile(file))
         refuse(QStringLiteral("Die Datei „%1“ ist weder eine Access- noch eine SQLite-Datenbank.").arg(file));

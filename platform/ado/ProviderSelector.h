@@ -29,7 +29,7 @@ void registerFactory(Factory factory);
 // with "\" taken as "/"; "" for other texts.
 QString jetFileName(const ConnectionText &text);
 // Whether a file is a Jet/ACE database.
-bool isJetFile(const QString &fileName);
+DRC_ADO_EXPORT bool isJetFile(const QString &fileName);
 
 } // namespace providers
 } // namespace ado

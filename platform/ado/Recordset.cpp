@@ -39,54 +39,6 @@ bool isStatement(const QString &text)
     return keyword.match(text).hasMatch();
 }
 
-// A name in the quotes open and close, taken out of them with each doubled closing quote
-// undone. A text that is not exactly one such quoted name is a name as it stands: blanks
-// and brackets can be part of a table's name.
-QString unquotedName(const QString &text, QChar open, QChar close)
-{
-    if (open.isNull() || text.size() < 2 || text.front() != open || text.back() != close)
-        return text;
-    QString inner;
-    for (qsizetype i = 1; i < text.size() - 1; ++i) {
-        const QChar c = text.at(i);
-        if (c == close) {
-            if (i + 2 < text.size() && text.at(i + 1) == close)
-                ++i;
-            else
-                return text;
-        }
-        inner += c;
-    }
-    return inner;
-}
-
-// An identifier of a statement, quoted in any of the ways the systems' SQL knows.
-QString unquoteIdentifier(const QString &name)
-{
-    if (name.isEmpty())
-        return name;
-    switch (name.front().unicode()) {
-    case u'[': return unquotedName(name, u'[', u']');
-    case u'"': return unquotedName(name, u'"', u'"');
-    case u'`': return unquotedName(name, u'`', u'`');
-    default: return name;
-    }
-}
-
-// The single table of a plain "SELECT ... FROM table [alias] [WHERE ...]".
-QString tableOfSelect(const QString &statement)
-{
-    static const QRegularExpression from(
-        QStringLiteral("\\bFROM\\s+(\\[(?:[^\\]]|\\]\\])+\\]|\"(?:[^\"]|\"\")+\"|`(?:[^`]|``)+`|[\\w$.]+)"
-                       "(?:\\s+(?:AS\\s+)?(?!WHERE\\b|ORDER\\b|GROUP\\b)[\\w]+)?\\s*(?:$|WHERE\\b|ORDER\\b|;)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression joins(QStringLiteral("\\bJOIN\\b|\\bUNION\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (statement.contains(joins))
-        return QString();
-    const QRegularExpressionMatch m = from.match(statement);
-    return m.hasMatch() ? unquoteIdentifier(m.captured(1)) : QString();
-}
-
 } // namespace
 
 // A search of one row by a key value in the statement, with the value bound in its place:
@@ -343,10 +295,10 @@ const Recordset::Shape &Recordset::shapeOf(Provider &provider, const QString &ke
     if (shape->asTable) {
         // Only the store's own quotes are taken off: "[brk]" names a table of that
         // name wherever brackets are no quotes.
-        shape->table = unquotedName(key, provider.openQuote(), provider.closeQuote());
+        shape->table = SqlDialect::unquotedName(key, provider.openQuote(), provider.closeQuote());
         shape->statement = QStringLiteral("SELECT * FROM %1").arg(provider.quoteIdentifier(shape->table));
     } else {
-        shape->table = tableOfSelect(key);
+        shape->table = SqlDialect::tableOfSelect(key);
     }
     if (m_maxRecords > 0)
         shape->limited = provider.dialect().limitedSelect(shape->asTable ? shape->statement : key, m_maxRecords);
@@ -468,7 +420,7 @@ Recordset::KeySearch Recordset::keySearch(Provider &provider, const QString &sta
     // own kind, as described when the search ran before (see keySearchUsable).
     search.text = text;
     search.whole = whole;
-    search.column = unquoteIdentifier(m.captured(1));
+    search.column = SqlDialect::unquoteIdentifier(m.captured(1));
     return search;
 }
 
@@ -498,7 +450,7 @@ void Recordset::openExecuted(Connection *connection, std::unique_ptr<ReadStateme
     m_source = m_statement = statement;
     releaseQuery();
     m_query = std::move(query);
-    describeQuery(tableOfSelect(statement));
+    describeQuery(SqlDialect::tableOfSelect(statement));
     m_mode = Mode::Query;
     m_position = -1;
     m_atEnd = m_beforeFirst = false;

@@ -41,6 +41,49 @@ bool SqlDialect::changesSchema(const QString &statement)
     return definition.match(statement).hasMatch();
 }
 
+QString SqlDialect::unquotedName(const QString &text, QChar open, QChar close)
+{
+    if (open.isNull() || text.size() < 2 || text.front() != open || text.back() != close)
+        return text;
+    QString inner;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        const QChar c = text.at(i);
+        if (c == close) {
+            if (i + 2 < text.size() && text.at(i + 1) == close)
+                ++i;
+            else
+                return text;
+        }
+        inner += c;
+    }
+    return inner;
+}
+
+QString SqlDialect::unquoteIdentifier(const QString &name)
+{
+    if (name.isEmpty())
+        return name;
+    switch (name.front().unicode()) {
+    case u'[': return unquotedName(name, u'[', u']');
+    case u'"': return unquotedName(name, u'"', u'"');
+    case u'`': return unquotedName(name, u'`', u'`');
+    default: return name;
+    }
+}
+
+QString SqlDialect::tableOfSelect(const QString &statement)
+{
+    static const QRegularExpression from(
+        QStringLiteral("\\bFROM\\s+(\\[(?:[^\\]]|\\]\\])+\\]|\"(?:[^\"]|\"\")+\"|`(?:[^`]|``)+`|[\\w$.]+)"
+                       "(?:\\s+(?:AS\\s+)?(?!WHERE\\b|ORDER\\b|GROUP\\b)[\\w]+)?\\s*(?:$|WHERE\\b|ORDER\\b|;)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression joins(QStringLiteral("\\bJOIN\\b|\\bUNION\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (statement.contains(joins))
+        return QString();
+    const QRegularExpressionMatch m = from.match(statement);
+    return m.hasMatch() ? unquoteIdentifier(m.captured(1)) : QString();
+}
+
 SqlDialect::LiteralBinding SqlDialect::literalBinding() const
 {
     switch (m_kind) {

@@ -28,6 +28,14 @@ public:
     // Whether a statement reads (SELECT or WITH) or changes tables (CREATE, DROP, ALTER, RENAME).
     static bool isReading(const QString &statement);
     static bool changesSchema(const QString &statement);
+    // A name in the quotes open and close, taken out of them with each doubled closing quote
+    // undone. A text that is not exactly one such quoted name is a name as it stands: blanks
+    // and brackets can be part of a table's name.
+    static QString unquotedName(const QString &text, QChar open, QChar close);
+    // An identifier of a statement, quoted in any of the ways the systems' SQL knows.
+    static QString unquoteIdentifier(const QString &name);
+    // The single table of a plain "SELECT ... FROM table [alias] [WHERE ...]", "" for others.
+    static QString tableOfSelect(const QString &statement);
 
     // How a literal of a statement may be bound in its place: Exact where a bound value
     // compares as the literal does (SQLite), MatchingColumn where it does so only against a
@@ -55,6 +63,9 @@ public:
     // A query listing the index names that must be unique, "" when index names are
     // unique per table only.
     QString indexNamesQuery() const;
+    // Whether a select list may give its columns other names (AS): MDBTools' parser, which
+    // reads Access files here, refuses every alias.
+    bool takesColumnAliases() const { return m_kind != Access; }
     // Comparing long columns in a WHERE clause is refused by some systems.
     bool canCompareLongColumns() const { return m_kind != SqlServer && m_kind != Oracle && m_kind != Access; }
 

@@ -121,6 +121,25 @@ TEST_F(StatementTextTest, SourceStatementsPerStoreKindAndItemType)
     }
 }
 
+// The driver that reads an existing Jet file refuses every alias in a select list: the
+// columns are selected as they are and read by their own names, also before the store opens.
+TEST_F(StatementTextTest, AJetFileIsSelectedWithoutAliasesAndReadByItsColumnsNames)
+{
+    QTemporaryDir folder;
+    QFile jet(folder.filePath(QStringLiteral("alt.mdb")));
+    ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
+    jet.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2048, '\0'));
+    jet.close();
+    useSource(Access);
+    converter.SourceDataBase()->DatabaseFileName = jet.fileName();
+    source()->setJobType(jitTableView);
+    addColumn(source(), QStringLiteral("Nr"), 3);
+    CJobItemColumn *renamed = addColumn(source(), QStringLiteral("Kunden Name"));
+    renamed->DisplayName = QStringLiteral("Kunden_Name");
+    EXPECT_EQ(source()->GetSourceSQL(), QStringLiteral(" SELECT \r\n\t[Nr],\r\n\t[Kunden Name]\r\n FROM [Kunden]"));
+    EXPECT_EQ(source()->fieldNameRead(*renamed), QStringLiteral("Kunden Name"));
+}
+
 TEST_F(StatementTextTest, SelectListsForTargetsAndHiddenColumns)
 {
     useTarget(Access);

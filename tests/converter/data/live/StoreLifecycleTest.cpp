@@ -383,7 +383,7 @@ TEST_F(StoreLifecycleTest, ReloadReadsTablesAndViewsAndLogsABrokenView)
 
     ASSERT_EQ(m_converter.Logs()->Count(), 1);
     const QString log = m_converter.Logs()->Item(vb::Variant(1))->Message;
-    EXPECT_TRUE(log.startsWith(QStringLiteral("Objekt [kaputt] öffnen Aktion: Open Recordsetkaputt  Fehler Nr.: ")))
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Objekt [kaputt] öffnen Aktion: Open Recordset kaputt  Fehler Nr.: ")))
         << qPrintable(log);
     EXPECT_FALSE(log.contains(QLatin1Char('\n')));
 

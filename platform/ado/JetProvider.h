@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ado/OdbcProvider.h"
+
+namespace ado {
+
+// An existing Jet (Access) file, only read, through the MDBTools ODBC driver. QODBC opens the
+// connection, but the driver has no wide calls: it refuses the statement attribute that QODBC
+// sets on every statement, and answers some values shorter than QODBC asks for. Its rows are
+// read through its narrow calls (OdbcReadStatement), its types taken as the driver means them
+// (a Currency, a Single, a Byte), and what it cannot read is left aside with a word: saved
+// queries, keys and indexes (it fails or crashes on them).
+class DRC_ADO_EXPORT JetProvider : public OdbcProvider
+{
+public:
+    // odbcText: the driver and the file (DBQ), or a data source; displayName: the file as
+    // messages name it.
+    JetProvider(const QString &odbcText, const QString &displayName);
+
+    std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
+    std::unique_ptr<ReadStatement> readOnce(const QString &statement) override;
+    FieldInfo fieldInfo(const odbc::ColumnDescription &column) const override;
+    // The tables: the driver opens no saved query, which it lists as a view; those are named
+    // once, for the event log, and left out.
+    QList<SchemaTable> tables() override;
+    // The driver knows no keys (SQLPrimaryKeys fails), and SQLStatistics crashes it: a Jet
+    // file's tables have none here.
+    QStringList primaryKey(const QString &table) override;
+    QList<IndexDefinition> indexes(const QString &table) override;
+    QList<ColumnDefinition> columns(const QString &table) override;
+
+private:
+    std::unique_ptr<ReadStatement> reader(const QString &statement);
+
+    bool m_queriesNamed = false;
+};
+
+} // namespace ado

@@ -1,0 +1,212 @@
+#include "platform/ado/OdbcReadStatement.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <sql.h>
+#include <sqlext.h>
+
+#include "platform/ado/OdbcAnswers.h"
+#include "platform/ado/OdbcProvider.h"
+#include "platform/ado/SqlDialect.h"
+#include "platform/vb/UnicodeText.h"
+
+namespace ado {
+
+namespace {
+
+bool isSqlText(int sqlType)
+{
+    switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSqlBinary(int sqlType)
+{
+    return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
+}
+
+bool isSqlApproximate(int sqlType)
+{
+    return sqlType == SQL_REAL || sqlType == SQL_FLOAT || sqlType == SQL_DOUBLE;
+}
+
+// The null value of what a column of the type gives.
+QVariant nullOf(int sqlType)
+{
+    if (isSqlBinary(sqlType))
+        return QVariant(QMetaType::fromType<QByteArray>());
+    if (isSqlApproximate(sqlType))
+        return QVariant(QMetaType::fromType<double>());
+    switch (sqlType) {
+    case SQL_BIT: return QVariant(QMetaType::fromType<bool>());
+    case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT: return QVariant(QMetaType::fromType<qlonglong>());
+    case SQL_TYPE_DATE: case SQL_DATE: return QVariant(QMetaType::fromType<QDate>());
+    case SQL_TYPE_TIME: case SQL_TIME: return QVariant(QMetaType::fromType<QTime>());
+    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: return QVariant(QMetaType::fromType<QDateTime>());
+    default: return QVariant(QMetaType::fromType<QString>());
+    }
+}
+
+} // namespace
+
+std::unique_ptr<OdbcReadStatement> OdbcReadStatement::create(OdbcProvider &provider, odbc::Handle dbc,
+                                                             const QString &statement, Unreadable unreadable)
+{
+    SQLHANDLE handle = nullptr;
+    if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle)))
+        return nullptr;
+    return std::unique_ptr<OdbcReadStatement>(new OdbcReadStatement(provider, handle, statement, std::move(unreadable)));
+}
+
+OdbcReadStatement::OdbcReadStatement(OdbcProvider &provider, odbc::Handle statementHandle, const QString &statement,
+                                     Unreadable unreadable)
+    : m_provider(provider), m_handle(statementHandle), m_statement(statement), m_text(statement.toUtf8()),
+      m_table(SqlDialect::tableOfSelect(statement)), m_unreadable(std::move(unreadable))
+{
+}
+
+OdbcReadStatement::~OdbcReadStatement()
+{
+    SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+}
+
+bool OdbcReadStatement::run(const QVariantList &values)
+{
+    m_provider.statementStarts();
+    finish();
+    m_columns.clear();
+    m_rowNumber = 0;
+    m_told.clear();
+    m_readFailed = false;
+    m_error.clear();
+    bool ok = values.isEmpty();
+    if (!ok) {
+        m_error = QStringLiteral("Der ODBC-Treiber von %1 nimmt keine gebundenen Werte an.").arg(m_provider.displayName());
+    } else {
+        const SQLRETURN r = SQLExecDirect(m_handle, reinterpret_cast<SQLCHAR *>(m_text.data()), SQL_NTS);
+        ok = SQL_SUCCEEDED(r) || r == SQL_NO_DATA;
+        if (ok) {
+            m_open = true;
+            m_columns = odbc::describeColumns(m_handle, odbc::Calls::Narrow);
+        } else {
+            m_error = driverError();
+        }
+    }
+    m_provider.statementEnded(ok, false, m_error, true);
+    return ok;
+}
+
+bool OdbcReadStatement::next()
+{
+    m_row.clear();
+    if (!m_open)
+        return false;
+    const SQLRETURN r = SQLFetch(m_handle);
+    if (r == SQL_NO_DATA) {
+        finish();
+        return false;
+    }
+    ++m_rowNumber;
+    if (SQL_SUCCEEDED(r) && readRow())
+        return true;
+    // A failure in the middle of the rows (a damaged file) is no end of them.
+    m_readFailed = true;
+    m_error = driverError();
+    finish();
+    m_provider.statementEnded(false, false, m_error, true);
+    return false;
+}
+
+bool OdbcReadStatement::readRow()
+{
+    m_row.reserve(m_columns.size());
+    for (int column = 0; column < m_columns.size(); ++column) {
+        QVariant value;
+        bool unreadable = false;
+        if (!readValue(column, value, unreadable))
+            return false;
+        if (unreadable && !m_told.contains(column)) {
+            m_told.insert(column);
+            if (m_unreadable)
+                m_unreadable(m_table, m_columns.at(column).name, m_rowNumber);
+        }
+        m_row.append(value);
+    }
+    return true;
+}
+
+bool OdbcReadStatement::readValue(int column, QVariant &value, bool &unreadable)
+{
+    const int type = m_columns.at(column).sqlType;
+    if (isSqlApproximate(type)) {
+        // Zeroed and twice as large as a double: the driver writes what it holds, whatever it
+        // is asked for.
+        alignas(8) unsigned char buffer[2 * sizeof(double)] = {};
+        SQLLEN length = 0;
+        if (!SQL_SUCCEEDED(SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_DOUBLE, buffer, sizeof buffer, &length)))
+            return false;
+        value = length == SQL_NULL_DATA ? QVariant() : odbc::approximateNumber(buffer, length);
+        unreadable = length != SQL_NULL_DATA && !value.isValid();
+        if (!value.isValid())
+            value = nullOf(type);
+        return true;
+    }
+    const bool binary = isSqlBinary(type);
+    QByteArray data;
+    bool null = false;
+    if (!odbc::columnData(m_handle, column, binary ? odbc::PieceKind::Bytes : odbc::PieceKind::Text8, data, null))
+        return false;
+    if (null) {
+        value = nullOf(type);
+    } else if (binary) {
+        value = QVariant(data);
+    } else if (isSqlText(type)) {
+        // The empty text is told from Null.
+        const QString text = vb::textFromUtf8(data);
+        value = QVariant(text.isNull() ? QStringLiteral("") : text);
+    } else {
+        value = odbc::valueOfText(type, vb::textFromUtf8(data), unreadable);
+    }
+    return true;
+}
+
+QVariant OdbcReadStatement::value(int column) const
+{
+    return m_row.value(column);
+}
+
+void OdbcReadStatement::finish()
+{
+    if (m_open)
+        SQLFreeStmt(m_handle, SQL_CLOSE);
+    m_open = false;
+}
+
+QList<FieldInfo> OdbcReadStatement::describe()
+{
+    QList<FieldInfo> fields;
+    fields.reserve(m_columns.size());
+    for (const odbc::ColumnDescription &column : std::as_const(m_columns))
+        fields.append(m_provider.fieldInfo(column));
+    return fields;
+}
+
+void OdbcReadStatement::raiseError() const
+{
+    m_provider.raiseError(m_error, false);
+}
+
+QString OdbcReadStatement::driverError() const
+{
+    const QString text = odbc::diagnostics(m_handle, odbc::Calls::Narrow);
+    return text.isEmpty() ? QStringLiteral("Der ODBC-Treiber von %1 kann die Anweisung nicht ausführen: %2")
+                                .arg(m_provider.displayName(), m_statement.simplified())
+                          : text;
+}
+
+} // namespace ado

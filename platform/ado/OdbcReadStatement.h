@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+
+#include "platform/ado/OdbcApi.h"
+#include "platform/ado/ReadStatement.h"
+
+namespace ado {
+
+class OdbcProvider;
+
+// The rows of a statement read through an ODBC driver's narrow calls, on a statement handle
+// of its own beside QODBC's connection: for a driver that QODBC cannot read. MDBTools has no
+// wide calls, so it refuses the statement attribute that QODBC sets on every statement, and
+// it answers some C types with values shorter than asked for (a Currency as its text, a
+// Single as a float) and writes past a buffer of others (a Boolean). So texts and bytes are
+// read in pieces, floating-point numbers by the length the driver answers, and every other
+// value as the driver's text, which is exact. The statement takes no bound values.
+class OdbcReadStatement : public ReadStatement
+{
+public:
+    // Tells of a value that the driver could not give (a date it cannot decode), which arrives
+    // as Null: the table (as the statement names it), the column and the row (from 1). Told
+    // once per column and run.
+    using Unreadable = std::function<void(const QString &table, const QString &column, qint64 row)>;
+
+    // nullptr when the driver gives no statement handle.
+    static std::unique_ptr<OdbcReadStatement> create(OdbcProvider &provider, odbc::Handle dbc,
+                                                     const QString &statement, Unreadable unreadable);
+    ~OdbcReadStatement() override;
+
+    bool run(const QVariantList &values) override;
+    bool returnsRows() const override { return !m_columns.isEmpty(); }
+    int columnCount() const override { return int(m_columns.size()); }
+    bool next() override;
+    bool readFailed() const override { return m_readFailed; }
+    QVariant value(int column) const override;
+    void finish() override;
+    QList<FieldInfo> describe() override;
+    [[noreturn]] void raiseError() const override;
+
+private:
+    OdbcReadStatement(OdbcProvider &provider, odbc::Handle statementHandle, const QString &statement,
+                      Unreadable unreadable);
+    // Reads every value of the row the driver stands on, in the order of the columns; false
+    // when the driver fails.
+    bool readRow();
+    bool readValue(int column, QVariant &value, bool &unreadable);
+    QString driverError() const;
+
+    OdbcProvider &m_provider;
+    odbc::Handle m_handle;
+    QString m_statement;
+    QByteArray m_text;   // the statement as the driver takes it
+    QString m_table;
+    Unreadable m_unreadable;
+    QList<odbc::ColumnDescription> m_columns;
+    QVariantList m_row;
+    qint64 m_rowNumber = 0;
+    QSet<int> m_told;   // columns whose unreadable values were told of in this run
+    bool m_open = false;   // the driver holds a result
+    bool m_readFailed = false;
+    QString m_error;
+};
+
+} // namespace ado

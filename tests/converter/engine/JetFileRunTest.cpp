@@ -1,0 +1,363 @@
+// Existing Access files read as a user reads them: "Neu", the source on the store dialog's
+// "MS Access" page with the file, the target on the SQLite ("MS Access" with a new file) or
+// the ODBC page (PostgreSQL), the jobs made from the file's schema and a run from the run
+// dialog. Every value of every table arrives as mdbtools' own mdb-export reads the file.
+// The files are public test files that stay outside the tree: the folder that
+// DRC_JET_FILES names (.ci/run sets it when ../shared/jet is there).
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+
+#include "EngineFixture.h"
+#include "button/vkButton.h"
+#include "common/TokenCoding.h"
+#include "converter/dialogs/DialogTestSupport.h"
+#include "converter/dialogs/frmDataSource.h"
+#include "converter/dialogs/frmEngine.h"
+#include "converter/dialogs/frmProjekt.h"
+#include "converter/model/CJobItemColumn.h"
+#include "converter/model/CJobItemColumns.h"
+#include "platform/ado/AdoEnums.h"
+#include "support/RunDialogWatchdog.h"
+
+using namespace enginetest;
+using dialogtest::ModalDriver;
+
+namespace {
+
+const QString Null = QStringLiteral("<Null>");
+const QString DateTimeFormat = QStringLiteral("%Y-%m-%d %H:%M:%S");
+
+// One field of mdb-export's CSV: a NULL is an empty field without quotes.
+struct ExportedField
+{
+    QString text;
+    bool quoted = false;
+};
+using ExportedRow = QList<ExportedField>;
+
+// The records of mdb-export's CSV: fields separated by commas, texts in double quotes with
+// quotes doubled inside, line breaks of a text kept as they are.
+QList<ExportedRow> parseCsv(const QString &csv)
+{
+    QList<ExportedRow> rows;
+    ExportedRow row;
+    ExportedField field;
+    bool inQuotes = false;
+    bool any = false;
+    for (qsizetype i = 0; i < csv.size(); ++i) {
+        const QChar c = csv.at(i);
+        if (inQuotes) {
+            if (c == u'"' && i + 1 < csv.size() && csv.at(i + 1) == u'"') {
+                field.text += c;
+                ++i;
+            } else if (c == u'"') {
+                inQuotes = false;
+            } else {
+                field.text += c;
+            }
+            continue;
+        }
+        any = true;
+        if (c == u'"') {
+            inQuotes = field.quoted = true;
+        } else if (c == u',') {
+            row.append(std::exchange(field, ExportedField()));
+        } else if (c == u'\n') {
+            row.append(std::exchange(field, ExportedField()));
+            rows.append(std::exchange(row, ExportedRow()));
+            any = false;
+        } else if (c != u'\r') {
+            field.text += c;
+        }
+    }
+    if (any) {
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString mdbTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << qPrintable(tool);
+    EXPECT_EQ(process.exitCode(), 0) << qPrintable(tool + u' ' + arguments.join(u' '));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A date mdb-export writes for one that mdbtools cannot decode: day or month 0.
+bool undecodableDate(const ExportedField &field)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-(\\d\\d)-(\\d\\d) \\d\\d:\\d\\d:\\d\\d$"));
+    const QRegularExpressionMatch m = shape.match(field.text);
+    return m.hasMatch() && (m.captured(1) == u"00" || m.captured(2) == u"00");
+}
+
+// mdb-export's text of a field, Null for a NULL and for a date it cannot decode (which the
+// run brings as Null).
+QString expectedText(const ExportedField &field)
+{
+    if ((!field.quoted && field.text.isEmpty()) || undecodableDate(field))
+        return Null;
+    return field.text;
+}
+
+// A value of the target as mdb-export writes the source's value of that type.
+QString exportedForm(const vb::Variant &value, int sourceType)
+{
+    if (value.isNull() || value.isEmpty())
+        return Null;
+    if (value.isArray())
+        return QString::fromLatin1(ado::values::toSql(value, ado::adLongVarBinary, ado::values::DateBinding::Native)
+                                       .toByteArray()
+                                       .toHex()
+                                       .toUpper());
+    switch (sourceType) {
+    case ado::adBoolean:
+        return vb::CBool(value) ? QStringLiteral("1") : QStringLiteral("0");
+    case ado::adSingle:
+        return QString::number(double(float(vb::CDbl(value))), 'g', 8);
+    case ado::adCurrency:
+        return QString::number(vb::CDbl(value), 'f', 4);
+    case ado::adDate: case ado::adDBDate: case ado::adDBTimeStamp: {
+        QDate date;
+        int second = 0;
+        vb::splitOleDate(vb::CDate(value).value, date, second);
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + u' '
+               + QTime(0, 0).addSecs(second).toString(QStringLiteral("HH:mm:ss"));
+    }
+    default:
+        break;
+    }
+    if (ado::isIntegerType(sourceType))
+        return QString::number(vb::CDbl(value), 'f', 0);
+    return vb::CStr(value);
+}
+
+class JetFileRunTest : public EngineTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    void SetUp() override
+    {
+        dialogtest::failOnUnexpectedPrompts(m_prompts);
+        const QString folder = qEnvironmentVariable("DRC_JET_FILES");
+        if (folder.isEmpty())
+            GTEST_SKIP() << "DRC_JET_FILES names no folder of Jet files (.ci/run sets it to ../shared/jet)";
+        for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")},
+                                                                QDir::Files, QDir::Name))
+            m_files << file.absoluteFilePath();
+        if (m_files.isEmpty())
+            GTEST_SKIP() << "no Jet file in " << qPrintable(folder);
+        m_mdbExport = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
+        m_mdbTables = QStandardPaths::findExecutable(QStringLiteral("mdb-tables"));
+        m_mdbQueries = QStandardPaths::findExecutable(QStringLiteral("mdb-queries"));
+        if (m_mdbExport.isEmpty() || m_mdbTables.isEmpty() || m_mdbQueries.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(QStringLiteral("mdb-export, mdb-tables or mdb-queries (Debian package mdbtools) is missing"));
+        m_project.setProjectDirectory(m_dir.path());
+    }
+
+    void TearDown() override { dropTargetTables(); }
+
+    // A server's tables stay from run to run; a target file is made anew for each file.
+    void dropTargetTables()
+    {
+        if (GetParam() == Kind::Access || m_dropped.isEmpty())
+            return;
+        CDatabase target;
+        target.setDatabaseDirection(dbdTarget);
+        QTemporaryDir unused;
+        if (configure(target, GetParam(), unused, QString()).isEmpty()) {
+            QStringList drops;
+            for (const QString &table : std::as_const(m_dropped))
+                drops << QStringLiteral("DROP TABLE ") + quoted(target, table);
+            tryExecAll(target, drops);
+        }
+    }
+
+    // "Neu": the options, the source page with the Jet file, the target page.
+    void newProject(const QString &jetFile, CDatabase &target)
+    {
+        CDatabase source;
+        source.setDatabaseType(dbtAccess);
+        source.DatabaseFileName = jetFile;
+        const QString name = QFileInfo(jetFile).completeBaseName();
+        ModalDriver driver({[&](QDialog *dialog) {
+                                auto *options = qobject_cast<frmProjekt *>(dialog);
+                                ASSERT_NE(options, nullptr);
+                                options->EditFileName->setText(m_dir.filePath(name + QStringLiteral(".CPF")));
+                                options->EditProjektname->setText(name);
+                                QTest::mouseClick(options->ButtonOK, Qt::LeftButton);
+                            },
+                            [&](QDialog *dialog) { confirmPage(dialog, source); },
+                            [&](QDialog *dialog) {
+                                if (target.DatabaseType() == dbtAccess)
+                                    m_prompts.expectMessage(ui::vbYes, QStringLiteral("möchten Sie eine Neue anlegen"));
+                                confirmPage(dialog, target);
+                            }});
+        ASSERT_TRUE(vb::CBool(m_project.EditNew()));
+        EXPECT_EQ(driver.acted(), 3);
+    }
+
+    static void confirmPage(QDialog *dialog, const CDatabase &store)
+    {
+        auto *page = qobject_cast<frmDataSource *>(dialog);
+        ASSERT_NE(page, nullptr);
+        page->clickKind(store.DatabaseType());
+        if (store.DatabaseType() == dbtAccess) {
+            page->EditAccessFileName->setText(store.DatabaseFileName);
+        } else {
+            const int driver = page->cboDrivers->findText(store.DriverName);
+            ASSERT_GE(driver, 0) << "the driver is not offered: " << qPrintable(store.DriverName);
+            page->cboDrivers->setCurrentIndex(driver);
+            page->txtServer->setText(store.ServerName);
+            page->txtDatabase->setText(store.DatabaseName);
+            page->txtUID->setText(store.UserName);
+            page->txtPWD->setText(store.Password());
+        }
+        QTest::mouseClick(page->ButtonOK, Qt::LeftButton);
+    }
+
+    void runFromTheRunDialog()
+    {
+        support::RunDialogWatchdog watchdog(240000);
+        frmEngine dialog;
+        dialog.setConverter(&m_project);
+        dialog.prepare(m_project.FileName);
+        dialog.show();
+        m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
+        dialog.cmdStart_Click();
+        EXPECT_EQ(m_prompts.pendingCount(), 0);
+        dialog.close();
+    }
+
+    // The job that reads the table.
+    CJob *jobOf(const QString &table)
+    {
+        for (int i = 1; i <= m_project.Jobs()->Count(); ++i) {
+            if (job(i)->JobSource()->ItemObjectName() == table)
+                return job(i);
+        }
+        return nullptr;
+    }
+
+    // The rows of the job's target table in mdb-export's form, sorted.
+    QStringList arrivedRows(CJob &made)
+    {
+        QList<int> types;
+        for (const CJobItemColumn *column : made.JobSource()->Columns()->Columns())
+            types << column->FieldType;
+        CDatabase &target = *m_project.DestDataBase();
+        QStringList lines = whileOpen(target, [&] {
+            QStringList result;
+            std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(
+                QStringLiteral("SELECT * FROM ") + target.QuoteName(made.JobDest()->ItemObjectName())));
+            for (; found && !found->isEof(); found->MoveNext()) {
+                QStringList values;
+                for (int i = 0; i < found->fields()->count(); ++i)
+                    values << exportedForm(found->value(i), types.value(i));
+                result << values.join(u'\x1f');
+            }
+            return result;
+        });
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    // The table as mdb-export reads it, sorted, and the columns in which it finds dates
+    // that mdbtools cannot decode.
+    QStringList exportedRows(const QString &file, const QString &table, QSet<QString> &undecodable)
+    {
+        const QList<ExportedRow> csv =
+            parseCsv(mdbTool(m_mdbExport, {QStringLiteral("-D"), DateTimeFormat, QStringLiteral("-T"), DateTimeFormat,
+                                           QStringLiteral("-b"), QStringLiteral("hex"), file, table}));
+        EXPECT_FALSE(csv.isEmpty());
+        QStringList lines;
+        for (qsizetype r = 1; r < csv.size(); ++r) {
+            QStringList values;
+            for (qsizetype c = 0; c < csv.at(r).size(); ++c) {
+                if (undecodableDate(csv.at(r).at(c)))
+                    undecodable.insert(csv.at(0).value(c).text);
+                values << expectedText(csv.at(r).at(c));
+            }
+            lines << values.join(u'\x1f');
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    QStringList m_files;
+    QString m_mdbExport;
+    QString m_mdbTables;
+    QString m_mdbQueries;
+    QStringList m_dropped;
+};
+
+TEST_P(JetFileRunTest, EveryValueOfEveryTableArrivesAsMdbExportReadsIt)
+{
+    for (const QString &file : std::as_const(m_files)) {
+        SCOPED_TRACE(qPrintable(file));
+        const QStringList tables =
+            mdbTool(m_mdbTables, {QStringLiteral("-1"), file}).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(tables.isEmpty());
+        for (const QString &table : tables)
+            m_dropped << common::SafeName(table);
+        dropTargetTables();
+
+        m_project.Clear();
+        CDatabase target;
+        target.setDatabaseDirection(dbdTarget);
+        QTemporaryDir targetDir;
+        const QString reason = configure(target, GetParam(), targetDir, QStringLiteral("ziel.db"));
+        if (!reason.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(reason);
+        newProject(file, target);
+
+        // A job per table; the saved queries, which the driver cannot open, named once in the
+        // event log, and nothing named as a table that could not be read.
+        ASSERT_EQ(m_project.Jobs()->Count(), tables.size());
+        QStringList events;
+        for (int i = 1; i <= m_project.Logs()->Count(); ++i)
+            events << m_project.Logs()->Item(vb::Variant(i))->Message;
+        EXPECT_TRUE(events.filter(QStringLiteral("Objekt [")).isEmpty()) << qPrintable(events.join(u'\n'));
+        const QStringList queries =
+            mdbTool(m_mdbQueries, {QStringLiteral("-L"), QStringLiteral("-1"), file}).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList named = events.filter(QStringLiteral("gespeicherten Abfragen"));
+        ASSERT_EQ(named.size(), queries.isEmpty() ? 0 : 1) << qPrintable(events.join(u'\n'));
+        for (const QString &query : queries)
+            EXPECT_TRUE(named.constFirst().contains(QStringLiteral("„%1“").arg(query))) << qPrintable(query);
+
+        runFromTheRunDialog();
+        const QString log = common::ReadTextFile(m_project.LogfileName);
+        for (const QString &table : tables) {
+            SCOPED_TRACE(qPrintable(table));
+            CJob *made = jobOf(table);
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(made->Validate) << qPrintable(made->ValidateError);
+            QSet<QString> undecodable;
+            const QStringList expected = exportedRows(file, table, undecodable);
+            EXPECT_EQ(arrivedRows(*made), expected) << qPrintable(log);
+            // A date that cannot arrive is named once per column.
+            for (const QString &column : std::as_const(undecodable)) {
+                const QStringList named = log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
+                                              .filter(QStringLiteral("Tabelle „%1“, Datensatz").arg(table))
+                                              .filter(QStringLiteral("Spalte „%1“: den Wert kann").arg(column));
+                EXPECT_EQ(named.size(), 1) << qPrintable(log);
+            }
+        }
+        dropTargetTables();
+        m_dropped.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, JetFileRunTest, ::testing::Values(Kind::Access, Kind::PostgresDriver),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+
+} // namespace
