@@ -97,30 +97,41 @@ TEST(ScriptControlMemory, MadeAndDroppedTextsDoNotReachTheCeiling)
 
 // Values nested far deeper than the stack could follow (arrays in arrays 200,000 levels
 // deep), made into text or JSON, handed to the host, measured for the memory ceiling and
-// collected: each ends in an error (28, Out of stack space) or its result, never in a
-// crash of the host.
-TEST(ScriptControlNesting, DeeplyNestedValuesEndInAnErrorNotACrash)
+// collected, and code nested as deep that a script builds and runs: each ends in an error
+// (28, Out of stack space, or the compile error of the text) or its result, never in a
+// crash of the host, nor in work without end.
+TEST(ScriptControlNesting, DeeplyNestedValuesAndCodeEndInAnErrorNotACrash)
 {
     struct Case
     {
         const char *language;
-        const char *body;     // of the function T, after the levels nested in a
+        bool nestedArray;     // the body begins with `a` holding the nested arrays
+        const char *body;     // of the function T
         int error;            // 0: T answers `result`
         const char *result;
     };
     const Case cases[] = {
-        {"JScript", "return String(a);", 28, nullptr},
-        {"JScript", "return a.join('-');", 28, nullptr},
-        {"JScript", "return JSON.stringify(a);", 28, nullptr},
-        {"JScript", "return a;", 28, nullptr},
-        {"JScript", "var b = [1]; b.push(b); return '' + b;", 28, nullptr},
+        {"JScript", true, "return String(a);", 28, nullptr},
+        {"JScript", true, "return a.join('-');", 28, nullptr},
+        {"JScript", true, "return JSON.stringify(a);", 28, nullptr},
+        {"JScript", true, "return a;", 28, nullptr},
+        {"JScript", true, "var b = [1]; b.push(b); return '' + b;", 28, nullptr},
         // Caught where it happens, the script goes on.
-        {"JScript", "try { return `${a}`; } catch (e) { return e.name + [1, [2, 3]]; }", 0, "RangeError1,2,3"},
+        {"JScript", true, "try { return `${a}`; } catch (e) { return e.name + [1, [2, 3]]; }", 0, "RangeError1,2,3"},
         // A list of pairs, each holding the next, kept while the collector runs.
-        {"JScript", "a = null; var l = null; for (var i = 0; i < 300000; i++) l = ['s' + i, l];\n"
-                    "for (var j = 0; j < 1000000; j++) new Object(); return l[0];", 0, "s299999"},
+        {"JScript", true, "a = null; var l = null; for (var i = 0; i < 300000; i++) l = ['s' + i, l];\n"
+                          "for (var j = 0; j < 1000000; j++) new Object(); return l[0];", 0, "s299999"},
         // Texts made after it bring the memory ceiling to measure what the script holds.
-        {"VBScript", "kept = a\r\nDim s\r\nFor i = 1 To 100\r\ns = Space(1000000) & i\r\nNext\r\nT = UBound(kept)", 0, "0"},
+        {"VBScript", true, "kept = a\r\nDim s\r\nFor i = 1 To 100\r\ns = Space(1000000) & i\r\nNext\r\nT = UBound(kept)", 0,
+         "0"},
+        // Code for Execute and Eval, built piece by piece or at once.
+        {"VBScript", false, "Dim code, i, tail\r\nFor i = 1 To 100000 : code = code & \"If True Then\" & vbCrLf : "
+                            "tail = tail & \"End If\" & vbCrLf : Next\r\nExecute code & \"x = 1\" & vbCrLf & tail", 28,
+         nullptr},
+        {"VBScript", false, "T = Eval(String(200000, \"(\") & \"1\" & String(200000, \")\"))", 28, nullptr},
+        {"VBScript", false, "Execute \"x = \" & String(100000, \"-\") & \"1\"", 28, nullptr},
+        // Not a statement, however deep.
+        {"VBScript", false, "Execute String(100000, \"-\") & \"1\"", 1024, nullptr},
     };
     for (const Case &c : cases) {
         ScriptControl control;
@@ -130,11 +141,18 @@ TEST(ScriptControlNesting, DeeplyNestedValuesEndInAnErrorNotACrash)
         // What is measured is the nesting, not the time: a loaded machine may take longer
         // than the default limit to build and collect the values.
         control.setTimeout(ScriptControl::NoTimeout);
-        control.AddCode(jscript ? QStringLiteral("function T()\n{\n  var a = [];\n  for (var i = 0; i < 200000; i++) a = [a];\n  ")
-                                      + QString::fromUtf8(c.body) + QStringLiteral("\n}\n")
-                                : QStringLiteral("Dim kept\r\nFunction T()\r\nDim a, i\r\na = Array()\r\n"
-                                                 "For i = 1 To 200000\r\na = Array(a)\r\nNext\r\n")
-                                      + QString::fromUtf8(c.body) + QStringLiteral("\r\nEnd Function\r\n"));
+        const QString body = QString::fromUtf8(c.body);
+        if (jscript) {
+            control.AddCode(QStringLiteral("function T()\n{\n")
+                            + (c.nestedArray ? QStringLiteral("  var a = [];\n  for (var i = 0; i < 200000; i++) a = [a];\n")
+                                             : QString())
+                            + body + QStringLiteral("\n}\n"));
+        } else {
+            control.AddCode(QStringLiteral("Dim kept\r\nFunction T()\r\n")
+                            + (c.nestedArray ? QStringLiteral("Dim a, i\r\na = Array()\r\nFor i = 1 To 200000\r\na = Array(a)\r\nNext\r\n")
+                                             : QString())
+                            + body + QStringLiteral("\r\nEnd Function\r\n"));
+        }
         try {
             const vb::Variant result = control.Run(QStringLiteral("T"));
             EXPECT_EQ(c.error, 0) << c.body;
