@@ -272,6 +272,10 @@ TEST(JScriptCancel, EndsEndlessWorkOfEveryKind)
         "function spin(n) {\n  'use strict';\n  if (n > 0) [1, 2].forEach(function () { 'use strict'; spin(n - 1); });\n}\nspin(60);",
         // An iterator without end, walked by a built-in function.
         "var it = { [Symbol.iterator]() { return this; }, next() { return { done: false }; } };\nnew Set(it);",
+        // Loops over what grows while they walk it, whose bodies call built-in functions only.
+        "var a = [1];\nfor (const v of a) { a.push(v); }",
+        "var a = [1], it = a[Symbol.iterator]();\nfor (var v of it) a[a.length] = v;",
+        "var a = [1];\nlabel: for (const v of a) if (v) { a.push(v); continue label; } else break;",
         // eval and the Function constructors however they are reached.
         "(0, eval)('while (true) {}');",
         "(eval)('while (true) {}');",
@@ -340,6 +344,11 @@ TEST(JScriptMeaning, ProbesChangeNothingAScriptComputes)
          "function T() { return o.eval('a') + o.while(2); }", "a!4"},
         {"var s = 'a\\\r\nb';\nfunction T() { return s; }", "ab"},
         {"#!/usr/bin/env drconvert\rfunction T() { return 'erste Zeile'; }", "erste Zeile"},
+        // Loops over members and elements, with an else after the body and jumps out of it.
+        {"function T() {\n  var r = '';\n  if (r) for (var v of [1]) r += v; else r = 'sonst:';\n"
+         "  for (var k in { a: 1, b: 2 }) r += k;\n"
+         "  outer: for (const [x, y] of [[1, 2], [3, 4], [5, 6]]) { for (var z in [0]) if (x > 3) break outer; r += x + y; }\n"
+         "  return r;\n}", "sonst:ab37"},
         {"function five() { return 5; }\nfunction T() { return eval('five()\\n{}'); }", "5"},
         // A function of the script named eval or Function gets its text as it is.
         {"var eval = function (s) { return s; };\nfunction T() { return eval('while (k) k++;'); }", "while (k) k++;"},
