@@ -1073,6 +1073,13 @@ QString withInsertions(const QString &code, const QList<Insertion> &insertions, 
 
 } // namespace
 
+QString hashbangAsComment(QString text)
+{
+    if (text.startsWith(QLatin1String("#!")))
+        text.replace(0, 2, QStringLiteral("//"));
+    return text;
+}
+
 ScannedSource scanSource(const QString &code, const QString &probeCall, const QString &textProbe, SourceKind kind)
 {
     ScannedSource result;

@@ -46,6 +46,10 @@ struct DRC_SCRIPT_EXPORT ScannedSource
     int deepestLine = 0;
 };
 
+// A first line "#!..." is a comment only at the very start of a script: for a text that
+// goes inside other code, it becomes a comment of the same length, so lines and columns hold.
+QString hashbangAsComment(QString text);
+
 // probeCall is an expression that yields true, such as "''.probe()"; textProbe is an
 // expression for a function that takes the callee and the text of a call eval(text) and
 // answers the text as it should run (instrumented in turn when the callee is the engine's

@@ -144,6 +144,7 @@ TEST(JScriptSourceScanner, ReadsEveryTextAsTheLanguageDoes)
         {"var s = 'a\\\r\nb'; while (s) {}", "var s = 'a\\\r\nb'; while (P() && (s)) {}"},
         {"var s = 'a\\" + LS + "b'; while (s) {}", "var s = 'a\\" + LS + "b'; while (P() && (s)) {}"},
         {"var s = 'a\\" + PS + "b'; while (s) {}", "var s = 'a\\" + PS + "b'; while (P() && (s)) {}"},
+        {"#!/bin/x\nwhile (a) {}", "#!/bin/x\nwhile (P() && (a)) {}"},
         {"#!/bin/x\rwhile (a) {}", "#!/bin/x\rwhile (P() && (a)) {}"},
         {"#!/bin/x" + LS + "while (a) {}", "#!/bin/x" + LS + "while (P() && (a)) {}"},
         {"#!/bin/x" + PS + "while (a) {}", "#!/bin/x" + PS + "while (P() && (a)) {}"},

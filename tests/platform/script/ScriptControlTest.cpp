@@ -225,7 +225,10 @@ TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
 // Runs Forever, whose endless work the cancel hook stops from its third question on: it
 // ends within a second of that answer. A time limit far beyond that tells a script the hook
 // never reached. `head` goes before Forever in the same text; `before` is a text added first.
-void expectCancelled(const QString &work, const QString &head = QString(), const QString &before = QString())
+// The text goes into the global module, or into a module of its own as a job's script does.
+enum class Place { Global, Module };
+void expectCancelled(const QString &work, const QString &head = QString(), const QString &before = QString(),
+                     Place place = Place::Global)
 {
     ScriptControl control;
     control.setLanguage(QStringLiteral("JScript"));
@@ -241,10 +244,12 @@ void expectCancelled(const QString &work, const QString &head = QString(), const
     });
     if (!before.isEmpty())
         control.AddCode(before);
-    control.AddCode(head + QStringLiteral("function Forever()\n{\n%1\n}\n").arg(work));
+    const QString text = head + QStringLiteral("function Forever()\n{\n%1\n}\n").arg(work);
+    script::Module *module = place == Place::Module ? control.modules()->Add(QStringLiteral("M")) : nullptr;
+    module ? module->AddCode(text) : control.AddCode(text);
     EXPECT_EQ(control.unwatchedLine(), 0) << qPrintable(work);
     try {
-        control.Run(QStringLiteral("Forever"));
+        module ? module->Run(QStringLiteral("Forever")) : control.Run(QStringLiteral("Forever"));
         ADD_FAILURE() << "ended by itself: " << qPrintable(work);
     } catch (const vb::Error &e) {
         EXPECT_EQ(e.number(), 18) << qPrintable(work);
@@ -321,12 +326,19 @@ TEST(JScriptCancel, ReachesEveryTextOfTheLanguage)
         QStringLiteral("var x = 1; if (x === {}) x++; if (x == {}) x++; if (x !== {}) x++;\n"),
         QStringLiteral("var o = { eval(s) { return s; }, while(x) { return x; } };\n"),
         QStringLiteral("var s = 'a\\\r\nb';\n"),
+        QStringLiteral("#!/usr/bin/env drconvert\n"),
         QStringLiteral("#!/usr/bin/env drconvert\r"),
+        QStringLiteral("#!/usr/bin/env drconvert\r\n"),
         QStringLiteral("#!/usr/bin/env drconvert") + ls,
         QStringLiteral("#!/usr/bin/env drconvert") + ps,
     };
-    for (const QString &head : heads)
-        expectCancelled(QStringLiteral("function a(n) { return n > 0 ? a(n - 1) + a(n - 1) : 0; }\na(60);"), head);
+    for (const QString &head : heads) {
+        for (const Place place : {Place::Global, Place::Module}) {
+            expectCancelled(QStringLiteral("function a(n) { return n > 0 ? a(n - 1) + a(n - 1) : 0; }\na(60);"), head,
+                            QString(), place);
+            expectCancelled(QStringLiteral("var a = [1];\nfor (const v of a) a.push(v);"), head, QString(), place);
+        }
+    }
 }
 
 // The probes change nothing a script means: each text gives through the control what it
@@ -344,6 +356,7 @@ TEST(JScriptMeaning, ProbesChangeNothingAScriptComputes)
          "function T() { return o.eval('a') + o.while(2); }", "a!4"},
         {"var s = 'a\\\r\nb';\nfunction T() { return s; }", "ab"},
         {"#!/usr/bin/env drconvert\rfunction T() { return 'erste Zeile'; }", "erste Zeile"},
+        {"#!/usr/bin/env drconvert\nfunction T() { return 'erste Zeile'; }", "erste Zeile"},
         // Loops over members and elements, with an else after the body and jumps out of it.
         {"function T() {\n  var r = '';\n  if (r) for (var v of [1]) r += v; else r = 'sonst:';\n"
          "  for (var k in { a: 1, b: 2 }) r += k;\n"
