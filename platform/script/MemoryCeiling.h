@@ -51,14 +51,16 @@ public:
 
     // The engine makes a value of so many bytes: raises "Out of memory" (catchable, as
     // nothing was taken) when the value alone would break the ceiling.
-    void take(qint64 bytes)
+    void take(qint64 bytes) { take(bytes, bytes); }
+    // The same for a value of which only madeBytes are new (a text that grows in place).
+    void take(qint64 bytes, qint64 madeBytes)
     {
         if (m_allowance == Unlimited)
             return;
         if (bytes >= limit())
             raiseOutOfMemory();
-        m_made += bytes;
-        m_sinceLook += bytes;
+        m_made += madeBytes;
+        m_sinceLook += madeBytes;
     }
 
     // Cheap enough for every step of a script.

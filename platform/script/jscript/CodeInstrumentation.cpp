@@ -195,13 +195,10 @@ ScannedSource CodeInstrumentation::scan(const QString &code, SourceKind kind)
     return scanSource(code, probe, text, kind);
 }
 
-bool CodeInstrumentation::compiles(QString text, int *errorLine) const
+bool CodeInstrumentation::compiles(const QString &text, int *errorLine) const
 {
-    // A first line "#!..." is a comment only at the start of a script: so that the check
-    // reads it the same, it becomes a comment of the same length.
-    if (text.startsWith(QLatin1String("#!")))
-        text.replace(0, 2, QStringLiteral("//"));
-    return compilesAsFunctionBody(m_engine, text, errorLine);
+    // The check compiles the text inside a function.
+    return compilesAsFunctionBody(m_engine, hashbangAsComment(text), errorLine);
 }
 
 CodeInstrumentation::Program CodeInstrumentation::program(const ScannedSource &scanned, const QString &code) const

@@ -54,7 +54,7 @@ public:
     QString runtimeText(const QString &code);
 
 private:
-    bool compiles(QString text, int *errorLine = nullptr) const;
+    bool compiles(const QString &text, int *errorLine = nullptr) const;
 
     QJSEngine *m_engine;
     QString m_lastInstrumented;

@@ -361,7 +361,7 @@ void JScriptEngine::addCode(const QString &moduleName, const QString &code)
             if (!names.contains(f.name))
                 names.append(f.name);
         QString wrapped = QLatin1String("(function(") + module.functionNames.join(QLatin1Char(','))
-                          + QLatin1String("){") + program + QLatin1String("\n;return {");
+                          + QLatin1String("){") + hashbangAsComment(program) + QLatin1String("\n;return {");
         for (const QString &name : std::as_const(names))
             wrapped += QStringLiteral("'%1':(typeof %1==='function'?%1:undefined),").arg(name);
         wrapped += QLatin1String("};})");

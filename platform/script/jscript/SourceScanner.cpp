@@ -484,6 +484,9 @@ private:
         const bool evalCallee = std::exchange(m_evalCallee, false);
         const bool pendingArrow = std::exchange(m_pendingArrow, false);
         const FunctionHead pendingBody = std::exchange(m_pendingBody, {});
+        // for await (...): the head follows the await.
+        if (pendingHead == Role::For && t.kind == Kind::Name && m_lexer.text(t) == u"await")
+            m_pendingHead = Role::For;
 
         if (m_prologue.active && depth() == m_prologue.depth)
             prologueStep(t);
@@ -826,6 +829,12 @@ private:
                     insert(paren.separatorEnd[0], m_probe + QLatin1String(" && ("), true, true);
                     insert(paren.separatorStart[1], QStringLiteral(")"), false, true);
                 }
+            } else if (paren.semicolons == 0) {
+                // for-in and for-of (also for await): their head holds no condition that
+                // runs each time round, and their body may call only built-in functions, so
+                // the body goes behind the probe, as the else of an if that never takes its
+                // own branch; an else after the body still belongs where it did.
+                insert(t.end, QLatin1String(" if (!") + m_probe + QLatin1String(") ; else"), true, true);
             }
             m_expect = Expect::Statement;
             break;
@@ -1063,6 +1072,13 @@ QString withInsertions(const QString &code, const QList<Insertion> &insertions, 
 }
 
 } // namespace
+
+QString hashbangAsComment(QString text)
+{
+    if (text.startsWith(QLatin1String("#!")))
+        text.replace(0, 2, QStringLiteral("//"));
+    return text;
+}
 
 ScannedSource scanSource(const QString &code, const QString &probeCall, const QString &textProbe, SourceKind kind)
 {

@@ -23,7 +23,8 @@ struct DRC_SCRIPT_EXPORT ScannedSource
     // The top-level function declarations, in definition order.
     QList<ProcedureInfo> functions;
     // The text with a call of the probe wherever work without end can go round: in the
-    // condition of every while, do-while and three-part for loop, at the start of every
+    // condition of every while, do-while and three-part for loop, before the body of every
+    // for-in and for-of loop (if (!probe) ; else body), at the start of every
     // function's body (after its directives, such as "use strict"; recursion, callbacks of
     // built-in functions, iterators), and with the text of every call spelled eval(...)
     // handed to the text probe, so that such work still reaches the host's cancel check.
@@ -44,6 +45,10 @@ struct DRC_SCRIPT_EXPORT ScannedSource
     // on nesting, which the probes bring a text nearer to, is likely to meet first.
     int deepestLine = 0;
 };
+
+// A first line "#!..." is a comment only at the very start of a script: for a text that
+// goes inside other code, it becomes a comment of the same length, so lines and columns hold.
+QString hashbangAsComment(QString text);
 
 // probeCall is an expression that yields true, such as "''.probe()"; textProbe is an
 // expression for a function that takes the callee and the text of a call eval(text) and

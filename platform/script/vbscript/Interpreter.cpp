@@ -463,10 +463,71 @@ bool Interpreter::truth(const vb::Variant &condition)
 
 void Interpreter::executeAssign(AssignStmt &statement, Frame &frame)
 {
+    if (appendInPlace(statement, frame))
+        return;
     vb::Variant value = eval(statement.value.get(), frame);
     if (statement.isSet && !value.isObject())
         raise(vb::ObjectRequired);
     store(statement.target.get(), value, statement.isSet, frame);
+}
+
+// name = name & a & b ...: the pieces go onto the end of the variable's text where it
+// stands, so that a text built up piece by piece costs what each step adds and not a copy
+// of all it holds (a megabyte built in 100,000 steps took minutes). The pieces are evaluated
+// in the order and with the checks of the plain evaluation; false when the statement has
+// another form, or the variable holds no text, and nothing was evaluated.
+bool Interpreter::appendInPlace(AssignStmt &statement, Frame &frame)
+{
+    if (statement.isSet || statement.target->kind != ExprKind::Name || statement.value->kind != ExprKind::Binary)
+        return false;
+    QVarLengthArray<Expr *, 8> pieces;   // the last first
+    Expr *first = statement.value.get();
+    while (first->kind == ExprKind::Binary && static_cast<BinaryExpr *>(first)->op == BinaryOp::Concat) {
+        pieces.append(static_cast<BinaryExpr *>(first)->right.get());
+        first = static_cast<BinaryExpr *>(first)->left.get();
+    }
+    auto &target = static_cast<NameExpr &>(*statement.target);
+    if (pieces.isEmpty() || first->kind != ExprKind::Name
+        || static_cast<NameExpr *>(first)->lowerName != target.lowerName)
+        return false;
+    const vb::Variant *slot = reference(first, frame);
+    if (!slot || !slot->isString() || slot->hasOddByteCount())
+        return false;
+
+    // The variable's text as the plain evaluation reads it first; a piece may change the
+    // variable meanwhile.
+    vb::Variant held = *slot;
+    const qint64 heldSize = held.stringValue().size();
+    // Joining the pieces first gives what joining them one by one to the text gives, also for
+    // texts of bytes (their bytes are joined).
+    vb::Variant tail{QString()};
+    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+        const vb::Variant piece = eval(pieces[i], frame);
+        const qint64 pieceSize = piece.isString() ? piece.stringValue().size() : 0;
+        requireRoomToAppend(heldSize + tail.stringValue().size() + pieceSize, pieceSize);
+        tail = vb::concat(tail, piece);
+    }
+
+    vb::Variant *variable = reference(&target, frame);
+    const bool unchanged = variable && variable->isString() && !variable->hasOddByteCount()
+                           && variable->stringValue().constData() == held.stringValue().constData()
+                           && variable->stringValue().size() == heldSize;
+    if (!unchanged || tail.hasOddByteCount()) {
+        store(&target, vb::concat(held, tail), false, frame);
+        return true;
+    }
+    // Only the variable holds the text now, unless another value shares it.
+    QString text = variable->stringValue();
+    held = vb::Variant();
+    *variable = vb::Variant();
+    try {
+        text.append(tail.stringValue());
+    } catch (const std::bad_alloc &) {
+        *variable = vb::Variant(std::move(text));
+        throw;
+    }
+    *variable = vb::Variant(std::move(text));
+    return true;
 }
 
 void Interpreter::executeCall(CallStmt &statement, Frame &frame)

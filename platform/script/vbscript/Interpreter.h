@@ -114,6 +114,7 @@ private:
     Flow executeDo(DoStmt &statement, Frame &frame);
     Flow executeSelect(SelectStmt &statement, Frame &frame);
     void executeAssign(AssignStmt &statement, Frame &frame);
+    bool appendInPlace(AssignStmt &statement, Frame &frame);
     void executeCall(CallStmt &statement, Frame &frame);
     void executeDim(DimStmt &statement, Frame &frame);
     void executeReDim(ReDimStmt &statement, Frame &frame);
@@ -183,6 +184,8 @@ private:
     // Counts a value of so many characters or elements towards the memory ceiling before it
     // is made; raises "Out of memory" when it alone would break the ceiling.
     void requireRoomForText(qint64 characters);
+    // The same for a text of so many characters that grows in place: only `made` are new.
+    void requireRoomToAppend(qint64 characters, qint64 made);
     void requireRoomForElements(std::span<const int> upperBounds);
     [[noreturn]] void raise(int number, const QString &name = QString()) const;
     ScriptError scriptError(int number, const QString &description, const QString &source) const;

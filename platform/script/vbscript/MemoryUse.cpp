@@ -32,6 +32,11 @@ void Interpreter::requireRoomForText(qint64 characters)
     m_memory.take(characters * qint64(sizeof(QChar)));
 }
 
+void Interpreter::requireRoomToAppend(qint64 characters, qint64 made)
+{
+    m_memory.take(characters * qint64(sizeof(QChar)), made * qint64(sizeof(QChar)));
+}
+
 void Interpreter::requireRoomForElements(std::span<const int> upperBounds)
 {
     const qint64 ceiling = m_memory.limit();

@@ -65,3 +65,6 @@ struct Token
 };
 
 } // namespace script::vbs
+
+// Its members move by their bytes: a long text's list of tokens grows without copying each.
+Q_DECLARE_TYPEINFO(script::vbs::Token, Q_RELOCATABLE_TYPE);

@@ -240,6 +240,50 @@ INSTANTIATE_TEST_SUITE_P(
                    "\t\tvar s = \"x\";\r\n\t\twhile (true) { s = s + s; s.charAt(1); }"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A record script that builds deeply nested code and runs it: records 2 to 4 each fail with
+// the error of their text, named in the run log, soon; the run goes on and record 1 arrives.
+TEST_F(RunGuardTest, DeeplyNestedCodeFailsItsRecordAndTheRunGoesOn)
+{
+    makeJobs();
+    job()->ScriptUserDefined = true;
+    job()->Script = QStringLiteral(
+        "Function drConvertMain()\r\n"
+        "\tDestination.Fields(\"nr\") = Source.Fields(\"nr\")\r\n"
+        "\tDestination.Fields(\"name\") = Source.Fields(\"name\")\r\n"
+        "\tDestination.Fields(\"ort\") = Source.Fields(\"ort\")\r\n"
+        "\tIf Source.Fields(\"nr\") = 2 Then\r\n"
+        "\t\tDim code, i, tail\r\n"
+        "\t\tFor i = 1 To 100000 : code = code & \"If True Then\" & vbCrLf : tail = tail & \"End If\" & vbCrLf : Next\r\n"
+        "\t\tExecute code & \"x = 1\" & vbCrLf & tail\r\n"
+        "\tEnd If\r\n"
+        "\tIf Source.Fields(\"nr\") = 3 Then\r\n"
+        "\t\tDestination.Fields(\"ort\") = Eval(String(200000, \"(\") & \"1\" & String(200000, \")\"))\r\n"
+        "\tEnd If\r\n"
+        "\tIf Source.Fields(\"nr\") = 4 Then\r\n"
+        "\t\tExecute String(100000, \"-\") & \"1\"\r\n"
+        "\tEnd If\r\n"
+        "End Function\r\n");
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 3) << qPrintable(r.log);
+    // Each record's part of the log, from its hand-over to the next one's.
+    const auto recordPart = [&](int record) {
+        const QString start = QStringLiteral("Übergabe von Datensatz %1").arg(record) + CrLf;
+        const qsizetype from = r.log.indexOf(start);
+        const qsizetype to = r.log.indexOf(QStringLiteral("Übergabe von Datensatz %1").arg(record + 1));
+        return from < 0 ? QString() : r.log.mid(from, to < 0 ? -1 : to - from);
+    };
+    const struct { int record; const char *number; } failures[] = {{2, "28"}, {3, "28"}, {4, "1024"}};
+    for (const auto &f : failures) {
+        const QString part = recordPart(f.record);
+        EXPECT_TRUE(part.contains(QStringLiteral(" Fehler Nr.:%1 \r\n").arg(QLatin1String(f.number)))) << qPrintable(r.log);
+        EXPECT_TRUE(part.contains(QStringLiteral("Job.CancelOnError = Falsch; Konvertierung wird fortgesetzt.")))
+            << qPrintable(part);
+    }
+    EXPECT_FALSE(recordPart(1).contains(QStringLiteral("Fehler Nr.:"))) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Es wurden 4 Datensätze konvertiert."))) << qPrintable(r.log);
+    EXPECT_EQ(targetRows(), QStringList{QStringLiteral("1|Anna|Berlin")});
+}
+
 } // namespace
 
 // A text table that lost a column since its job was made: the failure names the column.

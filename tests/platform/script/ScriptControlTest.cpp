@@ -2,60 +2,18 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJSEngine>
 
-#include <sys/resource.h>
-
-#include <cstdlib>
-
-#include "platform/script/ScriptControl.h"
+#include "ScriptControlFixture.h"
 #include "platform/vb/Conversions.h"
 #include "support/MemoryRecordset.h"
 
 using script::ScriptControl;
+using scripttest::addFunction;
+using scripttest::Code;
+using scripttest::ScriptControlTest;
 
 namespace {
-
-// The same behaviour asked of both languages: each case has its code in both.
-struct Code
-{
-    const char *vbscript;
-    const char *jscript;
-};
-
-class ScriptControlTest : public ::testing::TestWithParam<const char *>
-{
-protected:
-    void SetUp() override
-    {
-        control.setLanguage(QLatin1String(GetParam()));
-        control.setTimeout(ScriptControl::NoTimeout);
-    }
-
-    bool isJScript() const { return QLatin1String(GetParam()) == QLatin1String("JScript"); }
-    QString code(const Code &c) const { return QString::fromUtf8(isJScript() ? c.jscript : c.vbscript); }
-
-    // Runs a member that must fail and answers the number it failed with.
-    template<typename F>
-    int failure(F &&f)
-    {
-        try {
-            f();
-        } catch (const vb::Error &e) {
-            EXPECT_EQ(e.number(), control.error()->number());
-            return e.number();
-        }
-        ADD_FAILURE() << "the call did not fail";
-        return 0;
-    }
-
-    ScriptControl control;
-};
-
-const Code addFunction{
-    "Function Add(a, b)\r\n  Add = a + b\r\nEnd Function\r\n",
-    "function Add(a, b)\r\n{\r\n  return a + b;\r\n}\r\n"};
 
 TEST_P(ScriptControlTest, RunPassesArgumentsAndAnswersTheReturnValue)
 {
@@ -267,7 +225,10 @@ TEST_P(ScriptControlTest, CancelHookEndsAnEndlessLoop)
 // Runs Forever, whose endless work the cancel hook stops from its third question on: it
 // ends within a second of that answer. A time limit far beyond that tells a script the hook
 // never reached. `head` goes before Forever in the same text; `before` is a text added first.
-void expectCancelled(const QString &work, const QString &head = QString(), const QString &before = QString())
+// The text goes into the global module, or into a module of its own as a job's script does.
+enum class Place { Global, Module };
+void expectCancelled(const QString &work, const QString &head = QString(), const QString &before = QString(),
+                     Place place = Place::Global)
 {
     ScriptControl control;
     control.setLanguage(QStringLiteral("JScript"));
@@ -283,10 +244,12 @@ void expectCancelled(const QString &work, const QString &head = QString(), const
     });
     if (!before.isEmpty())
         control.AddCode(before);
-    control.AddCode(head + QStringLiteral("function Forever()\n{\n%1\n}\n").arg(work));
+    const QString text = head + QStringLiteral("function Forever()\n{\n%1\n}\n").arg(work);
+    script::Module *module = place == Place::Module ? control.modules()->Add(QStringLiteral("M")) : nullptr;
+    module ? module->AddCode(text) : control.AddCode(text);
     EXPECT_EQ(control.unwatchedLine(), 0) << qPrintable(work);
     try {
-        control.Run(QStringLiteral("Forever"));
+        module ? module->Run(QStringLiteral("Forever")) : control.Run(QStringLiteral("Forever"));
         ADD_FAILURE() << "ended by itself: " << qPrintable(work);
     } catch (const vb::Error &e) {
         EXPECT_EQ(e.number(), 18) << qPrintable(work);
@@ -314,6 +277,10 @@ TEST(JScriptCancel, EndsEndlessWorkOfEveryKind)
         "function spin(n) {\n  'use strict';\n  if (n > 0) [1, 2].forEach(function () { 'use strict'; spin(n - 1); });\n}\nspin(60);",
         // An iterator without end, walked by a built-in function.
         "var it = { [Symbol.iterator]() { return this; }, next() { return { done: false }; } };\nnew Set(it);",
+        // Loops over what grows while they walk it, whose bodies call built-in functions only.
+        "var a = [1];\nfor (const v of a) { a.push(v); }",
+        "var a = [1], it = a[Symbol.iterator]();\nfor (var v of it) a[a.length] = v;",
+        "var a = [1];\nlabel: for (const v of a) if (v) { a.push(v); continue label; } else break;",
         // eval and the Function constructors however they are reached.
         "(0, eval)('while (true) {}');",
         "(eval)('while (true) {}');",
@@ -359,12 +326,19 @@ TEST(JScriptCancel, ReachesEveryTextOfTheLanguage)
         QStringLiteral("var x = 1; if (x === {}) x++; if (x == {}) x++; if (x !== {}) x++;\n"),
         QStringLiteral("var o = { eval(s) { return s; }, while(x) { return x; } };\n"),
         QStringLiteral("var s = 'a\\\r\nb';\n"),
+        QStringLiteral("#!/usr/bin/env drconvert\n"),
         QStringLiteral("#!/usr/bin/env drconvert\r"),
+        QStringLiteral("#!/usr/bin/env drconvert\r\n"),
         QStringLiteral("#!/usr/bin/env drconvert") + ls,
         QStringLiteral("#!/usr/bin/env drconvert") + ps,
     };
-    for (const QString &head : heads)
-        expectCancelled(QStringLiteral("function a(n) { return n > 0 ? a(n - 1) + a(n - 1) : 0; }\na(60);"), head);
+    for (const QString &head : heads) {
+        for (const Place place : {Place::Global, Place::Module}) {
+            expectCancelled(QStringLiteral("function a(n) { return n > 0 ? a(n - 1) + a(n - 1) : 0; }\na(60);"), head,
+                            QString(), place);
+            expectCancelled(QStringLiteral("var a = [1];\nfor (const v of a) a.push(v);"), head, QString(), place);
+        }
+    }
 }
 
 // The probes change nothing a script means: each text gives through the control what it
@@ -382,6 +356,12 @@ TEST(JScriptMeaning, ProbesChangeNothingAScriptComputes)
          "function T() { return o.eval('a') + o.while(2); }", "a!4"},
         {"var s = 'a\\\r\nb';\nfunction T() { return s; }", "ab"},
         {"#!/usr/bin/env drconvert\rfunction T() { return 'erste Zeile'; }", "erste Zeile"},
+        {"#!/usr/bin/env drconvert\nfunction T() { return 'erste Zeile'; }", "erste Zeile"},
+        // Loops over members and elements, with an else after the body and jumps out of it.
+        {"function T() {\n  var r = '';\n  if (r) for (var v of [1]) r += v; else r = 'sonst:';\n"
+         "  for (var k in { a: 1, b: 2 }) r += k;\n"
+         "  outer: for (const [x, y] of [[1, 2], [3, 4], [5, 6]]) { for (var z in [0]) if (x > 3) break outer; r += x + y; }\n"
+         "  return r;\n}", "sonst:ab37"},
         {"function five() { return 5; }\nfunction T() { return eval('five()\\n{}'); }", "5"},
         // A function of the script named eval or Function gets its text as it is.
         {"var eval = function (s) { return s; };\nfunction T() { return eval('while (k) k++;'); }", "while (k) k++;"},
@@ -429,183 +409,7 @@ TEST(JScriptMeaning, ATextThatCannotBeInstrumentedRunsAndNamesItsLine)
     EXPECT_EQ(control.unwatchedLine(), 0);
 }
 
-// Keep(n) adds n texts of 1 MB to what the script holds; Forever allocates until it is
-// stopped, swallowing every error it can.
-const Code keepingTexts{
-    "Dim kept()\r\nReDim kept(-1)\r\n"
-    "Sub Keep(n)\r\n  Dim i, first\r\n  first = UBound(kept) + 1\r\n  ReDim Preserve kept(first + n - 1)\r\n"
-    "  For i = first To UBound(kept)\r\n    kept(i) = Space(524288)\r\n  Next\r\nEnd Sub\r\n"
-    "Sub Forever()\r\n  On Error Resume Next\r\n  Dim a(), n\r\n  Do\r\n    n = n + 1\r\n    ReDim Preserve a(n)\r\n"
-    "    a(n) = Space(4096) & n\r\n  Loop\r\nEnd Sub\r\n",
-    "var kept = [];\r\n"
-    "function Keep(n)\r\n{\r\n  for (var i = 0; i < n; i++) kept.push(new Array(524289).join(' '));\r\n}\r\n"
-    "function Forever()\r\n{\r\n  var a = [];\r\n"
-    "  while (true) { try { a.push(new Array(4097).join(' ') + a.length); } catch (e) {} }\r\n}\r\n"};
-
-TEST_P(ScriptControlTest, MemoryCeilingHoldsWhatTheScriptsKeep)
-{
-    control.setMemoryLimit(64 * 1024 * 1024);
-    control.AddCode(code(keepingTexts));
-    // Below the ceiling a script keeps what it likes.
-    control.Run(QStringLiteral("Keep"), vb::Variant(qint32(40)));
-    // What it keeps across calls counts: a later call reaches the ceiling.
-    int failedCall = 0;
-    for (int call = 2; call <= 5 && failedCall == 0; ++call) {
-        try {
-            control.Run(QStringLiteral("Keep"), vb::Variant(qint32(40)));
-        } catch (const vb::Error &e) {
-            EXPECT_EQ(e.number(), 7);
-            EXPECT_EQ(control.error()->number(), 7);
-            failedCall = call;
-        }
-    }
-    EXPECT_GE(failedCall, 2);
-    EXPECT_LE(failedCall, 3);
-    // A script that swallows its errors is stopped all the same.
-    control.Reset();
-    control.AddCode(code(keepingTexts));
-    EXPECT_EQ(failure([&] { control.Run(QStringLiteral("Forever")); }), 7);
-    // The control goes on with what the ceiling allows.
-    control.Run(QStringLiteral("Keep"), vb::Variant(qint32(40)));
-    control.AddCode(code(addFunction));
-    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Add"), vb::Variant(qint32(1)), vb::Variant(qint32(1)))), 2);
-}
-
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ScriptControlTest, ::testing::Values("VBScript", "JScript"));
-
-// Few steps, each making a large text: Cancel must not wait for thousands of steps.
-TEST(ScriptControlCancel, ReachesAVBScriptOfFewLargeSteps)
-{
-    ScriptControl control;
-    control.setLanguage(QStringLiteral("VBScript"));
-    control.setMemoryLimit(512 * 1024 * 1024);
-    control.setCancelHook([] { return true; });
-    control.AddCode(QStringLiteral("Sub Churn()\r\n  Dim i, s\r\n  For i = 1 To 30\r\n    s = Space(4000000) & i\r\n"
-                                   "  Next\r\nEnd Sub\r\n"));
-    try {
-        control.Run(QStringLiteral("Churn"));
-        ADD_FAILURE() << "the script was not cancelled";
-    } catch (const vb::Error &e) {
-        EXPECT_EQ(e.number(), 18);
-    }
-}
-
-// Texts made and dropped again within one call are not held: far more of them than the
-// ceiling is no reason for "Out of memory".
-TEST(ScriptControlMemory, MadeAndDroppedTextsDoNotReachTheCeiling)
-{
-    ScriptControl control;
-    control.setLanguage(QStringLiteral("JScript"));
-    control.setMemoryLimit(64 * 1024 * 1024);
-    control.setTimeout(120000);
-    control.AddCode(QStringLiteral("function Churn()\r\n{\r\n  var s, i = 0;\r\n"
-                                   "  while (i < 100) { s = new Array(2000001).join(' ') + i; i++; }\r\n"
-                                   "  return s.length;\r\n}\r\n"));
-    EXPECT_EQ(vb::CLng(control.Run(QStringLiteral("Churn"))), 2000002);
-}
-
-// Values nested far deeper than the stack could follow (arrays in arrays 200,000 levels
-// deep), made into text or JSON, handed to the host, measured for the memory ceiling and
-// collected: each ends in an error (28, Out of stack space) or its result, never in a
-// crash of the host.
-TEST(ScriptControlNesting, DeeplyNestedValuesEndInAnErrorNotACrash)
-{
-    struct Case
-    {
-        const char *language;
-        const char *body;     // of the function T, after the levels nested in a
-        int error;            // 0: T answers `result`
-        const char *result;
-    };
-    const Case cases[] = {
-        {"JScript", "return String(a);", 28, nullptr},
-        {"JScript", "return a.join('-');", 28, nullptr},
-        {"JScript", "return JSON.stringify(a);", 28, nullptr},
-        {"JScript", "return a;", 28, nullptr},
-        {"JScript", "var b = [1]; b.push(b); return '' + b;", 28, nullptr},
-        // Caught where it happens, the script goes on.
-        {"JScript", "try { return `${a}`; } catch (e) { return e.name + [1, [2, 3]]; }", 0, "RangeError1,2,3"},
-        // A list of pairs, each holding the next, kept while the collector runs.
-        {"JScript", "a = null; var l = null; for (var i = 0; i < 300000; i++) l = ['s' + i, l];\n"
-                    "for (var j = 0; j < 1000000; j++) new Object(); return l[0];", 0, "s299999"},
-        // Texts made after it bring the memory ceiling to measure what the script holds.
-        {"VBScript", "kept = a\r\nDim s\r\nFor i = 1 To 100\r\ns = Space(1000000) & i\r\nNext\r\nT = UBound(kept)", 0, "0"},
-    };
-    for (const Case &c : cases) {
-        ScriptControl control;
-        control.setLanguage(QLatin1String(c.language));
-        const bool jscript = QLatin1String(c.language) == QLatin1String("JScript");
-        control.setMemoryLimit(qint64(jscript ? 512 : 128) << 20);
-        // What is measured is the nesting, not the time: a loaded machine may take longer
-        // than the default limit to build and collect the values.
-        control.setTimeout(ScriptControl::NoTimeout);
-        control.AddCode(jscript ? QStringLiteral("function T()\n{\n  var a = [];\n  for (var i = 0; i < 200000; i++) a = [a];\n  ")
-                                      + QString::fromUtf8(c.body) + QStringLiteral("\n}\n")
-                                : QStringLiteral("Dim kept\r\nFunction T()\r\nDim a, i\r\na = Array()\r\n"
-                                                 "For i = 1 To 200000\r\na = Array(a)\r\nNext\r\n")
-                                      + QString::fromUtf8(c.body) + QStringLiteral("\r\nEnd Function\r\n"));
-        try {
-            const vb::Variant result = control.Run(QStringLiteral("T"));
-            EXPECT_EQ(c.error, 0) << c.body;
-            EXPECT_EQ(vb::CStr(result), QString::fromUtf8(c.result)) << c.body;
-        } catch (const vb::Error &e) {
-            EXPECT_EQ(e.number(), c.error) << c.body << " " << e.description().toStdString();
-        }
-    }
-}
-
-// A kB value of /proc/self/status, in bytes.
-qint64 statusBytes(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// The number of the error that ends a script which fills an array without end, with a
-// ceiling far above what the process may have.
-int growWithoutEnd()
-{
-    ScriptControl control;
-    control.setLanguage(QStringLiteral("JScript"));
-    control.setMemoryLimit(qint64(64) << 30);
-    // Only the memory may end it: a slow build (sanitizers) takes longer than the default bound.
-    control.setTimeout(ScriptControl::NoTimeout);
-    control.AddCode(QStringLiteral("function Grow() { var a = []; while (true) a.push('Zeile ' + a.length); }"));
-    try {
-        control.Run(QStringLiteral("Grow"));
-    } catch (const vb::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-// In a process of its own whose address space or data may grow by 320 MB only: the script
-// ends with Out of memory and the process lives on. Exits with 0 when it did so.
-void allocateUnderLimit(int resource, const char *used)
-{
-    rlimit limit{};
-    ::getrlimit(resource, &limit);
-    limit.rlim_cur = rlim_t(statusBytes(used) + (qint64(320) << 20));
-    if (::setrlimit(resource, &limit) != 0)
-        std::exit(2);
-    const int error = growWithoutEnd();
-    if (error != vb::OutOfMemory)
-        std::fprintf(stderr, "error %d instead of Out of memory\n", error);
-    std::exit(error == vb::OutOfMemory ? 0 : 3);
-}
-
-TEST(ScriptControlMemoryDeathTest, CeilingIsNeverAboveWhatTheProcessMayHave)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(allocateUnderLimit(RLIMIT_AS, "VmSize:"), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(allocateUnderLimit(RLIMIT_DATA, "VmData:"), ::testing::ExitedWithCode(0), "");
-}
 
 TEST(ScriptControlLanguage, SwitchingLanguageStartsOverAndUnknownNamesFail)
 {

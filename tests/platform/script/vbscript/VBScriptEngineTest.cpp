@@ -798,6 +798,39 @@ TEST_F(VBScriptTest, DeepRecursionOnASmallThreadStackIsAnError)
     EXPECT_EQ(number, 28);
 }
 
+// name = name & ...: the text grows where it stands and ends as the plain evaluation makes
+// it: the text read before the pieces counts, however a piece changes the variable; another
+// variable that shares the text keeps it; half characters of byte texts join up. A text built
+// in 200,000 steps takes no longer than its length.
+TEST_F(VBScriptTest, TextsGrowInPlaceAsThePlainEvaluationMakesThem)
+{
+    struct Case
+    {
+        const char *body;   // of Function T
+        const char *result;
+    };
+    const Case cases[] = {
+        {"Dim s\r\ns = \"a\"\r\ns = s & 1 & Null & True & \"b\"\r\nT = s", "a1Trueb"},
+        {"s = \"alt\"\r\ns = s & Change() & s\r\nT = s", "alt!neu"},
+        {"Dim s, u\r\ns = \"a\"\r\nu = s\r\ns = s & \"b\"\r\nT = u & \"|\" & s", "a|ab"},
+        {"Dim s\r\ns = \"ab\"\r\ns = s & s & s\r\nT = s", "ababab"},
+        {"Dim s\r\ns = \"x\"\r\ns = s & ChrB(65) & ChrB(0)\r\nT = s & \"|\" & LenB(s)", "xA|4"},
+        {"Dim s\r\ns = \"x\"\r\ns = s & ChrB(65)\r\ns = s & ChrB(0)\r\nT = LenB(s) & \"|\" & AscB(MidB(s, 3, 1))",
+         "4|65"},
+        {"T = \"a\"\r\nT = T & \"b\"", "ab"},
+        {"Dim b\r\nSet b = New Box\r\nb.Add \"a\"\r\nb.Add \"b\"\r\nT = b.Text", "ab"},
+        {"Dim s, i\r\ns = \"\"\r\nFor i = 1 To 200000\r\ns = s & \"0123456789\"\r\nNext\r\nT = Len(s) & Right(s, 3)", "2000000789"},
+    };
+    for (const Case &c : cases) {
+        engine.reset();
+        const vb::Variant result = call(QStringLiteral("Dim s\r\nFunction Change()\r\ns = \"neu\"\r\nChange = \"!\"\r\nEnd Function\r\n"
+                                                       "Class Box\r\nPublic Text\r\nSub Add(x)\r\nText = Text & x\r\nEnd Sub\r\n"
+                                                       "End Class\r\nFunction T()\r\n")
+                                        + QString::fromUtf8(c.body) + QStringLiteral("\r\nEnd Function\r\n"));
+        EXPECT_EQ(vb::CStr(result), QString::fromUtf8(c.result)) << c.body;
+    }
+}
+
 // A class whose objects count their Class_Terminate and remember the first one to run.
 const QString linkClass = QStringLiteral(
     "Dim terminated, firstTerminated\r\nterminated = 0\r\n"
