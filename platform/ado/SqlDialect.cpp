@@ -4,6 +4,7 @@
 
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/CatalogTypes.h"
+#include "platform/ado/FieldInfo.h"
 
 namespace ado {
 
@@ -194,6 +195,54 @@ QString SqlDialect::autoIncrementColumn(const QString &quotedName, const ColumnD
         return quotedName + u' ' + type + QStringLiteral(" IDENTITY(%1,%2) NOT NULL").arg(seed).arg(increment);
     default:
         return QString();
+    }
+}
+
+QStringList SqlDialect::exactEquality(const QString &column, int adoType) const
+{
+    const QString equals = column + QStringLiteral(" = ");
+    if (!isTextType(adoType) || adoType == adGUID)
+        return {equals, QString()};
+    const bool fixed = adoType == adChar || adoType == adWChar;
+    // The column's own comparison comes first, so that an index on the column finds the
+    // candidates; the second one keeps those that hold exactly the value.
+    const QString exactly = QStringLiteral(" AND ");
+    switch (m_kind) {
+    case Sqlite:
+        return {equals, exactly + equals, QStringLiteral(" COLLATE BINARY")};
+    case PostgreSql:
+        // A CHAR column keeps its own comparison, which pads with blanks (a deterministic
+        // collation compares case and accents exactly); with COLLATE it would be a text.
+        if (fixed)
+            return {equals, QString()};
+        return {equals, exactly + equals, QStringLiteral(" COLLATE \"C\"")};
+    case MySql: {
+        // The server's default collations take "a", "A", "á" and "a " for the same text.
+        // Texts are compared as their UTF-8 bytes; those of a CHAR column, which the server
+        // hands out without the blanks at their end, in the binary collation, which pads them.
+        const QString asUtf8 = QStringLiteral(" USING utf8mb4)");
+        if (fixed) {
+            const QString binary = asUtf8 + QStringLiteral(" COLLATE utf8mb4_bin");
+            return {equals, exactly + QStringLiteral("CONVERT(") + column + binary + QStringLiteral(" = CONVERT("),
+                    binary};
+        }
+        const QString bytes = asUtf8 + QStringLiteral(" AS BINARY)");
+        return {equals, exactly + QStringLiteral("CAST(CONVERT(") + column + bytes + QStringLiteral(" = CAST(CONVERT("),
+                bytes};
+    }
+    case Firebird: {
+        // Firebird compares texts as if blanks padded them, and in the column's collation.
+        // As UTF-8 texts of the collation UTF8 they compare by their characters; a mark
+        // behind each counts the blanks at their end. A long text compares as it is.
+        if (isLongType(adoType))
+            return {equals, QString()};
+        const QString asUtf8 = QStringLiteral(" AS VARCHAR(8191) CHARACTER SET UTF8)");
+        const QString mark = fixed ? QString() : QStringLiteral(" || '|'");
+        return {equals, exactly + QStringLiteral("CAST(") + column + asUtf8 + mark + QStringLiteral(" = CAST("),
+                asUtf8 + mark};
+    }
+    default:
+        return {equals, QString()};
     }
 }
 
