@@ -114,6 +114,10 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
     const QString decimal = QStringLiteral("DECIMAL(%1,%2)").arg(precision).arg(scale);
     const bool pg = m_kind == PostgreSql, my = m_kind == MySql, ms = m_kind == SqlServer,
                ora = m_kind == Oracle, fb = m_kind == Firebird, lite = m_kind == Sqlite;
+    // MariaDB's default collations take "a", "A", "á" and "a " for the same text: the texts of
+    // a new table keep apart what differs (a key of "com" and "com " included), and any
+    // character they are given; CHAR, which drops the blanks at the end, pads them.
+    const QString exactTexts = QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin");
     switch (c.type) {
     case adTinyInt: case adUnsignedTinyInt:
         return (pg || fb || ora) ? QStringLiteral("SMALLINT") : QStringLiteral("TINYINT");
@@ -153,10 +157,12 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
         return pg ? QStringLiteral("BYTEA") : ms ? QStringLiteral("VARBINARY(MAX)") : my ? QStringLiteral("LONGBLOB")
              : fb ? QStringLiteral("BLOB SUB_TYPE BINARY") : QStringLiteral("BLOB");
     case adChar: case adWChar:
-        return ms ? QStringLiteral("NCHAR(%1)").arg(size) : QStringLiteral("CHAR(%1)").arg(size);
+        return ms ? QStringLiteral("NCHAR(%1)").arg(size)
+             : my ? QStringLiteral("CHAR(%1) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin").arg(size)
+                  : QStringLiteral("CHAR(%1)").arg(size);
     case adLongVarChar: case adLongVarWChar:
-        return ms ? QStringLiteral("NVARCHAR(MAX)") : my ? QStringLiteral("LONGTEXT") : ora ? QStringLiteral("CLOB")
-             : fb ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
+        return ms ? QStringLiteral("NVARCHAR(MAX)") : my ? QStringLiteral("LONGTEXT") + exactTexts
+             : ora ? QStringLiteral("CLOB") : fb ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
     default:
         break;
     }
@@ -164,7 +170,7 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
     if (size > 8000 && (ms || my || ora || fb))
         return columnType(ColumnDefinition{c.name, adLongVarWChar});
     return ms ? QStringLiteral("NVARCHAR(%1)").arg(size) : ora ? QStringLiteral("NVARCHAR2(%1)").arg(qMin(size, 2000))
-                                                          : QStringLiteral("VARCHAR(%1)").arg(size);
+         : my ? QStringLiteral("VARCHAR(%1)").arg(size) + exactTexts : QStringLiteral("VARCHAR(%1)").arg(size);
 }
 
 QString SqlDialect::autoIncrementColumn(const QString &quotedName, const ColumnDefinition &c, bool primaryKey) const
