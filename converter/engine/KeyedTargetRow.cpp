@@ -65,13 +65,14 @@ KeyedTargetRow::Choice KeyedTargetRow::choose()
     Choice choice;
     const CJobItem &item = *m_job.JobDest();
     try {
-        const RowMatch named = m_job.recordMatch(m_job.JobSource()->Recordset());
-        choice.match = RowMatch{named.keyColumn, named.key, {}, {}};
+        ado::Recordset *sourceRows = m_job.JobSource()->Recordset();
+        choice.match = m_job.recordKey(sourceRows);
         if (!keyMayRepeat())
             return choice;
         const qint64 holding = count(item.rowCount(choice.match, m_syntax));
         if (holding <= 1)
             return choice;
+        const RowMatch named = m_job.recordMatch(sourceRows);
         const qint64 matching = count(item.rowCount(named, m_syntax));
         if (matching != 1) {
             choice.failure = sharedKeyReport(named, holding, matching);

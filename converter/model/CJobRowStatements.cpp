@@ -143,6 +143,13 @@ converter::RowMatch CJob::keyOf(const ado::Fields &sourceFields) const
                                {}, {}};
 }
 
+converter::RowMatch CJob::recordKey(ado::Recordset *sourceRows) const
+{
+    if (!sourceRows)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    return keyOf(*sourceRows->fields());
+}
+
 converter::RowMatch CJob::recordMatch(ado::Recordset *sourceRows)
 {
     converter::TargetRow row = targetRow(sourceRows, false);
