@@ -10,6 +10,7 @@
 #include "common/StringHelpers.h"
 #include "common/SystemHelpers.h"
 #include "converter/engine/CEngine.h"
+#include "converter/engine/RowCount.h"
 #include "converter/engine/SourceColumns.h"
 #include "converter/model/CConverter.h"
 #include "converter/model/CDatabase.h"
@@ -22,6 +23,7 @@
 #include "converter/model/QuietAdoCalls.h"
 #include "converter/model/UiYield.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/AdoErrors.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -47,15 +49,6 @@ constexpr int MaxFailureEvents = 100;
 QString line(QChar c, int count)
 {
     return QString(count, c);
-}
-
-// A count as the first field of the first row answers it; counts beyond 32 bits included.
-qint64 countOf(ado::Recordset &rows)
-{
-    const vb::Variant value = rows.value(0);
-    if (value.isNull() || value.isEmpty())
-        return 0;
-    return qint64(std::llround(vb::CDbl(value)));
 }
 
 // Record numbers as a reader takes them in: "3, 5 bis 9".
@@ -550,7 +543,10 @@ void JobConversion::convertRecord(qint64 n)
     }
 
     ado::Recordset &target = *e.m_targetRecordset;
-    const converter::BoundStatement lookup = targetSearch();
+    // A record's report shows its own statement or none, never what an earlier record ran.
+    m_statementRow.reset();
+    m_rowMatch.reset();
+    converter::BoundStatement lookup = targetSearch();
     m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
     if (!m_error.isEmpty()) {
         CloseRecordsetQuiet(&target);
@@ -569,20 +565,7 @@ void JobConversion::convertRecord(qint64 n)
     if (!reuse) {
         CloseRecordsetQuiet(&target);
         m_lastLookup.clear();
-        m_targetStore->RecordSetClose(&target);
-        m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
-                                               ado::adLockBatchOptimistic);
-        if (!m_error.isEmpty()) {
-            endIfCancelled(m_error);
-            log(m_step.text());
-            addEventLog(m_error);
-            log(line(u'#', 60));
-            log(m_error);
-            log(line(u'#', 60));
-            dump();
-            throw EndJob{};
-        }
-        m_lastLookup = lookup.sql;
+        openTarget(lookup);
     }
 
     // Preparing the row and the built-ins: a failure here is skipped, as the script then
@@ -590,6 +573,12 @@ void JobConversion::convertRecord(qint64 n)
     bool newRow = true;
     try {
         newRow = reuse || isNewRow(m_path, *m_targetStore, target);
+    } catch (const vb::Error &) {
+        vb::PendingError::clear();
+    }
+    if (!newRow && !chooseKeyedRow(n, lookup))
+        return;
+    try {
         if (addsRow(m_path, m_job.DestinationUpdate, newRow))
             target.AddNew();
     } catch (const vb::Error &) {
@@ -605,8 +594,6 @@ void JobConversion::convertRecord(qint64 n)
         e.m_scriptControl->error()->Clear();
     }
 
-    // A record's report shows its own statement or none, never what an earlier record ran.
-    m_statementRow.reset();
     m_step.setRecordStep(JobStep::PassRecord, n);
     try {
         QList<vb::Variant> none;
@@ -626,6 +613,57 @@ void JobConversion::convertRecord(qint64 n)
         throw EndJob{};
     }
     saveRecord(n, newRow, lookup);
+}
+
+void JobConversion::openTarget(const converter::BoundStatement &lookup)
+{
+    ado::Recordset &target = *m_engine.m_targetRecordset;
+    m_targetStore->RecordSetClose(&target);
+    m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
+                                           ado::adLockBatchOptimistic);
+    if (!m_error.isEmpty()) {
+        endIfCancelled(m_error);
+        log(m_step.text());
+        addEventLog(m_error);
+        log(line(u'#', 60));
+        log(m_error);
+        log(line(u'#', 60));
+        dump();
+        throw EndJob{};
+    }
+    m_lastLookup = lookup.sql;
+}
+
+bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup)
+{
+    // The rows of a user's own search are what the user asked for.
+    if (!m_job.DestinationUpdate || m_target->DestinationFilterUserDefined
+        || (m_path != TargetPath::Recordset && m_path != TargetPath::Statements))
+        return true;
+    if (!m_keyedRow)
+        m_keyedRow.emplace(m_job, *m_targetStore, *m_targetSyntax, *m_engine.m_checkRecordset);
+    const KeyedTargetRow::Choice choice = m_keyedRow->choose();
+    if (!choice.failure.isEmpty()) {
+        m_step.setRecordStep(JobStep::SaveRecord, n);
+        const QString report = QStringLiteral("Datensatz %1 wurde nicht gesichert: ").arg(n) + choice.failure + CrLf;
+        recordFailed(common::GetErrorText(1, report, m_step.text()));
+        return false;
+    }
+    m_rowMatch = choice.match;
+    if (!choice.search.isEmpty()) {
+        lookup = choice.search;
+        m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
+        openTarget(lookup);
+        if (m_engine.m_targetRecordset->isEof()) {
+            // Another session took the row away since it was counted.
+            m_step.setRecordStep(JobStep::SaveRecord, n);
+            recordFailed(common::GetErrorText(
+                1, QStringLiteral("Datensatz %1 wurde nicht gesichert: seine Zeile ist nicht mehr da.").arg(n) + CrLf,
+                m_step.text()));
+            return false;
+        }
+    }
+    return true;
 }
 
 void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup)
@@ -704,6 +742,8 @@ void JobConversion::writeRow(qint64 n, bool insert)
     try {
         ado::Recordset &target = *m_engine.m_targetRecordset;
         m_statementRow = StatementRow{n, m_job.scriptedRow(target, m_source->Recordset(), insert), insert};
+        if (!insert && m_rowMatch)
+            m_statementRow->row.match = *m_rowMatch;
         dropUnsavedRow();
         for (qsizetype i = 0; i < m_statementRow->row.columns.size(); ++i) {
             const ado::Parameter &value = m_statementRow->row.values.at(i);
@@ -716,7 +756,16 @@ void JobConversion::writeRow(qint64 n, bool insert)
             m_waitingRows.push_back(*m_statementRow);
         } else {
             const converter::BoundStatement statement = m_job.rowStatement(m_statementRow->row, false);
-            connection.writeRow(statement.sql, statement.parameters);
+            const qint64 found = connection.writeRow(statement.sql, statement.parameters);
+            // The row was counted before: another session took it away or made it several.
+            if (found == 0 || found > 1) {
+                throw vb::Error(ado::errors::RowNotFound,
+                                QStringLiteral("Die Änderung fand %1 Zeilen der Tabelle „%2“ statt der einen des "
+                                               "Datensatzes.")
+                                    .arg(found)
+                                    .arg(m_target->ItemObjectName()),
+                                QStringLiteral("ADODB.Connection"));
+            }
         }
     } catch (...) {
         const QString report = common::CaughtErrorText(m_step.text());

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "converter/engine/JobStep.h"
+#include "converter/engine/KeyedTargetRow.h"
 #include "converter/engine/TargetRows.h"
 #include "converter/model/BoundStatement.h"
 #include "converter/model/StoreSyntax.h"
@@ -53,6 +54,12 @@ private:
     void convertRecord(qint64 n);
     // The statement that opens the target rows for the record: see m_insertLookup.
     converter::BoundStatement targetSearch();
+    // Opens the target rows that the search finds; ends the job when they cannot be opened.
+    void openTarget(const converter::BoundStatement &lookup);
+    // For a record of a job updating by key whose search found a row: where several rows
+    // hold the key, the target rows are opened anew on the record's own row (KeyedTargetRow).
+    // False when the record has no row of its own: it failed, and no row changed.
+    bool chooseKeyedRow(qint64 n, converter::BoundStatement &lookup);
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
     // Warns in the run log when the target cannot hold the value that the record gives a
     // column as it is: a column of Doubles rounds a whole number, a column of Singles cannot
@@ -145,6 +152,9 @@ private:
     // The target store's syntax for the searches of an updating job; the store's settings
     // stay as they are while the job runs.
     std::optional<converter::StoreSyntax> m_targetSyntax;
+    // The row an updating job's record changes, and what finds it where its key does not.
+    std::optional<KeyedTargetRow> m_keyedRow;
+    std::optional<converter::RowMatch> m_rowMatch;
     qint64 m_recordCount = 0;
     qint64 m_recordCountRead = 0;
     qint64 m_converted = 0;

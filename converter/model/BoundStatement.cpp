@@ -17,4 +17,30 @@ StatementWriter &StatementWriter::value(const vb::Variant &value, int adoType)
     return *this;
 }
 
+StatementWriter &StatementWriter::equals(const QString &column, const vb::Variant &value, int adoType)
+{
+    const QStringList pieces = ado::SqlDialect(m_syntax.dialect).exactEquality(column, adoType);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            this->value(value, adoType);
+        *this << pieces.at(i);
+    }
+    return *this;
+}
+
+StatementWriter &StatementWriter::matches(const RowMatch &match, const QString &qualifier)
+{
+    equals(qualifier + m_syntax.name(match.keyColumn), match.key.value, match.key.type);
+    for (qsizetype i = 0; i < match.columns.size(); ++i) {
+        const ado::Parameter &value = match.values.at(i);
+        const QString column = qualifier + m_syntax.name(match.columns.at(i));
+        *this << QStringLiteral(" AND ");
+        if (value.value.isNull() || value.value.isEmpty())
+            *this << column + QStringLiteral(" IS NULL");
+        else
+            equals(column, value.value, value.type);
+    }
+    return *this;
+}
+
 } // namespace converter

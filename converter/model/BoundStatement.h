@@ -27,15 +27,28 @@ struct BoundStatement
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// What finds the target row of a record: the job's key column with the record's key value,
+// and where several rows hold that key, further target columns with the values the record
+// gives them, each in the type of its column. The columns are compared exactly (texts in
+// their case, accents and blanks); a Null key finds no row, a Null of the others finds the
+// rows where the column is Null.
+struct RowMatch
+{
+    QString keyColumn;
+    ado::Parameter key;
+    QStringList columns;
+    QList<ado::Parameter> values;
+};
+
 // One source row through a job's mapping as the target receives it: the target columns
 // that have a source, each with its value bound in the column's type, and, for an UPDATE,
-// the key that finds the target row. The statement texts are made from it on demand.
+// what finds the target row. The statement texts are made from it on demand.
 struct TargetRow
 {
     QString table;              // the target table as named
     QStringList columns;        // the target columns as named
     QList<ado::Parameter> values;
-    ado::Parameter key;         // the UPDATE's key value, in the type of the key column
+    RowMatch match;             // the UPDATE's row
 };
 
 // Builds a BoundStatement piece by piece: SQL text goes into both forms, a value becomes
@@ -48,6 +61,12 @@ public:
     StatementWriter &operator<<(const QString &sql);
     // adoType tells the store how to bind a Null.
     StatementWriter &value(const vb::Variant &value, int adoType);
+    // The condition that the column (quoted, with its table where wanted) holds exactly the
+    // value, whatever its collation (ado::SqlDialect::exactEquality); a Null finds no row.
+    StatementWriter &equals(const QString &column, const vb::Variant &value, int adoType);
+    // The conditions of a match, joined by AND; the key's column and the others are quoted
+    // and prefixed with qualifier (the table and a dot, or nothing).
+    StatementWriter &matches(const RowMatch &match, const QString &qualifier);
 
     BoundStatement statement() const { return m_statement; }
 

@@ -111,10 +111,17 @@ public:
     // the key of the current row of sourceRows, by which the row was found.
     converter::TargetRow scriptedRow(ado::Recordset &targetRows, ado::Recordset *sourceRows, bool insert);
     converter::BoundStatement rowStatement(const converter::TargetRow &row, bool insert);
+    // The key of the current row of sourceRows, which finds its target row.
+    converter::RowMatch recordKey(ado::Recordset *sourceRows) const;
+    // The target row that the current row of sourceRows names among several that hold its
+    // key: the key, and every other target column of the mapping with the value the mapping
+    // gives it, but for floating-point numbers (and long values where the target store cannot
+    // compare them).
+    converter::RowMatch recordMatch(ado::Recordset *sourceRows);
 
 private:
-    // The key value of an UPDATE: the source row's, in the type of the target's key column.
-    ado::Parameter keyOf(const ado::Fields &sourceFields) const;
+    // The key of an UPDATE: the source row's value, in the type of the target's key column.
+    converter::RowMatch keyOf(const ado::Fields &sourceFields) const;
 
     QPointer<CConverter> m_converter;
     CJobItem *m_source = nullptr;

@@ -157,6 +157,11 @@ public:
     // The same search with its values bound, as a run opens it. `targetSyntax`: the target
     // store's syntax, when the caller holds it (a run asks for every record).
     converter::BoundStatement targetSearch(QString &error, const converter::StoreSyntax *targetSyntax = nullptr);
+    // The rows of the item's table that the match finds, and how many they are; the search
+    // names the match's columns as the key of the rows it opens. Raises on names the store
+    // cannot quote.
+    converter::BoundStatement rowSearch(const converter::RowMatch &match, const converter::StoreSyntax &syntax) const;
+    converter::BoundStatement rowCount(const converter::RowMatch &match, const converter::StoreSyntax &syntax) const;
     // Empties the item's object as far as its filter reaches; "ALL" for Outlook.
     QString GetDeleteSQL();
     // Inside the library: KeyFieldBracket becomes the quote of the key column's type, so
@@ -191,6 +196,8 @@ private:
     bool isIncluded(const CJobItemColumn *column) const;
     // The item's object name as a plain file name of its text store.
     QString textFileName(bool cut) const;
+    converter::BoundStatement rowsMatching(const QString &head, const converter::RowMatch &match,
+                                           const converter::StoreSyntax &syntax) const;
 
     int m_direction = 0;
     QString m_itemObjectName;

@@ -64,14 +64,9 @@ converter::BoundStatement CJobItem::targetSearch(QString &error, const converter
                     throw vb::Error(vb::ObjectVariableNotSet);
                 return plainStatement(vb::CStr(m_scriptControl->Run(QStringLiteral("drSQLSearchResult"))));
             }
-            const QString table = targetSyntax.name(target->ItemObjectName());
-            converter::StatementWriter search(targetSyntax);
-            search << QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE  ") + table + u'.'
-                          + targetSyntax.name(target->KeyField) + QStringLiteral(" = ");
-            search.value(sourceKeyValue(), target->GetColumnFieldType(target->KeyField));
-            converter::BoundStatement statement = search.statement();
-            statement.rowKey = QStringList{target->KeyField};
-            return statement;
+            const int keyType = target->GetColumnFieldType(target->KeyField);
+            return target->rowSearch({target->KeyField, ado::Parameter{sourceKeyValue(), keyType}, {}, {}},
+                                     targetSyntax);
         }
 
         if (m_columns->Count() == 0)
@@ -97,6 +92,30 @@ converter::BoundStatement CJobItem::targetSearch(QString &error, const converter
         vb::PendingError::clear();
         return {};
     }
+}
+
+converter::BoundStatement CJobItem::rowSearch(const converter::RowMatch &match,
+                                              const converter::StoreSyntax &syntax) const
+{
+    converter::BoundStatement statement = rowsMatching(QStringLiteral("SELECT * FROM "), match, syntax);
+    statement.rowKey = QStringList{match.keyColumn} + match.columns;
+    return statement;
+}
+
+converter::BoundStatement CJobItem::rowCount(const converter::RowMatch &match,
+                                             const converter::StoreSyntax &syntax) const
+{
+    return rowsMatching(QStringLiteral("SELECT COUNT(*) FROM "), match, syntax);
+}
+
+converter::BoundStatement CJobItem::rowsMatching(const QString &head, const converter::RowMatch &match,
+                                                 const converter::StoreSyntax &syntax) const
+{
+    const QString table = syntax.name(m_itemObjectName);
+    converter::StatementWriter statement(syntax);
+    statement << head + table + QStringLiteral(" WHERE  ");
+    statement.matches(match, table + u'.');
+    return statement.statement();
 }
 
 QString CJobItem::outlookItemSearch(const converter::StoreSyntax &targetSyntax) const

@@ -13,6 +13,7 @@
 #include "converter/model/StoreSyntax.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/Field.h"
+#include "platform/ado/FieldInfo.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/ValueConversion.h"
@@ -111,7 +112,7 @@ converter::TargetRow CJob::targetRow(ado::Recordset *sourceRows, bool insert)
         row.values.append(ado::Parameter{columnValue(value, *column), column->FieldType});
     }
     if (!insert)
-        row.key = keyOf(*fields);
+        row.match = keyOf(*fields);
     return row;
 }
 
@@ -130,15 +131,40 @@ converter::TargetRow CJob::scriptedRow(ado::Recordset &targetRows, ado::Recordse
         row.values.append(ado::Parameter{field.value(), field.type()});
     }
     if (!insert)
-        row.key = keyOf(*sourceRows->fields());
+        row.match = keyOf(*sourceRows->fields());
     return row;
 }
 
-ado::Parameter CJob::keyOf(const ado::Fields &sourceFields) const
+converter::RowMatch CJob::keyOf(const ado::Fields &sourceFields) const
 {
     const int keyType = m_dest->GetColumnFieldType(m_dest->KeyField);
     const vb::Variant value = sourceFields.Item(vb::Variant(m_source->KeyField))->value();
-    return ado::Parameter{converter::keyValueForColumn(value, keyType), keyType};
+    return converter::RowMatch{m_dest->KeyField, ado::Parameter{converter::keyValueForColumn(value, keyType), keyType},
+                               {}, {}};
+}
+
+converter::RowMatch CJob::recordKey(ado::Recordset *sourceRows) const
+{
+    if (!sourceRows)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    return keyOf(*sourceRows->fields());
+}
+
+converter::RowMatch CJob::recordMatch(ado::Recordset *sourceRows)
+{
+    converter::TargetRow row = targetRow(sourceRows, false);
+    const ado::SqlDialect dialect(converter::StoreSyntax::of(m_dest->Database()).dialect);
+    for (qsizetype i = 0; i < row.columns.size(); ++i) {
+        const QString &column = row.columns.at(i);
+        const int type = row.values.at(i).type;
+        // Numbers of floating point may not read back bit for bit: they tell no row.
+        if (column.compare(m_dest->KeyField, Qt::CaseInsensitive) == 0 || ado::isApproximateType(type)
+            || (ado::isLongType(type) && !dialect.canCompareLongColumns()))
+            continue;
+        row.match.columns.append(column);
+        row.match.values.append(row.values.at(i));
+    }
+    return row.match;
 }
 
 converter::BoundStatement CJob::rowStatement(ado::Recordset *sourceRows, bool insert)
@@ -174,9 +200,8 @@ converter::BoundStatement CJob::rowStatement(const converter::TargetRow &row, bo
         if (i + 1 < row.values.size())
             statement << QStringLiteral(",");
     }
-    statement << u' ' + CrLf + CrLf + QStringLiteral(" WHERE ") + CrLf + Tab + table + u'.'
-                     + syntax.name(m_dest->KeyField) + QStringLiteral(" = ");
-    statement.value(row.key.value, row.key.type);
+    statement << u' ' + CrLf + CrLf + QStringLiteral(" WHERE ") + CrLf + Tab;
+    statement.matches(row.match, table + u'.');
     return statement.statement();
 }
 

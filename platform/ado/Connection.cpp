@@ -267,7 +267,7 @@ Recordset *Connection::Execute(const QString &commandText, const Parameters &par
     return nullptr;
 }
 
-void Connection::writeRow(const QString &statement, const Parameters &parameters)
+qint64 Connection::writeRow(const QString &statement, const Parameters &parameters)
 {
     GroupedTransaction *group = provider().group();
     if (group)
@@ -276,6 +276,7 @@ void Connection::writeRow(const QString &statement, const Parameters &parameters
     delete Execute(statement, parameters, affected);
     if (group)
         group->rowWritten();
+    return affected.isNumber() ? qint64(vb::CDbl(affected)) : -1;
 }
 
 void Connection::insertRow(const QString &table, const QStringList &columns, const Parameters &values)

@@ -73,8 +73,9 @@ public:
     ado::Recordset *Execute(const QString &CommandText, const Parameters &parameters, vb::Variant &RecordsAffected);
     // A statement that writes one row of a run (an UPDATE found by key, say), with "?" where
     // values go. Inside a WriteGroup it is a row of the group: it commits with the group's
-    // others, and a failure takes back this row alone.
-    void writeRow(const QString &statement, const Parameters &parameters);
+    // others, and a failure takes back this row alone. Answers the rows the statement found,
+    // -1 where the store does not tell.
+    qint64 writeRow(const QString &statement, const Parameters &parameters);
     // Inserts one row of a run: the named columns get the values in their order, each bound
     // as its parameter's type says. Inside a WriteGroup the row may wait to go to the store
     // with the next ones in one statement; a failure found then comes through the group's

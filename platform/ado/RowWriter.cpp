@@ -37,6 +37,10 @@ RowWriter::RowWriter(Provider &provider, const QString &table, const QList<Field
     // When the provider names base tables, a field without one is an expression.
     for (const FieldInfo &f : fields)
         m_isColumn.append(!m_fieldsKnowTables || f.baseTable.compare(m_table, Qt::CaseInsensitive) == 0);
+    // A row is found by the values it holds exactly, whatever the collation of its columns:
+    // another row whose text differs only in case, accents or blanks is another row.
+    for (const FieldInfo &f : fields)
+        m_timesBound.append(int(provider.dialect().exactEquality(f.name, f.type).size()) - 1);
     m_key = identifyingFields(provider.cachedPrimaryKey(table));
     m_keyIsPrimary = !m_key.isEmpty();
     // A table without a key of its own: the caller found the row by these columns, and
@@ -147,8 +151,12 @@ QString RowWriter::where(const QList<int> &columns, const QList<vb::Variant> &or
 {
     QStringList conditions;
     for (int i : columns) {
-        const QString name = m_provider.quoteIdentifier(column(i));
-        conditions.append(name + (isNull(originals.at(i)) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?")));
+        if (isNull(originals.at(i)))
+            conditions.append(m_provider.quoteIdentifier(column(i)) + QStringLiteral(" IS NULL"));
+        else
+            conditions.append(m_provider.dialect()
+                                  .exactEquality(m_provider.quoteIdentifier(column(i)), m_fields.at(i).type)
+                                  .join(u'?'));
     }
     return conditions.join(QStringLiteral(" AND "));
 }
@@ -156,8 +164,11 @@ QString RowWriter::where(const QList<int> &columns, const QList<vb::Variant> &or
 void RowWriter::whereValues(const QList<int> &columns, const QList<vb::Variant> &originals, QVariantList &values) const
 {
     for (int i : columns) {
-        if (!isNull(originals.at(i)))
-            values.append(bound(originals.at(i), i));
+        if (isNull(originals.at(i)))
+            continue;
+        const QVariant value = bound(originals.at(i), i);
+        for (int n = 0; n < m_timesBound.at(i); ++n)
+            values.append(value);
     }
 }
 

@@ -22,7 +22,7 @@ class WriteStatement;
 // table's primary key when the recordset holds all key columns; else by the key columns its
 // caller names (those by which it found the row); else, and where several rows hold that
 // key, by all its original values but floating-point numbers, which may not read back bit
-// for bit (NULL compared with IS NULL).
+// for bit (NULL compared with IS NULL). Texts compare exactly, whatever their collation.
 // Finding no row or several is an error; a change without the primary key is counted
 // first, so several rows are never changed.
 //
@@ -106,6 +106,9 @@ private:
     QList<FieldInfo> m_fields;
     bool m_fieldsKnowTables = false;
     QList<bool> m_isColumn;
+    // For each field, how often the condition that its column holds a value binds the value
+    // (SqlDialect::exactEquality).
+    QList<int> m_timesBound;
     QStringList m_rowKey;
     QList<int> m_key;             // the fields that find a row, none when the originals do
     bool m_keyIsPrimary = false;  // a row is found by its primary key: no count needed

@@ -4,6 +4,7 @@
 
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/CatalogTypes.h"
+#include "platform/ado/FieldInfo.h"
 
 namespace ado {
 
@@ -156,6 +157,10 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
     const QString decimal = QStringLiteral("DECIMAL(%1,%2)").arg(precision).arg(scale);
     const bool pg = m_kind == PostgreSql, my = m_kind == MySql, ms = m_kind == SqlServer,
                ora = m_kind == Oracle, fb = m_kind == Firebird, lite = m_kind == Sqlite;
+    // MariaDB's default collations take "a", "A", "á" and "a " for the same text: the texts of
+    // a new table keep apart what differs (a key of "com" and "com " included), and any
+    // character they are given; CHAR, which drops the blanks at the end, pads them.
+    const QString exactTexts = QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin");
     switch (c.type) {
     case adTinyInt: case adUnsignedTinyInt:
         return (pg || fb || ora) ? QStringLiteral("SMALLINT") : QStringLiteral("TINYINT");
@@ -195,10 +200,12 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
         return pg ? QStringLiteral("BYTEA") : ms ? QStringLiteral("VARBINARY(MAX)") : my ? QStringLiteral("LONGBLOB")
              : fb ? QStringLiteral("BLOB SUB_TYPE BINARY") : QStringLiteral("BLOB");
     case adChar: case adWChar:
-        return ms ? QStringLiteral("NCHAR(%1)").arg(size) : QStringLiteral("CHAR(%1)").arg(size);
+        return ms ? QStringLiteral("NCHAR(%1)").arg(size)
+             : my ? QStringLiteral("CHAR(%1) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin").arg(size)
+                  : QStringLiteral("CHAR(%1)").arg(size);
     case adLongVarChar: case adLongVarWChar:
-        return ms ? QStringLiteral("NVARCHAR(MAX)") : my ? QStringLiteral("LONGTEXT") : ora ? QStringLiteral("CLOB")
-             : fb ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
+        return ms ? QStringLiteral("NVARCHAR(MAX)") : my ? QStringLiteral("LONGTEXT") + exactTexts
+             : ora ? QStringLiteral("CLOB") : fb ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("TEXT");
     default:
         break;
     }
@@ -206,7 +213,7 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
     if (size > 8000 && (ms || my || ora || fb))
         return columnType(ColumnDefinition{c.name, adLongVarWChar});
     return ms ? QStringLiteral("NVARCHAR(%1)").arg(size) : ora ? QStringLiteral("NVARCHAR2(%1)").arg(qMin(size, 2000))
-                                                          : QStringLiteral("VARCHAR(%1)").arg(size);
+         : my ? QStringLiteral("VARCHAR(%1)").arg(size) + exactTexts : QStringLiteral("VARCHAR(%1)").arg(size);
 }
 
 QString SqlDialect::autoIncrementColumn(const QString &quotedName, const ColumnDefinition &c, bool primaryKey) const
@@ -237,6 +244,54 @@ QString SqlDialect::autoIncrementColumn(const QString &quotedName, const ColumnD
         return quotedName + u' ' + type + QStringLiteral(" IDENTITY(%1,%2) NOT NULL").arg(seed).arg(increment);
     default:
         return QString();
+    }
+}
+
+QStringList SqlDialect::exactEquality(const QString &column, int adoType) const
+{
+    const QString equals = column + QStringLiteral(" = ");
+    if (!isTextType(adoType) || adoType == adGUID)
+        return {equals, QString()};
+    const bool fixed = adoType == adChar || adoType == adWChar;
+    // The column's own comparison comes first, so that an index on the column finds the
+    // candidates; the second one keeps those that hold exactly the value.
+    const QString exactly = QStringLiteral(" AND ");
+    switch (m_kind) {
+    case Sqlite:
+        return {equals, exactly + equals, QStringLiteral(" COLLATE BINARY")};
+    case PostgreSql:
+        // A CHAR column keeps its own comparison, which pads with blanks (a deterministic
+        // collation compares case and accents exactly); with COLLATE it would be a text.
+        if (fixed)
+            return {equals, QString()};
+        return {equals, exactly + equals, QStringLiteral(" COLLATE \"C\"")};
+    case MySql: {
+        // The server's default collations take "a", "A", "á" and "a " for the same text.
+        // Texts are compared as their UTF-8 bytes; those of a CHAR column, which the server
+        // hands out without the blanks at their end, in the binary collation, which pads them.
+        const QString asUtf8 = QStringLiteral(" USING utf8mb4)");
+        if (fixed) {
+            const QString binary = asUtf8 + QStringLiteral(" COLLATE utf8mb4_bin");
+            return {equals, exactly + QStringLiteral("CONVERT(") + column + binary + QStringLiteral(" = CONVERT("),
+                    binary};
+        }
+        const QString bytes = asUtf8 + QStringLiteral(" AS BINARY)");
+        return {equals, exactly + QStringLiteral("CAST(CONVERT(") + column + bytes + QStringLiteral(" = CAST(CONVERT("),
+                bytes};
+    }
+    case Firebird: {
+        // Firebird compares texts as if blanks padded them, and in the column's collation.
+        // As UTF-8 texts of the collation UTF8 they compare by their characters; a mark
+        // behind each counts the blanks at their end. A long text compares as it is.
+        if (isLongType(adoType))
+            return {equals, QString()};
+        const QString asUtf8 = QStringLiteral(" AS VARCHAR(8191) CHARACTER SET UTF8)");
+        const QString mark = fixed ? QString() : QStringLiteral(" || '|'");
+        return {equals, exactly + QStringLiteral("CAST(") + column + asUtf8 + mark + QStringLiteral(" = CAST("),
+                asUtf8 + mark};
+    }
+    default:
+        return {equals, QString()};
     }
 }
 

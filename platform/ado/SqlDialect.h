@@ -68,6 +68,12 @@ public:
     bool takesColumnAliases() const { return m_kind != Access; }
     // Comparing long columns in a WHERE clause is refused by some systems.
     bool canCompareLongColumns() const { return m_kind != SqlServer && m_kind != Oracle && m_kind != Access; }
+    // The condition that a column of the ADO type holds exactly the value: a text counts its
+    // case, its accents and the blanks at its end, whatever the column's collation (a column
+    // of fixed length compares as its blanks pad it). Given as the pieces between which the
+    // value goes, as "?" or as a literal: the condition binds the value once less than it
+    // has pieces. A Null value holds for no row.
+    QStringList exactEquality(const QString &quotedColumn, int adoType) const;
 
 private:
     static QString stripSemicolon(const QString &select);

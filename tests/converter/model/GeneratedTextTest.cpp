@@ -131,15 +131,25 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
         const QString head = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE  ") + table + u'.' + key
                              + QStringLiteral(" = ");
 
+        // MySQL compares a text key by its bytes as well, whatever the column's collation.
+        const auto exactly = [&](const QString &value) {
+            return mySql ? QStringLiteral(" AND CAST(CONVERT(%1 USING utf8mb4) AS BINARY) = CAST(CONVERT(%2 USING "
+                                          "utf8mb4) AS BINARY)")
+                               .arg(table + u'.' + key, value)
+                         : QString();
+        };
+
         QString error = QStringLiteral("alt");
-        EXPECT_EQ(target()->GenerateSQLInsertRecord(error), head + c.literal) << c.name;
+        EXPECT_EQ(target()->GenerateSQLInsertRecord(error), head + c.literal + exactly(c.literal)) << c.name;
         EXPECT_EQ(error, QString()) << c.name;
         const converter::BoundStatement search = target()->targetSearch(error);
-        EXPECT_EQ(search.sql, head + u'?') << c.name;
-        ASSERT_EQ(search.parameters.size(), 1) << c.name;
-        EXPECT_TRUE(search.parameters.at(0).value.isIdenticalTo(c.bound))
-            << c.name << ": " << qPrintable(search.parameters.at(0).value.typeName());
-        EXPECT_EQ(search.parameters.at(0).type, c.keyType) << c.name;
+        EXPECT_EQ(search.sql, head + u'?' + exactly(QStringLiteral("?"))) << c.name;
+        ASSERT_EQ(search.parameters.size(), mySql ? 2 : 1) << c.name;
+        for (const ado::Parameter &parameter : search.parameters) {
+            EXPECT_TRUE(parameter.value.isIdenticalTo(c.bound))
+                << c.name << ": " << qPrintable(parameter.value.typeName());
+            EXPECT_EQ(parameter.type, c.keyType) << c.name;
+        }
     }
 }
 
@@ -231,7 +241,9 @@ TEST_F(GeneratedTextTest, MySqlRowStatementsNameTargetColumnsAndBindValues)
                              " VALUES \r\n (\r\n\t'O\\'Neil',\r\n\t1234.50,\r\n\tNULL,\r\n\tNULL)\r\n"));
     EXPECT_EQ(job->GenerateUpdateInsertSQLFieldValues(&sourceRows, false, dbtMySQL),
               QStringLiteral(" UPDATE `Kunden Ziel`\r\n SET \r\n \r\n\t`Name` = 'O\\'Neil',\r\n\t`Betrag` = 1234.50,\r\n"
-                             "\t`Datum` = NULL,\r\n\t`Aktiv` = NULL \r\n\r\n WHERE \r\n\t`Kunden Ziel`.`Name` = 'O\\'Neil'"));
+                             "\t`Datum` = NULL,\r\n\t`Aktiv` = NULL \r\n\r\n WHERE \r\n\t`Kunden Ziel`.`Name` = 'O\\'Neil'"
+                             " AND CAST(CONVERT(`Kunden Ziel`.`Name` USING utf8mb4) AS BINARY)"
+                             " = CAST(CONVERT('O\\'Neil' USING utf8mb4) AS BINARY)"));
 
     // The bound form is one text for every row; the values keep their kinds.
     const converter::BoundStatement insert = job->rowStatement(&sourceRows, true);

@@ -386,10 +386,12 @@ TEST_F(StatementTextTest, CreateTableTextsOfTheTypeTable)
                                      ")\r\n")},
         {&MySql, QStringLiteral("CREATE TABLE `Kunden Ziel`(\r\n"
                                 "        `Nr`                   INTEGER\r\n"
-                                "        ,`Name`                VARCHAR(40)\r\n"
+                                "        ,`Name`                VARCHAR(40)"
+                                " CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin\r\n"
                                 "        ,`Betrag`              DOUBLE PRECISION\r\n"
                                 "        ,`Ein_sehr_langer_Spaltenname_der_weiter_reicht` DATETIME\r\n"
-                                "        ,`Memo`                LONGTEXT\r\n"
+                                "        ,`Memo`                LONGTEXT"
+                                " CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin\r\n"
                                 ")\r\n")},
         {&Excel, QStringLiteral("CREATE TABLE [Kunden Ziel](\r\n"
                                 "        [Nr]                   TEXT\r\n"

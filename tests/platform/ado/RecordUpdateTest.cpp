@@ -185,6 +185,32 @@ TEST_P(RecordUpdate, RowsWithoutKeyAreNotFoundByTheirApproximateNumbers)
     EXPECT_EQ(count("upd_approx", "name = 'd' AND n = 4"), 2) << "a refused change must not touch any row";
 }
 
+// Texts that a column's collation takes for the same (MariaDB's default one ignores case,
+// accents and blanks at the end; Firebird pads with blanks) are different rows all the same:
+// a row of a table without primary key is found by the texts it holds exactly.
+TEST_P(RecordUpdate, RowsWithoutKeyAreFoundByTheirExactTexts)
+{
+    // A CHAR column, which pads its texts with blanks, compares them padded.
+    createTable("upd_exact", "name VARCHAR(40), code CHAR(6), n INTEGER");
+    const QStringList names = {QStringLiteral("com"), QStringLiteral("COM"), QStringLiteral("com "),
+                               QStringLiteral("cöm")};
+    for (const QString &name : names) {
+        Recordset insert;
+        insert.Open(QStringLiteral("INSERT INTO upd_exact (name, code, n) VALUES (?, ?, 1)"),
+                    {{vb::Variant(name), adVarWChar}, {vb::Variant(name), adWChar}}, m_connection.get());
+    }
+    for (qsizetype changed = 1; changed <= names.size(); ++changed) {
+        // Whichever of them the collation lets come first: that row alone changes.
+        auto rs = openRows(QStringLiteral("SELECT * FROM upd_exact WHERE n = 1"));
+        ASSERT_FALSE(rs->isEof());
+        set(*rs, "n", vb::Variant(qint32(2)));
+        EXPECT_NO_THROW(rs->Update()) << qPrintable(u'[' + vb::CStr(get(*rs, "name")) + u']');
+        rs->Close();
+        ASSERT_EQ(count("upd_exact", "n = 2"), changed);
+    }
+    EXPECT_EQ(count("upd_exact", "n = 2"), names.size()) << "each row changed once";
+}
+
 TEST_P(RecordUpdate, AConstraintViolationReachesTheCallerAsText)
 {
     createTable("upd_unique", "id INTEGER NOT NULL PRIMARY KEY, code VARCHAR(10) NOT NULL");
