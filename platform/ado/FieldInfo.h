@@ -21,6 +21,10 @@ struct DRC_ADO_EXPORT FieldInfo
     QString baseColumn;
     bool autoIncrement = false;
     bool nullable = true;
+    // A whole-number column that the store declares as its Boolean (MariaDB's BOOLEAN, which
+    // is TINYINT(1)): a truth value goes there as 1 or 0, as the store's own TRUE is, not as
+    // VB's True (-1), which its comparison with TRUE would not find.
+    bool holdsTruth = false;
 
     bool operator==(const FieldInfo &) const = default;
 };

@@ -152,7 +152,11 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
         column.nullable = field.requiredStatus() != QSqlField::Required;
         column.attributes = odbc::columnAttributes(stmt, i);
         column.attributes.autoIncrement = column.attributes.autoIncrement || field.isAutoValue();
-        result.append(fieldInfo(column));
+        FieldInfo info = fieldInfo(column);
+        if ((info.type == adTinyInt || info.type == adUnsignedTinyInt) && dialect().kind() == SqlDialect::MySql
+            && !info.baseTable.isEmpty())
+            info.holdsTruth = declaredBooleans(info.baseTable).contains(info.baseColumn.toLower());
+        result.append(info);
     }
     return result;
 }
@@ -181,6 +185,32 @@ FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
     info.baseColumn = attributes.baseColumn.isEmpty() ? info.name : attributes.baseColumn;
     applyTypeDefaults(info);
     return info;
+}
+
+const QSet<QString> &OdbcProvider::declaredBooleans(const QString &table)
+{
+    auto it = m_declaredBooleans.constFind(table);
+    if (it != m_declaredBooleans.constEnd())
+        return *it;
+    QSet<QString> columns;
+    QSqlQuery query = newQuery();
+    // The width of a TINYINT shows only in the declared type; a table of another database
+    // than the connection's is not looked for.
+    if (prepare(query, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                      "AND TABLE_NAME = ? AND COLUMN_TYPE LIKE 'tinyint(1)%'"))) {
+        query.addBindValue(bindable(table));
+        if (run(query)) {
+            while (query.next())
+                columns.insert(query.value(0).toString().toLower());
+        }
+    }
+    return *m_declaredBooleans.insert(table, columns);
+}
+
+void OdbcProvider::schemaChanged()
+{
+    Provider::schemaChanged();
+    m_declaredBooleans.clear();
 }
 
 QList<SchemaTable> OdbcProvider::tables()

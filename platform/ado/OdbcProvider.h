@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
+
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/Provider.h"
 
@@ -50,6 +53,7 @@ public:
     // Whether the server warns of values it keeps only in part (MariaDB without strict mode;
     // in strict mode it refuses them).
     bool warnsOfValues() const { return dialect().kind() == SqlDialect::MySql && !m_strict; }
+    void schemaChanged() override;
     bool needsRowSavepoints() const override { return dialect().kind() == SqlDialect::PostgreSql; }
     bool transactionLost() override;
     void endFailedRead() override;
@@ -82,6 +86,9 @@ protected:
 
 private:
     bool isDiskFull(const odbc::ErrorCode &code, const QString &error) const;
+    // The columns of a MariaDB table declared TINYINT(1), its Boolean, by their names in lower
+    // case: the driver reports them as any TINYINT. Remembered per table until the schema changes.
+    const QSet<QString> &declaredBooleans(const QString &table);
 
     // What the code of the failure looked at last tells of the connection; unknown where none
     // was looked at since isUnusable last asked.
@@ -94,6 +101,7 @@ private:
     TextReading m_textReading = TextReading::ByDriver;
     bool m_strict = true;
     FailureClass m_failureClass = FailureClass::Unknown;
+    QHash<QString, QSet<QString>> m_declaredBooleans;
 };
 
 } // namespace ado

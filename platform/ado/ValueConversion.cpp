@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FieldInfo.h"
@@ -371,6 +372,17 @@ bool booleanFrom(const QVariant &value, bool &result)
     return false;
 }
 
+// The number that a column holding truth values as numbers gets for a truth value: a
+// Boolean, or a text that names one ("True", "False"). A number, or a text of one, is not
+// taken for one: such a column holds other small numbers too, and they stay as they are.
+std::optional<qint16> truthAsNumber(const vb::Variant &value)
+{
+    double number = 0;
+    if (value.type() == vb::vbBoolean || (value.isString() && !vb::parseNumber(value.stringValue(), number)))
+        return qint16(vb::CBool(value) ? 1 : 0);
+    return std::nullopt;
+}
+
 [[noreturn]] void raiseDoesNotFit(const vb::Variant &value, const FieldInfo &field)
 {
     QString shown;
@@ -443,6 +455,10 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
     if (value.isEmpty() || value.isNull())
         return vb::Variant::null();
     try {
+        if (field.holdsTruth) {
+            if (const std::optional<qint16> truth = truthAsNumber(value))
+                return field.type == adUnsignedTinyInt ? vb::Variant(quint8(*truth)) : vb::Variant(*truth);
+        }
         switch (field.type) {
         case adBoolean:
             return vb::Variant(vb::CBool(value));

@@ -30,8 +30,9 @@ DRC_ADO_EXPORT bool roundedByDouble(const vb::Variant &value);
 DRC_ADO_EXPORT bool lostBySingle(const vb::Variant &value);
 
 // A value assigned to a field, converted to the field's type as ADO converts it
-// (regional settings apply to texts). Empty becomes Null. A value that does not fit
-// raises error -2147217887 naming the field.
+// (regional settings apply to texts). Empty becomes Null. A truth value for a column that
+// holds truth values as numbers (FieldInfo::holdsTruth) becomes 1 or 0. A value that does not
+// fit raises error -2147217887 naming the field.
 DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
 
 // How dates are handed to a driver.

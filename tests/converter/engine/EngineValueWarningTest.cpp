@@ -93,9 +93,10 @@ protected:
 };
 
 // What the run log says of a record's column.
-QRegularExpression warning(int record, const char *column, const QString &text)
+QRegularExpression warning(int record, const char *column, const QString &text, const QString &table = Table)
 {
-    return QRegularExpression(QStringLiteral("Warnung: Tabelle „Engine_Werte“, Datensatz %1, Spalte „%2“: %3")
+    return QRegularExpression(QStringLiteral("Warnung: Tabelle „%1“, Datensatz %2, Spalte „%3“: %4")
+                                  .arg(table)
                                   .arg(record)
                                   .arg(QLatin1String(column), QRegularExpression::escape(text)),
                               QRegularExpression::CaseInsensitiveOption);
@@ -158,6 +159,154 @@ INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest,
                                            TargetCase{"Postgres", Kind::PostgresDsn, "REAL", false},
                                            TargetCase{"Firebird", Kind::Interbase, "FLOAT", true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Whatever a MariaDB target's FLOAT and Boolean columns get, from a column of any kind of
+// source or from the record's script, on either page: a number that single precision holds
+// only as 0 is named, and true arrives as the server's TRUE (1), which its own comparison
+// finds, in a column declared BOOLEAN (TINYINT(1)) as in one declared BIT(1).
+struct OriginCase
+{
+    const char *name;
+    Kind source;           // a database source, unless fileType names a file store
+    int fileType = 0;      // dbtExcel, dbtParadox
+    int language = 0;      // the record's script makes the values, not the source's columns
+    // The smallest number the source holds that a Single holds only as 0: Firebird refuses
+    // the denormal ones.
+    const char *tiny = "4.94065645841247E-324";
+};
+
+class MariaDbTargetTest : public TargetTest,
+                          public ::testing::WithParamInterface<std::tuple<OriginCase, Kind>>
+{
+protected:
+    const OriginCase &origin() const { return std::get<0>(GetParam()); }
+
+    void TearDown() override
+    {
+        TargetTest::TearDown();
+        if (m_sourceMade && origin().fileType == 0)
+            tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), SourceTable)});
+    }
+
+    // Configures the source; "" or why its kind is not here.
+    QString configureSource()
+    {
+        CDatabase &source = *m_project.SourceDataBase();
+        switch (origin().fileType) {
+        case dbtExcel:
+            source.setDatabaseType(dbtExcel);
+            source.DatabaseFileName = m_dir.filePath(QStringLiteral("Quelle.xlsx"));
+            return QString();
+        case dbtParadox:
+            source.setDatabaseType(dbtParadox);
+            source.DatabaseFileName = m_dir.filePath(QStringLiteral("Tabellen"));
+            QDir().mkpath(source.DatabaseFileName);
+            return QString();
+        default:
+            return configure(source, origin().source, m_dir, QStringLiteral("quelle.mdb"));
+        }
+    }
+
+    // The source's statements run through a connection of their own: a file store is
+    // written as its provider writes the format.
+    void fillSource(const QStringList &statements)
+    {
+        CDatabase &source = *m_project.SourceDataBase();
+        if (origin().fileType == 0) {
+            execAll(source, statements);
+            return;
+        }
+        ado::Connection connection;
+        connection.setMode(ado::adModeReadWrite);
+        connection.Open(source.ConnectionString());
+        for (const QString &statement : statements)
+            delete connection.Execute(statement);
+        connection.Close();
+    }
+
+    // The numbers of the target's rows that the condition finds, by the server's comparison.
+    QStringList rowsWhere(const QString &condition)
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        const QString table = quotedTable();
+        return whileOpen(target, [&] {
+            QStringList found;
+            std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
+                QStringLiteral("SELECT nr FROM %1 WHERE %2 ORDER BY nr").arg(table, condition)));
+            for (; !rows->isEof(); rows->MoveNext())
+                found << vb::CStr(rows->value(0));
+            return found;
+        });
+    }
+
+    static inline const QString SourceTable = QStringLiteral("Engine Herkunft");
+    bool m_sourceMade = false;
+};
+
+TEST_P(MariaDbTargetTest, TheTinyNumberIsNamedAndTrueIsTrue)
+{
+    const OriginCase &c = origin();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    for (const QString &reason : {configureSource(), configure(target, std::get<1>(GetParam()), m_targetDir,
+                                                              QStringLiteral("ziel.mdb"))}) {
+        if (!reason.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(reason);
+    }
+    m_table = QStringLiteral("Engine_Herkunft");
+    m_sourceMade = true;
+    TearDown();
+    // A workbook not written yet is quoted as its provider quotes.
+    const QString table = c.fileType ? u'"' + SourceTable + u'"' : quoted(*m_project.SourceDataBase(), SourceTable);
+    const bool scripted = c.language != 0;
+    // A script makes the first record's values from others.
+    fillSource({QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, d %2, w BOOLEAN, b BOOLEAN)")
+                    .arg(table, c.fileType ? QStringLiteral("DOUBLE") : QStringLiteral("DOUBLE PRECISION")),
+                QStringLiteral("INSERT INTO %1 VALUES (1, %2, %3, %3)")
+                    .arg(table, scripted ? QStringLiteral("1.5") : QLatin1String(c.tiny),
+                         scripted ? QStringLiteral("FALSE") : QStringLiteral("TRUE")),
+                QStringLiteral("INSERT INTO %1 VALUES (2, 1.5, FALSE, FALSE)").arg(table)});
+    execAll(target, {QStringLiteral("CREATE TABLE Engine_Herkunft (nr INTEGER NOT NULL PRIMARY KEY, d FLOAT, "
+                                    "w BOOLEAN, b BIT(1))")});
+    makeJobs(SourceTable);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    ASSERT_EQ(job()->JobDest()->ItemObjectName(), m_table);
+    if (c.language == sclVBScript) {
+        convertIn(c.language, QStringLiteral("\tIf CLng(Source.Fields(\"nr\")) = 1 Then Destination.Fields(\"d\") = %1 : "
+                                             "Destination.Fields(\"w\") = True : Destination.Fields(\"b\") = True\r\n")
+                                  .arg(QLatin1String(c.tiny)));
+    } else if (c.language == sclJavaScript) {
+        convertIn(c.language, QStringLiteral("\tif (Source.Fields(\"nr\").Value == 1) { Destination.Fields(\"d\").Value = %1; "
+                                             "Destination.Fields(\"w\").Value = true; Destination.Fields(\"b\").Value = true; }\r\n")
+                                  .arg(QLatin1String(c.tiny)));
+    }
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(
+        warning(1, "d", QStringLiteral("die Zahl %1 ist zu klein").arg(QLatin1String(c.tiny)), m_table)))
+        << qPrintable(r.log);
+    EXPECT_EQ(rowsWhere(QStringLiteral("d = 0")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rowsWhere(QStringLiteral("w = TRUE AND b = TRUE")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rowsWhere(QStringLiteral("w = FALSE AND b = FALSE")), QStringList{QStringLiteral("2")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Origins, MariaDbTargetTest,
+    ::testing::Combine(::testing::Values(OriginCase{"Sqlite", Kind::Access},
+                                         OriginCase{"SqliteOdbc", Kind::SqliteDsn},
+                                         OriginCase{"MariaDb", Kind::MySql},
+                                         OriginCase{"MariaDbDsn", Kind::MariaDbDsn},
+                                         OriginCase{"Postgres", Kind::PostgresDsn},
+                                         OriginCase{"Firebird", Kind::Interbase, 0, 0, "1E-300"},
+                                         OriginCase{"Excel", Kind::Access, dbtExcel},
+                                         OriginCase{"Paradox", Kind::Access, dbtParadox},
+                                         OriginCase{"VBScript", Kind::Access, 0, sclVBScript},
+                                         OriginCase{"JScript", Kind::Access, 0, sclJavaScript}),
+                       ::testing::Values(Kind::MySql, Kind::MariaDbDsn)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + "To" + livetest::kindName(std::get<1>(info.param));
+    });
 
 // A MariaDB source's texts arrive whole, whatever they hold: the character 0, letters beyond
 // Latin-1, the empty text beside Null, more than the driver hands out at once.

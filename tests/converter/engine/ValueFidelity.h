@@ -193,6 +193,11 @@ inline const QList<Case> &cases()
             scripted("a date the script computed", "datum", sqliteText(QStringLiteral("2024-02-28")),
                      QStringLiteral("2024-02-29"), "%1 = DateAdd(\"d\", 1, %2)",
                      "var d = %2.Value; %1.Value = new Date(d.getFullYear(), d.getMonth(), d.getDate() + 1);"),
+            // VBScript's True is -1, which a store whose Boolean is a number must get as its TRUE.
+            scripted("true from a script", "wahr", QStringLiteral("0"), QStringLiteral("wahr"), "%1 = True",
+                     "%1.Value = true;"),
+            scripted("false from a script", "wahr", QStringLiteral("1"), QStringLiteral("falsch"), "%1 = False",
+                     "%1.Value = false;"),
             scripted("Null assigned to a text", "kurztext", sqliteText(QStringLiteral("Quelle")), NullText,
                      "%1 = Null", "%1.Value = null;"),
             scripted("Null assigned to a number", "ganz", QStringLiteral("5"), NullText, "%1 = Null",
@@ -275,6 +280,7 @@ inline QString otherLiteral(ValueClass valueClass)
     case ValueClass::Text:
     case ValueClass::LongText: return QStringLiteral("'alt'");
     case ValueClass::Date: return QStringLiteral("'2001-02-03'");
+    case ValueClass::Boolean: return QStringLiteral("FALSE");
     default: return QStringLiteral("7");
     }
 }
@@ -359,6 +365,16 @@ inline QString canonical(const vb::Variant &value, ValueClass valueClass)
         return QStringLiteral("nicht lesbar als Spalte der Klasse %1: Typ %2").arg(int(valueClass)).arg(int(value.type()));
     }
     return QString();
+}
+
+// The condition by which the store itself finds the value of the case in its column, for
+// values that reading them back as Variants does not tell apart from what else the store may
+// hold (a true stored as -1 reads as True all the same); "" for the others.
+inline QString storeCondition(const Case &c, const std::function<QString(const QString &)> &quote)
+{
+    if (!c.column || qstrcmp(c.column, "wahr") != 0 || c.expected == NoRow)
+        return QString();
+    return quote(QLatin1String(c.column)) + (c.expected == u"wahr" ? QStringLiteral(" = TRUE") : QStringLiteral(" = FALSE"));
 }
 
 inline const Column &columnNamed(const char *name)

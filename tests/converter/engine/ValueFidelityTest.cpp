@@ -1,6 +1,7 @@
 // Every value of a SQLite source through a run into each database target, inserted and then
 // updated by key, by a conversion in VBScript and in JScript: read back, each must be what
-// left the source, Null where it was Null, or what the record's script made of it.
+// left the source, Null where it was Null, or what the record's script made of it; a truth
+// value must also be what the store's own comparison with TRUE or FALSE finds.
 
 #include "EngineFixture.h"
 #include "ValueFidelity.h"
@@ -53,6 +54,23 @@ protected:
             const QString name = target.QuoteName(m_targetName);
             std::unique_ptr<ado::Recordset> found(
                 target.Connection()->Execute(QStringLiteral("SELECT * FROM ") + name));
+            for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
+                const fidelity::Case &c = fidelity::cases().at(i);
+                const QString condition =
+                    fidelity::storeCondition(c, [&](const QString &column) { return target.QuoteName(column); });
+                if (condition.isEmpty())
+                    continue;
+                std::unique_ptr<ado::Recordset> count(target.Connection()->Execute(
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3 AND %4")
+                        .arg(name, target.QuoteName(QStringLiteral("nr")))
+                        .arg(fidelity::number(i))
+                        .arg(condition)));
+                if (vb::CLng(count->value(0)) != 1) {
+                    held << QStringLiteral("%1 (%2): nicht gefunden mit %3")
+                                .arg(fidelity::number(i))
+                                .arg(QLatin1String(c.label), condition);
+                }
+            }
             for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
                 const fidelity::Case &c = fidelity::cases().at(i);
                 if (!c.column || !readBackLoses(c, fidelity::columnNamed(c.column)))

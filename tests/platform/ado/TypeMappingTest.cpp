@@ -205,6 +205,66 @@ INSTANTIATE_TEST_SUITE_P(Drivers, TypeMapping,
                          ::testing::Values(Kind::Sqlite, Kind::SqliteOdbc, Kind::MariaDb, Kind::Postgres, Kind::Firebird),
                          driverName);
 
+// MariaDB's Boolean is a TINYINT(1), which its driver reports as any TINYINT: a truth value
+// written there must be the server's TRUE (1) or FALSE (0), which its comparisons find, not
+// VB's True (-1). A number stays the number it is, and a plain TINYINT takes True as VB does.
+TEST(MariaDbTruth, ABooleanColumnGetsOneForTrue)
+{
+    const Store s = mariaDbStore();
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    auto connection = open(s);
+    struct Case
+    {
+        const char *declared;
+        vb::Variant value;
+        int stored;
+    };
+    const QList<Case> cases{
+        {"BOOLEAN", vb::Variant(true), 1},
+        {"BOOLEAN", vb::Variant(false), 0},
+        {"BOOLEAN", vb::Variant(QStringLiteral("True")), 1},
+        {"BOOLEAN", vb::Variant(qint16(5)), 5},
+        {"BOOLEAN", vb::Variant(QStringLiteral("-1")), -1},
+        {"TINYINT(1) UNSIGNED", vb::Variant(true), 1},
+        {"BIT(1)", vb::Variant(true), 1},
+        {"TINYINT", vb::Variant(true), -1},
+    };
+    // Written once into a table of these columns, then into one of the same name whose
+    // columns are all plain TINYINTs, made on the same connection: what the connection knew
+    // of the first table must not hold for the second.
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain TINYINT" : "as declared");
+        dropTable(*connection, QStringLiteral("ado_truth"));
+        QStringList columns;
+        for (qsizetype i = 0; i < cases.size(); ++i)
+            columns << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(plain ? "TINYINT" : cases.at(i).declared));
+        delete connection->Execute(QStringLiteral("CREATE TABLE ado_truth (%1)").arg(columns.join(QStringLiteral(", "))));
+        Recordset writer;
+        writer.Open(QStringLiteral("SELECT * FROM ado_truth"), vb::Variant(connection.get()), adOpenKeyset,
+                    adLockOptimistic);
+        writer.AddNew();
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            if (!plain || cases.at(i).value.type() == vb::vbBoolean)
+                writer.fields()->at(int(i))->setValue(cases.at(i).value);
+        }
+        writer.Update();
+        writer.Close();
+        QStringList asNumbers;
+        for (qsizetype i = 0; i < cases.size(); ++i)
+            asNumbers << QStringLiteral("c%1 + 0").arg(i);
+        std::unique_ptr<Recordset> stored(connection->Execute(
+            QStringLiteral("SELECT %1 FROM ado_truth").arg(asNumbers.join(QStringLiteral(", ")))));
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const Case &c = cases.at(i);
+            if (plain && c.value.type() != vb::vbBoolean)
+                continue;
+            const int expected = plain ? (c.value.boolValue() ? -1 : 0) : c.stored;
+            EXPECT_EQ(vb::CLng(stored->value(int(i))), expected) << c.declared << " " << qPrintable(vb::CStr(c.value));
+        }
+    }
+    dropTable(*connection, QStringLiteral("ado_truth"));
+}
+
 // A time in the spring-forward gap of the local zone is a valid wall-clock value of a
 // store; it must come back as written, not moved or lost.
 TEST(Dates, TimesInTheLocalSpringForwardGapSurvive)
