@@ -199,6 +199,17 @@ QList<int> columnTypes(Handle stmt)
     return types;
 }
 
+bool columnWholeNumber(Handle stmt, int column, qint64 &value, bool &null)
+{
+    SQLBIGINT number = 0;
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(stmt, SQLUSMALLINT(column + 1), SQL_C_SBIGINT, &number, sizeof number, &indicator)))
+        return false;
+    null = indicator == SQL_NULL_DATA;
+    value = null ? 0 : qint64(number);
+    return true;
+}
+
 bool columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null)
 {
     const SQLSMALLINT type = kind == PieceKind::Bytes ? SQL_C_BINARY : kind == PieceKind::Text8 ? SQL_C_CHAR : SQL_C_WCHAR;

@@ -62,6 +62,10 @@ QList<int> columnTypes(Handle stmt);
 // null: the value is NULL; the empty text is not null.
 bool columnText(Handle stmt, int column, bool wide, QString &text, bool &null);
 
+// A whole number of a column (0-based) of the statement's current row, read as a signed 64-bit
+// number (SQL_C_SBIGINT). False when the driver has none to give. null: the value is NULL.
+bool columnWholeNumber(Handle stmt, int column, qint64 &value, bool &null);
+
 // One value of a column (0-based) of the statement's current row, read in pieces as the kind
 // tells: SQL_C_BINARY bytes, SQL_C_CHAR or SQL_C_WCHAR text units (readPieces).
 bool columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null);

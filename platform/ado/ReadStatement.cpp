@@ -55,7 +55,7 @@ bool QueryReadStatement::prepare()
 bool QueryReadStatement::run(const QVariantList &values)
 {
     m_readFailed = false;
-    m_textColumns.clear();
+    m_columnReading.clear();
     dropAhead();
     if (!m_prepared)
         return values.isEmpty() && m_provider.run(m_query, m_statement);
@@ -135,49 +135,68 @@ QVariant QueryReadStatement::value(int column) const
 
 QVariant QueryReadStatement::queryValue(int column) const
 {
-    return m_textReading == Provider::TextReading::ByDriver ? m_query.value(column) : valueWithOwnTexts(column);
+    return m_textReading == Provider::TextReading::ByDriver ? m_query.value(column) : valueReadByLayer(column);
 }
 
 void QueryReadStatement::forgetRow() const
 {
-    m_texts.clear();
+    m_ownValues.clear();
     m_reached = -1;
-    m_textRow = QSql::BeforeFirstRow;
+    m_readRow = QSql::BeforeFirstRow;
 }
 
-QVariant QueryReadStatement::valueWithOwnTexts(int column) const
+QVariant QueryReadStatement::valueReadByLayer(int column) const
 {
     const odbc::Handle statement = odbc::statementHandle(m_query);
-    if (m_textColumns.isEmpty()) {
-        for (const int type : odbc::columnTypes(statement)) {
-            m_textColumns.append(type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == SQL_WCHAR
-                                 || type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR);
+    if (m_columnReading.isEmpty()) {
+        const QList<int> types = odbc::columnTypes(statement);
+        for (int i = 0; i < types.size(); ++i) {
+            switch (types.at(i)) {
+            case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+                m_columnReading.append(ColumnReading::Text);
+                break;
+            case SQL_TINYINT:
+                // QODBC reads every TINYINT as unsigned (SQL_C_ULONG), and the drivers answer a
+                // negative one with its 32-bit complement: -1 would arrive as 4294967295.
+                m_columnReading.append(odbc::columnAttributes(statement, i).isUnsigned ? ColumnReading::ByQodbc
+                                                                                       : ColumnReading::SignedWholeNumber);
+                break;
+            default:
+                m_columnReading.append(ColumnReading::ByQodbc);
+                break;
+            }
         }
     }
-    if (column < 0 || column >= m_textColumns.size())
+    if (column < 0 || column >= m_columnReading.size())
         return m_query.value(column);
     // Rows may be stepped past this statement (a recordset's pages).
-    if (m_textRow != m_query.at()) {
+    if (m_readRow != m_query.at()) {
         forgetRow();
-        m_textRow = m_query.at();
+        m_readRow = m_query.at();
     }
     const bool wide = m_textReading == Provider::TextReading::OdbcUtf16;
     for (; m_reached < column; ++m_reached) {
         const int next = m_reached + 1;
-        if (!m_textColumns.at(next)) {
+        bool null = false;
+        switch (m_columnReading.at(next)) {
+        case ColumnReading::ByQodbc:
             // Read by QODBC now, which keeps it, so that the driver is asked for the columns in order.
             if (next < column)
                 m_query.value(next);
-            continue;
+            break;
+        case ColumnReading::Text:
+            if (QString text; odbc::columnText(statement, next, wide, text, null))
+                m_ownValues.insert(next, null ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
+            // Otherwise QODBC reads it as it can.
+            break;
+        case ColumnReading::SignedWholeNumber:
+            if (qint64 number = 0; odbc::columnWholeNumber(statement, next, number, null))
+                m_ownValues.insert(next, null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qlonglong(number)));
+            break;
         }
-        QString text;
-        bool null = false;
-        if (odbc::columnText(statement, next, wide, text, null))
-            m_texts.insert(next, null ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
-        // Otherwise QODBC reads it as it can.
     }
-    const auto text = m_texts.constFind(column);
-    return text != m_texts.constEnd() ? *text : m_query.value(column);
+    const auto own = m_ownValues.constFind(column);
+    return own != m_ownValues.constEnd() ? *own : m_query.value(column);
 }
 
 void QueryReadStatement::finish()

@@ -78,9 +78,9 @@ private:
     // The value of the query's own current row.
     QVariant queryValue(int column) const;
     // A value of a store whose texts the layer reads itself (Provider::textReading): every
-    // column up to the one asked for is read in the order of the columns, the texts from
-    // the ODBC driver before QODBC reads them, the others by QODBC.
-    QVariant valueWithOwnTexts(int column) const;
+    // column up to the one asked for is read in the order of the columns, the texts and the
+    // signed TINYINTs from the ODBC driver before QODBC reads them, the others by QODBC.
+    QVariant valueReadByLayer(int column) const;
     void forgetRow() const;
 
     Provider &m_provider;
@@ -95,12 +95,13 @@ private:
     bool m_rowAhead = false;     // the current row is m_row, not the query's
     bool m_fetchedAll = false;   // the query is past its rows (or failed): nothing to fetch ahead
     Provider::TextReading m_textReading;
-    // For a store whose texts the layer reads: which columns are texts (known once the
-    // statement ran), and of the current row the texts read and the last column reached.
-    mutable QList<bool> m_textColumns;
-    mutable QHash<int, QVariant> m_texts;
+    // For a store whose texts the layer reads: how each column is read (known once the
+    // statement ran), and of the current row the values read so and the last column reached.
+    enum class ColumnReading : quint8 { ByQodbc, Text, SignedWholeNumber };
+    mutable QList<ColumnReading> m_columnReading;
+    mutable QHash<int, QVariant> m_ownValues;
     mutable int m_reached = -1;
-    mutable int m_textRow = QSql::BeforeFirstRow;
+    mutable int m_readRow = QSql::BeforeFirstRow;
 };
 
 } // namespace ado

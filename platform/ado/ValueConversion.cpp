@@ -181,6 +181,11 @@ QString isoText(const QDate &date, int msecOfDay, bool withDate, bool withTime)
 
 vb::Variant integerFrom(const QVariant &value, int adoType)
 {
+    // An unsigned 64-bit number beyond the signed range (a BIGINT UNSIGNED) would turn negative
+    // as a qint64: it goes on as the text of its digits, as any number a Double cannot hold.
+    if (value.metaType().id() == QMetaType::ULongLong
+        && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+        return vb::Variant(QString::number(value.toULongLong()));
     bool ok = false;
     qint64 n = value.toLongLong(&ok);
     if (!ok) {

@@ -361,6 +361,152 @@ TEST_F(MariaDbSourceTest, TextsArriveWhole)
     EXPECT_EQ(texts.at(4).stringValue(), QString(20000, u'x') + QChar(0) + QStringLiteral("y"));
 }
 
+// Every width of a MariaDB source's whole numbers, signed and UNSIGNED, arrives at its extremes
+// as its own number, on either page: in the target, by the target's own comparison, and as
+// the record's script reads it. A BIGINT UNSIGNED beyond the signed range goes on as the text
+// of its digits, which a text column of the target keeps as it is.
+struct IntegerColumn
+{
+    const char *name;
+    const char *mariaDbType;
+    const char *postgresType;   // SQLite's is BIGINT, but for a text
+    const char *smallest;
+    const char *largest;
+    const char *minusOne;   // what the row of small numbers holds
+};
+
+const QList<IntegerColumn> IntegerColumns{
+    {"t", "TINYINT", "SMALLINT", "-128", "127", "-1"},
+    {"tu", "TINYINT UNSIGNED", "SMALLINT", "0", "255", "1"},
+    {"s", "SMALLINT", "INTEGER", "-32768", "32767", "-2"},
+    {"su", "SMALLINT UNSIGNED", "INTEGER", "0", "65535", "2"},
+    {"m", "MEDIUMINT", "INTEGER", "-8388608", "8388607", "-1"},
+    {"mu", "MEDIUMINT UNSIGNED", "INTEGER", "0", "16777215", "1"},
+    {"i", "INT", "BIGINT", "-2147483648", "2147483647", "-1"},
+    {"iu", "INT UNSIGNED", "BIGINT", "0", "4294967295", "1"},
+    {"b", "BIGINT", "BIGINT", "-9223372036854775808", "9223372036854775807", "-1"},
+    {"bu", "BIGINT UNSIGNED", "TEXT", "0", "18446744073709551615", "1"},
+};
+
+struct IntegerCase
+{
+    const char *name;
+    Kind source;
+    Kind target;
+    int language;
+
+    friend void PrintTo(const IntegerCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class MariaDbIntegerTest : public EngineTest, public ::testing::WithParamInterface<IntegerCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_configured)
+            return;
+        for (CDatabase *store : {m_project.SourceDataBase(), m_project.DestDataBase()})
+            tryExecAll(*store, {QStringLiteral("DROP TABLE ") + quoted(*store, QStringLiteral("Engine_Ganzzahlen"))});
+    }
+
+    // The row's values in the order of the columns; row 4 is Null everywhere.
+    static QStringList rowValues(int nr)
+    {
+        QStringList values;
+        for (const IntegerColumn &c : IntegerColumns)
+            values << QLatin1String(nr == 1 ? c.smallest : nr == 2 ? c.largest : c.minusOne);
+        return values;
+    }
+
+    QTemporaryDir m_targetDir;
+    bool m_configured = false;
+};
+
+TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
+{
+    const IntegerCase &c = GetParam();
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    for (const QString &reason : {configure(source, c.source, m_dir, QStringLiteral("quelle.mdb")),
+                                  configure(target, c.target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
+        if (!reason.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(reason);
+    }
+    m_configured = true;
+    TearDown();
+    const bool postgres = c.target == Kind::PostgresDsn;
+    QStringList sourceColumns{QStringLiteral("nr INTEGER NOT NULL PRIMARY KEY")}, targetColumns = sourceColumns;
+    for (const IntegerColumn &column : IntegerColumns) {
+        const QString name = QLatin1String(column.name);
+        sourceColumns << name + u' ' + QLatin1String(column.mariaDbType);
+        const QLatin1String postgresType(column.postgresType);
+        targetColumns << name + u' '
+                             + (postgres || postgresType == u"TEXT" ? postgresType : QLatin1String("BIGINT"));
+    }
+    sourceColumns << QStringLiteral("skript VARCHAR(400)");
+    targetColumns << QStringLiteral("skript VARCHAR(400)");
+    QStringList rows;
+    for (int nr = 1; nr <= 3; ++nr)
+        rows << QStringLiteral("(%1, %2, NULL)").arg(nr).arg(rowValues(nr).join(QStringLiteral(", ")));
+    rows << QStringLiteral("(4%1)").arg(QStringLiteral(", NULL").repeated(IntegerColumns.size() + 1));
+    execAll(source, {QStringLiteral("CREATE TABLE Engine_Ganzzahlen (%1)").arg(sourceColumns.join(QStringLiteral(", "))),
+                     QStringLiteral("INSERT INTO Engine_Ganzzahlen VALUES %1").arg(rows.join(QStringLiteral(", ")))});
+    const QString targetTable = quoted(target, QStringLiteral("Engine_Ganzzahlen"));
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (%2)").arg(targetTable, targetColumns.join(QStringLiteral(", ")))});
+    makeJobs(QStringLiteral("Engine_Ganzzahlen"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    // The script writes what it reads of every number into the text column, side by side.
+    QStringList read;
+    for (const IntegerColumn &column : IntegerColumns) {
+        read << (c.language == sclVBScript ? QStringLiteral("Source.Fields(\"%1\")")
+                                           : QStringLiteral("Source.Fields(\"%1\").Value"))
+                    .arg(QLatin1String(column.name));
+    }
+    convertIn(c.language,
+              c.language == sclVBScript
+                  ? QStringLiteral("\tIf CLng(Source.Fields(\"nr\")) < 4 Then Destination.Fields(\"skript\") = %1\r\n")
+                        .arg(read.join(QStringLiteral(" & \" \" & ")))
+                  : QStringLiteral("\tif (Source.Fields(\"nr\").Value < 4) { Destination.Fields(\"skript\").Value = "
+                                   "[%1].join(' '); }\r\n")
+                        .arg(read.join(QStringLiteral(", "))));
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QStringList missing = whileOpen(target, [&] {
+        QStringList notFound;
+        const auto finds = [&](int nr, const QString &condition) {
+            std::unique_ptr<ado::Recordset> count(target.Connection()->Execute(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE nr = %2 AND %3").arg(targetTable).arg(nr).arg(condition)));
+            if (vb::CLng(count->value(0)) != 1)
+                notFound << QStringLiteral("%1: %2").arg(nr).arg(condition);
+        };
+        for (int nr = 1; nr <= 4; ++nr) {
+            const QStringList values = rowValues(nr);
+            for (qsizetype i = 0; i < IntegerColumns.size(); ++i) {
+                const QString name = QLatin1String(IntegerColumns.at(i).name);
+                const QString literal = qstrcmp(IntegerColumns.at(i).postgresType, "TEXT") == 0
+                                            ? u'\'' + values.at(i) + u'\''
+                                            : values.at(i);
+                finds(nr, nr == 4 ? name + QStringLiteral(" IS NULL") : name + QStringLiteral(" = ") + literal);
+            }
+            finds(nr, nr == 4 ? QStringLiteral("skript IS NULL")
+                              : QStringLiteral("skript = '%1'").arg(values.join(u' ')));
+        }
+        return notFound;
+    });
+    EXPECT_EQ(missing, QStringList()) << qPrintable(r.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MariaDbIntegerTest,
+    ::testing::Values(IntegerCase{"MySqlToSqlite", Kind::MySql, Kind::Access, sclVBScript},
+                      IntegerCase{"MySqlToPostgres", Kind::MySql, Kind::PostgresDsn, sclJavaScript},
+                      IntegerCase{"MariaDbDsnToSqlite", Kind::MariaDbDsn, Kind::Access, sclJavaScript},
+                      IntegerCase{"MariaDbDsnToPostgres", Kind::MariaDbDsn, Kind::PostgresDsn, sclVBScript}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or
 // updated.

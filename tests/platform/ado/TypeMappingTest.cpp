@@ -265,6 +265,54 @@ TEST(MariaDbTruth, ABooleanColumnGetsOneForTrue)
     dropTable(*connection, QStringLiteral("ado_truth"));
 }
 
+// QODBC reads every TINYINT as unsigned, which an ODBC driver answers for a negative one with
+// its 32-bit complement: a signed TINYINT must read as its own number, through either ODBC
+// driver that knows the type, read in one pass or page by page. SQLite keeps any number in
+// a column declared TINYINT.
+TEST(OdbcTinyInt, SignedValuesReadAsTheirOwnNumbers)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *declared;
+        const char *stored;
+    };
+    const QList<Case> common{{"TINYINT", "-128"}, {"TINYINT", "-1"},           {"TINYINT", "127"},
+                             {"TINYINT", "NULL"}, {"TINYINT UNSIGNED", "255"}, {"TINYINT UNSIGNED", "0"}};
+    for (const Store &s : {sqliteOdbcStore(dir), mariaDbStore()}) {
+        ADO_SKIP_UNLESS_AVAILABLE(s);
+        SCOPED_TRACE(qPrintable(s.name));
+        QList<Case> cases = common;
+        if (s.kind == Kind::SqliteOdbc)
+            cases << Case{"TINYINT", "5000000000"} << Case{"TINYINT", "-5000000000"};
+        auto connection = open(s);
+        dropTable(*connection, QStringLiteral("ado_tiny"));
+        QStringList columns{QStringLiteral("nr INTEGER NOT NULL PRIMARY KEY")}, values{QStringLiteral("1")};
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            columns << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(cases.at(i).declared));
+            values << QLatin1String(cases.at(i).stored);
+        }
+        delete connection->Execute(QStringLiteral("CREATE TABLE ado_tiny (%1)").arg(columns.join(QStringLiteral(", "))));
+        delete connection->Execute(QStringLiteral("INSERT INTO ado_tiny VALUES (%1)").arg(values.join(QStringLiteral(", "))));
+        const auto expectStored = [&](Recordset &rows, const char *how) {
+            ASSERT_FALSE(rows.isEof()) << how;
+            for (qsizetype i = 0; i < cases.size(); ++i) {
+                const vb::Variant value = rows.fields()->Item(vb::Variant(QStringLiteral("c%1").arg(i)))->value();
+                EXPECT_EQ((value.isNull() ? QStringLiteral("NULL") : vb::CStr(value)).toStdString(), cases.at(i).stored)
+                    << how << " " << cases.at(i).declared;
+            }
+        };
+        std::unique_ptr<Recordset> executed(connection->Execute(QStringLiteral("SELECT * FROM ado_tiny")));
+        expectStored(*executed, "Execute");
+        executed.reset();
+        Recordset paged;
+        paged.Open(vb::Variant("ado_tiny"), vb::Variant(connection.get()), adOpenKeyset, adLockOptimistic);
+        expectStored(paged, "Open");
+        paged.Close();
+        dropTable(*connection, QStringLiteral("ado_tiny"));
+    }
+}
+
 // A time in the spring-forward gap of the local zone is a valid wall-clock value of a
 // store; it must come back as written, not moved or lost.
 TEST(Dates, TimesInTheLocalSpringForwardGapSurvive)

@@ -111,6 +111,27 @@ TEST(ValueConversion, DecimalsKeepTheirPlaces)
     }
 }
 
+// A BIGINT UNSIGNED arrives as an unsigned 64-bit number: beyond the signed range it must not
+// turn negative, but keep its digits as any number a Double cannot hold does.
+TEST(ValueConversion, UnsignedBigIntsKeepTheirDigits)
+{
+    const struct
+    {
+        quint64 in;
+        const char *digits;
+    } cases[] = {
+        {18446744073709551615ULL, "18446744073709551615"},
+        {9223372036854775808ULL, "9223372036854775808"},
+        {9223372036854775807ULL, "9223372036854775807"},
+        {4294967295ULL, "4294967295"},
+        {0, "0"},
+    };
+    for (const auto &c : cases) {
+        const vb::Variant v = values::fromSql(QVariant(qulonglong(c.in)), adUnsignedBigInt);
+        EXPECT_EQ(vb::CStr(v).toStdString(), c.digits);
+    }
+}
+
 // A column of Doubles takes a whole number given as its digits: one that a Double holds
 // becomes that Double; one that it holds only as a neighbour keeps its digits until it is
 // bound (as that neighbour), so that the run can name the rounding.
