@@ -5,6 +5,7 @@
 #include "converter/model/CDatabase.h"
 #include "converter/model/CJob.h"
 #include "converter/model/CJobItem.h"
+#include "converter/model/ConverterTypes.h"
 #include "converter/model/QuietAdoCalls.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/CatalogTypes.h"
@@ -48,6 +49,28 @@ bool KeyedTargetRow::keyMayRepeat()
     return *m_keyMayRepeat;
 }
 
+const QStringList &KeyedTargetRow::identity()
+{
+    if (m_identity)
+        return *m_identity;
+    m_identity.emplace();
+    const CJobItem &source = *m_job.JobSource();
+    // The rows of a table or view are read as they stand; those of a query or a file carry no
+    // key that the store tells.
+    CDatabase *store = source.Database();
+    if (source.JobType() != jitTableView || !store)
+        return *m_identity;
+    try {
+        ado::Connection *connection = store->Connection();
+        if (connection && connection->state() == ado::adStateOpen)
+            m_identity = m_job.identityColumns(connection->provider().cachedPrimaryKey(source.ItemObjectName()));
+    } catch (const vb::Error &) {
+        // A source whose keys the store does not tell names its rows by their values.
+        vb::PendingError::clear();
+    }
+    return *m_identity;
+}
+
 qint64 KeyedTargetRow::count(const BoundStatement &statement)
 {
     CloseRecordsetQuiet(&m_counter);
@@ -72,7 +95,7 @@ KeyedTargetRow::Choice KeyedTargetRow::choose()
         const qint64 holding = count(item.rowCount(choice.match, m_syntax));
         if (holding <= 1)
             return choice;
-        const RowMatch named = m_job.recordMatch(sourceRows);
+        const RowMatch named = m_job.recordMatch(sourceRows, identity());
         const qint64 matching = count(item.rowCount(named, m_syntax));
         if (matching != 1) {
             choice.failure = sharedKeyReport(named, holding, matching);
@@ -88,15 +111,28 @@ KeyedTargetRow::Choice KeyedTargetRow::choose()
     return choice;
 }
 
-QString KeyedTargetRow::sharedKeyReport(const RowMatch &key, qint64 holding, qint64 named) const
+QString KeyedTargetRow::sharedKeyReport(const RowMatch &named, qint64 holding, qint64 matching)
 {
     const QString rows = QStringLiteral("%1 Zeilen der Tabelle „%2“ haben im Schlüssel „%3“ den Wert %4")
                              .arg(holding)
-                             .arg(m_job.JobDest()->ItemObjectName(), key.keyColumn,
-                                  m_syntax.literal(key.key.value, key.key.type));
-    const QString which =
-        named == 0 ? QStringLiteral("keine von ihnen hält die übrigen Werte des Datensatzes")
-                   : QStringLiteral("%1 von ihnen halten auch alle übrigen Werte des Datensatzes").arg(named);
+                             .arg(m_job.JobDest()->ItemObjectName(), named.keyColumn,
+                                  m_syntax.literal(named.key.value, named.key.type));
+    QString which;
+    if (identity().isEmpty()) {
+        which = matching == 0
+                    ? QStringLiteral("keine von ihnen hält die übrigen Werte des Datensatzes")
+                    : QStringLiteral("%1 von ihnen halten auch alle übrigen Werte des Datensatzes").arg(matching);
+    } else {
+        QStringList values;
+        for (const QString &column : identity()) {
+            const qsizetype i = named.columns.indexOf(column);
+            const ado::Parameter &value = i >= 0 ? named.values.at(i) : named.key;
+            values << QStringLiteral("„%1“ = %2").arg(column, m_syntax.literal(value.value, value.type));
+        }
+        const QString key = QStringLiteral("den Primärschlüssel des Datensatzes (%1)").arg(values.join(QStringLiteral(", ")));
+        which = matching == 0 ? QStringLiteral("keine von ihnen hält ") + key
+                              : QStringLiteral("%1 von ihnen halten auch ").arg(matching) + key;
+    }
     return rows + QStringLiteral(", und ") + which
            + QStringLiteral(": welche Zeile er ändern soll, ist nicht bestimmt. Es wurde keine Zeile geändert.");
 }

@@ -113,11 +113,15 @@ public:
     converter::BoundStatement rowStatement(const converter::TargetRow &row, bool insert);
     // The key of the current row of sourceRows, which finds its target row.
     converter::RowMatch recordKey(ado::Recordset *sourceRows) const;
+    // The target columns into which the mapping carries the given columns of the source
+    // object (its primary key), one for each in their order; empty where one of them reaches
+    // no target column, or one the target store cannot compare.
+    QStringList identityColumns(const QStringList &sourceKey) const;
     // The target row that the current row of sourceRows names among several that hold its
-    // key: the key, and every other target column of the mapping with the value the mapping
-    // gives it, but for floating-point numbers (and long values where the target store cannot
-    // compare them).
-    converter::RowMatch recordMatch(ado::Recordset *sourceRows);
+    // key: the key, and the identity columns with the values the mapping gives them; without
+    // identity columns, every other target column of the mapping, but for floating-point
+    // numbers (and long values where the target store cannot compare them).
+    converter::RowMatch recordMatch(ado::Recordset *sourceRows, const QStringList &identity);
 
 private:
     // The key of an UPDATE: the source row's value, in the type of the target's key column.

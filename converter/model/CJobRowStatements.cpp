@@ -5,6 +5,7 @@
 
 #include "converter/model/CJob.h"
 
+#include "common/StringHelpers.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
@@ -33,6 +34,12 @@ bool isByteString(int type)
 bool isTimeOrTimeStamp(int type)
 {
     return type == ado::adDBTime || type == ado::adDBTimeStamp;
+}
+
+// Whether the target store can find a row by a value of the column type.
+bool comparable(int type, const ado::SqlDialect &dialect)
+{
+    return !ado::isLongType(type) || dialect.canCompareLongColumns();
 }
 
 bool isMissing(const vb::Variant &value)
@@ -150,17 +157,45 @@ converter::RowMatch CJob::recordKey(ado::Recordset *sourceRows) const
     return keyOf(*sourceRows->fields());
 }
 
-converter::RowMatch CJob::recordMatch(ado::Recordset *sourceRows)
+QStringList CJob::identityColumns(const QStringList &sourceKey) const
+{
+    const ado::SqlDialect dialect(converter::StoreSyntax::of(m_dest->Database()).dialect);
+    QStringList columns;
+    for (const QString &keyColumn : sourceKey) {
+        const CJobItemColumn *carrier = nullptr;
+        for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
+            if (column->SourceColumn.isEmpty())
+                continue;
+            const CJobItemColumn *sourceColumn = m_source->ColumnByTargetName(column->SourceColumn);
+            if (common::StrEqual(sourceColumn ? sourceColumn->Name : column->SourceColumn, keyColumn)) {
+                carrier = column;
+                break;
+            }
+        }
+        if (!carrier || !comparable(carrier->FieldType, dialect))
+            return {};
+        columns.append(carrier->TargetColumn);
+    }
+    return columns;
+}
+
+converter::RowMatch CJob::recordMatch(ado::Recordset *sourceRows, const QStringList &identity)
 {
     converter::TargetRow row = targetRow(sourceRows, false);
     const ado::SqlDialect dialect(converter::StoreSyntax::of(m_dest->Database()).dialect);
     for (qsizetype i = 0; i < row.columns.size(); ++i) {
         const QString &column = row.columns.at(i);
         const int type = row.values.at(i).type;
-        // Numbers of floating point may not read back bit for bit: they tell no row.
-        if (column.compare(m_dest->KeyField, Qt::CaseInsensitive) == 0 || ado::isApproximateType(type)
-            || (ado::isLongType(type) && !dialect.canCompareLongColumns()))
+        if (column.compare(m_dest->KeyField, Qt::CaseInsensitive) == 0)
             continue;
+        if (!identity.isEmpty()) {
+            // The source row's own identity is compared exactly, whatever its type.
+            if (!identity.contains(column, Qt::CaseInsensitive))
+                continue;
+        } else if (ado::isApproximateType(type) || !comparable(type, dialect)) {
+            // Numbers of floating point may not read back bit for bit: they tell no row.
+            continue;
+        }
         row.match.columns.append(column);
         row.match.values.append(row.values.at(i));
     }

@@ -1,7 +1,8 @@
 // An update by key on a key column that is no key of the target table: keys that several
 // target rows share, and keys that differ only in case, accents or blanks at their end,
 // which a collation may take for the same. A record changes its own row or none, on every
-// target and on both MariaDB pages.
+// target and on both MariaDB pages: the row that holds the source row's primary key where the
+// job carries it, else the row that holds all the record's other values.
 
 #include "EngineFixture.h"
 #include "converter/model/CJobItemColumn.h"
@@ -11,7 +12,7 @@ using namespace enginetest;
 
 namespace {
 
-const QString Table = QStringLiteral("Geteilte_Schluessel");
+const QString Table = QStringLiteral("Geraete");
 
 // How the target table comes to be: made by the first run, or beforehand with a key column
 // whose collation takes case, accents (and on MariaDB blanks at the end) for the same.
@@ -20,19 +21,23 @@ enum class Made { ByRun, CaseBlind };
 struct Row
 {
     int id;
+    const char *maker;
     const char *key;
-    const char *value;
+    const char *name;
 };
 
 struct SharedKeyCase
 {
     const char *name;
     Made table;
-    QList<Row> rows;           // the source's rows
-    QString change;            // what changes in the source before the update
-    QStringList expected;      // the target's rows after the update: id, [key], value
-    QList<int> failed;         // the records that fail, each naming the key's value
-    QString failedKey;         // that value, as a literal
+    QString primaryKey;         // the source table's primary key, "" for none
+    bool idMapped;              // whether the update still maps the column id
+    QList<Row> rows;            // the source's rows
+    QString change;             // what changes in the source before the update
+    QList<Row> addedToTarget;   // rows the target gets besides the first run's
+    QStringList expected;       // the target's rows after the update: id|maker|[key]|name
+    QList<int> failed;          // the records that fail
+    QString failure;            // what their line says: %1 the table, %2 the key column
 };
 
 struct SharedKeyTarget
@@ -41,38 +46,93 @@ struct SharedKeyTarget
     Kind kind;
 };
 
-const QList<Row> PciDevices = {{1, "0001", "PCAN-PCI CAN-Bus controller"},
-                               {2, "0001", "Propolis xHCI Controller"},
-                               {3, "1234", "Ethernet"}};
+void PrintTo(const SharedKeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-const QList<Row> Suffixes = {{1, "com", "a"}, {2, "com ", "b"}, {3, "COM", "c"}, {4, "trentin-sud-tirol.it", "d"},
-                             {5, "trentin-süd-tirol.it", "e"}};
+void PrintTo(const SharedKeyTarget &t, std::ostream *os)
+{
+    *os << t.name;
+}
 
-const QStringList SuffixesChanged = {QStringLiteral("1|[com]|a2"), QStringLiteral("2|[com ]|b2"),
-                                     QStringLiteral("3|[COM]|c2"), QStringLiteral("4|[trentin-sud-tirol.it]|d2"),
-                                     QStringLiteral("5|[trentin-süd-tirol.it]|e2")};
+// Device numbers that several makers share, and one of a single maker.
+const QList<Row> PciDevices = {{1, "001c", "0001", "PCAN-PCI CAN-Bus controller"},
+                               {2, "01de", "0001", "Propolis xHCI Controller"},
+                               {3, "0e11", "0001", "PCI to EISA Bridge"},
+                               {4, "8086", "1234", "Ethernet"}};
+
+const QString PciNamesChanged = QStringLiteral("UPDATE Geraete SET name = name || ' (neu)' WHERE id IN (2, 4)");
+
+const QStringList PciWithChangedNames = {QStringLiteral("1|001c|[0001]|PCAN-PCI CAN-Bus controller"),
+                                         QStringLiteral("2|01de|[0001]|Propolis xHCI Controller (neu)"),
+                                         QStringLiteral("3|0e11|[0001]|PCI to EISA Bridge"),
+                                         QStringLiteral("4|8086|[1234]|Ethernet (neu)")};
+
+// Without an identity of its own, the record whose name changed names none of the rows of
+// its key; the record of a key of one row changes it as ever.
+const QStringList PciWhereOnlyTheSoleKeyChanged = {QStringLiteral("1|001c|[0001]|PCAN-PCI CAN-Bus controller"),
+                                                   QStringLiteral("2|01de|[0001]|Propolis xHCI Controller"),
+                                                   QStringLiteral("3|0e11|[0001]|PCI to EISA Bridge"),
+                                                   QStringLiteral("4|8086|[1234]|Ethernet (neu)")};
+
+const QStringList PciUnchanged = {QStringLiteral("1|001c|[0001]|PCAN-PCI CAN-Bus controller"),
+                                  QStringLiteral("2|01de|[0001]|Propolis xHCI Controller"),
+                                  QStringLiteral("3|0e11|[0001]|PCI to EISA Bridge"),
+                                  QStringLiteral("4|8086|[1234]|Ethernet")};
+
+const QString NoRowHoldsTheOtherValues =
+    QStringLiteral("3 Zeilen der Tabelle „%1“ haben im Schlüssel „%2“ den Wert ´0001´, und keine von ihnen hält die "
+                   "übrigen Werte des Datensatzes: welche Zeile er ändern soll, ist nicht bestimmt. Es wurde keine "
+                   "Zeile geändert.");
+
+const QList<Row> Suffixes = {{1, "psl", "com", "a"}, {2, "psl", "com ", "b"}, {3, "psl", "COM", "c"},
+                             {4, "psl", "trentin-sud-tirol.it", "d"}, {5, "psl", "trentin-süd-tirol.it", "e"}};
+
+const QString SuffixesChange = QStringLiteral("UPDATE Geraete SET name = name || '2'");
+
+const QStringList SuffixesChanged = {QStringLiteral("1|psl|[com]|a2"), QStringLiteral("2|psl|[com ]|b2"),
+                                     QStringLiteral("3|psl|[COM]|c2"), QStringLiteral("4|psl|[trentin-sud-tirol.it]|d2"),
+                                     QStringLiteral("5|psl|[trentin-süd-tirol.it]|e2")};
 
 const SharedKeyCase Cases[] = {
-    // A device number that two makers share: the record whose name changed names neither
-    // row, the unchanged one names its own, and a key of one row changes as ever.
-    {"SharedKeyOneRowChanged", Made::ByRun, PciDevices,
-     QStringLiteral("UPDATE Geteilte_Schluessel SET wert = wert || ' 2' WHERE id <> 1"),
-     {QStringLiteral("1|[0001]|PCAN-PCI CAN-Bus controller"), QStringLiteral("2|[0001]|Propolis xHCI Controller"),
-      QStringLiteral("3|[1234]|Ethernet 2")},
+    // The source row's primary key names its row among those of its key: the changed names
+    // arrive, each in its own row.
+    {"PrimaryKeyNamesTheRow", Made::ByRun, QStringLiteral("id"), true, PciDevices, PciNamesChanged, {},
+     PciWithChangedNames, {}, QString()},
+    // A primary key of two columns, the key column one of them.
+    {"PrimaryKeyOfTwoColumns", Made::ByRun, QStringLiteral("hersteller, geraet"), true, PciDevices, PciNamesChanged,
+     {}, PciWithChangedNames, {}, QString()},
+    // A source without primary key, or one whose key the update does not carry: the rows of
+    // a shared key are told apart by the record's other values.
+    {"NoPrimaryKey", Made::ByRun, QString(), true, PciDevices, PciNamesChanged, {}, PciWhereOnlyTheSoleKeyChanged,
+     {2}, NoRowHoldsTheOtherValues},
+    {"PrimaryKeyNotMapped", Made::ByRun, QStringLiteral("id"), false, PciDevices, PciNamesChanged, {},
+     PciWhereOnlyTheSoleKeyChanged, {2}, NoRowHoldsTheOtherValues},
+    // Two target rows hold the record's primary key as well: which one is its own is not
+    // known, and neither changes.
+    {"SamePrimaryKeyInTwoRows", Made::ByRun, QStringLiteral("id"), true, PciDevices, PciNamesChanged,
+     {{2, "01de", "0001", "Propolis xHCI Controller"}},
+     {QStringLiteral("1|001c|[0001]|PCAN-PCI CAN-Bus controller"),
+      QStringLiteral("2|01de|[0001]|Propolis xHCI Controller"), QStringLiteral("2|01de|[0001]|Propolis xHCI Controller"),
+      QStringLiteral("3|0e11|[0001]|PCI to EISA Bridge"), QStringLiteral("4|8086|[1234]|Ethernet (neu)")},
      {2},
-     QStringLiteral("´0001´")},
-    // Nothing changed: each record names its own row among those of its key.
-    {"SharedKeyNothingChanged", Made::ByRun, PciDevices, QString(),
-     {QStringLiteral("1|[0001]|PCAN-PCI CAN-Bus controller"), QStringLiteral("2|[0001]|Propolis xHCI Controller"),
-      QStringLiteral("3|[1234]|Ethernet")},
-     {},
-     QString()},
+     QStringLiteral("4 Zeilen der Tabelle „%1“ haben im Schlüssel „%2“ den Wert ´0001´, und 2 von ihnen halten auch "
+                    "den Primärschlüssel des Datensatzes („id“ = 2): welche Zeile er ändern soll, ist nicht bestimmt. "
+                    "Es wurde keine Zeile geändert.")},
+    // A new source row whose key rows of other makers hold: none of them is its own.
+    {"NewSourceRowOfASharedKey", Made::ByRun, QStringLiteral("id"), true, PciDevices,
+     QStringLiteral("INSERT INTO Geraete VALUES (5, '1b36', '0001', 'QEMU PCI-PCI bridge')"), {},
+     PciUnchanged, {5},
+     QStringLiteral("3 Zeilen der Tabelle „%1“ haben im Schlüssel „%2“ den Wert ´0001´, und keine von ihnen hält den "
+                    "Primärschlüssel des Datensatzes („id“ = 5): welche Zeile er ändern soll, ist nicht bestimmt. Es "
+                    "wurde keine Zeile geändert.")},
     // Keys that differ only in case, accents or a blank at the end: each record changes its
     // own row, in a table of the run and in one whose collation takes them for the same.
-    {"CollatingKeysInATableOfTheRun", Made::ByRun, Suffixes,
-     QStringLiteral("UPDATE Geteilte_Schluessel SET wert = wert || '2'"), SuffixesChanged, {}, QString()},
-    {"CollatingKeysInACaseBlindTable", Made::CaseBlind, Suffixes,
-     QStringLiteral("UPDATE Geteilte_Schluessel SET wert = wert || '2'"), SuffixesChanged, {}, QString()},
+    {"CollatingKeysInATableOfTheRun", Made::ByRun, QStringLiteral("id"), true, Suffixes, SuffixesChange, {},
+     SuffixesChanged, {}, QString()},
+    {"CollatingKeysInACaseBlindTable", Made::CaseBlind, QStringLiteral("id"), true, Suffixes, SuffixesChange, {},
+     SuffixesChanged, {}, QString()},
 };
 
 class SharedKeyRunTest : public EngineTest,
@@ -109,28 +169,48 @@ protected:
             statements << QStringLiteral("CREATE COLLATION IF NOT EXISTS drc_blind (provider = icu, locale = "
                                          "'und-u-ks-level1', deterministic = false)");
         }
-        statements << QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 %4, %5 VARCHAR(40))")
+        statements << QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 VARCHAR(10), %4 %5, %6 VARCHAR(60))")
                           .arg(quoted(target, Table), quoted(target, QStringLiteral("id")),
-                               quoted(target, QStringLiteral("schluessel")), caseBlindKey(kind),
-                               quoted(target, QStringLiteral("wert")));
+                               quoted(target, QStringLiteral("hersteller")), quoted(target, QStringLiteral("geraet")),
+                               caseBlindKey(kind), quoted(target, QStringLiteral("name")));
         execAll(target, statements);
     }
+
+    // Each row in the pattern: %1 its id, %2 its maker, %3 its key, %4 its name.
+    static QStringList formatted(const QList<Row> &rows, const QString &pattern)
+    {
+        QStringList result;
+        for (const Row &row : rows) {
+            result << pattern.arg(row.id).arg(QString::fromUtf8(row.maker), QString::fromUtf8(row.key),
+                                              QString::fromUtf8(row.name));
+        }
+        return result;
+    }
+
+    static QString values(const QList<Row> &rows)
+    {
+        return formatted(rows, QStringLiteral("(%1, '%2', '%3', '%4')")).join(u',');
+    }
+
+    // The rows as exactRows shows them.
+    static QStringList lines(const QList<Row> &rows) { return formatted(rows, QStringLiteral("%1|%2|[%3]|%4")); }
 
     // The rows ordered by id, the key between brackets, so that a blank at its end shows.
     static QStringList exactRows(CDatabase &store)
     {
         return whileOpen(store, [&] {
-            QStringList lines;
+            QStringList result;
             std::unique_ptr<ado::Recordset> found(store.Connection()->Execute(
-                QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1")
-                    .arg(store.QuoteName(QStringLiteral("id")), store.QuoteName(QStringLiteral("schluessel")),
-                         store.QuoteName(QStringLiteral("wert")), store.QuoteName(Table))));
+                QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %1")
+                    .arg(store.QuoteName(QStringLiteral("id")), store.QuoteName(QStringLiteral("hersteller")),
+                         store.QuoteName(QStringLiteral("geraet")), store.QuoteName(QStringLiteral("name")),
+                         store.QuoteName(Table))));
             for (; !found->isEof(); found->MoveNext()) {
-                lines << QStringLiteral("%1|[%2]|%3")
-                             .arg(vb::CLng(found->value(0)))
-                             .arg(vb::CStr(found->value(1)), vb::CStr(found->value(2)));
+                result << QStringLiteral("%1|%2|[%3]|%4")
+                              .arg(vb::CLng(found->value(0)))
+                              .arg(vb::CStr(found->value(1)), vb::CStr(found->value(2)), vb::CStr(found->value(3)));
             }
-            return lines;
+            return result;
         });
     }
 
@@ -161,17 +241,11 @@ TEST_P(SharedKeyRunTest, ARecordChangesItsOwnRowOrNone)
     m_configured = true;
     TearDown();
 
-    QStringList values;
-    QStringList copied;
-    for (const Row &row : c.rows) {
-        const QString key = QString::fromUtf8(row.key);
-        const QString value = QString::fromUtf8(row.value);
-        values << QStringLiteral("(%1, '%2', '%3')").arg(row.id).arg(key, value);
-        copied << QStringLiteral("%1|[%2]|%3").arg(row.id).arg(key, value);
-    }
-    execAll(source, {QStringLiteral("CREATE TABLE Geteilte_Schluessel (id INTEGER NOT NULL PRIMARY KEY, "
-                                    "schluessel VARCHAR(40), wert VARCHAR(60))"),
-                     QStringLiteral("INSERT INTO Geteilte_Schluessel VALUES ") + values.join(u',')});
+    const QString primaryKey = c.primaryKey.isEmpty() ? QString() : QStringLiteral(", PRIMARY KEY (%1)").arg(c.primaryKey);
+    execAll(source, {QStringLiteral("CREATE TABLE Geraete (id INTEGER NOT NULL, hersteller VARCHAR(10) NOT NULL, "
+                                    "geraet VARCHAR(40) NOT NULL, name VARCHAR(60)%1)")
+                         .arg(primaryKey),
+                     QStringLiteral("INSERT INTO Geraete VALUES ") + values(c.rows)});
     if (c.table == Made::CaseBlind)
         makeCaseBlindTable(t.kind);
     makeJobs(Table);
@@ -180,21 +254,29 @@ TEST_P(SharedKeyRunTest, ARecordChangesItsOwnRowOrNone)
 
     RunOutcome r = run();
     ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
-    ASSERT_EQ(exactRows(target), copied) << "the first run copies every row";
+    ASSERT_EQ(exactRows(target), lines(c.rows)) << "the first run copies every row";
 
     if (!c.change.isEmpty())
         execAll(source, {c.change});
+    if (!c.addedToTarget.isEmpty()) {
+        execAll(target, {QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES ")
+                             .arg(quoted(target, Table), quoted(target, QStringLiteral("id")),
+                                  quoted(target, QStringLiteral("hersteller")),
+                                  quoted(target, QStringLiteral("geraet")), quoted(target, QStringLiteral("name")))
+                         + values(c.addedToTarget)});
+    }
     ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = ours->JobSource()->Columns()->Item(vb::Variant(2))->Name;
-    ours->JobDest()->KeyField = ours->JobDest()->Columns()->Item(vb::Variant(2))->TargetColumn;
+    ours->JobSource()->KeyField = ours->JobSource()->Columns()->Item(vb::Variant(3))->Name;
+    ours->JobDest()->KeyField = ours->JobDest()->Columns()->Item(vb::Variant(3))->TargetColumn;
+    if (!c.idMapped)
+        ours->JobDest()->Columns()->Item(vb::Variant(1))->SourceColumn.clear();
     r = run();
     EXPECT_EQ(exactRows(target), c.expected) << qPrintable(r.log);
     EXPECT_EQ(failedRecords(r.log), c.failed) << qPrintable(r.log);
     EXPECT_EQ(r.errorCount, c.failed.size());
-    if (!c.failed.isEmpty()) {
+    if (!c.failure.isEmpty()) {
         // The report's apostrophes are the run log's accents.
-        const QString line = QStringLiteral("2 Zeilen der Tabelle „%1“ haben im Schlüssel „%2“ den Wert %3")
-                                 .arg(Table, ours->JobDest()->KeyField, c.failedKey);
+        const QString line = c.failure.arg(Table, ours->JobDest()->KeyField);
         EXPECT_TRUE(r.log.contains(line)) << qPrintable(line) << "\n" << qPrintable(r.log);
     }
 }
