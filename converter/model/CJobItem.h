@@ -191,6 +191,8 @@ private:
     bool isIncluded(const CJobItemColumn *column) const;
     // The item's object name as a plain file name of its text store.
     QString textFileName(bool cut) const;
+    // The filter clause for an Access file read through the MDBTools driver.
+    QString jetFilter(const converter::StoreSyntax &syntax, const QString &baseSql) const;
 
     int m_direction = 0;
     QString m_itemObjectName;
