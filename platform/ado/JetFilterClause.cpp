@@ -52,10 +52,12 @@ bool isDateType(int type)
 // Why the driver cannot compare a column of the type, "" when it can.
 QString uncomparable(int type)
 {
-    if ((isTextType(type) && type != adGUID) || isIntegerType(type) || isApproximateType(type) || isDateType(type)
-        || type == adBoolean)
+    if ((isTextType(type) && type != adGUID && !isLongType(type)) || isIntegerType(type) || isApproximateType(type)
+        || isDateType(type) || type == adBoolean)
         return QString();
     switch (type) {
+    case adLongVarChar: case adLongVarWChar:
+        return QStringLiteral("Memofelder vergleicht er in Dateien ab Access 2000 mit keinem Text");
     case adCurrency: case adDecimal: case adNumeric: case adVarNumeric:
         return QStringLiteral("Währungs- und Dezimalspalten vergleicht er nicht, er ließe jeden Datensatz durch");
     case adBinary: case adVarBinary: case adLongVarBinary:

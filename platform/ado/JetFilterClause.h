@@ -11,7 +11,8 @@ namespace ado {
 // compares byte for byte and reads a Null as the empty text; it compares a whole-number
 // column with the whole part of a number; a date only with the number of days since
 // 30.12.1899 (a text or a whole number finds nothing); a Single as a Double. It lets every
-// row pass a condition on a Currency, Decimal, OLE or replication column. The conditions
+// row pass a condition on a Currency, Decimal, OLE or replication column, and no row a
+// condition on a memo of a Jet 4 file. The conditions
 // are written so that each one means what it means in SQL; one that the driver cannot be
 // asked is refused with a German error that names it, so that no row is read unfiltered.
 //

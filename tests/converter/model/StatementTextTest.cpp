@@ -267,7 +267,7 @@ TEST_F(StatementTextTest, FiltersOfAJetFileAreWrittenAsTheDriverReadsThem)
          QStringLiteral(" WHERE NOT [Name] ILIKE '%Mei%' AND [Name] > ''")},
         {"texts below a value leave out the empty one", one(QStringLiteral("Name"), 200, jftLess, QStringLiteral("M")),
          QString(), QStringLiteral(" WHERE [Name] < 'M' AND [Name] > ''")},
-        {"texts equal to a value", one(QStringLiteral("Name"), 203, jftEqual, QStringLiteral("Meier")), QString(),
+        {"texts equal to a value", one(QStringLiteral("Name"), 130, jftEqual, QStringLiteral("Meier")), QString(),
          QStringLiteral(" WHERE [Name] = 'Meier'")},
         {"a whole-number column is compared with whole bounds",
          [](CJobItem *i) {
@@ -305,6 +305,8 @@ TEST_F(StatementTextTest, FiltersOfAJetFileAreWrittenAsTheDriverReadsThem)
         {"a Currency, which the driver lets pass whatever it holds",
          one(QStringLiteral("Fracht"), 6, jftGreater, QStringLiteral("100")), QString(),
          QStringLiteral("„Fracht > 100“ kann der MDBTools-Treiber"), true},
+        {"a memo, which the driver finds in no Jet 4 file", one(QStringLiteral("Notiz"), 203, jftLike, QStringLiteral("a")),
+         QString(), QStringLiteral("Memofelder"), true},
         {"an OLE object", one(QStringLiteral("Bild"), 205, jftEqual, QStringLiteral("1")), QString(),
          QStringLiteral("OLE-Objekte"), true},
         {"an apostrophe, which ends the driver's string", one(QStringLiteral("Name"), 200, jftEqual, QStringLiteral("O'Neil")),
