@@ -30,6 +30,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/ado/WriteGroup.h"
+#include "platform/vb/Error.h"
 #include "platform/script/ScriptControl.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/vb/Conversions.h"
@@ -202,8 +203,17 @@ void JobConversion::countSource()
     m_step = QStringLiteral("Anzahl der Datensätze ermitteln ...");
     log(m_step.text());
     status(m_step.text());
-    QString countSql = m_source->GetCountSQL();
-    countSql += m_source->GetFilter(countSql);
+    QString countSql;
+    try {
+        countSql = m_source->GetCountSQL();
+        countSql += m_source->GetFilter(countSql);
+    } catch (const vb::Error &e) {
+        // A filter that the source's store cannot be asked ends the job before it reads a
+        // row, and the run log says which condition it is.
+        m_error = e.description();
+        log(m_error);
+        throw EndJob{};
+    }
     ado::Recordset &counter = *m_engine.m_countRecordset;
     m_sourceStore->RecordSetClose(m_source->Recordset());
     m_sourceStore->RecordSetClose(&counter);

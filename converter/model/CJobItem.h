@@ -198,6 +198,8 @@ private:
     QString textFileName(bool cut) const;
     converter::BoundStatement rowsMatching(const QString &head, const converter::RowMatch &match,
                                            const converter::StoreSyntax &syntax) const;
+    // The filter clause for an Access file read through the MDBTools driver.
+    QString jetFilter(const converter::StoreSyntax &syntax, const QString &baseSql) const;
 
     int m_direction = 0;
     QString m_itemObjectName;

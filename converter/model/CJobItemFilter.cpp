@@ -68,16 +68,28 @@ QString unquotedValue(const QString &typed, const converter::StoreSyntax &syntax
 
 } // namespace
 
-QString CJobItemFilter::comparison(const converter::StoreSyntax &syntax) const
+QString CJobItemFilter::quoteText() const
 {
     vb::Variant unused;
     QString quote = GetQuoteAndDefault(FieldType, unused);
     // Dates and times go as the user wrote them, in the store's own date syntax.
     if (FieldType == 7 || FieldType == 64 || FieldType == 133 || FieldType == 134)
         quote.clear();
-    QString value = Value;
-    if (!quote.isEmpty() && value.startsWith(quote))
-        value = common::RemoveText(value, quote).trimmed();
+    return quote;
+}
+
+QString CJobItemFilter::plainValue() const
+{
+    const QString quote = quoteText();
+    if (!quote.isEmpty() && Value.startsWith(quote))
+        return common::RemoveText(Value, quote).trimmed();
+    return Value;
+}
+
+QString CJobItemFilter::comparison(const converter::StoreSyntax &syntax) const
+{
+    const QString quote = quoteText();
+    const QString value = plainValue();
 
     const bool like = FilterType == jftLike || FilterType == jftNotLike;
     const QString written = !quote.isEmpty() ? syntax.textLiteral(like ? u'%' + value + u'%' : value)

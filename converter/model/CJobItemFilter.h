@@ -53,7 +53,13 @@ public:
 
     // Inside the library: the same with the value escaped as that store's SQL needs.
     QString comparison(const converter::StoreSyntax &syntax) const;
+    // The value as the user meant it: a value of a quoted type that the user quoted already
+    // loses its quotes.
+    QString plainValue() const;
 
 private:
+    // The quote of a text value of the filter's type; none for dates and times.
+    QString quoteText() const;
+
     QPointer<CConverter> m_converter;
 };

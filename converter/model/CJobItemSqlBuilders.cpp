@@ -14,6 +14,11 @@
 #include "converter/model/CJobItemFilter.h"
 #include "converter/model/CJobItemFilters.h"
 #include "converter/model/StoreSyntax.h"
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/JetFilterClause.h"
+#include "platform/vb/Error.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -51,6 +56,14 @@ QString joiningWord(const QString &andOr)
 {
     return andOr.trimmed().compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0 ? QStringLiteral("OR")
                                                                                    : QStringLiteral("AND");
+}
+
+// Whether a statement has a WHERE clause of its own: a name in quotes may hold the word.
+bool hasWhereClause(const QString &statement)
+{
+    static const QRegularExpression quoted(QStringLiteral("\\[[^\\]]*\\]|\"[^\"]*\"|'[^']*'|`[^`]*`"));
+    static const QRegularExpression where(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
+    return QString(statement).remove(quoted).contains(where);
 }
 
 } // namespace
@@ -172,6 +185,10 @@ QString CJobItem::GetFilter(const QString &baseSql)
     if (m_jobType != jitTableView && m_jobType != jitText && m_jobType != jitExcel && m_jobType != jitOutlook)
         return QString();
     const converter::StoreSyntax syntax = syntaxOf(*this);
+    // An Access file is read through MDBTools, whose parser takes no brackets and whose
+    // comparisons follow rules of their own.
+    if (syntax.dialect == ado::SqlDialect::Access)
+        return jetFilter(syntax, baseSql);
     QString clause;
     for (const CJobItemFilter *filter : m_filters->Filters()) {
         // A condition without a comparison would leave a column standing alone.
@@ -191,6 +208,32 @@ QString CJobItem::GetFilter(const QString &baseSql)
     if (baseSql.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
         return QStringLiteral(" AND (") + clause + u')';
     return QStringLiteral(" WHERE (") + clause + u')';
+}
+
+QString CJobItem::jetFilter(const converter::StoreSyntax &syntax, const QString &baseSql) const
+{
+    ado::JetFilterClause clause;
+    for (const CJobItemFilter *filter : m_filters->Filters()) {
+        if (filter->FilterType < jftLike || filter->FilterType > jftGreaterEqual)
+            continue;
+        // The column as the file holds it now decides how the driver compares it.
+        const CJobItemColumn *column = ColumnByName(filter->Column);
+        const int type = column && column->FieldType != ado::adIUnknown ? column->FieldType : filter->FieldType;
+        clause.add(joiningWord(filter->AndOr) == u"OR", filter->Column, syntax.name(filter->Column), type,
+                   ado::JetFilterClause::Comparison(filter->FilterType), filter->plainValue());
+    }
+    if (clause.isEmpty())
+        return QString();
+    if (!hasWhereClause(baseSql))
+        return QStringLiteral(" WHERE ") + clause.text();
+    // The driver groups nothing: conditions joined by OR would leave the statement's own.
+    if (clause.joinsByOr()) {
+        throw vb::Error(vb::InvalidProcedureCall,
+                        QStringLiteral("Filterbedingungen, die mit OR verbunden sind, kann der MDBTools-Treiber, der "
+                                       "die Access-Datei liest, nicht an die Bedingung einer Abfrage anfügen."),
+                        QStringLiteral("JobItem"));
+    }
+    return QStringLiteral(" AND ") + clause.text();
 }
 
 QString CJobItem::GetCountSQL()

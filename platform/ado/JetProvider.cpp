@@ -1,19 +1,88 @@
 #include "platform/ado/JetProvider.h"
 
+#include <QRegularExpression>
 #include <sql.h>
 #include <sqlext.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcReadStatement.h"
 
 namespace ado {
 
-JetProvider::JetProvider(const QString &odbcText, const QString &displayName)
-    : OdbcProvider(odbcText, displayName, true, SqlDialect::Access)
+namespace {
+
+// The number of rows of a statement as the one value of the one row of a count.
+class RowCount : public ReadStatement
+{
+public:
+    explicit RowCount(std::unique_ptr<OdbcReadStatement> rows) : m_rows(std::move(rows)) {}
+
+    bool run(const QVariantList &values) override
+    {
+        m_count = 0;
+        m_onRow = m_done = false;
+        if (!m_rows->run(values))
+            return false;
+        while (m_rows->skip())
+            ++m_count;
+        return !m_rows->readFailed();
+    }
+    bool returnsRows() const override { return true; }
+    int columnCount() const override { return 1; }
+    bool next() override
+    {
+        m_onRow = !m_done;
+        m_done = true;
+        return m_onRow;
+    }
+    bool readFailed() const override { return false; }
+    QVariant value(int column) const override { return m_onRow && column == 0 ? QVariant(m_count) : QVariant(); }
+    void finish() override { m_onRow = false; }
+    QList<FieldInfo> describe() override
+    {
+        FieldInfo count;
+        count.name = QStringLiteral("count");
+        count.type = adInteger;
+        applyTypeDefaults(count);
+        return {count};
+    }
+    [[noreturn]] void raiseError() const override { m_rows->OdbcReadStatement::raiseError(); }
+
+private:
+    std::unique_ptr<OdbcReadStatement> m_rows;
+    qint64 m_count = 0;
+    bool m_onRow = false;
+    bool m_done = false;
+};
+
+// The statement whose rows a "SELECT COUNT(*) FROM ... WHERE ..." counts; "" for any other.
+QString countedStatement(const QString &statement)
+{
+    static const QRegularExpression count(
+        QStringLiteral("^\\s*SELECT\\s+COUNT\\s*\\(\\s*\\*\\s*\\)\\s+FROM\\s+(.*\\bWHERE\\b.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = count.match(statement);
+    return m.hasMatch() ? QStringLiteral("SELECT * FROM ") + m.captured(1) : QString();
+}
+
+} // namespace
+
+JetProvider::JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes)
+    : OdbcProvider(odbcText, displayName, true, SqlDialect::Access), m_textSizes(textSizes)
 {
 }
 
 std::unique_ptr<ReadStatement> JetProvider::reader(const QString &statement)
+{
+    if (const QString counted = countedStatement(statement); !counted.isEmpty()) {
+        std::unique_ptr<OdbcReadStatement> rows = rowReader(counted);
+        return rows ? std::make_unique<RowCount>(std::move(rows)) : nullptr;
+    }
+    return rowReader(statement);
+}
+
+std::unique_ptr<OdbcReadStatement> JetProvider::rowReader(const QString &statement)
 {
     return OdbcReadStatement::create(
         *this, odbc::connectionHandle(database()), statement,
@@ -62,6 +131,9 @@ FieldInfo JetProvider::fieldInfo(const odbc::ColumnDescription &column) const
     default:
         break;
     }
+    // The driver tells the bytes of a Jet 4 text, not its characters; a memo has no size.
+    if (m_textSizes == TextInUcs2 && odbc::isTextSqlType(column.sqlType) && info.definedSize > 0)
+        info.definedSize = qMax(1, info.definedSize / 2);
     // The driver tells NOT NULL of columns that allow Null.
     info.nullable = true;
     applyTypeDefaults(info);

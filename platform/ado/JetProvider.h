@@ -4,6 +4,8 @@
 
 namespace ado {
 
+class OdbcReadStatement;
+
 // An existing Jet (Access) file, only read, through the MDBTools ODBC driver. QODBC opens the
 // connection, but the driver has no wide calls: it refuses the statement attribute that QODBC
 // sets on every statement, and answers some values shorter than QODBC asks for. Its rows are
@@ -13,12 +15,19 @@ namespace ado {
 class DRC_ADO_EXPORT JetProvider : public OdbcProvider
 {
 public:
+    // How the driver tells the size of a text column: in bytes of the file, which for Jet 4
+    // and ACE files are two a character (UCS-2).
+    enum TextSizes { TextInBytes, TextInUcs2 };
+
     // odbcText: the driver and the file (DBQ), or a data source; displayName: the file as
     // messages name it.
-    JetProvider(const QString &odbcText, const QString &displayName);
+    JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes = TextInBytes);
 
+    // The driver answers a count with a WHERE clause with no row at all: such a count is
+    // answered by counting the rows of its statement.
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
     std::unique_ptr<ReadStatement> readOnce(const QString &statement) override;
+    // A text column has the size declared in the file, in characters.
     FieldInfo fieldInfo(const odbc::ColumnDescription &column) const override;
     // The tables: the driver opens no saved query, which it lists as a view; those are named
     // once, for the event log, and left out.
@@ -31,7 +40,9 @@ public:
 
 private:
     std::unique_ptr<ReadStatement> reader(const QString &statement);
+    std::unique_ptr<OdbcReadStatement> rowReader(const QString &statement);
 
+    TextSizes m_textSizes;
     bool m_queriesNamed = false;
 };
 

@@ -64,6 +64,16 @@ QVariant approximateNumber(const void *buffer, long long length)
     return QVariant();
 }
 
+bool isTextSqlType(int sqlType)
+{
+    switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant valueOfText(int sqlType, const QString &text, bool &unreadable)
 {
     unreadable = false;

@@ -22,4 +22,7 @@ DRC_ADO_EXPORT QVariant approximateNumber(const void *buffer, long long length);
 // value of its kind, and unreadable tells so.
 DRC_ADO_EXPORT QVariant valueOfText(int sqlType, const QString &text, bool &unreadable);
 
+// Whether a column of the SQL type holds texts (narrow or wide, of any length).
+DRC_ADO_EXPORT bool isTextSqlType(int sqlType);
+
 } // namespace ado::odbc

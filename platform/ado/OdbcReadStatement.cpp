@@ -15,16 +15,6 @@ namespace ado {
 
 namespace {
 
-bool isSqlText(int sqlType)
-{
-    switch (sqlType) {
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isSqlBinary(int sqlType)
 {
     return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
@@ -103,6 +93,16 @@ bool OdbcReadStatement::run(const QVariantList &values)
 
 bool OdbcReadStatement::next()
 {
+    return fetch(true);
+}
+
+bool OdbcReadStatement::skip()
+{
+    return fetch(false);
+}
+
+bool OdbcReadStatement::fetch(bool read)
+{
     m_row.clear();
     if (!m_open)
         return false;
@@ -112,7 +112,7 @@ bool OdbcReadStatement::next()
         return false;
     }
     ++m_rowNumber;
-    if (SQL_SUCCEEDED(r) && readRow())
+    if (SQL_SUCCEEDED(r) && (!read || readRow()))
         return true;
     // A failure in the middle of the rows (a damaged file) is no end of them.
     m_readFailed = true;
@@ -165,7 +165,7 @@ bool OdbcReadStatement::readValue(int column, QVariant &value, bool &unreadable)
         value = nullOf(type);
     } else if (binary) {
         value = QVariant(data);
-    } else if (isSqlText(type)) {
+    } else if (odbc::isTextSqlType(type)) {
         // The empty text is told from Null.
         const QString text = vb::textFromUtf8(data);
         value = QVariant(text.isNull() ? QStringLiteral("") : text);

@@ -38,6 +38,8 @@ public:
     bool returnsRows() const override { return !m_columns.isEmpty(); }
     int columnCount() const override { return int(m_columns.size()); }
     bool next() override;
+    // The next row without reading its values (to count them); false as next() answers.
+    bool skip();
     bool readFailed() const override { return m_readFailed; }
     QVariant value(int column) const override;
     void finish() override;
@@ -47,6 +49,7 @@ public:
 private:
     OdbcReadStatement(OdbcProvider &provider, odbc::Handle statementHandle, const QString &statement,
                       Unreadable unreadable);
+    bool fetch(bool read);
     // Reads every value of the row the driver stands on, in the order of the columns; false
     // when the driver fails.
     bool readRow();

@@ -166,6 +166,13 @@ QString withSlashes(const QString &path)
     return result;
 }
 
+// How the driver tells the size of a text column of the file: Jet 4 and ACE hold texts in
+// UCS-2, two bytes a character. A file that cannot be read keeps the driver's sizes.
+JetProvider::TextSizes jetTextSizes(const QString &file)
+{
+    return jetFileVersion(file) >= 1 ? JetProvider::TextInUcs2 : JetProvider::TextInBytes;
+}
+
 bool namesParadoxOrDbase(const QString &text)
 {
     return text.contains(QLatin1String("Paradox"), Qt::CaseInsensitive)
@@ -201,7 +208,9 @@ std::unique_ptr<Provider> fromDataSource(const ConnectionText &text, const QStri
         requireFoundRows(odbc, dataSource);
     tunePostgresDriver(odbc, driver, dataSource);
     if (isJetDriver(driver))
-        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("der Datenquelle „%1“").arg(dataSource));
+        return std::make_unique<JetProvider>(
+            odbc.text(), QStringLiteral("der Datenquelle „%1“").arg(dataSource),
+            jetTextSizes(withSlashes(odbc::dataSourceValue(dataSource, QStringLiteral("DBQ")))));
     return odbcProvider(odbc, QStringLiteral("der Datenquelle „%1“").arg(dataSource));
 }
 
@@ -216,7 +225,8 @@ std::unique_ptr<Provider> fromDriverText(const ConnectionText &text, bool)
         requireFoundRows(odbc, QString());
     tunePostgresDriver(odbc, driver, QString());
     if (isJetDriver(driver))
-        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("dem ODBC-Treiber „%1“").arg(driver));
+        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("dem ODBC-Treiber „%1“").arg(driver),
+                                             jetTextSizes(withSlashes(text.value(u"DBQ"))));
     const QString server = text.value({u"Server", u"Servername"});
     return odbcProvider(odbc, server.isEmpty() ? QStringLiteral("dem ODBC-Treiber „%1“").arg(driver)
                                                : QStringLiteral("„%1“ (%2)").arg(server, driver));
@@ -338,7 +348,7 @@ std::unique_ptr<Provider> fromJetText(const ConnectionText &text, bool forWritin
         OdbcText odbc;
         odbc.add(QStringLiteral("DRIVER"), driver);
         odbc.add(QStringLiteral("DBQ"), file);
-        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("„%1“").arg(file));
+        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("„%1“").arg(file), jetTextSizes(file));
     }
     if (QFileInfo::exists(file) && !SqliteProvider::isSqliteFile(file))
         refuse(QStringLiteral("Die Datei „%1“ ist weder eine Access- noch eine SQLite-Datenbank.").arg(file));
@@ -371,11 +381,18 @@ QString jetFileName(const ConnectionText &text)
 
 bool isJetFile(const QString &fileName)
 {
+    return jetFileVersion(fileName) >= 0;
+}
+
+int jetFileVersion(const QString &fileName)
+{
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return -1;
     const QByteArray head = file.read(32);
-    return head.size() >= 19 && (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
+    if (head.size() < 21 || (head.mid(4, 15) != "Standard Jet DB" && head.mid(4, 15) != "Standard ACE DB"))
+        return -1;
+    return quint8(head.at(0x14));
 }
 
 std::unique_ptr<Provider> create(const QString &connectionText, bool forWriting)

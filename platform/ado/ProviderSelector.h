@@ -30,6 +30,9 @@ void registerFactory(Factory factory);
 QString jetFileName(const ConnectionText &text);
 // Whether a file is a Jet/ACE database.
 DRC_ADO_EXPORT bool isJetFile(const QString &fileName);
+// The format of a Jet/ACE database as its header tells it: 0 for Jet 3 (Access 97), 1 for
+// Jet 4 (Access 2000 to 2003), 2 and later for ACE; -1 for any other file.
+DRC_ADO_EXPORT int jetFileVersion(const QString &fileName);
 
 } // namespace providers
 } // namespace ado

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "EngineFixture.h"
+#include "converter/JobFixture.h"
 #include "button/vkButton.h"
 #include "common/TokenCoding.h"
 #include "converter/dialogs/DialogTestSupport.h"
@@ -22,7 +23,11 @@
 #include "converter/dialogs/frmEngine.h"
 #include "converter/dialogs/frmProjekt.h"
 #include "converter/model/CJobItemColumn.h"
+#include "converter/model/CDatabaseObject.h"
+#include "converter/model/CDatabaseObjectField.h"
 #include "converter/model/CJobItemColumns.h"
+#include "converter/model/CJobItemFilter.h"
+#include "converter/model/CJobItemFilters.h"
 #include "platform/ado/AdoEnums.h"
 #include "support/RunDialogWatchdog.h"
 
@@ -141,6 +146,11 @@ QString exportedForm(const vb::Variant &value, int sourceType)
         return QString::number(vb::CDbl(value), 'f', 0);
     return vb::CStr(value);
 }
+
+// The values of a row that mdb-export read, by column (Null as such).
+using ExportedValues = QHash<QString, QString>;
+// Whether a filter takes a row, as SQL means it: a Null passes no comparison.
+using RowFilter = std::function<bool(const ExportedValues &)>;
 
 class JetFileRunTest : public EngineTest, public ::testing::WithParamInterface<Kind>
 {
@@ -272,8 +282,9 @@ protected:
     }
 
     // The table as mdb-export reads it, sorted, and the columns in which it finds dates
-    // that mdbtools cannot decode.
-    QStringList exportedRows(const QString &file, const QString &table, QSet<QString> &undecodable)
+    // that mdbtools cannot decode; only the rows that a filter takes, when one is given.
+    QStringList exportedRows(const QString &file, const QString &table, QSet<QString> &undecodable,
+                             const RowFilter &takes = nullptr)
     {
         const QList<ExportedRow> csv =
             parseCsv(mdbTool(m_mdbExport, {QStringLiteral("-D"), DateTimeFormat, QStringLiteral("-T"), DateTimeFormat,
@@ -282,12 +293,15 @@ protected:
         QStringList lines;
         for (qsizetype r = 1; r < csv.size(); ++r) {
             QStringList values;
+            ExportedValues byName;
             for (qsizetype c = 0; c < csv.at(r).size(); ++c) {
                 if (undecodableDate(csv.at(r).at(c)))
                     undecodable.insert(csv.at(0).value(c).text);
                 values << expectedText(csv.at(r).at(c));
+                byName.insert(csv.at(0).value(c).text, values.constLast());
             }
-            lines << values.join(u'\x1f');
+            if (!takes || takes(byName))
+                lines << values.join(u'\x1f');
         }
         std::sort(lines.begin(), lines.end());
         return lines;
@@ -356,6 +370,208 @@ TEST_P(JetFileRunTest, EveryValueOfEveryTableArrivesAsMdbExportReadsIt)
         m_dropped.clear();
     }
 }
+
+// Filters of jobs on a Jet file: the driver's parser reads no brackets, and it compares by
+// rules of its own. One target is enough to see which rows a filter reads.
+class JetFilterRunTest : public JetFileRunTest
+{
+protected:
+    QString jetFile(const QString &name)
+    {
+        const QString file = QDir(qEnvironmentVariable("DRC_JET_FILES")).filePath(name);
+        if (!QFile::exists(file))
+            ADD_FAILURE() << "missing " << qPrintable(file);
+        return file;
+    }
+
+    void newProjectOn(const QString &file)
+    {
+        m_project.Clear();
+        // A new target file for each project, as the project's dialogs make it.
+        m_targetDir = std::make_unique<QTemporaryDir>();
+        m_target = std::make_unique<CDatabase>();
+        m_target->setDatabaseDirection(dbdTarget);
+        ASSERT_EQ(configure(*m_target, Kind::Access, *m_targetDir, QStringLiteral("ziel.db")), QString());
+        newProject(file, *m_target);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_targetDir;
+    std::unique_ptr<CDatabase> m_target;
+};
+
+bool isNull(const QString &value)
+{
+    return value == Null;
+}
+
+// LIKE '%part%' as Jet means it: without regard to case.
+bool contains(const QString &value, const char *part)
+{
+    return !isNull(value) && value.contains(QLatin1String(part), Qt::CaseInsensitive);
+}
+
+double number(const QString &value)
+{
+    return value.toDouble();
+}
+
+TEST_P(JetFilterRunTest, AFilteredJobReadsTheRowsThatItsFilterMeans)
+{
+    struct Condition
+    {
+        const char *andOr;
+        const char *column;
+        int comparison;
+        const char *value;
+    };
+    struct Case
+    {
+        const char *name;
+        const char *table;
+        QList<Condition> conditions;
+        RowFilter means;
+    };
+    const auto text = [](const ExportedValues &row, const char *column) { return row.value(QLatin1String(column)); };
+    const QList<std::pair<const char *, QList<Case>>> files = {
+        {"nwind.mdb",
+         {
+             {"a Null does not pass <>, which the driver reads as the empty text", "Customers",
+              {{"", "Region", jftNotEqual, "SP"}},
+              [&](const ExportedValues &r) { return !isNull(text(r, "Region")) && text(r, "Region") != u"SP"; }},
+             {"AND before OR, and LIKE without regard to case", "Customers",
+              {{"", "CompanyName", jftLike, "THE"}, {"OR", "Country", jftEqual, "Germany"}, {"AND", "City", jftEqual, "Berlin"}},
+              [&](const ExportedValues &r) {
+                  return contains(text(r, "CompanyName"), "the")
+                         || (text(r, "Country") == u"Germany" && text(r, "City") == u"Berlin");
+              }},
+             {"NOT LIKE and < leave out Nulls", "Customers",
+              {{"", "Fax", jftNotLike, "(5)"}, {"AND", "ContactTitle", jftLess, "Owner"}},
+              [&](const ExportedValues &r) {
+                  return !isNull(text(r, "Fax")) && !contains(text(r, "Fax"), "(5)") && !isNull(text(r, "ContactTitle"))
+                         && text(r, "ContactTitle") < u"Owner";
+              }},
+             {"whole numbers against a fraction, a Yes/No, and AND before OR", "Products",
+              {{"", "UnitsInStock", jftLessEqual, "10.5"},
+               {"AND", "Discontinued", jftEqual, "True"},
+               {"OR", "ProductID", jftGreater, "75.5"}},
+              [&](const ExportedValues &r) {
+                  return (number(text(r, "UnitsInStock")) <= 10.5 && text(r, "Discontinued") == u"1")
+                         || number(text(r, "ProductID")) > 75.5;
+              }},
+             {"a Single equal to a decimal", "Order Details",
+              {{"", "Discount", jftEqual, "0.15"}, {"OR", "Quantity", jftGreaterEqual, "120"}},
+              [&](const ExportedValues &r) {
+                  return float(number(text(r, "Discount"))) == 0.15f || number(text(r, "Quantity")) >= 120;
+              }},
+             {"dates in Jet's literal and in ISO form", "Orders",
+              {{"", "OrderDate", jftGreaterEqual, "#5/1/1996#"}, {"AND", "OrderDate", jftLess, "1996-05-02 12:00"}},
+              [&](const ExportedValues &r) {
+                  return text(r, "OrderDate") >= u"1996-05-01 00:00:00" && text(r, "OrderDate") < u"1996-05-02 12:00:00";
+              }},
+         }},
+        {"DateTest.mdb",
+         {
+             {"a text of a Jet 4 file", "DateTest",
+              {{"", "ShortTextCol", jftLike, "new line"}, {"AND", "IDCol", jftNotEqual, "5"}},
+              [&](const ExportedValues &r) {
+                  return contains(text(r, "ShortTextCol"), "new line") && text(r, "IDCol") != u"5";
+              }},
+         }},
+    };
+    for (const auto &[fileName, cases] : files) {
+        const QString file = jetFile(QLatin1String(fileName));
+        newProjectOn(file);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            CJob *made = jobOf(QLatin1String(c.table));
+            ASSERT_NE(made, nullptr);
+            for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
+                job(i)->Enabled = job(i) == made;
+            CJobItem *source = made->JobSource();
+            source->Filters()->Clear();
+            source->Filtered = true;
+            for (const Condition &condition : c.conditions) {
+                // The type comes with the column, as the job editor takes it.
+                const QString column = QLatin1String(condition.column);
+                ASSERT_NE(source->ColumnByName(column), nullptr) << condition.column;
+                addFilter(source, QLatin1String(condition.andOr), column, source->ColumnByName(column)->FieldType,
+                          condition.comparison, QLatin1String(condition.value));
+            }
+            made->JobDest()->DeleteBeforeInsert = true;
+
+            const RunOutcome outcome = runLoaded(m_project);
+            EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
+            QSet<QString> undecodable;
+            const QStringList expected = exportedRows(file, QLatin1String(c.table), undecodable, c.means);
+            EXPECT_FALSE(expected.isEmpty()) << "the case should find rows";
+            EXPECT_EQ(arrivedRows(*made), expected) << qPrintable(outcome.log);
+            // The count before the run is the filter's, too.
+            const QString counted = QStringLiteral("Datensätze -> %1 / %1").arg(expected.size());
+            EXPECT_TRUE(outcome.log.contains(counted)) << qPrintable(counted + u'\n' + outcome.log);
+        }
+    }
+}
+
+// A condition that the driver would let every row pass is refused at the start of the job,
+// which then reads nothing and names the condition in the run log.
+TEST_P(JetFilterRunTest, AConditionTheDriverCannotAskEndsTheJobBeforeItReads)
+{
+    newProjectOn(jetFile(QStringLiteral("nwind.mdb")));
+    CJob *made = jobOf(QStringLiteral("Orders"));
+    ASSERT_NE(made, nullptr);
+    for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
+        job(i)->Enabled = job(i) == made;
+    made->JobSource()->Filtered = true;
+    addFilter(made->JobSource(), QString(), QStringLiteral("Freight"), ado::adCurrency, jftGreater, QStringLiteral("100"));
+
+    const RunOutcome outcome = runLoaded(m_project);
+    const QString named = QStringLiteral("Die Filterbedingung „Freight > 100“ kann der MDBTools-Treiber");
+    EXPECT_TRUE(outcome.result.contains(named)) << qPrintable(outcome.result);
+    EXPECT_EQ(outcome.log.split(u'\n').filter(named).size(), 1) << qPrintable(outcome.log);
+    EXPECT_FALSE(outcome.log.contains(QStringLiteral("Couldn"))) << qPrintable(outcome.log);
+    EXPECT_FALSE(hasTable(*m_target, made->JobDest()->ItemObjectName()));
+}
+
+// The driver tells a Jet 4 text column's size in bytes, two a character: a column has the
+// size that mdb-schema reads in the file, in a Jet 3 file as in a Jet 4 one, and the
+// generated script cuts a text there.
+TEST_P(JetFilterRunTest, TextColumnsHaveTheSizeTheFileDeclares)
+{
+    const QString mdbSchema = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
+    if (mdbSchema.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(QStringLiteral("mdb-schema (Debian package mdbtools) is missing"));
+    static const QRegularExpression tableLine(QStringLiteral("^CREATE TABLE \\[(.+)\\]"));
+    static const QRegularExpression textLine(QStringLiteral("^\\s*\\[(.+)\\]\\s+Text \\((\\d+)\\)"));
+    for (const QString &file : std::as_const(m_files)) {
+        SCOPED_TRACE(qPrintable(file));
+        newProjectOn(file);
+        CDatabase &source = *m_project.SourceDataBase();
+        QString table;
+        int checked = 0;
+        for (const QString &line : mdbTool(mdbSchema, {file}).split(u'\n')) {
+            if (const QRegularExpressionMatch m = tableLine.match(line); m.hasMatch())
+                table = m.captured(1);
+            const QRegularExpressionMatch m = textLine.match(line);
+            if (!m.hasMatch())
+                continue;
+            QString error;
+            CDatabaseObject *object = source.ObjectByName(table, error, false);
+            ASSERT_NE(object, nullptr) << qPrintable(table + u' ' + error);
+            const CDatabaseObjectField *field = object->ColumnByName(m.captured(1));
+            ASSERT_NE(field, nullptr) << qPrintable(table + u'.' + m.captured(1));
+            EXPECT_EQ(field->DefinedSize, m.captured(2).toInt()) << qPrintable(table + u'.' + m.captured(1));
+            ++checked;
+            // The script cuts a text where its column ends.
+            const QString cut = QStringLiteral("Left(Source.Fields(\"%1\"),").arg(m.captured(1));
+            if (CJob *made = jobOf(table); made && made->Script.contains(cut))
+                EXPECT_TRUE(made->Script.contains(cut + m.captured(2) + u')')) << qPrintable(made->Script);
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, JetFilterRunTest, ::testing::Values(Kind::Access),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Targets, JetFileRunTest, ::testing::Values(Kind::Access, Kind::PostgresDriver),
                          [](const auto &info) { return std::string(livetest::kindName(info.param)); });

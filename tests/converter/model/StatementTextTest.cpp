@@ -121,17 +121,23 @@ TEST_F(StatementTextTest, SourceStatementsPerStoreKindAndItemType)
     }
 }
 
+// A Jet file's header without tables: enough for the statements, which are written for
+// the driver that reads such a file before the store opens.
+QString jetHeaderFile(const QTemporaryDir &folder)
+{
+    QFile jet(folder.filePath(QStringLiteral("alt.mdb")));
+    EXPECT_TRUE(jet.open(QIODevice::WriteOnly));
+    jet.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2048, '\0'));
+    return jet.fileName();
+}
+
 // The driver that reads an existing Jet file refuses every alias in a select list: the
 // columns are selected as they are and read by their own names, also before the store opens.
 TEST_F(StatementTextTest, AJetFileIsSelectedWithoutAliasesAndReadByItsColumnsNames)
 {
     QTemporaryDir folder;
-    QFile jet(folder.filePath(QStringLiteral("alt.mdb")));
-    ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
-    jet.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2048, '\0'));
-    jet.close();
     useSource(Access);
-    converter.SourceDataBase()->DatabaseFileName = jet.fileName();
+    converter.SourceDataBase()->DatabaseFileName = jetHeaderFile(folder);
     source()->setJobType(jitTableView);
     addColumn(source(), QStringLiteral("Nr"), 3);
     CJobItemColumn *renamed = addColumn(source(), QStringLiteral("Kunden Name"));
@@ -229,6 +235,112 @@ TEST_F(StatementTextTest, FilterClausesJoinEscapeAndQuote)
         source()->Filtered = true;
         c.filters(source());
         EXPECT_EQ(source()->GetFilter(c.base), c.expected) << c.name;
+    }
+}
+
+// MDBTools' parser reads no brackets and no NOT LIKE, and compares by rules of its own:
+// each condition is written so that the driver gives the rows it means in SQL, and one that
+// the driver cannot be asked is refused, naming it.
+TEST_F(StatementTextTest, FiltersOfAJetFileAreWrittenAsTheDriverReadsThem)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CJobItem *)> filters;
+        QString base;
+        QString expected;   // the clause, or a part of the refusal
+        bool refused = false;
+    };
+    const auto one = [](const QString &column, int type, int filterType, const QString &value) {
+        return [=](CJobItem *i) { addFilter(i, QString(), column, type, filterType, value); };
+    };
+    const Case cases[] = {
+        {"no brackets: the chain as SQL reads it, AND before OR",
+         [](CJobItem *i) {
+             addFilter(i, QString(), QStringLiteral("Name"), 200, jftLike, QStringLiteral("Mei"));
+             addFilter(i, QStringLiteral("OR"), QStringLiteral("Nr"), 3, jftGreaterEqual, QStringLiteral("100"));
+             addFilter(i, QStringLiteral("AND"), QStringLiteral("Nr"), 3, jftNotEqual, QStringLiteral("200"));
+         },
+         QString(), QStringLiteral(" WHERE [Name] ILIKE '%Mei%' OR [Nr] >= 100 AND [Nr] <> 200")},
+        {"NOT LIKE as NOT before the column; a Null, which the driver reads as empty, does not pass",
+         one(QStringLiteral("Name"), 202, jftNotLike, QStringLiteral("'Mei'")), QString(),
+         QStringLiteral(" WHERE NOT [Name] ILIKE '%Mei%' AND [Name] > ''")},
+        {"texts below a value leave out the empty one", one(QStringLiteral("Name"), 200, jftLess, QStringLiteral("M")),
+         QString(), QStringLiteral(" WHERE [Name] < 'M' AND [Name] > ''")},
+        {"texts equal to a value", one(QStringLiteral("Name"), 130, jftEqual, QStringLiteral("Meier")), QString(),
+         QStringLiteral(" WHERE [Name] = 'Meier'")},
+        {"a whole-number column is compared with whole bounds",
+         [](CJobItem *i) {
+             addFilter(i, QString(), QStringLiteral("Nr"), 3, jftLess, QStringLiteral("5.5"));
+             addFilter(i, QStringLiteral("OR"), QStringLiteral("Nr"), 2, jftGreater, QStringLiteral("-2,5"));
+             addFilter(i, QStringLiteral("OR"), QStringLiteral("Nr"), 17, jftEqual, QStringLiteral("7,5"));
+         },
+         QString(), QStringLiteral(" WHERE [Nr] < 6 OR [Nr] > -3 OR 1 = 0")},
+        {"beyond 32 bits the answer is known", one(QStringLiteral("Nr"), 3, jftLessEqual, QStringLiteral("1e12")),
+         QString(), QStringLiteral(" WHERE 1 = 1")},
+        {"a Single is compared as the Double it widens to",
+         one(QStringLiteral("Rabatt"), 4, jftEqual, QStringLiteral("0,15")), QString(),
+         QStringLiteral(" WHERE [Rabatt] = 0.15000000596046448")},
+        {"a Double with a point, never with an exponent",
+         one(QStringLiteral("Menge"), 5, jftGreater, QStringLiteral("0.0000001")), QString(),
+         QStringLiteral(" WHERE [Menge] > 0.000000099999999999999995")},
+        {"dates as days since 30.12.1899: Jet's own literal names the month first",
+         [](CJobItem *i) {
+             addFilter(i, QString(), QStringLiteral("Tag"), 7, jftGreaterEqual, QStringLiteral("#7/4/1996#"));
+             addFilter(i, QString(), QStringLiteral("Tag"), 135, jftLess, QStringLiteral("05.07.1996 12:00"));
+         },
+         QString(), QStringLiteral(" WHERE [Tag] >= 35250.0 AND [Tag] < 35251.5")},
+        {"Yes as the driver reads it", one(QStringLiteral("Aktiv"), 11, jftNotEqual, QStringLiteral("True")), QString(),
+         QStringLiteral(" WHERE [Aktiv] <> 1")},
+        {"WHERE inside a quoted name is no clause", one(QStringLiteral("Nr"), 3, jftEqual, QStringLiteral("1")),
+         QStringLiteral("SELECT * FROM [Nowhere Where]"), QStringLiteral(" WHERE [Nr] = 1")},
+        {"a statement's own WHERE takes conditions joined by AND", one(QStringLiteral("Nr"), 3, jftEqual, QStringLiteral("1")),
+         QStringLiteral("SELECT * FROM x WHERE y = 2"), QStringLiteral(" AND [Nr] = 1")},
+        {"but none joined by OR",
+         [](CJobItem *i) {
+             addFilter(i, QString(), QStringLiteral("Nr"), 3, jftEqual, QStringLiteral("1"));
+             addFilter(i, QStringLiteral("OR"), QStringLiteral("Nr"), 3, jftEqual, QStringLiteral("2"));
+         },
+         QStringLiteral("SELECT * FROM x WHERE y = 2"), QStringLiteral("mit OR verbunden"), true},
+        {"a Currency, which the driver lets pass whatever it holds",
+         one(QStringLiteral("Fracht"), 6, jftGreater, QStringLiteral("100")), QString(),
+         QStringLiteral("„Fracht > 100“ kann der MDBTools-Treiber"), true},
+        {"a memo, which the driver finds in no Jet 4 file", one(QStringLiteral("Notiz"), 203, jftLike, QStringLiteral("a")),
+         QString(), QStringLiteral("Memofelder"), true},
+        {"an OLE object", one(QStringLiteral("Bild"), 205, jftEqual, QStringLiteral("1")), QString(),
+         QStringLiteral("OLE-Objekte"), true},
+        {"an apostrophe, which ends the driver's string", one(QStringLiteral("Name"), 200, jftEqual, QStringLiteral("O'Neil")),
+         QString(), QStringLiteral("Hochkomma"), true},
+        {"an empty text, which the driver cannot tell from Null", one(QStringLiteral("Name"), 200, jftEqual, QString()),
+         QString(), QStringLiteral("leeren Vergleichstext"), true},
+        {"LIKE on a number", one(QStringLiteral("Nr"), 3, jftLike, QStringLiteral("1")), QString(),
+         QStringLiteral("nur in Textspalten"), true},
+        {"a number that is none", one(QStringLiteral("Nr"), 3, jftEqual, QStringLiteral("1 OR 1=1")), QString(),
+         QStringLiteral("keine Zahl"), true},
+        {"a date that is none", one(QStringLiteral("Tag"), 7, jftEqual, QStringLiteral("#13/45/1996#")), QString(),
+         QStringLiteral("kein Datum"), true},
+        {"Yes/No ordered", one(QStringLiteral("Aktiv"), 11, jftLess, QStringLiteral("1")), QString(),
+         QStringLiteral("gleich und ungleich"), true},
+    };
+    const vb::ScopedRegionalSettings german(vb::RegionalSettings::german());
+    QTemporaryDir folder;
+    const QString file = jetHeaderFile(folder);
+    for (const Case &c : cases) {
+        SetUp();
+        useSource(Access);
+        converter.SourceDataBase()->DatabaseFileName = file;
+        source()->Filtered = true;
+        c.filters(source());
+        if (!c.refused) {
+            EXPECT_EQ(source()->GetFilter(c.base), c.expected) << c.name;
+            continue;
+        }
+        try {
+            const QString clause = source()->GetFilter(c.base);
+            ADD_FAILURE() << c.name << ": " << qPrintable(clause);
+        } catch (const vb::Error &e) {
+            EXPECT_TRUE(e.description().contains(c.expected)) << c.name << ": " << qPrintable(e.description());
+        }
     }
 }
 
