@@ -563,8 +563,9 @@ TEST_P(JetFilterRunTest, TextColumnsHaveTheSizeTheFileDeclares)
             ++checked;
             // The script cuts a text where its column ends.
             const QString cut = QStringLiteral("Left(Source.Fields(\"%1\"),").arg(m.captured(1));
-            if (CJob *made = jobOf(table); made && made->Script.contains(cut))
+            if (CJob *made = jobOf(table); made && made->Script.contains(cut)) {
                 EXPECT_TRUE(made->Script.contains(cut + m.captured(2) + u')')) << qPrintable(made->Script);
+            }
         }
         EXPECT_GT(checked, 0);
     }
