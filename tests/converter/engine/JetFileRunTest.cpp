@@ -5,9 +5,7 @@
 // The files are public test files that stay outside the tree: the folder that
 // DRC_JET_FILES names (.ci/run sets it when ../shared/jet is there).
 
-#include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -15,13 +13,10 @@
 #include <cmath>
 
 #include "EngineFixture.h"
+#include "NewProjectFlow.h"
 #include "converter/JobFixture.h"
-#include "button/vkButton.h"
 #include "common/TokenCoding.h"
 #include "converter/dialogs/DialogTestSupport.h"
-#include "converter/dialogs/frmDataSource.h"
-#include "converter/dialogs/frmEngine.h"
-#include "converter/dialogs/frmProjekt.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CDatabaseObject.h"
 #include "converter/model/CDatabaseObjectField.h"
@@ -29,10 +24,8 @@
 #include "converter/model/CJobItemFilter.h"
 #include "converter/model/CJobItemFilters.h"
 #include "platform/ado/AdoEnums.h"
-#include "support/RunDialogWatchdog.h"
 
 using namespace enginetest;
-using dialogtest::ModalDriver;
 
 namespace {
 
@@ -199,53 +192,8 @@ protected:
         source.setDatabaseType(dbtAccess);
         source.DatabaseFileName = jetFile;
         const QString name = QFileInfo(jetFile).completeBaseName();
-        ModalDriver driver({[&](QDialog *dialog) {
-                                auto *options = qobject_cast<frmProjekt *>(dialog);
-                                ASSERT_NE(options, nullptr);
-                                options->EditFileName->setText(m_dir.filePath(name + QStringLiteral(".CPF")));
-                                options->EditProjektname->setText(name);
-                                QTest::mouseClick(options->ButtonOK, Qt::LeftButton);
-                            },
-                            [&](QDialog *dialog) { confirmPage(dialog, source); },
-                            [&](QDialog *dialog) {
-                                if (target.DatabaseType() == dbtAccess)
-                                    m_prompts.expectMessage(ui::vbYes, QStringLiteral("möchten Sie eine Neue anlegen"));
-                                confirmPage(dialog, target);
-                            }});
-        ASSERT_TRUE(vb::CBool(m_project.EditNew()));
-        EXPECT_EQ(driver.acted(), 3);
-    }
-
-    static void confirmPage(QDialog *dialog, const CDatabase &store)
-    {
-        auto *page = qobject_cast<frmDataSource *>(dialog);
-        ASSERT_NE(page, nullptr);
-        page->clickKind(store.DatabaseType());
-        if (store.DatabaseType() == dbtAccess) {
-            page->EditAccessFileName->setText(store.DatabaseFileName);
-        } else {
-            const int driver = page->cboDrivers->findText(store.DriverName);
-            ASSERT_GE(driver, 0) << "the driver is not offered: " << qPrintable(store.DriverName);
-            page->cboDrivers->setCurrentIndex(driver);
-            page->txtServer->setText(store.ServerName);
-            page->txtDatabase->setText(store.DatabaseName);
-            page->txtUID->setText(store.UserName);
-            page->txtPWD->setText(store.Password());
-        }
-        QTest::mouseClick(page->ButtonOK, Qt::LeftButton);
-    }
-
-    void runFromTheRunDialog()
-    {
-        support::RunDialogWatchdog watchdog(240000);
-        frmEngine dialog;
-        dialog.setConverter(&m_project);
-        dialog.prepare(m_project.FileName);
-        dialog.show();
-        m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
-        dialog.cmdStart_Click();
-        EXPECT_EQ(m_prompts.pendingCount(), 0);
-        dialog.close();
+        newprojectflow::makeNewProject(m_project, m_prompts, m_dir.filePath(name + QStringLiteral(".CPF")), name, -1,
+                                       source, target);
     }
 
     // The job that reads the table.
@@ -348,7 +296,7 @@ TEST_P(JetFileRunTest, EveryValueOfEveryTableArrivesAsMdbExportReadsIt)
         for (const QString &query : queries)
             EXPECT_TRUE(named.constFirst().contains(QStringLiteral("„%1“").arg(query))) << qPrintable(query);
 
-        runFromTheRunDialog();
+        newprojectflow::runFromTheRunDialog(m_project, m_prompts, 240000);
         const QString log = common::ReadTextFile(m_project.LogfileName);
         for (const QString &table : tables) {
             SCOPED_TRACE(qPrintable(table));

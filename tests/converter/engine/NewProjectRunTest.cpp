@@ -5,26 +5,19 @@
 // they are ("typ", "Kunden Nr."): the job reads them by their own names, the mapping offers
 // them so, and their values arrive in the target columns of valid names.
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 
 #include "EngineFixture.h"
-#include "button/vkButton.h"
+#include "NewProjectFlow.h"
 #include "converter/dialogs/DialogTestSupport.h"
-#include "converter/dialogs/frmDataSource.h"
-#include "converter/dialogs/frmEngine.h"
 #include "converter/dialogs/frmJob.h"
-#include "converter/dialogs/frmProjekt.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
 #include "platform/ui/ExplorerBar.h"
-#include "support/RunDialogWatchdog.h"
 #include "support/Screenshot.h"
 
 using namespace enginetest;
-using dialogtest::ModalDriver;
 
 namespace {
 
@@ -36,42 +29,6 @@ struct TargetPage
     Kind kind;    // the store the page is filled for
     int language; // the project's script language
 };
-
-// The store's parameters typed into its page of the dialog.
-void fillPage(frmDataSource &dialog, const CDatabase &store)
-{
-    dialog.clickKind(store.DatabaseType());
-    switch (store.DatabaseType()) {
-    case dbtAccess:
-        dialog.EditAccessFileName->setText(store.DatabaseFileName);
-        break;
-    case dbtMySQL:
-        dialog.EditMySQLServername->setText(store.ServerName);
-        dialog.EditMySQLPortAdress->setText(store.PortAdress);
-        dialog.EditMySQLDataBase->setText(store.DatabaseName);
-        dialog.EditMySQLUsername->setText(store.UserName);
-        dialog.EditMySQLPassword->setText(store.Password());
-        break;
-    case dbtODBC: {
-        const int driver = dialog.cboDrivers->findText(store.DriverName);
-        ASSERT_GE(driver, 0) << "the driver is not offered: " << qPrintable(store.DriverName);
-        dialog.cboDrivers->setCurrentIndex(driver);
-        dialog.txtServer->setText(store.ServerName);
-        dialog.txtDatabase->setText(store.DatabaseName);
-        dialog.txtUID->setText(store.UserName);
-        dialog.txtPWD->setText(store.Password());
-        break;
-    }
-    case dbtInterbase:
-        dialog.EditInterbaseServerName->setText(store.DataSourceName);
-        dialog.EditInterbaseDataBase->setText(store.DatabaseName);
-        dialog.EditInterbaseUserName->setText(store.UserName);
-        dialog.EditInterbasePassword->setText(store.Password());
-        break;
-    default:
-        ADD_FAILURE() << "no page filled for the kind " << store.DatabaseType();
-    }
-}
 
 // The test's scripted prompts, except for the one that reports tables of the server's
 // database that could not be read: other tests drop theirs while a store reads its schema.
@@ -144,47 +101,9 @@ protected:
     // "Neu": the options, the source and the target page, each confirmed.
     void newProject()
     {
-        const QString file = m_dir.filePath(QStringLiteral("Mimetypen.CPF"));
-        const int languageIndex = GetParam().language == sclVBScript ? 0 : 1;
-        ModalDriver driver({[&](QDialog *dialog) {
-                                auto *options = qobject_cast<frmProjekt *>(dialog);
-                                ASSERT_NE(options, nullptr);
-                                options->EditFileName->setText(file);
-                                options->EditProjektname->setText(QStringLiteral("Mimetypen"));
-                                options->cboScriptLanguage->setCurrentIndex(languageIndex);
-                                QTest::mouseClick(options->ButtonOK, Qt::LeftButton);
-                            },
-                            [&](QDialog *dialog) { confirmPage(dialog, m_chosenSource); },
-                            [&](QDialog *dialog) {
-                                // The new SQLite target file is agreed to.
-                                if (m_chosenTarget.DatabaseType() == dbtAccess)
-                                    m_prompts.expectMessage(ui::vbYes, QStringLiteral("möchten Sie eine Neue anlegen"));
-                                confirmPage(dialog, m_chosenTarget);
-                            }});
-        ASSERT_TRUE(vb::CBool(m_project.EditNew()));
-        EXPECT_EQ(driver.acted(), 3);
-    }
-
-    static void confirmPage(QDialog *dialog, const CDatabase &store)
-    {
-        auto *page = qobject_cast<frmDataSource *>(dialog);
-        ASSERT_NE(page, nullptr);
-        fillPage(*page, store);
-        QTest::mouseClick(page->ButtonOK, Qt::LeftButton);
-    }
-
-    // Starts the project's run as the run dialog's Start button does.
-    void runFromTheRunDialog()
-    {
-        support::RunDialogWatchdog watchdog(120000);
-        frmEngine dialog;
-        dialog.setConverter(&m_project);
-        dialog.prepare(m_project.FileName);
-        dialog.show();
-        m_prompts.expectMessage(ui::vbOK, QStringLiteral("Ereignisprotokoll"));
-        dialog.cmdStart_Click();
-        EXPECT_EQ(m_prompts.pendingCount(), 0);
-        dialog.close();
+        newprojectflow::makeNewProject(m_project, m_prompts, m_dir.filePath(QStringLiteral("Mimetypen.CPF")),
+                                       QStringLiteral("Mimetypen"), GetParam().language == sclVBScript ? 0 : 1,
+                                       m_chosenSource, m_chosenTarget);
     }
 
     // The job editor's mapping page on the job: the offered source columns, the assignments
@@ -245,7 +164,7 @@ TEST_P(NewProjectRunTest, EachSourceFieldIsReadByItsOwnName)
         EXPECT_TRUE(made->Script.contains(QStringLiteral("Source.Fields(\"%1\")").arg(QString::fromUtf8(name))))
             << qPrintable(made->Script);
 
-    runFromTheRunDialog();
+    newprojectflow::runFromTheRunDialog(m_project, m_prompts, 120000);
     EXPECT_EQ(rows(*m_project.DestDataBase(), Table),
               (QStringList{QStringLiteral("application/pdf|pdf|K-1"), QStringLiteral("text/plain|txt text|-"),
                            QStringLiteral("text/x-straße|ß|K 2.3")}))
