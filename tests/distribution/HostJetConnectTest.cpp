@@ -13,39 +13,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "HostWorkingFolder.h"
 #include "SnapInFolder.h"
 
 namespace {
 
-// A working folder as the starter leaves it, with the probe as its only snap-in.
-struct WorkingFolder
-{
-    WorkingFolder()
-    {
-        QDir root(dir.path());
-        root.mkpath(QStringLiteral("SnapIns"));
-        root.mkpath(QStringLiteral("HTMRoot"));
-        const QString probe = root.filePath(QStringLiteral("SnapIns/fxJetProbe.so"));
-        QFile::copy(QStringLiteral(DRC_PROBE_SNAPIN), probe);
-        QFile::setPermissions(probe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        QFile page(root.filePath(QStringLiteral("HTMRoot/index.HTM")));
-        page.open(QIODevice::WriteOnly);
-        page.write("<html><head><title>Willkommen</title></head><body>Start</body></html>");
-    }
-
-    QString log() const
-    {
-        QFile file(QDir(dir.path()).filePath(QStringLiteral("DRCONVERT.TXT")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QTemporaryDir dir;
-};
 
 // The probe's report from the host's debug log; "" when the host ended or the time ran out
 // without one.
-QString probeReport(QProcess &host, const WorkingFolder &work)
+QString probeReport(QProcess &host, const fixtures::HostWorkingFolder &work)
 {
     const QString start = QStringLiteral("Probe SQLDriverConnectW aus ");
     QDeadlineTimer deadline(60000);
@@ -67,7 +43,8 @@ QString probeReport(QProcess &host, const WorkingFolder &work)
 TEST(HostJetConnect, TheAccessDriverIsConnectedThroughTheNarrowConnect)
 {
     fixtures::TemporaryClassRegistry registry;
-    WorkingFolder work;
+    // As the starter leaves it, with the probe as its only snap-in.
+    fixtures::HostWorkingFolder work({QStringLiteral(DRC_PROBE_SNAPIN)});
     QTemporaryDir files;
     // A real Jet file where the test files are there; else one with a Jet header and nothing
     // behind it, in which the driver finds no tables.
@@ -87,15 +64,16 @@ TEST(HostJetConnect, TheAccessDriverIsConnectedThroughTheNarrowConnect)
     host.setProcessEnvironment(environment);
     host.setWorkingDirectory(QDir::tempPath());
     host.start(QStringLiteral(DRC_OVEL_PROGRAM),
-               {QStringLiteral("AppName=drConvert;AppBuild=Version 2.5;AppDir=") + work.dir.path()});
+               {QStringLiteral("AppName=drConvert;AppBuild=Version 2.5;AppDir=") + work.path()});
     ASSERT_TRUE(host.waitForStarted(10000));
     const QString report = probeReport(host, work);
     host.kill();   // ends the process by its id
     host.waitForFinished(10000);
 
     EXPECT_TRUE(report.contains(QStringLiteral(" aus libplatform_odbc.so, Tabellen "))) << qPrintable(report);
-    if (!jetFile.endsWith(QStringLiteral("nwind.mdb")))
+    if (!jetFile.endsWith(QStringLiteral("nwind.mdb"))) {
         EXPECT_TRUE(report.contains(QStringLiteral(", Tabellen 0."))) << qPrintable(report);
+    }
 }
 
 } // namespace
