@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -389,12 +390,38 @@ int lowestSocketTo(quint16 port)
 // store cannot be given up: the wait says so, in German, and lasts until the server answers.
 class UnreleasableTest : public ServerWaitTest
 {
+protected:
+    // The stores' sockets get numbers above every descriptor that this program's earlier
+    // cases left free below DescriptorsBefore: the limit lowered to the lowest of them still
+    // leaves the relay room for the descriptors of its poll, which may be no more than the
+    // limit (a limit of 4 made every poll of the relay fail, and the wait never ended).
+    void beforeConnecting() override
+    {
+        for (;;) {
+            const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (placeholder < 0)
+                break;
+            m_placeholders.push_back(placeholder);
+            if (placeholder >= DescriptorsBefore)
+                break;
+        }
+    }
+
+    void TearDown() override
+    {
+        for (const int placeholder : m_placeholders)
+            ::close(placeholder);
+        ServerWaitTest::TearDown();
+    }
+
+    static constexpr int DescriptorsBefore = 64;
+    std::vector<int> m_placeholders;
 };
 
 TEST_P(UnreleasableTest, TheWaitSaysThatItCannotGiveTheServerUp)
 {
     const int socket = lowestSocketTo(m_relay->port());
-    ASSERT_GE(socket, 0);
+    ASSERT_GT(socket, DescriptorsBefore);
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     rlimit lowered = before;
