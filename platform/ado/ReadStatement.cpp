@@ -5,6 +5,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/ValueConversion.h"
@@ -151,19 +152,15 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
     if (m_columnReading.isEmpty()) {
         const QList<int> types = odbc::columnTypes(statement);
         for (int i = 0; i < types.size(); ++i) {
-            switch (types.at(i)) {
-            case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+            const int type = types.at(i);
+            if (odbc::isTextSqlType(type)) {
                 m_columnReading.append(ColumnReading::Text);
-                break;
-            case SQL_TINYINT:
+            } else if (type == SQL_TINYINT && !odbc::columnAttributes(statement, i).isUnsigned) {
                 // QODBC reads every TINYINT as unsigned (SQL_C_ULONG), and the drivers answer a
                 // negative one with its 32-bit complement: -1 would arrive as 4294967295.
-                m_columnReading.append(odbc::columnAttributes(statement, i).isUnsigned ? ColumnReading::ByQodbc
-                                                                                       : ColumnReading::SignedWholeNumber);
-                break;
-            default:
+                m_columnReading.append(ColumnReading::SignedWholeNumber);
+            } else {
                 m_columnReading.append(ColumnReading::ByQodbc);
-                break;
             }
         }
     }
