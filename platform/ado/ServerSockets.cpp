@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPair>
 #include <mutex>
+#include <optional>
 
 #include "platform/ado/BlockedSocket_p.h"
 
@@ -26,13 +27,25 @@ bool containsSocket(const QList<SocketIdentity> &sockets, const SocketIdentity &
     return false;
 }
 
-// True when one of them was shut down.
-bool shutDown(const std::vector<PinnedSocket> &sockets)
+// Shuts down what the thread waits on, where the system shows it: true when one was shut
+// down, false while the thread is between two calls (it is asked again); nothing where the
+// system does not show what the thread waits on.
+std::optional<bool> releaseWaitedOn(pid_t thread)
 {
-    bool any = false;
-    for (const PinnedSocket &socket : sockets)
-        any = socket.shutDown() || any;
-    return any;
+    const BlockedSockets blocked = blockedSockets(thread);
+    switch (blocked.seen) {
+    case BlockedSockets::Seen::Sockets: {
+        bool any = false;
+        for (const PinnedSocket &socket : blocked.sockets)
+            any = socket.shutDown() || any;
+        return any;
+    }
+    case BlockedSockets::Seen::Running:
+        return false;
+    case BlockedSockets::Seen::Nothing:
+        break;
+    }
+    return std::nullopt;
 }
 
 QList<SocketIdentity> identitiesOf(const std::vector<PinnedSocket> &sockets)
@@ -121,11 +134,8 @@ void ServerSockets::cancelStarts()
 
 bool ServerSockets::releaseCall(pid_t thread) const
 {
-    const BlockedSockets blocked = blockedSockets(thread);
-    if (blocked.seen == BlockedSockets::Seen::Sockets)
-        return shutDown(blocked.sockets);
-    if (blocked.seen == BlockedSockets::Seen::Running)
-        return false;
+    if (const std::optional<bool> released = releaseWaitedOn(thread))
+        return *released;
     bool released = false;
     Claims &all = claims();
     const std::lock_guard lock(all.mutex);
@@ -138,11 +148,8 @@ bool ServerSockets::releaseCall(pid_t thread) const
 
 bool ServerSockets::releaseCancel(pid_t thread) const
 {
-    const BlockedSockets blocked = blockedSockets(thread);
-    if (blocked.seen == BlockedSockets::Seen::Sockets)
-        return shutDown(blocked.sockets);
-    if (blocked.seen == BlockedSockets::Seen::Running)
-        return false;
+    if (const std::optional<bool> released = releaseWaitedOn(thread))
+        return *released;
     bool released = false;
     Claims &all = claims();
     const std::lock_guard lock(all.mutex);
