@@ -142,20 +142,11 @@ FieldInfo JetProvider::fieldInfo(const odbc::ColumnDescription &column) const
 
 QList<SchemaTable> JetProvider::tables()
 {
-    QList<SchemaTable> listed;
-    const odbc::Handle dbc = odbc::connectionHandle(database());
-    runCall([&] {
-        odbc::catalogRows(
-            dbc, odbc::Catalog::Tables, QString(),
-            [&](const auto &column) {
-                listed.append(SchemaTable{column(1), column(2), column(3), column(4).trimmed().toUpper()});
-            },
-            odbc::Calls::Narrow);
-    });
+    const QList<SchemaTable> listed = catalogTables(odbc::Calls::Narrow);
     // The driver lists the saved queries as views, and reads tables only.
     QList<SchemaTable> result;
     QStringList closed;
-    for (const SchemaTable &table : std::as_const(listed)) {
+    for (const SchemaTable &table : listed) {
         if (table.type == u"VIEW")
             closed.append(QStringLiteral("„%1“").arg(table.name));
         else

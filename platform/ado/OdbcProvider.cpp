@@ -215,12 +215,20 @@ void OdbcProvider::schemaChanged()
 
 QList<SchemaTable> OdbcProvider::tables()
 {
+    return catalogTables(odbc::Calls::Wide);
+}
+
+QList<SchemaTable> OdbcProvider::catalogTables(odbc::Calls calls)
+{
     QList<SchemaTable> result;
     const odbc::Handle dbc = odbc::connectionHandle(database());
     runCall([&] {
-        odbc::catalogRows(dbc, odbc::Catalog::Tables, QString(), [&](const auto &column) {
-            result.append(SchemaTable{column(1), column(2), column(3), column(4).trimmed().toUpper()});
-        });
+        odbc::catalogRows(
+            dbc, odbc::Catalog::Tables, QString(),
+            [&](const auto &column) {
+                result.append(SchemaTable{column(1), column(2), column(3), column(4).trimmed().toUpper()});
+            },
+            calls);
     });
     return result;
 }

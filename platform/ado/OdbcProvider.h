@@ -83,6 +83,8 @@ protected:
     bool waitsOnServer() const override;
     bool fetchWaitsOnServer() const override;
     void beforeClose() override;
+    // The tables and views that the driver's catalog lists, through its wide or narrow calls.
+    QList<SchemaTable> catalogTables(odbc::Calls calls);
 
 private:
     bool isDiskFull(const odbc::ErrorCode &code, const QString &error) const;
