@@ -252,7 +252,9 @@ protected:
 
     void TearDown() override
     {
-        m_relay->setOnConnection(nullptr);
+        // A case skipped for want of a server made no relay.
+        if (m_relay)
+            m_relay->setOnConnection(nullptr);
         letGo();
         ServerWaitTest::TearDown();
     }
@@ -310,7 +312,8 @@ protected:
 
     void TearDown() override
     {
-        m_relay->setOnConnection(nullptr);
+        if (m_relay)
+            m_relay->setOnConnection(nullptr);
         for (const int socket : {m_foreign.load(), m_listener})
             if (socket >= 0)
                 ::close(socket);
