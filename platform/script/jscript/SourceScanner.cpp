@@ -833,8 +833,9 @@ private:
                 // for-in and for-of (also for await): their head holds no condition that
                 // runs each time round, and their body may call only built-in functions, so
                 // the body goes behind the probe, as the else of an if that never takes its
-                // own branch; an else after the body still belongs where it did.
-                insert(t.end, QLatin1String(" if (!") + m_probe + QLatin1String(") ; else"), true, true);
+                // own branch; an else after the body still belongs where it did. The blank
+                // after else keeps a body written right after the ")" a word of its own.
+                insert(t.end, QLatin1String(" if (!") + m_probe + QLatin1String(") ; else "), true, true);
             }
             m_expect = Expect::Statement;
             break;

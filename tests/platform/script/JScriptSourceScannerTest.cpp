@@ -61,11 +61,11 @@ TEST(JScriptSourceScanner, PutsTheProbeWhereWorkCanGoRound)
         {"for (;;) {}", "for (; P() ;) {}"},
         // for-in and for-of: the body, behind the probe; an else after it stays with its if.
         {"for (var k in o) {} for (x of /re/g) {} for (var of of [1]) {}",
-         "for (var k in o) if (!P()) ; else {} for (x of /re/g) if (!P()) ; else {} for (var of of [1]) if (!P()) ; else {}"},
-        {"if (a) for (const v of b) f(v); else g();", "if (a) for (const v of b) if (!P()) ; else f(v); else g();"},
-        {"for (x of y)\n  for (k in x) break;", "for (x of y) if (!P()) ; else\n  for (k in x) if (!P()) ; else break;"},
+         "for (var k in o) if (!P()) ; else  {} for (x of /re/g) if (!P()) ; else  {} for (var of of [1]) if (!P()) ; else  {}"},
+        {"if (a) for (const v of b) f(v); else g();", "if (a) for (const v of b) if (!P()) ; else  f(v); else g();"},
+        {"for (x of y)\n  for (k in x) break;", "for (x of y) if (!P()) ; else \n  for (k in x) if (!P()) ; else  break;"},
         {"async function f() { for await (const v of s) {} }",
-         "async function f() {P(); for await (const v of s) if (!P()) ; else {} }"},
+         "async function f() {P(); for await (const v of s) if (!P()) ; else  {} }"},
         {"x.while(1); s = 'while (1)'; // while (1)", "x.while(1); s = 'while (1)'; // while (1)"},
         {"var r = /while (a)/g; while (r) {}", "var r = /while (a)/g; while (P() && (r)) {}"},
         {"if (ok) /'/.test(s); m = 'while (x)'; n = (a) / 2 / 1;",
@@ -108,6 +108,25 @@ TEST(JScriptSourceScanner, PutsTheProbeWhereWorkCanGoRound)
     EXPECT_EQ(scanSource(QStringLiteral("eval(s)"), probe).instrumented, QStringLiteral("eval(s)"));
     EXPECT_EQ(scanSource(QStringLiteral("function f() { while (a) {} }"), probe).loopsOnly,
               QStringLiteral("function f() { while (P() && (a)) {} }"));
+}
+
+// A body written right after the ")" of a loop over members or elements stays a token of
+// its own behind the probe, whatever it begins with.
+TEST(JScriptSourceScanner, KeepsALoopBodyWrittenAgainstItsParenApart)
+{
+    QList<Rewrite> cases;
+    for (const char *head : {"for(k in o)", "for(const v of a)", "async function f(){P();for await(const v of a)"}) {
+        for (const char *body : {"count++;", "if(k)break;", "var q=k;", "typeof k;", "break;", "1;", "'s';", "[k]=a;",
+                                 "{}", "(k);", "-k;", "/x/.test(k);", "`t`;", ";"}) {
+            const QString closing = QString::fromUtf8(head).startsWith(QLatin1String("async")) ? QStringLiteral("}")
+                                                                                                 : QString();
+            QString written = QString::fromUtf8(head) + QString::fromUtf8(body) + closing;
+            written.remove(QStringLiteral("P();"));
+            cases.append({written, QString::fromUtf8(head) + QStringLiteral(" if (!P()) ; else ") + QString::fromUtf8(body)
+                                       + closing});
+        }
+    }
+    expectRewrites(cases);
 }
 
 // A function's text for a constructor probes on entry, after its directives.

@@ -389,6 +389,96 @@ TEST(JScriptMeaning, ProbesChangeNothingAScriptComputes)
     }
 }
 
+// What a text computes, run by calling T and then R.
+QString computedOnBareEngine(const QString &code)
+{
+    QJSEngine bare;
+    bare.evaluate(code);
+    bare.evaluate(QStringLiteral("T()"));
+    return bare.evaluate(QStringLiteral("R()")).toString();
+}
+
+QString computedThroughControl(const QString &code)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    control.setTimeout(5000);
+    control.AddCode(code);
+    EXPECT_EQ(control.unwatchedLine(), 0) << qPrintable(code);
+    control.Run(QStringLiteral("T"));
+    return vb::CStr(control.Run(QStringLiteral("R")));
+}
+
+// A loop body written right after the ")" of a loop over members or elements, as compact
+// code is written, beginning with every kind of token a statement begins with: it computes
+// what it does on a bare engine, and the text after it is still probed (Cancel reaches an
+// endless loop there). The engine knows no for await, whose rewriting the scanner's own test
+// shows.
+TEST(JScriptMeaning, ALoopBodyRightAfterItsParenKeepsItsMeaning)
+{
+    const char *const bodies[] = {
+        "r+=k;", // a name
+        "l:r+=k;",
+        "r+=k\n",
+        "if(k)r+=k;else r+='-';", // keywords
+        "var q=k;r+=q;",
+        "typeof k==='string'&&(r+=k);",
+        "break;",
+        "continue;",
+        "return r+k;",
+        "throw k;",
+        "switch(k){default:r+=k}",
+        "do r+=k;while(0);",
+        "try{r+=k}finally{r+='.'}",
+        "while(n++<1)r+=k;",
+        "for(var j=0;j<1;j++)r+=k;",
+        "with({s:k})r+=s;",
+        "new String(r+=k);",
+        "void(r+=k);",
+        "delete o.zz,r+=k;",
+        "this.x=k,r+=k;",
+        "1,r+=k;", // numbers
+        ".5,r+=k;",
+        "0x1,r+=k;",
+        "'s',r+=k;", // strings
+        "\"s\",r+=k;",
+        "[r]=[r+k];", // brackets, braces, parentheses
+        "{r+=k}",
+        "(r+=k);",
+        "++n,r+=k;", // operators
+        "-n,r+=k;",
+        "!n,r+=k;",
+        "~n,r+=k;",
+        "/x/.test(k)||(r+=k);", // a regular expression
+        "`${r+=k}`;",           // a template literal
+        ";",                    // the empty statement
+    };
+    for (const char *head : {"for(var k in o)", "for(var k of a)"}) {
+        for (const char *body : bodies) {
+            const QString loopText = QString::fromUtf8(head) + QString::fromUtf8(body);
+            const QString code = QStringLiteral("var r = '', n = 0, o = {a: 1, b: 2}, a = ['a', 'b'];\n"
+                                                "function L() {\n  try {\n    %1\n  } catch (e) { r += '!' + e; }\n}\n"
+                                                "function T() { L(); return 0; }\nfunction R() { return r; }\n")
+                                     .arg(loopText);
+            EXPECT_EQ(computedThroughControl(code).toStdString(), computedOnBareEngine(code).toStdString())
+                << qPrintable(loopText);
+            expectCancelled(QStringLiteral("while (true) {}"), code);
+        }
+    }
+    // Leaving a loop over a generator without end.
+    for (const char *body : {"break;", "if(k)break;", "{r+=k;break}", "return r+=k;", "throw k;"}) {
+        const QString loopText = QStringLiteral("for(var k of g())") + QString::fromUtf8(body);
+        const QString code = QStringLiteral("var r = '';\nfunction* g() { for (;;) yield 'x'; }\n"
+                                            "function L() {\n  try {\n    %1\n  } catch (e) { r += '!' + e; }\n"
+                                            "  r += 'aus';\n}\n"
+                                            "function T() { L(); return 0; }\nfunction R() { return r; }\n")
+                                 .arg(loopText);
+        const std::string computed = computedOnBareEngine(code).toStdString();
+        EXPECT_FALSE(computed.empty()) << qPrintable(loopText);
+        EXPECT_EQ(computedThroughControl(code).toStdString(), computed) << qPrintable(loopText);
+    }
+}
+
 // A text the probes cannot all go into (here: nested deeper than the engine compiles once
 // the probes are in) runs as written, and the control names the line.
 TEST(JScriptMeaning, ATextThatCannotBeInstrumentedRunsAndNamesItsLine)
