@@ -388,6 +388,23 @@ std::optional<qint16> truthAsNumber(const vb::Variant &value)
     return std::nullopt;
 }
 
+// The number of a value that only an unsigned 64-bit column holds: a text of its digits, as
+// such a number is read, or a whole Double from 2^63 on; false for any other value.
+bool beyondSignedRange(const vb::Variant &value, quint64 &n)
+{
+    if (value.type() == vb::vbDouble) {
+        const double d = value.doubleValue();
+        if (d != std::floor(d) || d < 9223372036854775808.0 || d >= 18446744073709551616.0)
+            return false;
+        n = quint64(d);
+        return true;
+    }
+    bool ok = false;
+    if (value.isString())
+        n = value.stringValue().trimmed().toULongLong(&ok);
+    return ok && n > quint64(std::numeric_limits<qint64>::max());
+}
+
 [[noreturn]] void raiseDoesNotFit(const vb::Variant &value, const FieldInfo &field)
 {
     QString shown;
@@ -477,6 +494,9 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
             qint64 whole = 0;
             if (exactWholeNumber(value, whole))
                 return wholeNumber(whole);
+            quint64 beyond = 0;
+            if (field.type == adUnsignedBigInt && beyondSignedRange(value, beyond))
+                return vb::Variant(QString::number(beyond));
             const double d = vb::roundHalfEven(vb::CDbl(value));
             if (std::fabs(d) > 9.2e18)
                 raiseDoesNotFit(value, field);
@@ -574,6 +594,9 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         qint64 whole = 0;
         if ((adoType == adBigInt || adoType == adUnsignedBigInt) && exactWholeNumber(value, whole))
             return QVariant(qlonglong(whole));
+        quint64 beyond = 0;
+        if (adoType == adUnsignedBigInt && beyondSignedRange(value, beyond))
+            return QVariant(qulonglong(beyond));
         if (adoType == adDouble && exactWholeNumber(value, whole))
             return QVariant(double(whole));
         return QVariant(value.stringValue());
