@@ -328,6 +328,19 @@ QStringList SqlDialect::exactEquality(const QString &column, int adoType) const
         return {equals, exactly + QStringLiteral("CAST(") + column + asUtf8 + mark + QStringLiteral(" = CAST("),
                 asUtf8 + mark};
     }
+    case SqlServer: {
+        // SQL Server's usual collations ignore case, and every comparison of texts ignores
+        // the blanks at their end. Both sides compare as the bytes of the same Unicode text,
+        // whether the column holds NVARCHAR or VARCHAR (whose characters all have one there);
+        // those of a column of fixed length without the blanks that pad it. A long text, which
+        // the server does not compare, keeps the plain form.
+        if (isLongType(adoType))
+            return {equals, QString()};
+        const QString open = fixed ? QStringLiteral("CONVERT(VARBINARY(MAX), RTRIM(CAST(")
+                                   : QStringLiteral("CONVERT(VARBINARY(MAX), CAST(");
+        const QString close = fixed ? QStringLiteral(" AS NVARCHAR(MAX))))") : QStringLiteral(" AS NVARCHAR(MAX)))");
+        return {equals, exactly + open + column + close + QStringLiteral(" = ") + open, close};
+    }
     default:
         return {equals, QString()};
     }
