@@ -486,10 +486,24 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
             return vb::Variant(vb::CBool(value));
         case adUnsignedTinyInt:
             return vb::Variant(vb::CByte(value));
-        case adTinyInt: case adSmallInt: case adUnsignedSmallInt:
+        case adTinyInt: case adSmallInt:
             return vb::Variant(vb::CInt(value));
-        case adInteger: case adUnsignedInt:
+        case adInteger:
             return vb::Variant(vb::CLng(value));
+        // The unsigned columns hold twice the signed numbers of their width; a negative number
+        // is left to the store, as it is for a signed column.
+        case adUnsignedSmallInt: {
+            const qint32 n = vb::CLng(value);
+            if (n < -32768 || n > 65535)
+                raiseDoesNotFit(value, field);
+            return vb::Variant(n);
+        }
+        case adUnsignedInt: {
+            const double d = vb::roundHalfEven(vb::CDbl(value));
+            if (d < -2147483648.0 || d > 4294967295.0)
+                raiseDoesNotFit(value, field);
+            return vb::Variant::fromInt64(qint64(d));
+        }
         case adBigInt: case adUnsignedBigInt: {
             qint64 whole = 0;
             if (exactWholeNumber(value, whole))
@@ -566,7 +580,8 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
     case vb::vbSingle:
         return QVariant(double(value.singleValue()));
     case vb::vbDouble:
-        if ((adoType == adBigInt || adoType == adUnsignedBigInt) && value.doubleValue() == std::floor(value.doubleValue()))
+        if ((adoType == adBigInt || adoType == adUnsignedBigInt || adoType == adUnsignedInt)
+            && value.doubleValue() == std::floor(value.doubleValue()))
             return QVariant(qlonglong(value.doubleValue()));
         if (adoType == adSingle && zeroedBySingle(value.doubleValue()))
             return QVariant(0.0);

@@ -133,10 +133,10 @@ TEST(ValueConversion, UnsignedBigIntsKeepTheirDigits)
     }
 }
 
-// A BIGINT UNSIGNED column takes what only it holds, from 2^63 to 2^64 - 1, as its digits
-// come from the source or as a whole Double of a script, and binds it as the unsigned number;
-// a signed column and numbers beyond refuse it.
-TEST(ValueConversion, UnsignedBigIntColumnsTakeNumbersBeyondTheSignedRange)
+// An unsigned column takes what only it holds, beyond the signed numbers of its width: a
+// BIGINT UNSIGNED from 2^63 to 2^64 - 1, as its digits come from the source or as a whole
+// Double of a script, bound as the unsigned number. A signed column and numbers beyond refuse it.
+TEST(ValueConversion, UnsignedColumnsTakeNumbersBeyondTheSignedRange)
 {
     struct Case
     {
@@ -157,6 +157,12 @@ TEST(ValueConversion, UnsignedBigIntColumnsTakeNumbersBeyondTheSignedRange)
         {vb::Variant(QStringLiteral("18446744073709551616")), adUnsignedBigInt, nullptr, {}},
         {vb::Variant(18446744073709551616.0), adUnsignedBigInt, nullptr, {}},
         {vb::Variant(QStringLiteral("18446744073709551615")), adBigInt, nullptr, {}},
+        {vb::Variant(qint32(65535)), adUnsignedSmallInt, "65535", QVariant(65535)},
+        {vb::Variant(qint32(65536)), adUnsignedSmallInt, nullptr, {}},
+        {vb::Variant(qint32(65535)), adSmallInt, nullptr, {}},
+        {vb::Variant(4294967295.0), adUnsignedInt, "4294967295", QVariant(qlonglong(4294967295LL))},
+        {vb::Variant(4294967296.0), adUnsignedInt, nullptr, {}},
+        {vb::Variant(4294967295.0), adInteger, nullptr, {}},
     };
     FieldInfo field;
     field.name = QStringLiteral("gross");
