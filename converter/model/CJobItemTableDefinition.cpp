@@ -96,7 +96,7 @@ QString definitionByDialect(const QString &column, int fieldType, const CDatabas
     definition.definedSize = field.DefinedSize;
     definition.precision = field.Precision;
     definition.numericScale = field.NumericScale;
-    return ado::SqlDialect(syntax.dialect).columnType(definition);
+    return ado::SqlDialect(syntax.dialect, syntax.exactTextCollation).columnType(definition);
 }
 
 // A name part filled with blanks to 31 characters; a longer one stays whole.

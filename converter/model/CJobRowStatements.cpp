@@ -62,11 +62,15 @@ bool truthOf(const vb::Variant &value)
 }
 
 // A number column takes the number of the value; a text that is no number gives 0. A whole
-// number of 64 bits beyond a Double's precision comes as its digits and stays so.
+// number of 64 bits beyond a Double's precision comes as its digits and stays so, an unsigned
+// one beyond the signed range too.
 vb::Variant numberOf(const vb::Variant &value)
 {
     qint64 whole = 0;
-    if (value.isNumber() || ado::values::exactWholeNumber(value, whole))
+    bool unsignedDigits = false;
+    if (value.isString())
+        value.stringValue().toULongLong(&unsignedDigits);
+    if (value.isNumber() || ado::values::exactWholeNumber(value, whole) || unsignedDigits)
         return value;
     if (value.type() == vb::vbBoolean || value.type() == vb::vbDate)
         return vb::Variant(vb::CDbl(value));

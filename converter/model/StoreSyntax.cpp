@@ -31,13 +31,16 @@ StoreSyntax StoreSyntax::of(CDatabase *store)
     syntax.driverPath = vb::CStr(store->GetFileBasedDriverPath());
     syntax.folder = store->DatabaseFileName;
     ado::Connection *connection = store->Connection();
-    if (connection->state() == ado::adStateOpen)
-        syntax.dialect = connection->provider().dialect().kind();
-    else if (syntax.nativeType == dbtAccess && ado::providers::isJetFile(common::LocalPath(store->DatabaseFileName)))
+    if (connection->state() == ado::adStateOpen) {
+        const ado::SqlDialect &dialect = connection->provider().dialect();
+        syntax.dialect = dialect.kind();
+        syntax.exactTextCollation = dialect.exactTextCollation();
+    } else if (syntax.nativeType == dbtAccess && ado::providers::isJetFile(common::LocalPath(store->DatabaseFileName))) {
         // The file that the store reads when it opens.
         syntax.dialect = ado::SqlDialect::Access;
-    else
+    } else {
         syntax.dialect = dialectOfKind(syntax.nativeType);
+    }
     return syntax;
 }
 

@@ -23,6 +23,7 @@ struct StoreSyntax
     QString driverPath;          // prefix of a text store's file names
     QString folder;              // the folder of a file store
     ado::SqlDialect::Kind dialect = ado::SqlDialect::Generic;
+    QString exactTextCollation;  // of the texts of created tables, where the open connection told it
 
     static StoreSyntax of(CDatabase *store);
     // The database behind a store kind that is not open: the open connection tells better.

@@ -106,6 +106,15 @@ void OdbcProvider::open()
             setPacketLimit(settings.value(1).toLongLong());
             m_strict = settings.value(2).toString().contains(QLatin1String("STRICT_"), Qt::CaseInsensitive);
         }
+        // The texts of the tables made here are kept apart in a collation that this server has:
+        // MySQL has no utf8mb4_nopad_bin, MariaDB no utf8mb4_0900_bin.
+        QSqlQuery collations = newQuery();
+        QStringList listed;
+        if (collations.exec(SqlDialect::collationsQuery())) {
+            while (collations.next())
+                listed << collations.value(0).toString();
+        }
+        setDialect(SqlDialect(SqlDialect::MySql, SqlDialect::exactTextCollation(listed)));
     }
 }
 
@@ -156,6 +165,10 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
         if ((info.type == adTinyInt || info.type == adUnsignedTinyInt) && dialect().kind() == SqlDialect::MySql
             && !info.baseTable.isEmpty())
             info.holdsTruth = declaredBooleans(info.baseTable).contains(info.baseColumn.toLower());
+        // Such a column is one digit wide as declared, which is what a table made from it
+        // goes by, as a schema keeps only the column's type and sizes.
+        if (info.holdsTruth)
+            info.precision = 1;
         result.append(info);
     }
     return result;
@@ -316,6 +329,11 @@ QVariant OdbcProvider::bindable(const QVariant &value) const
     // driver stores that zero as part of the text. As UTF-8 bytes the text arrives exactly.
     if (dialect().kind() == SqlDialect::MySql && value.metaType().id() == QMetaType::QString && !value.isNull())
         return QVariant(value.toString().toUtf8());
+    // ODBC's time of day has no fractions of a second: such a time goes as its text, which
+    // the server reads into a time that keeps them.
+    if (dialect().kind() == SqlDialect::MySql && value.metaType().id() == QMetaType::QTime && value.toTime().isValid()
+        && value.toTime().msec() != 0)
+        return QVariant(value.toTime().toString(u"HH:mm:ss.zzz").toUtf8());
     // PostgreSQL keeps no character 0 in a text, and psqlODBC would end the text there: the
     // character goes, the rest of the text stays (textLoss tells).
     if (value.metaType().id() == QMetaType::QString && !textLoss(value.toString()).isEmpty())

@@ -257,6 +257,7 @@ protected:
     void setQuotes(QChar open, QChar close);
     void setPacketLimit(qint64 bytes) { m_packetLimit = bytes; }
     void setDialect(SqlDialect::Kind kind) { m_dialect = SqlDialect(kind); }
+    void setDialect(const SqlDialect &dialect) { m_dialect = dialect; }
     // Opens the connection of a store that reaches a server, noting the sockets it connects
     // through: those that are given up when the server answers neither a statement nor its
     // cancel.

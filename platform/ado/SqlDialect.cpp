@@ -147,6 +147,27 @@ QString SqlDialect::countSelect(const QString &select) const
     return QStringLiteral("SELECT COUNT(*) FROM (%1) drc_counted").arg(s);
 }
 
+QString SqlDialect::collationsQuery()
+{
+    return QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLLATIONS WHERE CHARACTER_SET_NAME = 'utf8mb4'");
+}
+
+QString SqlDialect::exactTextCollation(const QStringList &listedCollations)
+{
+    // By name: MariaDB lists no pad attribute, and its utf8mb4_nopad_bin and MySQL 8's
+    // utf8mb4_0900_bin are the only binary collations of utf8mb4 that do not pad.
+    for (const char *noPad : {"utf8mb4_nopad_bin", "utf8mb4_0900_bin"}) {
+        if (listedCollations.contains(QLatin1String(noPad), Qt::CaseInsensitive))
+            return QLatin1String(noPad);
+    }
+    return QStringLiteral("utf8mb4_bin");
+}
+
+QString SqlDialect::exactTextCollation() const
+{
+    return m_exactTextCollation.isEmpty() ? QStringLiteral("utf8mb4_bin") : m_exactTextCollation;
+}
+
 QString SqlDialect::columnType(const ColumnDefinition &c) const
 {
     const int size = c.definedSize > 0 ? c.definedSize : 255;
@@ -157,19 +178,34 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
     const QString decimal = QStringLiteral("DECIMAL(%1,%2)").arg(precision).arg(scale);
     const bool pg = m_kind == PostgreSql, my = m_kind == MySql, ms = m_kind == SqlServer,
                ora = m_kind == Oracle, fb = m_kind == Firebird, lite = m_kind == Sqlite;
-    // MariaDB's default collations take "a", "A", "á" and "a " for the same text: the texts of
-    // a new table keep apart what differs (a key of "com" and "com " included), and any
-    // character they are given; CHAR, which drops the blanks at the end, pads them.
-    const QString exactTexts = QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin");
+    // MySQL and MariaDB keep the unsigned whole numbers in columns of their own; the signed
+    // ones of the same width hold only half of them.
+    const QString unsignedOnMySql = my ? QStringLiteral(" UNSIGNED") : QString();
+    // The servers' default collations take "a", "A", "á" and "a " for the same text: the
+    // texts of a new table keep apart what differs (a key of "com" and "com " included), and
+    // any character they are given; CHAR, which drops the blanks at the end, pads them.
+    const QString exactTexts = QStringLiteral(" CHARACTER SET utf8mb4 COLLATE ") + exactTextCollation();
     switch (c.type) {
     case adTinyInt: case adUnsignedTinyInt:
+        // A TINYINT one digit wide is how MariaDB declares its BOOLEAN: the new column is one
+        // too, so that a truth value arrives there as the server's TRUE (1).
+        if (my && c.precision == 1)
+            return c.type == adTinyInt ? QStringLiteral("BOOLEAN") : QStringLiteral("TINYINT(1) UNSIGNED");
+        if (my && c.type == adUnsignedTinyInt)
+            return QStringLiteral("TINYINT UNSIGNED");
         return (pg || fb || ora) ? QStringLiteral("SMALLINT") : QStringLiteral("TINYINT");
-    case adSmallInt: case adUnsignedSmallInt:
+    case adSmallInt:
         return QStringLiteral("SMALLINT");
-    case adInteger: case adUnsignedInt:
+    case adUnsignedSmallInt:
+        return QStringLiteral("SMALLINT") + unsignedOnMySql;
+    case adInteger:
         return ora ? QStringLiteral("NUMBER(10)") : QStringLiteral("INTEGER");
-    case adBigInt: case adUnsignedBigInt:
+    case adUnsignedInt:
+        return ora ? QStringLiteral("NUMBER(10)") : QStringLiteral("INTEGER") + unsignedOnMySql;
+    case adBigInt:
         return ora ? QStringLiteral("NUMBER(19)") : QStringLiteral("BIGINT");
+    case adUnsignedBigInt:
+        return ora ? QStringLiteral("NUMBER(19)") : QStringLiteral("BIGINT") + unsignedOnMySql;
     case adSingle:
         return lite ? QStringLiteral("SINGLE") : QStringLiteral("REAL");
     case adDouble:
@@ -183,10 +219,12 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
         return ms ? QStringLiteral("BIT") : ora ? QStringLiteral("NUMBER(1)") : QStringLiteral("BOOLEAN");
     case adDBDate:
         return QStringLiteral("DATE");
+    // Times keep their fractions of a second, which MySQL and MariaDB drop unless told.
     case adDBTime:
-        return ora ? QStringLiteral("DATE") : QStringLiteral("TIME");
+        return ora ? QStringLiteral("DATE") : my ? QStringLiteral("TIME(6)") : QStringLiteral("TIME");
     case adDate: case adDBTimeStamp: case adFileTime:
-        return (ms || my || lite) ? QStringLiteral("DATETIME") : ora ? QStringLiteral("DATE") : QStringLiteral("TIMESTAMP");
+        return my ? QStringLiteral("DATETIME(6)") : (ms || lite) ? QStringLiteral("DATETIME")
+             : ora ? QStringLiteral("DATE") : QStringLiteral("TIMESTAMP");
     case adGUID:
         return ms ? QStringLiteral("UNIQUEIDENTIFIER") : pg ? QStringLiteral("UUID")
              : lite ? QStringLiteral("GUID") : QStringLiteral("CHAR(38)");
@@ -289,6 +327,19 @@ QStringList SqlDialect::exactEquality(const QString &column, int adoType) const
         const QString mark = fixed ? QString() : QStringLiteral(" || '|'");
         return {equals, exactly + QStringLiteral("CAST(") + column + asUtf8 + mark + QStringLiteral(" = CAST("),
                 asUtf8 + mark};
+    }
+    case SqlServer: {
+        // SQL Server's usual collations ignore case, and every comparison of texts ignores
+        // the blanks at their end. Both sides compare as the bytes of the same Unicode text,
+        // whether the column holds NVARCHAR or VARCHAR (whose characters all have one there);
+        // those of a column of fixed length without the blanks that pad it. A long text, which
+        // the server does not compare, keeps the plain form.
+        if (isLongType(adoType))
+            return {equals, QString()};
+        const QString open = fixed ? QStringLiteral("CONVERT(VARBINARY(MAX), RTRIM(CAST(")
+                                   : QStringLiteral("CONVERT(VARBINARY(MAX), CAST(");
+        const QString close = fixed ? QStringLiteral(" AS NVARCHAR(MAX))))") : QStringLiteral(" AS NVARCHAR(MAX)))");
+        return {equals, exactly + open + column + close + QStringLiteral(" = ") + open, close};
     }
     default:
         return {equals, QString()};

@@ -18,12 +18,24 @@ public:
     enum Kind { Generic, Sqlite, MySql, PostgreSql, Firebird, SqlServer, Oracle, Access };
 
     explicit SqlDialect(Kind kind = Generic) : m_kind(kind) {}
+    SqlDialect(Kind kind, const QString &exactTextCollation) : m_kind(kind), m_exactTextCollation(exactTextCollation) {}
     // The name of the derived table that a row limit wraps a statement in.
     static constexpr const char *LimitAlias = "drc_limited";
     // The kind from a DBMS name as ODBC's SQL_DBMS_NAME gives it.
     static Kind kindFromDbmsName(const QString &dbmsName);
 
     Kind kind() const { return m_kind; }
+
+    // The collations of utf8mb4 that a MySQL or MariaDB server lists (the rows of
+    // collationsQuery()), and the one among them that keeps apart every two texts which differ,
+    // blanks at their end included: the binary collation without padding where the server has
+    // one (MariaDB's utf8mb4_nopad_bin, MySQL 8's utf8mb4_0900_bin), else utf8mb4_bin, which
+    // every server has and which pads.
+    static QString collationsQuery();
+    static QString exactTextCollation(const QStringList &listedCollations);
+    // The collation of the texts of created tables on MySQL and MariaDB, as the server told
+    // it; utf8mb4_bin while the server is not known.
+    QString exactTextCollation() const;
 
     // Whether a statement reads (SELECT or WITH) or changes tables (CREATE, DROP, ALTER, RENAME).
     static bool isReading(const QString &statement);
@@ -78,6 +90,7 @@ public:
 private:
     static QString stripSemicolon(const QString &select);
     Kind m_kind;
+    QString m_exactTextCollation;
 };
 
 } // namespace ado

@@ -388,6 +388,23 @@ std::optional<qint16> truthAsNumber(const vb::Variant &value)
     return std::nullopt;
 }
 
+// The number of a value that only an unsigned 64-bit column holds: a text of its digits, as
+// such a number is read, or a whole Double from 2^63 on; false for any other value.
+bool beyondSignedRange(const vb::Variant &value, quint64 &n)
+{
+    if (value.type() == vb::vbDouble) {
+        const double d = value.doubleValue();
+        if (d != std::floor(d) || d < 9223372036854775808.0 || d >= 18446744073709551616.0)
+            return false;
+        n = quint64(d);
+        return true;
+    }
+    bool ok = false;
+    if (value.isString())
+        n = value.stringValue().trimmed().toULongLong(&ok);
+    return ok && n > quint64(std::numeric_limits<qint64>::max());
+}
+
 [[noreturn]] void raiseDoesNotFit(const vb::Variant &value, const FieldInfo &field)
 {
     QString shown;
@@ -469,14 +486,31 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
             return vb::Variant(vb::CBool(value));
         case adUnsignedTinyInt:
             return vb::Variant(vb::CByte(value));
-        case adTinyInt: case adSmallInt: case adUnsignedSmallInt:
+        case adTinyInt: case adSmallInt:
             return vb::Variant(vb::CInt(value));
-        case adInteger: case adUnsignedInt:
+        case adInteger:
             return vb::Variant(vb::CLng(value));
+        // The unsigned columns hold twice the signed numbers of their width; a negative number
+        // is left to the store, as it is for a signed column.
+        case adUnsignedSmallInt: {
+            const qint32 n = vb::CLng(value);
+            if (n < -32768 || n > 65535)
+                raiseDoesNotFit(value, field);
+            return vb::Variant(n);
+        }
+        case adUnsignedInt: {
+            const double d = vb::roundHalfEven(vb::CDbl(value));
+            if (d < -2147483648.0 || d > 4294967295.0)
+                raiseDoesNotFit(value, field);
+            return vb::Variant::fromInt64(qint64(d));
+        }
         case adBigInt: case adUnsignedBigInt: {
             qint64 whole = 0;
             if (exactWholeNumber(value, whole))
                 return wholeNumber(whole);
+            quint64 beyond = 0;
+            if (field.type == adUnsignedBigInt && beyondSignedRange(value, beyond))
+                return vb::Variant(QString::number(beyond));
             const double d = vb::roundHalfEven(vb::CDbl(value));
             if (std::fabs(d) > 9.2e18)
                 raiseDoesNotFit(value, field);
@@ -546,7 +580,8 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
     case vb::vbSingle:
         return QVariant(double(value.singleValue()));
     case vb::vbDouble:
-        if ((adoType == adBigInt || adoType == adUnsignedBigInt) && value.doubleValue() == std::floor(value.doubleValue()))
+        if ((adoType == adBigInt || adoType == adUnsignedBigInt || adoType == adUnsignedInt)
+            && value.doubleValue() == std::floor(value.doubleValue()))
             return QVariant(qlonglong(value.doubleValue()));
         if (adoType == adSingle && zeroedBySingle(value.doubleValue()))
             return QVariant(0.0);
@@ -574,6 +609,9 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         qint64 whole = 0;
         if ((adoType == adBigInt || adoType == adUnsignedBigInt) && exactWholeNumber(value, whole))
             return QVariant(qlonglong(whole));
+        quint64 beyond = 0;
+        if (adoType == adUnsignedBigInt && beyondSignedRange(value, beyond))
+            return QVariant(qulonglong(beyond));
         if (adoType == adDouble && exactWholeNumber(value, whole))
             return QVariant(double(whole));
         return QVariant(value.stringValue());

@@ -388,12 +388,18 @@ const QList<IntegerColumn> IntegerColumns{
     {"bu", "BIGINT UNSIGNED", "TEXT", "0", "18446744073709551615", "1"},
 };
 
+// Into a MariaDB target the numbers go into a table of the run's, whose columns are the
+// source's widths, signed or UNSIGNED, or into the user's table of the source's own types;
+// the table has a name of its own, as the target is the source's database.
+enum class IntegerTable { OfTheTest, MadeByTheRun };
+
 struct IntegerCase
 {
     const char *name;
     Kind source;
     Kind target;
     int language;
+    IntegerTable table = IntegerTable::OfTheTest;
 
     friend void PrintTo(const IntegerCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -405,9 +411,11 @@ protected:
     {
         if (!m_configured)
             return;
-        for (CDatabase *store : {m_project.SourceDataBase(), m_project.DestDataBase()})
-            tryExecAll(*store, {QStringLiteral("DROP TABLE ") + quoted(*store, QStringLiteral("Engine_Ganzzahlen"))});
+        tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), SourceTable)});
+        tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.DestDataBase(), targetTable())});
     }
+
+    QString targetTable() const { return livetest::isMariaDb(GetParam().target) ? SourceTable + QStringLiteral("_Ziel") : SourceTable; }
 
     // The row's values in the order of the columns; row 4 is Null everywhere.
     static QStringList rowValues(int nr)
@@ -418,6 +426,26 @@ protected:
         return values;
     }
 
+    // The declared type of each column of the target's table, by name, and its texts' collation.
+    QMap<QString, QString> targetColumnTypes()
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        return whileOpen(target, [&] {
+            QMap<QString, QString> types;
+            std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
+                QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, COLLATION_NAME FROM information_schema.COLUMNS WHERE "
+                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'")
+                    .arg(targetTable())));
+            for (; !rows->isEof(); rows->MoveNext()) {
+                types.insert(vb::CStr(rows->value(0)).toLower(),
+                             vb::CStr(rows->value(1)).toLower()
+                                 + (rows->value(2).isNull() ? QString() : u' ' + vb::CStr(rows->value(2))));
+            }
+            return types;
+        });
+    }
+
+    static inline const QString SourceTable = QStringLiteral("Engine_Ganzzahlen");
     QTemporaryDir m_targetDir;
     bool m_configured = false;
 };
@@ -436,13 +464,15 @@ TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
     m_configured = true;
     TearDown();
     const bool postgres = c.target == Kind::PostgresDsn;
+    const bool mariaDb = livetest::isMariaDb(c.target);
     QStringList sourceColumns{QStringLiteral("nr INTEGER NOT NULL PRIMARY KEY")}, targetColumns = sourceColumns;
     for (const IntegerColumn &column : IntegerColumns) {
         const QString name = QLatin1String(column.name);
         sourceColumns << name + u' ' + QLatin1String(column.mariaDbType);
         const QLatin1String postgresType(column.postgresType);
         targetColumns << name + u' '
-                             + (postgres || postgresType == u"TEXT" ? postgresType : QLatin1String("BIGINT"));
+                             + (mariaDb ? QLatin1String(column.mariaDbType)
+                                : postgres || postgresType == u"TEXT" ? postgresType : QLatin1String("BIGINT"));
     }
     sourceColumns << QStringLiteral("skript VARCHAR(400)");
     targetColumns << QStringLiteral("skript VARCHAR(400)");
@@ -450,12 +480,15 @@ TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
     for (int nr = 1; nr <= 3; ++nr)
         rows << QStringLiteral("(%1, %2, NULL)").arg(nr).arg(rowValues(nr).join(QStringLiteral(", ")));
     rows << QStringLiteral("(4%1)").arg(QStringLiteral(", NULL").repeated(IntegerColumns.size() + 1));
-    execAll(source, {QStringLiteral("CREATE TABLE Engine_Ganzzahlen (%1)").arg(sourceColumns.join(QStringLiteral(", "))),
-                     QStringLiteral("INSERT INTO Engine_Ganzzahlen VALUES %1").arg(rows.join(QStringLiteral(", ")))});
-    const QString targetTable = quoted(target, QStringLiteral("Engine_Ganzzahlen"));
-    execAll(target, {QStringLiteral("CREATE TABLE %1 (%2)").arg(targetTable, targetColumns.join(QStringLiteral(", ")))});
-    makeJobs(QStringLiteral("Engine_Ganzzahlen"));
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (%2)").arg(SourceTable, sourceColumns.join(QStringLiteral(", "))),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(SourceTable, rows.join(QStringLiteral(", ")))});
+    const QString targetTable = quoted(target, this->targetTable());
+    if (c.table == IntegerTable::OfTheTest)
+        execAll(target, {QStringLiteral("CREATE TABLE %1 (%2)").arg(targetTable, targetColumns.join(QStringLiteral(", ")))});
+    makeJobs(SourceTable);
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    job()->JobDest()->setItemObjectName(this->targetTable());
+    job()->JobDest()->CreateTable = c.table == IntegerTable::MadeByTheRun;
     // The script writes what it reads of every number into the text column, side by side.
     QStringList read;
     for (const IntegerColumn &column : IntegerColumns) {
@@ -486,7 +519,7 @@ TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
             const QStringList values = rowValues(nr);
             for (qsizetype i = 0; i < IntegerColumns.size(); ++i) {
                 const QString name = QLatin1String(IntegerColumns.at(i).name);
-                const QString literal = qstrcmp(IntegerColumns.at(i).postgresType, "TEXT") == 0
+                const QString literal = !mariaDb && qstrcmp(IntegerColumns.at(i).postgresType, "TEXT") == 0
                                             ? u'\'' + values.at(i) + u'\''
                                             : values.at(i);
                 finds(nr, nr == 4 ? name + QStringLiteral(" IS NULL") : name + QStringLiteral(" = ") + literal);
@@ -497,6 +530,26 @@ TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
         return notFound;
     });
     EXPECT_EQ(missing, QStringList()) << qPrintable(r.log);
+    if (c.table != IntegerTable::MadeByTheRun)
+        return;
+    // The run's table has each width as the source has it, and texts of the collation
+    // that keeps them apart on this server.
+    const QMap<QString, QString> types = targetColumnTypes();
+    const QMap<QString, QString> expected{
+        {QStringLiteral("nr"), QStringLiteral("int(11)")},
+        {QStringLiteral("t"), QStringLiteral("tinyint(4)")},
+        {QStringLiteral("tu"), QStringLiteral("tinyint(3) unsigned")},
+        {QStringLiteral("s"), QStringLiteral("smallint(6)")},
+        {QStringLiteral("su"), QStringLiteral("smallint(5) unsigned")},
+        {QStringLiteral("m"), QStringLiteral("int(11)")},
+        {QStringLiteral("mu"), QStringLiteral("int(10) unsigned")},
+        {QStringLiteral("i"), QStringLiteral("int(11)")},
+        {QStringLiteral("iu"), QStringLiteral("int(10) unsigned")},
+        {QStringLiteral("b"), QStringLiteral("bigint(20)")},
+        {QStringLiteral("bu"), QStringLiteral("bigint(20) unsigned")},
+        {QStringLiteral("skript"), QStringLiteral("varchar(400) utf8mb4_nopad_bin")},
+    };
+    EXPECT_EQ(types, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -504,8 +557,147 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IntegerCase{"MySqlToSqlite", Kind::MySql, Kind::Access, sclVBScript},
                       IntegerCase{"MySqlToPostgres", Kind::MySql, Kind::PostgresDsn, sclJavaScript},
                       IntegerCase{"MariaDbDsnToSqlite", Kind::MariaDbDsn, Kind::Access, sclJavaScript},
-                      IntegerCase{"MariaDbDsnToPostgres", Kind::MariaDbDsn, Kind::PostgresDsn, sclVBScript}),
+                      IntegerCase{"MariaDbDsnToPostgres", Kind::MariaDbDsn, Kind::PostgresDsn, sclVBScript},
+                      IntegerCase{"MySqlToMariaDbDsnTableOfTheRun", Kind::MySql, Kind::MariaDbDsn, sclVBScript,
+                                  IntegerTable::MadeByTheRun},
+                      IntegerCase{"MariaDbDsnToMySqlTableOfTheRun", Kind::MariaDbDsn, Kind::MySql, sclJavaScript,
+                                  IntegerTable::MadeByTheRun},
+                      IntegerCase{"MySqlToMySql", Kind::MySql, Kind::MySql, sclJavaScript},
+                      IntegerCase{"MariaDbDsnToMariaDbDsn", Kind::MariaDbDsn, Kind::MariaDbDsn, sclVBScript}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A MariaDB source's Booleans, declared BOOLEAN (TINYINT(1)) or BIT(1), make Boolean columns
+// of a table that a run creates on MariaDB, so that a truth value of the record's script
+// arrives there as the server's TRUE (1), in either language.
+struct TruthCase
+{
+    const char *name;
+    Kind source;
+    Kind target;
+    int language;
+
+    friend void PrintTo(const TruthCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class MariaDbTruthTest : public EngineTest, public ::testing::WithParamInterface<TruthCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_configured)
+            return;
+        tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE IF EXISTS ") + SourceTable});
+        tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE IF EXISTS ") + TargetTable});
+    }
+
+    static inline const QString SourceTable = QStringLiteral("Engine_Wahrheit");
+    static inline const QString TargetTable = QStringLiteral("Engine_Wahrheit_Ziel");
+    QTemporaryDir m_targetDir;
+    bool m_configured = false;
+};
+
+TEST_P(MariaDbTruthTest, TrueArrivesAsTrueInATableOfTheRun)
+{
+    const TruthCase &c = GetParam();
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    for (const QString &reason : {configure(source, c.source, m_dir, QStringLiteral("quelle.mdb")),
+                                  configure(target, c.target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
+        if (!reason.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(reason);
+    }
+    m_configured = true;
+    TearDown();
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, b BOOLEAN, bit1 BIT(1), "
+                                    "w BOOLEAN, wu TINYINT(1) UNSIGNED)")
+                         .arg(SourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, TRUE, b'1', FALSE, 0), (2, FALSE, b'0', FALSE, 200), "
+                                    "(3, NULL, NULL, NULL, NULL)")
+                         .arg(SourceTable)});
+    makeJobs(SourceTable);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    job()->JobDest()->setItemObjectName(TargetTable);
+    job()->JobDest()->CreateTable = true;
+    convertIn(c.language,
+              c.language == sclVBScript
+                  ? QStringLiteral("\tIf CLng(Source.Fields(\"nr\")) = 1 Then Destination.Fields(\"w\") = True : "
+                                   "Destination.Fields(\"wu\") = True\r\n")
+                  : QStringLiteral("\tif (Source.Fields(\"nr\").Value == 1) { Destination.Fields(\"w\").Value = true; "
+                                   "Destination.Fields(\"wu\").Value = true; }\r\n"));
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const auto rowsWhere = [&](const QString &condition) {
+        return whileOpen(target, [&] {
+            QStringList found;
+            std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
+                QStringLiteral("SELECT nr FROM %1 WHERE %2 ORDER BY nr").arg(TargetTable, condition)));
+            for (; !rows->isEof(); rows->MoveNext())
+                found << vb::CStr(rows->value(0));
+            return found;
+        });
+    };
+    EXPECT_EQ(rowsWhere(QStringLiteral("b = TRUE AND bit1 = TRUE AND w = TRUE AND wu = TRUE")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rowsWhere(QStringLiteral("b = FALSE AND bit1 = FALSE AND w = FALSE AND wu = 200")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(rowsWhere(QStringLiteral("b IS NULL AND bit1 IS NULL AND w IS NULL AND wu IS NULL")),
+              QStringList{QStringLiteral("3")});
+    const QStringList types = whileOpen(target, [&] {
+        QStringList found;
+        std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
+            QStringLiteral("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                           "TABLE_NAME = '%1' AND COLUMN_NAME <> 'nr' ORDER BY ORDINAL_POSITION")
+                .arg(TargetTable)));
+        for (; !rows->isEof(); rows->MoveNext())
+            found << vb::CStr(rows->value(0)).toLower();
+        return found;
+    });
+    EXPECT_EQ(types, (QStringList{"tinyint(1)", "tinyint(1)", "tinyint(1)", "tinyint(1) unsigned"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MariaDbTruthTest,
+                         ::testing::Values(TruthCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, sclVBScript},
+                                           TruthCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, sclJavaScript}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Times of day with fractions of a second keep them in a table that a run creates on
+// MariaDB, as time stamps do.
+class MariaDbFractionTest : public TargetTest, public ::testing::WithParamInterface<Kind>
+{
+};
+
+TEST_P(MariaDbFractionTest, FractionsOfASecondArrive)
+{
+    const QString reason = configureStores(GetParam(), QStringLiteral("Engine_Bruchteile"));
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    execAll(*m_project.SourceDataBase(),
+            {QStringLiteral("CREATE TABLE Engine_Bruchteile (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME, uhr TIME)"),
+             QStringLiteral("INSERT INTO Engine_Bruchteile VALUES (1, '2024-05-06 07:08:09.123', '07:08:09.456')"),
+             QStringLiteral("INSERT INTO Engine_Bruchteile VALUES (2, '2024-05-06 07:08:09', '07:08:09')")});
+    makeJobs(QStringLiteral("Engine_Bruchteile"));
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    ASSERT_TRUE(job()->JobDest()->CreateTable);
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    CDatabase &target = *m_project.DestDataBase();
+    const QStringList found = whileOpen(target, [&] {
+        QStringList numbers;
+        std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
+            QStringLiteral("SELECT nr FROM Engine_Bruchteile WHERE (nr = 1 AND zeit = '2024-05-06 07:08:09.123' AND "
+                           "uhr = '07:08:09.456') OR (nr = 2 AND zeit = '2024-05-06 07:08:09' AND uhr = '07:08:09') "
+                           "ORDER BY nr")));
+        for (; !rows->isEof(); rows->MoveNext())
+            numbers << vb::CStr(rows->value(0));
+        return numbers;
+    });
+    EXPECT_EQ(found, (QStringList{"1", "2"})) << qPrintable(r.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MariaDbFractionTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
 
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or

@@ -119,6 +119,12 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
         {"a blank text key", dbtAccess, 202, vb::Variant(QStringLiteral("   ")), QStringLiteral("'   '"),
          vb::Variant(QStringLiteral("   "))},
         {"the empty text key", dbtAccess, 202, vb::Variant(QString()), QStringLiteral("''"), vb::Variant(QString())},
+        {"SQL Server counts case and blanks at the end", dbtSQLServer, 202, vb::Variant(QStringLiteral(" O'Neil ")),
+         QStringLiteral("' O''Neil '"), vb::Variant(QStringLiteral(" O'Neil "))},
+        {"SQL Server pads a key of fixed length", dbtSQLServer, 130, vb::Variant(QStringLiteral("Ab ")),
+         QStringLiteral("'Ab '"), vb::Variant(QStringLiteral("Ab "))},
+        {"SQL Server compares a number as it is", dbtSQLServer, 3, vb::Variant(QStringLiteral("42")),
+         QStringLiteral("42"), vb::Variant(42.0)},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -131,12 +137,22 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
         const QString head = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE  ") + table + u'.' + key
                              + QStringLiteral(" = ");
 
-        // MySQL compares a text key by its bytes as well, whatever the column's collation.
+        // MySQL and SQL Server compare a text key by its bytes as well, whatever the column's
+        // collation: SQL Server's as Unicode texts, those of a fixed length without the blanks
+        // that pad them (its plain comparison ignores blanks at the end of any text).
+        const bool textKey = c.keyType != 3;
         const auto exactly = [&](const QString &value) {
-            return mySql ? QStringLiteral(" AND CAST(CONVERT(%1 USING utf8mb4) AS BINARY) = CAST(CONVERT(%2 USING "
-                                          "utf8mb4) AS BINARY)")
-                               .arg(table + u'.' + key, value)
-                         : QString();
+            if (mySql) {
+                return QStringLiteral(" AND CAST(CONVERT(%1 USING utf8mb4) AS BINARY) = CAST(CONVERT(%2 USING "
+                                      "utf8mb4) AS BINARY)")
+                    .arg(table + u'.' + key, value);
+            }
+            if (c.storeType == dbtSQLServer && textKey) {
+                const QString bytes = c.keyType == 130 ? QStringLiteral("CONVERT(VARBINARY(MAX), RTRIM(CAST(%1 AS NVARCHAR(MAX))))")
+                                                       : QStringLiteral("CONVERT(VARBINARY(MAX), CAST(%1 AS NVARCHAR(MAX)))");
+                return QStringLiteral(" AND ") + bytes.arg(table + u'.' + key) + QStringLiteral(" = ") + bytes.arg(value);
+            }
+            return QString();
         };
 
         QString error = QStringLiteral("alt");
@@ -144,7 +160,7 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
         EXPECT_EQ(error, QString()) << c.name;
         const converter::BoundStatement search = target()->targetSearch(error);
         EXPECT_EQ(search.sql, head + u'?' + exactly(QStringLiteral("?"))) << c.name;
-        ASSERT_EQ(search.parameters.size(), mySql ? 2 : 1) << c.name;
+        ASSERT_EQ(search.parameters.size(), exactly(QString()).isEmpty() ? 1 : 2) << c.name;
         for (const ado::Parameter &parameter : search.parameters) {
             EXPECT_TRUE(parameter.value.isIdenticalTo(c.bound))
                 << c.name << ": " << qPrintable(parameter.value.typeName());

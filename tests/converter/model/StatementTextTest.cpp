@@ -496,14 +496,16 @@ TEST_F(StatementTextTest, CreateTableTextsOfTheTypeTable)
                                      "        ,\"Ein_sehr_langer_Spaltenname_der_weiter_reicht\" DATE\r\n"
                                      "        ,\"Memo\"                TEXT(1000)\r\n"
                                      ")\r\n")},
+        // A MySQL server that was not asked yet for its collations gets the one that every
+        // such server has; its time stamps keep fractions of a second.
         {&MySql, QStringLiteral("CREATE TABLE `Kunden Ziel`(\r\n"
                                 "        `Nr`                   INTEGER\r\n"
                                 "        ,`Name`                VARCHAR(40)"
-                                " CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin\r\n"
+                                " CHARACTER SET utf8mb4 COLLATE utf8mb4_bin\r\n"
                                 "        ,`Betrag`              DOUBLE PRECISION\r\n"
-                                "        ,`Ein_sehr_langer_Spaltenname_der_weiter_reicht` DATETIME\r\n"
+                                "        ,`Ein_sehr_langer_Spaltenname_der_weiter_reicht` DATETIME(6)\r\n"
                                 "        ,`Memo`                LONGTEXT"
-                                " CHARACTER SET utf8mb4 COLLATE utf8mb4_nopad_bin\r\n"
+                                " CHARACTER SET utf8mb4 COLLATE utf8mb4_bin\r\n"
                                 ")\r\n")},
         {&Excel, QStringLiteral("CREATE TABLE [Kunden Ziel](\r\n"
                                 "        [Nr]                   TEXT\r\n"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "platform/ado/Catalog.h"
@@ -208,6 +209,46 @@ TEST(SqlDialect, NumberingClauseKeepsTheQuotedNameAsItIs)
     }
 }
 
+// The collation of the texts of created tables, from the collations of utf8mb4 that each
+// kind of server lists: one that every such server has and that keeps apart what differs
+// in case, accents and, where the server can, in blanks at the end.
+TEST(SqlDialect, ExactTextCollationIsOneTheServerLists)
+{
+    struct Case
+    {
+        const char *server;
+        QStringList listed;
+        const char *expected;
+    };
+    const QStringList common{QStringLiteral("utf8mb4_general_ci"),   QStringLiteral("utf8mb4_bin"),
+                             QStringLiteral("utf8mb4_unicode_ci"),   QStringLiteral("utf8mb4_german2_ci"),
+                             QStringLiteral("utf8mb4_unicode_520_ci"), QStringLiteral("utf8mb4_vietnamese_ci")};
+    const Case cases[] = {
+        {"MariaDB 10", common + QStringList{QStringLiteral("utf8mb4_croatian_mysql561_ci"), QStringLiteral("utf8mb4_general_nopad_ci"),
+                                            QStringLiteral("utf8mb4_nopad_bin"), QStringLiteral("utf8mb4_unicode_nopad_ci"),
+                                            QStringLiteral("utf8mb4_unicode_520_nopad_ci")},
+         "utf8mb4_nopad_bin"},
+        {"MySQL 5.7", common, "utf8mb4_bin"},
+        {"MySQL 8", common + QStringList{QStringLiteral("utf8mb4_0900_ai_ci"), QStringLiteral("utf8mb4_de_pb_0900_ai_ci"),
+                                         QStringLiteral("utf8mb4_0900_as_cs"), QStringLiteral("utf8mb4_0900_as_ci"),
+                                         QStringLiteral("utf8mb4_0900_bin"), QStringLiteral("utf8mb4_ja_0900_as_cs")},
+         "utf8mb4_0900_bin"},
+        // Before 8.0.17 MySQL had no binary collation without padding.
+        {"MySQL 8.0.16", common + QStringList{QStringLiteral("utf8mb4_0900_ai_ci"), QStringLiteral("utf8mb4_0900_as_cs")},
+         "utf8mb4_bin"},
+        {"a server that listed nothing", {}, "utf8mb4_bin"},
+    };
+    for (const Case &c : cases) {
+        const QString chosen = SqlDialect::exactTextCollation(c.listed);
+        EXPECT_EQ(chosen, QLatin1String(c.expected)) << c.server;
+        EXPECT_EQ(SqlDialect(SqlDialect::MySql, chosen).columnType(ColumnDefinition{QStringLiteral("t"), adVarWChar, 40}),
+                  QStringLiteral("VARCHAR(40) CHARACTER SET utf8mb4 COLLATE ") + QLatin1String(c.expected))
+            << c.server;
+    }
+    // A server that was not asked: the collation that every one of them has.
+    EXPECT_EQ(SqlDialect(SqlDialect::MySql).exactTextCollation(), QStringLiteral("utf8mb4_bin"));
+}
+
 ADO_INSTANTIATE_FOR_ALL_STORES(CatalogStore);
 
 // A server's other databases are not the store's: MariaDB lets every user see some tables
@@ -235,5 +276,33 @@ TEST(CatalogOfAServer, SeesOnlyTheTablesOfItsOwnDatabase)
     for (const IndexDefinition &index : own->indexes) {
         EXPECT_EQ(index.columns, QStringList{index.primaryKey ? QStringLiteral("own_key") : QStringLiteral("own_value")})
             << qPrintable(index.name);
+    }
+}
+
+// The texts of a table that the catalog creates on the server are of the collation that the
+// server lists for keeping them apart: a unique index takes keys that differ only in case,
+// accents or blanks at their end.
+TEST(CatalogOfAServer, CreatedTextsAreKeptApartInACollationOfTheServer)
+{
+    const Store store = mariaDbStore();
+    ADO_SKIP_UNLESS_AVAILABLE(store);
+    auto connection = open(store);
+    EXPECT_EQ(connection->provider().dialect().exactTextCollation(), QStringLiteral("utf8mb4_nopad_bin"));
+    const QString table = QStringLiteral("catalog_exact_keys");
+    dropTable(*connection, table);
+    Catalog catalog(connection.get());
+    ColumnDefinition key{QStringLiteral("schluessel"), adVarWChar, 20};
+    key.attributes = 0;
+    catalog.appendTable(TableDefinition{table, {key}, {IndexDefinition{QStringLiteral("exakt"), {key.name}, false, true}}});
+    auto cleanup = qScopeGuard([&] { dropTable(*connection, table); });
+    std::unique_ptr<Recordset> collation(connection->Execute(
+        QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                       "AND TABLE_NAME = '%1'")
+            .arg(table)));
+    EXPECT_EQ(vb::CStr(collation->value(0)), QStringLiteral("utf8mb4_nopad_bin"));
+    for (const char *value : {"com", "COM", "cöm", "com "}) {
+        EXPECT_NO_THROW(delete connection->Execute(
+            QStringLiteral("INSERT INTO %1 VALUES ('%2')").arg(table, QString::fromUtf8(value))))
+            << value;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/ado/FieldInfo.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/OleDateMsecs.h"
 
 using namespace ado;
@@ -129,6 +130,54 @@ TEST(ValueConversion, UnsignedBigIntsKeepTheirDigits)
     for (const auto &c : cases) {
         const vb::Variant v = values::fromSql(QVariant(qulonglong(c.in)), adUnsignedBigInt);
         EXPECT_EQ(vb::CStr(v).toStdString(), c.digits);
+    }
+}
+
+// An unsigned column takes what only it holds, beyond the signed numbers of its width: a
+// BIGINT UNSIGNED from 2^63 to 2^64 - 1, as its digits come from the source or as a whole
+// Double of a script, bound as the unsigned number. A signed column and numbers beyond refuse it.
+TEST(ValueConversion, UnsignedColumnsTakeNumbersBeyondTheSignedRange)
+{
+    struct Case
+    {
+        vb::Variant value;
+        int columnType;
+        const char *held;   // nullptr: refused
+        QVariant bound;
+    };
+    const Case cases[] = {
+        {vb::Variant(QStringLiteral("18446744073709551615")), adUnsignedBigInt, "18446744073709551615",
+         QVariant(qulonglong(18446744073709551615ULL))},
+        {vb::Variant(QStringLiteral("9223372036854775808")), adUnsignedBigInt, "9223372036854775808",
+         QVariant(qulonglong(9223372036854775808ULL))},
+        {vb::Variant(9223372036854775808.0), adUnsignedBigInt, "9223372036854775808",
+         QVariant(qulonglong(9223372036854775808ULL))},
+        {vb::Variant(QStringLiteral("9223372036854775807")), adUnsignedBigInt, "9223372036854775807",
+         QVariant(qlonglong(9223372036854775807LL))},
+        {vb::Variant(QStringLiteral("18446744073709551616")), adUnsignedBigInt, nullptr, {}},
+        {vb::Variant(18446744073709551616.0), adUnsignedBigInt, nullptr, {}},
+        {vb::Variant(QStringLiteral("18446744073709551615")), adBigInt, nullptr, {}},
+        {vb::Variant(qint32(65535)), adUnsignedSmallInt, "65535", QVariant(65535)},
+        {vb::Variant(qint32(65536)), adUnsignedSmallInt, nullptr, {}},
+        {vb::Variant(qint32(65535)), adSmallInt, nullptr, {}},
+        {vb::Variant(4294967295.0), adUnsignedInt, "4294967295", QVariant(qlonglong(4294967295LL))},
+        {vb::Variant(4294967296.0), adUnsignedInt, nullptr, {}},
+        {vb::Variant(4294967295.0), adInteger, nullptr, {}},
+    };
+    FieldInfo field;
+    field.name = QStringLiteral("gross");
+    for (const Case &c : cases) {
+        field.type = c.columnType;
+        const QString shown = vb::CStr(c.value);
+        if (!c.held) {
+            EXPECT_THROW(values::coerce(c.value, field), vb::Error) << qPrintable(shown);
+            continue;
+        }
+        const vb::Variant held = values::coerce(c.value, field);
+        EXPECT_EQ(vb::CStr(held), QLatin1String(c.held)) << qPrintable(shown);
+        const QVariant bound = values::toSql(held, c.columnType, values::DateBinding::Native);
+        EXPECT_EQ(bound.typeId(), c.bound.typeId()) << qPrintable(shown);
+        EXPECT_EQ(bound, c.bound) << qPrintable(shown);
     }
 }
 
