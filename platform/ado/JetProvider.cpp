@@ -86,12 +86,23 @@ std::unique_ptr<OdbcReadStatement> JetProvider::rowReader(const QString &stateme
 {
     return OdbcReadStatement::create(
         *this, odbc::connectionHandle(database()), statement,
-        [this](const QString &table, const QString &column, qint64 row) {
-            const QString where = table.isEmpty() ? QString() : QStringLiteral("Tabelle „%1“, ").arg(table);
-            hint(QStringLiteral("Warnung: %1Datensatz %2, Spalte „%3“: den Wert kann der MDBTools-Treiber aus %4 "
-                                "nicht lesen (etwa ein Datum vor dem Jahr 1900 oder im Jahr 9999); er kommt als Null "
-                                "an, wie jeder weitere solche Wert dieser Spalte.")
-                     .arg(where, QString::number(row), column, displayName()));
+        [this](const QString &table, const QString &column, qint64 row, OdbcReadStatement::Loss why) {
+            const QString where = QStringLiteral("Warnung: %1Datensatz %2, Spalte „%3“: ")
+                                      .arg(table.isEmpty() ? QString() : QStringLiteral("Tabelle „%1“, ").arg(table),
+                                           QString::number(row), column);
+            if (why == OdbcReadStatement::Loss::NotGiven) {
+                hint(where
+                     + QStringLiteral("die Werte dieser Spalte kann der MDBTools-Treiber aus %1 nicht lesen (eine "
+                                      "berechnete Spalte oder ein Typ, den er nicht kennt, etwa Datum/Uhrzeit "
+                                      "erweitert); sie kommen leer (als Null) an.")
+                           .arg(displayName()));
+                return;
+            }
+            hint(where
+                 + QStringLiteral("den Wert kann der MDBTools-Treiber aus %1 nicht lesen (etwa ein Datum vor dem Jahr "
+                                  "1900 oder im Jahr 9999); er kommt als Null an, wie jeder weitere solche Wert dieser "
+                                  "Spalte.")
+                       .arg(displayName()));
         });
 }
 
