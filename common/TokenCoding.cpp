@@ -257,6 +257,10 @@ QString SafeName(const QString &text)
         if (!keep)
             c = u'_';
     }
+    // A name of one sign that is no letter ("°") keeps its "_": no store can name a column or
+    // a table by the empty text.
+    if (name == u"_")
+        return name;
     return RemoveSuffix(name, QStringLiteral("_"));
 }
 

@@ -26,7 +26,8 @@ DRC_COMMON_EXPORT QString UmlautPlaceholders(const QString &text, bool encode);
 DRC_COMMON_EXPORT QString UmlautsToAscii(QString &text);
 DRC_COMMON_EXPORT QString UmlautsToAscii(const QString &text);
 
-// A name of ASCII letters, digits and "_" only; one trailing "_" is dropped.
+// A name of ASCII letters, digits and "_" only; one trailing "_" is dropped, unless it is
+// all that is left of a name.
 DRC_COMMON_EXPORT QString SafeName(const QString &text);
 
 } // namespace common

@@ -59,10 +59,14 @@ QString CJob::GenerateScript(QString &error)
         CDatabase *sourceStore = m_converter ? m_converter->SourceDataBase() : nullptr;
         CDatabase *targetStore = m_converter ? m_converter->DestDataBase() : nullptr;
         CDatabaseObject *sizes = objectIn(targetStore, m_dest->ItemObjectName(), error);
-        if (!sizes)
+        bool sizesOfSource = false;
+        if (!sizes) {
             sizes = objectIn(sourceStore, m_dest->ItemObjectName(), error);
+            sizesOfSource = true;
+        }
         if (!error.isEmpty()) {
             sizes = objectIn(sourceStore, m_source->ItemObjectName(), error);
+            sizesOfSource = true;
             CopyColumns(true);
         }
 
@@ -85,7 +89,13 @@ QString CJob::GenerateScript(QString &error)
             // Without the target's field the size is not known: the text is cut where
             // most text columns end.
             int limit = 255;
-            if (const CDatabaseObjectField *field = sizes ? sizes->ColumnByName(targetName) : nullptr)
+            const CDatabaseObjectField *field = sizes ? sizes->ColumnByName(targetName) : nullptr;
+            // The source's object names its fields as the source does; a target column renamed
+            // to a name that every store can hold ("Menge_m" for "Menge m³") has its field there
+            // under the source column's name.
+            if (!field && sizes && sizesOfSource)
+                field = sizes->ColumnByName(sourceColumn->Name);
+            if (field)
                 limit = IsTextType(field->FieldType) ? field->DefinedSize : 0;
 
             const QString target = QStringLiteral("\tDestination.Fields(")

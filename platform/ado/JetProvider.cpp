@@ -73,6 +73,20 @@ JetProvider::JetProvider(const QString &odbcText, const QString &displayName, Te
 {
 }
 
+void JetProvider::open()
+{
+    OdbcProvider::open();
+    // Every Jet file lists its system tables, MSysObjects first, which is its catalogue.
+    if (catalogTables(odbc::Calls::Narrow).isEmpty()) {
+        errors::raise(errors::ProviderFailure,
+                      QStringLiteral("Aus %1 kann keine Access-Datenbank gelesen werden: der MDBTools-Treiber kann "
+                                     "ihren Katalog (die Systemtabelle MSysObjects) nicht lesen; die Datei ist "
+                                     "beschädigt oder unvollständig, etwa eine abgebrochene Kopie.")
+                          .arg(displayName()),
+                      QStringLiteral("ADODB.Connection"));
+    }
+}
+
 std::unique_ptr<ReadStatement> JetProvider::reader(const QString &statement)
 {
     if (const QString counted = countedStatement(statement); !counted.isEmpty()) {
@@ -86,12 +100,23 @@ std::unique_ptr<OdbcReadStatement> JetProvider::rowReader(const QString &stateme
 {
     return OdbcReadStatement::create(
         *this, odbc::connectionHandle(database()), statement,
-        [this](const QString &table, const QString &column, qint64 row) {
-            const QString where = table.isEmpty() ? QString() : QStringLiteral("Tabelle „%1“, ").arg(table);
-            hint(QStringLiteral("Warnung: %1Datensatz %2, Spalte „%3“: den Wert kann der MDBTools-Treiber aus %4 "
-                                "nicht lesen (etwa ein Datum vor dem Jahr 1900 oder im Jahr 9999); er kommt als Null "
-                                "an, wie jeder weitere solche Wert dieser Spalte.")
-                     .arg(where, QString::number(row), column, displayName()));
+        [this](const QString &table, const QString &column, qint64 row, OdbcReadStatement::Loss why) {
+            const QString where = QStringLiteral("Warnung: %1Datensatz %2, Spalte „%3“: ")
+                                      .arg(table.isEmpty() ? QString() : QStringLiteral("Tabelle „%1“, ").arg(table),
+                                           QString::number(row), column);
+            if (why == OdbcReadStatement::Loss::NotGiven) {
+                hint(where
+                     + QStringLiteral("die Werte dieser Spalte kann der MDBTools-Treiber aus %1 nicht lesen (eine "
+                                      "berechnete Spalte oder ein Typ, den er nicht kennt, etwa Datum/Uhrzeit "
+                                      "erweitert); sie kommen leer (als Null) an.")
+                           .arg(displayName()));
+                return;
+            }
+            hint(where
+                 + QStringLiteral("den Wert kann der MDBTools-Treiber aus %1 nicht lesen (etwa ein Datum vor dem Jahr "
+                                  "1900 oder im Jahr 9999); er kommt als Null an, wie jeder weitere solche Wert dieser "
+                                  "Spalte.")
+                       .arg(displayName()));
         });
 }
 

@@ -23,6 +23,10 @@ public:
     // messages name it.
     JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes = TextInBytes);
 
+    // A file whose catalogue the driver cannot read (a truncated copy) opens without a word
+    // and lists no table at all, not even its system tables: it is refused here, as a file
+    // that is no database at all is refused.
+    void open() override;
     // The driver answers a count with a WHERE clause with no row at all: such a count is
     // answered by counting the rows of its statement.
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;

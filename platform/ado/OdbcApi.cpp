@@ -210,7 +210,7 @@ bool columnWholeNumber(Handle stmt, int column, qint64 &value, bool &null)
     return true;
 }
 
-bool columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null)
+PiecesRead columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null)
 {
     const SQLSMALLINT type = kind == PieceKind::Bytes ? SQL_C_BINARY : kind == PieceKind::Text8 ? SQL_C_CHAR : SQL_C_WCHAR;
     return readPieces(
@@ -229,7 +229,7 @@ namespace {
 bool columnUtf16(Handle stmt, int column, QString &text, bool &null)
 {
     QByteArray units;
-    if (!columnData(stmt, column, PieceKind::Text16, units, null))
+    if (columnData(stmt, column, PieceKind::Text16, units, null) != PiecesRead::Value)
         return false;
     text = fromWide(reinterpret_cast<const SQLWCHAR *>(units.constData()), units.size() / qsizetype(sizeof(SQLWCHAR)));
     return true;
@@ -244,7 +244,7 @@ bool columnText(Handle stmt, int column, bool wide, QString &text, bool &null)
             return false;
     } else {
         QByteArray bytes;
-        if (!columnData(stmt, column, PieceKind::Bytes, bytes, null))
+        if (columnData(stmt, column, PieceKind::Bytes, bytes, null) != PiecesRead::Value)
             return false;
         text = vb::textFromUtf8(bytes);
     }
@@ -320,7 +320,7 @@ void visitRows(SQLHANDLE stmt, const std::function<void(const std::function<QStr
             columnUtf16(stmt, index - 1, result, null);
         } else {
             QByteArray bytes;
-            if (columnData(stmt, index - 1, PieceKind::Text8, bytes, null))
+            if (columnData(stmt, index - 1, PieceKind::Text8, bytes, null) == PiecesRead::Value)
                 result = vb::textFromUtf8(bytes);
         }
         return result;

@@ -68,7 +68,7 @@ bool columnWholeNumber(Handle stmt, int column, qint64 &value, bool &null);
 
 // One value of a column (0-based) of the statement's current row, read in pieces as the kind
 // tells: SQL_C_BINARY bytes, SQL_C_CHAR or SQL_C_WCHAR text units (readPieces).
-bool columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null);
+PiecesRead columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null);
 
 // What names the failure of the first diagnostic record of a statement: its SQLSTATE and
 // the number that the server (or driver) gives it.

@@ -7,7 +7,7 @@
 
 namespace ado::odbc {
 
-bool readPieces(PieceKind kind, const PieceCall &call, QByteArray &data, bool &null)
+PiecesRead readPieces(PieceKind kind, const PieceCall &call, QByteArray &data, bool &null)
 {
     data.clear();
     null = false;
@@ -20,12 +20,12 @@ bool readPieces(PieceKind kind, const PieceCall &call, QByteArray &data, bool &n
         long long indicator = 0;
         const short r = call(buffer, BufferSize, &indicator);
         if (r == SQL_NO_DATA)
-            return any;
+            return any ? PiecesRead::Value : PiecesRead::NoData;
         if (!SQL_SUCCEEDED(r))
-            return false;
+            return PiecesRead::Failed;
         if (indicator == SQL_NULL_DATA) {
             null = true;
-            return true;
+            return PiecesRead::Value;
         }
         any = true;
         // The driver tells of a value longer than the piece with SQL_SUCCESS_WITH_INFO; the
@@ -36,7 +36,7 @@ bool readPieces(PieceKind kind, const PieceCall &call, QByteArray &data, bool &n
             piece &= ~qsizetype(1);
         data.append(buffer, piece);
         if (!more)
-            return true;
+            return PiecesRead::Value;
     }
 }
 

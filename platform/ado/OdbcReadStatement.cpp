@@ -84,7 +84,7 @@ bool OdbcReadStatement::run(const QVariantList &values)
             m_open = true;
             m_columns = odbc::describeColumns(m_handle, odbc::Calls::Narrow);
         } else {
-            m_error = driverError();
+            m_error = driverError(false);
         }
     }
     m_provider.statementEnded(ok, false, m_error, true);
@@ -116,7 +116,7 @@ bool OdbcReadStatement::fetch(bool read)
         return true;
     // A failure in the middle of the rows (a damaged file) is no end of them.
     m_readFailed = true;
-    m_error = driverError();
+    m_error = driverError(true);
     finish();
     m_provider.statementEnded(false, false, m_error, true);
     return false;
@@ -127,31 +127,44 @@ bool OdbcReadStatement::readRow()
     m_row.reserve(m_columns.size());
     for (int column = 0; column < m_columns.size(); ++column) {
         QVariant value;
-        bool unreadable = false;
-        if (!readValue(column, value, unreadable))
+        Loss loss = Loss::None;
+        if (!readValue(column, value, loss))
             return false;
-        if (unreadable && !m_told.contains(column)) {
+        if (loss != Loss::None && !m_told.contains(column)) {
             m_told.insert(column);
             if (m_unreadable)
-                m_unreadable(m_table, m_columns.at(column).name, m_rowNumber);
+                m_unreadable(m_table, m_columns.at(column).name, m_rowNumber, loss);
         }
         m_row.append(value);
     }
     return true;
 }
 
-bool OdbcReadStatement::readValue(int column, QVariant &value, bool &unreadable)
+bool OdbcReadStatement::readValue(int column, QVariant &value, Loss &loss)
 {
     const int type = m_columns.at(column).sqlType;
+    // Each value is read once, in the order of the columns: where the driver answers its first
+    // read with "no data", it cannot read the column (MDBTools: a calculated column, a type it
+    // does not know), and the row's other values are still there.
+    const auto notGiven = [&] {
+        loss = Loss::NotGiven;
+        value = nullOf(type);
+        return true;
+    };
     if (isSqlApproximate(type)) {
         // Zeroed and twice as large as a double: the driver writes what it holds, whatever it
         // is asked for.
         alignas(8) unsigned char buffer[2 * sizeof(double)] = {};
         SQLLEN length = 0;
-        if (!SQL_SUCCEEDED(SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_DOUBLE, buffer, sizeof buffer, &length)))
+        const SQLRETURN r =
+            SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_DOUBLE, buffer, sizeof buffer, &length);
+        if (r == SQL_NO_DATA)
+            return notGiven();
+        if (!SQL_SUCCEEDED(r))
             return false;
         value = length == SQL_NULL_DATA ? QVariant() : odbc::approximateNumber(buffer, length);
-        unreadable = length != SQL_NULL_DATA && !value.isValid();
+        if (length != SQL_NULL_DATA && !value.isValid())
+            loss = Loss::Undecodable;
         if (!value.isValid())
             value = nullOf(type);
         return true;
@@ -159,8 +172,14 @@ bool OdbcReadStatement::readValue(int column, QVariant &value, bool &unreadable)
     const bool binary = isSqlBinary(type);
     QByteArray data;
     bool null = false;
-    if (!odbc::columnData(m_handle, column, binary ? odbc::PieceKind::Bytes : odbc::PieceKind::Text8, data, null))
+    switch (odbc::columnData(m_handle, column, binary ? odbc::PieceKind::Bytes : odbc::PieceKind::Text8, data, null)) {
+    case odbc::PiecesRead::Value:
+        break;
+    case odbc::PiecesRead::NoData:
+        return notGiven();
+    case odbc::PiecesRead::Failed:
         return false;
+    }
     if (null) {
         value = nullOf(type);
     } else if (binary) {
@@ -170,7 +189,10 @@ bool OdbcReadStatement::readValue(int column, QVariant &value, bool &unreadable)
         const QString text = vb::textFromUtf8(data);
         value = QVariant(text.isNull() ? QStringLiteral("") : text);
     } else {
-        value = odbc::valueOfText(type, vb::textFromUtf8(data), unreadable);
+        bool undecodable = false;
+        value = odbc::valueOfText(type, vb::textFromUtf8(data), undecodable);
+        if (undecodable)
+            loss = Loss::Undecodable;
     }
     return true;
 }
@@ -201,12 +223,19 @@ void OdbcReadStatement::raiseError() const
     m_provider.raiseError(m_error, false);
 }
 
-QString OdbcReadStatement::driverError() const
+QString OdbcReadStatement::driverError(bool reading) const
 {
     const QString text = odbc::diagnostics(m_handle, odbc::Calls::Narrow);
-    return text.isEmpty() ? QStringLiteral("Der ODBC-Treiber von %1 kann die Anweisung nicht ausführen: %2")
-                                .arg(m_provider.displayName(), m_statement.simplified())
-                          : text;
+    if (!text.isEmpty())
+        return text;
+    // The statement ran: what failed is the row, which the message must not lay at its door.
+    if (reading) {
+        return QStringLiteral("Der ODBC-Treiber von %1 führt „%2“ aus, kann aber Datensatz %3 des Ergebnisses nicht "
+                              "lesen.")
+            .arg(m_provider.displayName(), m_statement.simplified(), QString::number(m_rowNumber));
+    }
+    return QStringLiteral("Der ODBC-Treiber von %1 kann die Anweisung nicht ausführen: %2")
+        .arg(m_provider.displayName(), m_statement.simplified());
 }
 
 } // namespace ado

@@ -24,10 +24,14 @@ class OdbcProvider;
 class OdbcReadStatement : public ReadStatement
 {
 public:
-    // Tells of a value that the driver could not give (a date it cannot decode), which arrives
-    // as Null: the table (as the statement names it), the column and the row (from 1). Told
-    // once per column and run.
-    using Unreadable = std::function<void(const QString &table, const QString &column, qint64 row)>;
+    // Why a value that the file holds arrives as Null: the driver gave a date that it cannot
+    // decode, or it gave nothing at all for the column (SQL_NO_DATA at the first read: a
+    // calculated column, a type that it does not know).
+    enum class Loss { None, Undecodable, NotGiven };
+    // Tells of a value that the driver could not give, which arrives as Null: the table (as
+    // the statement names it), the column, the row (from 1) and why. Told once per column and
+    // run.
+    using Unreadable = std::function<void(const QString &table, const QString &column, qint64 row, Loss why)>;
 
     // nullptr when the driver gives no statement handle.
     static std::unique_ptr<OdbcReadStatement> create(OdbcProvider &provider, odbc::Handle dbc,
@@ -53,8 +57,10 @@ private:
     // Reads every value of the row the driver stands on, in the order of the columns; false
     // when the driver fails.
     bool readRow();
-    bool readValue(int column, QVariant &value, bool &unreadable);
-    QString driverError() const;
+    bool readValue(int column, QVariant &value, Loss &loss);
+    // The driver's diagnostics, or a word of what failed: the statement, or reading a row of
+    // its result.
+    QString driverError(bool reading) const;
 
     OdbcProvider &m_provider;
     odbc::Handle m_handle;

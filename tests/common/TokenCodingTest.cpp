@@ -215,6 +215,8 @@ TEST(SafeName, KeepsLettersDigitsAndUnderscore)
     const Coding cases[] = {
         {"Preis (EUR)", "Preis__EUR"}, {"Straße 1", "Strasse_1"}, {"a-b", "a_b"}, {"x__", "x_"},
         {"[ID]", "_ID"},               {"a\\b^c`d", "a_b_c_d"},  {"", ""},       {"Café", "Caf"},
+        // A name of one sign keeps a name: the empty text can name no column.
+        {"°", "_"},                    {"_", "_"},               {"°%", "_"},
     };
     for (const Coding &c : cases)
         EXPECT_EQ(common::SafeName(QString::fromUtf8(c.plain)), QString::fromUtf8(c.coded)) << c.plain;

@@ -47,7 +47,7 @@ TEST(HostJetConnect, TheAccessDriverIsConnectedThroughTheNarrowConnect)
     fixtures::HostWorkingFolder work({QStringLiteral(DRC_PROBE_SNAPIN)});
     QTemporaryDir files;
     // A real Jet file where the test files are there; else one with a Jet header and nothing
-    // behind it, in which the driver finds no tables.
+    // behind it, whose catalogue the driver, once connected, finds unreadable.
     const QString jetFolder = qEnvironmentVariable("DRC_JET_FILES");
     QString jetFile = jetFolder.isEmpty() ? QString() : QDir(jetFolder).filePath(QStringLiteral("nwind.mdb"));
     if (jetFile.isEmpty() || !QFile::exists(jetFile)) {
@@ -70,9 +70,11 @@ TEST(HostJetConnect, TheAccessDriverIsConnectedThroughTheNarrowConnect)
     host.kill();   // ends the process by its id
     host.waitForFinished(10000);
 
-    EXPECT_TRUE(report.contains(QStringLiteral(" aus libplatform_odbc.so, Tabellen "))) << qPrintable(report);
-    if (!jetFile.endsWith(QStringLiteral("nwind.mdb"))) {
-        EXPECT_TRUE(report.contains(QStringLiteral(", Tabellen 0."))) << qPrintable(report);
+    if (jetFile.endsWith(QStringLiteral("nwind.mdb"))) {
+        EXPECT_TRUE(report.contains(QStringLiteral(" aus libplatform_odbc.so, Tabellen "))) << qPrintable(report);
+    } else {
+        EXPECT_TRUE(report.contains(QStringLiteral(" aus libplatform_odbc.so, Fehler: "))) << qPrintable(report);
+        EXPECT_TRUE(work.log().contains(QStringLiteral("die Systemtabelle MSysObjects"))) << qPrintable(work.log());
     }
 }
 

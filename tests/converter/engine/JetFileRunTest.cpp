@@ -40,8 +40,13 @@ struct ExportedField
 };
 using ExportedRow = QList<ExportedField>;
 
-// The records of mdb-export's CSV: fields separated by commas, texts in double quotes with
-// quotes doubled inside, line breaks of a text kept as they are.
+// The separator of mdb-export's fields: a comma would be taken for one inside a column's name,
+// which mdb-export writes without quotes in its first line.
+const QChar FieldSeparator = u'\x1f';
+
+// The records of mdb-export's CSV: fields separated by FieldSeparator, texts in double quotes
+// with quotes doubled inside, line breaks of a text kept as they are. Only a quote that opens a
+// field opens a text: one inside a column's name is part of the name.
 QList<ExportedRow> parseCsv(const QString &csv)
 {
     QList<ExportedRow> rows;
@@ -63,9 +68,9 @@ QList<ExportedRow> parseCsv(const QString &csv)
             continue;
         }
         any = true;
-        if (c == u'"') {
+        if (c == u'"' && field.text.isEmpty() && !field.quoted) {
             inQuotes = field.quoted = true;
-        } else if (c == u',') {
+        } else if (c == FieldSeparator) {
             row.append(std::exchange(field, ExportedField()));
         } else if (c == u'\n') {
             row.append(std::exchange(field, ExportedField()));
@@ -236,7 +241,8 @@ protected:
     {
         const QList<ExportedRow> csv =
             parseCsv(mdbTool(m_mdbExport, {QStringLiteral("-D"), DateTimeFormat, QStringLiteral("-T"), DateTimeFormat,
-                                           QStringLiteral("-b"), QStringLiteral("hex"), file, table}));
+                                           QStringLiteral("-b"), QStringLiteral("hex"), QStringLiteral("-d"),
+                                           QString(FieldSeparator), file, table}));
         EXPECT_FALSE(csv.isEmpty());
         QStringList lines;
         for (qsizetype r = 1; r < csv.size(); ++r) {
@@ -516,6 +522,50 @@ TEST_P(JetFilterRunTest, TextColumnsHaveTheSizeTheFileDeclares)
             }
         }
         EXPECT_GT(checked, 0);
+    }
+}
+
+// A column whose values the driver does not give at all (its first read of each answers "no
+// data"): a calculated column of an ACE file, a type that the driver does not know. The table
+// gets its job, the column arrives empty, every other value as mdb-export reads it, and the
+// run log names the column once, with why.
+TEST_P(JetFilterRunTest, AColumnTheDriverCannotReadArrivesEmptyAndIsNamedOnce)
+{
+    struct Case
+    {
+        const char *file;
+        const char *table;
+        const char *column;
+    };
+    const Case cases[] = {
+        {"badDb.accdb", "Tabella1", "eee"},   // calculated
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        newProjectOn(jetFile(QLatin1String(c.file)));
+        QStringList events;
+        for (int i = 1; i <= m_project.Logs()->Count(); ++i)
+            events << m_project.Logs()->Item(vb::Variant(i))->Message;
+        EXPECT_TRUE(events.filter(QStringLiteral("Objekt [")).isEmpty()) << qPrintable(events.join(u'\n'));
+        const QString table = QLatin1String(c.table);
+        CJob *made = jobOf(table);
+        ASSERT_NE(made, nullptr);
+        for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
+            job(i)->Enabled = job(i) == made;
+
+        const RunOutcome outcome = runLoaded(m_project);
+        EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
+        QSet<QString> undecodable;
+        EXPECT_EQ(arrivedRows(*made), exportedRows(jetFile(QLatin1String(c.file)), table, undecodable))
+            << qPrintable(outcome.log);
+        const QStringList named = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
+                                      .filter(QStringLiteral("Tabelle „%1“, Datensatz").arg(table))
+                                      .filter(QStringLiteral("Spalte „%1“: die Werte dieser Spalte kann der "
+                                                             "MDBTools-Treiber")
+                                                  .arg(QLatin1String(c.column)));
+        ASSERT_EQ(named.size(), 1) << qPrintable(outcome.log);
+        EXPECT_TRUE(named.constFirst().contains(QStringLiteral("berechnete Spalte"))) << qPrintable(named.constFirst());
+        EXPECT_TRUE(named.constFirst().contains(QStringLiteral("als Null"))) << qPrintable(named.constFirst());
     }
 }
 

@@ -382,6 +382,39 @@ TEST_F(GeneratedTextTest, ConversionScriptsInBothLanguages)
     EXPECT_TRUE(job->GenerateScript(error).contains(QStringLiteral("Source.Fields(\"Nummer\"),255)")));
 }
 
+// A target table not made yet takes its sizes from the source's table, whose fields keep the
+// source's names: a column that the target renames is cut where its source field ends, and a
+// number is not cut at all.
+TEST_F(GeneratedTextTest, ARenamedColumnTakesTheSizeOfItsSourceField)
+{
+    CDatabaseObject *object = converter.SourceDataBase()->Objects()->Add();
+    object->Name = QStringLiteral("Kunden Ziel");
+    const struct
+    {
+        QString source;
+        QString target;
+        int type;
+        int size;
+    } columns[] = {{QStringLiteral("Menge m³"), QStringLiteral("Menge_m"), 202, 20},
+                   {QStringLiteral("Preis €"), QStringLiteral("Preis"), 6, 8}};
+    for (const auto &c : columns) {
+        CDatabaseObjectField *field = object->Fields()->Add();
+        field->Name = c.source;
+        field->FieldType = c.type;
+        field->DefinedSize = c.size;
+        CJobItemColumn *sourceColumn = source()->Columns()->Add();
+        sourceColumn->Name = c.source;
+        sourceColumn->TargetColumn = c.source;
+        map(c.target, c.source, c.type);
+    }
+    QString error;
+    const QString script = job->GenerateScript(error);
+    EXPECT_TRUE(script.contains(QStringLiteral("\tDestination.Fields(\"Menge_m\") = Left(Source.Fields(\"Menge m³\"),20)")))
+        << qPrintable(script);
+    EXPECT_TRUE(script.contains(QStringLiteral("\tDestination.Fields(\"Preis\") = Source.Fields(\"Preis €\")\r\n")))
+        << qPrintable(script);
+}
+
 TEST_F(GeneratedTextTest, FieldNamesStayStringsInTheScripts)
 {
     const QString odd = QStringLiteral("a\"b\r\nc\\d");

@@ -45,7 +45,7 @@ struct PieceCase
     const char *name;
     odbc::PieceKind kind;
     QList<Answer> answers;
-    bool ok;
+    odbc::PiecesRead result;
     qsizetype size;     // of the value read
     QByteArray start;   // what it begins with
     bool null = false;
@@ -68,38 +68,44 @@ odbc::PieceCall driverAnswering(const QList<Answer> &answers, int &calls)
 
 TEST(OdbcPieces, EveryPieceIsBoundedByTheBufferWhateverTheDriverReports)
 {
+    using enum odbc::PiecesRead;
     const QByteArray head("Soft drinks, co");
     const PieceCase cases[] = {
         // unixODBC reports a narrow driver's bytes as UTF-16 units: more than it wrote, and on
         // SQL_SUCCESS more than the buffer holds.
-        {"longer than the buffer on success, text", odbc::PieceKind::Text8, {{SQL_SUCCESS, 100000, "abc", 'x'}}, true,
+        {"longer than the buffer on success, text", odbc::PieceKind::Text8, {{SQL_SUCCESS, 100000, "abc", 'x'}}, Value,
          8191, "abcxxx"},
         {"longer than the buffer on success, UTF-16", odbc::PieceKind::Text16, {{SQL_SUCCESS, 100001, QByteArray("a\0", 2), 'y'}},
-         true, 8190, QByteArray("a\0yy", 4)},
+         Value, 8190, QByteArray("a\0yy", 4)},
         {"longer than the buffer on success, bytes", odbc::PieceKind::Bytes, {{SQL_SUCCESS, 1 << 20, "\x15\x1c", 'z'}},
-         true, 8192, "\x15\x1c" "zz"},
+         Value, 8192, "\x15\x1c" "zz"},
         // A memo in pieces, as MDBTools gives it: the length still to come in each.
         {"pieces with the rest told", odbc::PieceKind::Text8,
-         {{SQL_SUCCESS_WITH_INFO, 8200, "", 'a'}, {SQL_SUCCESS, 9, "Soft drin"}}, true, 8191 + 9, "aaa"},
+         {{SQL_SUCCESS_WITH_INFO, 8200, "", 'a'}, {SQL_SUCCESS, 9, "Soft drin"}}, Value, 8191 + 9, "aaa"},
         {"pieces of unknown length", odbc::PieceKind::Bytes,
          {{SQL_SUCCESS_WITH_INFO, SQL_NO_TOTAL, "", 'b'}, {SQL_SUCCESS_WITH_INFO, SQL_NO_TOTAL, "", 'b'},
           {SQL_SUCCESS, 3, "end"}},
-         true, 2 * 8192 + 3, "bbb"},
-        {"a piece ending on a half unit", odbc::PieceKind::Text16, {{SQL_SUCCESS, 7, QByteArray("a\0b\0c\0d", 7)}}, true,
+         Value, 2 * 8192 + 3, "bbb"},
+        {"a piece ending on a half unit", odbc::PieceKind::Text16, {{SQL_SUCCESS, 7, QByteArray("a\0b\0c\0d", 7)}}, Value,
          6, QByteArray("a\0b\0c\0", 6)},
-        {"a short text", odbc::PieceKind::Text8, {{SQL_SUCCESS, qsizetype(head.size()), head}}, true, head.size(), head},
-        {"a negative length", odbc::PieceKind::Text8, {{SQL_SUCCESS, -5, "x"}}, true, 0, ""},
-        {"the empty text", odbc::PieceKind::Text8, {{SQL_SUCCESS, 0, ""}}, true, 0, ""},
-        {"null", odbc::PieceKind::Text8, {{SQL_SUCCESS, SQL_NULL_DATA, ""}}, true, 0, "", true},
-        {"read already", odbc::PieceKind::Bytes, {}, false, 0, ""},
-        {"a failure", odbc::PieceKind::Bytes, {{SQL_ERROR, 0, ""}}, false, 0, ""},
+        {"a short text", odbc::PieceKind::Text8, {{SQL_SUCCESS, qsizetype(head.size()), head}}, Value, head.size(), head},
+        {"a negative length", odbc::PieceKind::Text8, {{SQL_SUCCESS, -5, "x"}}, Value, 0, ""},
+        {"the empty text", odbc::PieceKind::Text8, {{SQL_SUCCESS, 0, ""}}, Value, 0, ""},
+        {"null", odbc::PieceKind::Text8, {{SQL_SUCCESS, SQL_NULL_DATA, ""}}, Value, 0, "", true},
+        // Nothing at the first read: the value was read already, or the driver cannot read
+        // the column (MDBTools: a calculated column), which is no failure of the row.
+        {"nothing to give", odbc::PieceKind::Bytes, {}, NoData, 0, ""},
+        // "No data" after a piece ends the value, which was read.
+        {"pieces ended by no data", odbc::PieceKind::Bytes, {{SQL_SUCCESS_WITH_INFO, SQL_NO_TOTAL, "", 'c'}},
+         Value, 8192, "ccc"},
+        {"a failure", odbc::PieceKind::Bytes, {{SQL_ERROR, 0, ""}}, Failed, 0, ""},
     };
     for (const PieceCase &c : cases) {
         SCOPED_TRACE(c.name);
         int calls = 0;
         QByteArray data;
         bool null = false;
-        EXPECT_EQ(odbc::readPieces(c.kind, driverAnswering(c.answers, calls), data, null), c.ok);
+        EXPECT_EQ(odbc::readPieces(c.kind, driverAnswering(c.answers, calls), data, null), c.result);
         EXPECT_EQ(data.size(), c.size);
         EXPECT_TRUE(data.startsWith(c.start)) << data.left(8).toHex().constData();
         EXPECT_EQ(null, c.null);

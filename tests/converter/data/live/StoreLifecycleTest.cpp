@@ -28,6 +28,12 @@ class StoreLifecycleTest : public ConverterTest
 {
 };
 
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Opening alone never makes a file; only opening for writing makes the missing target
 // file of an Access-kind store, with its folders.
 TEST_F(StoreLifecycleTest, AccessTargetIsCreatedAsSqliteOnlyWhenOpenedForWriting)
@@ -103,7 +109,19 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
         head += QByteArray(2048, '\0');
         file.write(head);
     }
-    const QList<Case> cases = {
+    const QString notADatabase = m_dir.filePath(QStringLiteral("notiz.mdb"));
+    {
+        QFile file(notADatabase);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Einkaufsliste: Brot, Milch");
+    }
+    const auto accessSource = [](const QString &file) {
+        return [file](CDatabase &s) {
+            s.setDatabaseType(dbtAccess);
+            s.DatabaseFileName = file;
+        };
+    };
+    QList<Case> cases = {
         {"no parameters", [](CDatabase &s) { s.setDatabaseType(dbtUndefined); }, dbdSource,
          {"Fehler Nr.: 1000", "Beschreibung: Keine Verbindungsparameter vorhanden !", "Quelle: Database",
           "Ausgeführte Aktion: Open Database\r\n\r\n"}},
@@ -119,6 +137,12 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
              s.DatabaseFileName = existingJet;
          },
          dbdTarget, {"kann nur als Quelle gelesen werden"}},
+        // The driver opens a file whose catalogue it cannot read as if it held no table.
+        {"Jet file without its catalogue", accessSource(existingJet), dbdSource,
+         {"Aus „" + existingJet + "“ kann keine Access-Datenbank gelesen werden", "MSysObjects", "unvollständig",
+          "Ausgeführte Aktion: Open Database"}},
+        {"no database at all", accessSource(notADatabase), dbdSource,
+         {"ist weder eine Access- noch eine SQLite-Datenbank", "Ausgeführte Aktion: Open Database"}},
         {"Oracle without its driver",
          [](CDatabase &s) {
              s.setDatabaseType(dbtODBC);
@@ -161,6 +185,20 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
          },
          dbdSource, {"konnte nicht geöffnet werden", "Database=127.0.0.1/1:"}},
     };
+    // A truncated copy of a real Jet file, where the public test files are at hand.
+    const QDir jetFiles(qEnvironmentVariable("DRC_JET_FILES"));
+    for (const char *name : {"nwind.mdb", "badDb.accdb"}) {
+        QFile whole(jetFiles.filePath(QLatin1String(name)));
+        if (qEnvironmentVariableIsEmpty("DRC_JET_FILES") || !whole.open(QIODevice::ReadOnly))
+            continue;
+        const QString cut = m_dir.filePath(QStringLiteral("abgebrochen-") + QLatin1String(name));
+        QFile copy(cut);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(whole.read(8192));
+        copy.close();
+        cases.append({name, accessSource(cut), dbdSource,
+                      {"Aus „" + cut + "“ kann keine Access-Datenbank gelesen werden", "MSysObjects"}});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CDatabase store;
@@ -178,25 +216,28 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
     EXPECT_TRUE(QFile(existingJet).size() > 2000) << "the Jet file must stay as it was";
 }
 
-// No real Jet file can be made here: one with a Jet header and nothing behind it shows
-// that a source goes to the MDBTools driver, which finds no tables in it, and stays
-// read-only there.
+// No Jet file can be made here: a copy of a public test file (DRC_JET_FILES) shows that a
+// source goes to the MDBTools driver, which reads its tables, and stays read-only there.
 TEST_F(StoreLifecycleTest, AnExistingJetFileIsOpenedAsAReadOnlySource)
 {
-    QFile jet(m_dir.filePath(QStringLiteral("alt.mdb")));
-    ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
-    jet.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2048, '\0'));
-    jet.close();
+    const QString folder = qEnvironmentVariable("DRC_JET_FILES");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "DRC_JET_FILES names no folder of Jet files (.ci/run sets it to ../shared/jet)";
+    const QString jet = m_dir.filePath(QStringLiteral("alt.mdb"));
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QStringLiteral("DateTest.mdb")), jet));
+    QFile(jet).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = readFile(jet);
     source().setDatabaseType(dbtAccess);
-    source().DatabaseFileName = jet.fileName();
+    source().DatabaseFileName = jet;
     source().setActive(true);
     ASSERT_EQ(source().ErrorNumber(), 0) << qPrintable(source().LastErrorMessage());
     const QString reloaded = source().Reload(false, false, nullptr, nullptr);
     EXPECT_EQ(reloaded, QString()) << qPrintable(reloaded);
-    EXPECT_EQ(source().Objects()->Count(), 0);
+    EXPECT_EQ(source().Objects()->Count(), 1);
     const QString refused = source().CreateObject(QStringLiteral("t"), QStringLiteral("CREATE TABLE t (a INTEGER)"));
     EXPECT_TRUE(refused.contains(QStringLiteral("kann nur gelesen werden"))) << qPrintable(refused);
-    EXPECT_EQ(jet.size(), 2068) << "the file stays as it was";
+    source().setActive(false);
+    EXPECT_EQ(readFile(jet), before) << "the file stays as it was";
 }
 
 // What a workbook may inflate to is the user's setting: a sheet beyond the bound set is
