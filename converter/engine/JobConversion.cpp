@@ -566,6 +566,8 @@ void JobConversion::convertRecord(qint64 n)
         log(m_error);
         throw EndJob{};
     }
+    if (findsKeyedRow() && !searchKeyedRow(n, lookup))
+        return;
     // An inserting job's search selects no row, the same statement for every record: the
     // rows it opened stay usable once the last row is saved, and opening them anew for
     // each record would cost more than the record itself.
@@ -644,19 +646,48 @@ void JobConversion::openTarget(const converter::BoundStatement &lookup)
     m_lastLookup = lookup.sql;
 }
 
-bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup)
+bool JobConversion::findsKeyedRow() const
 {
     // The rows of a user's own search are what the user asked for.
-    if (!m_job.DestinationUpdate || m_target->DestinationFilterUserDefined
-        || (m_path != TargetPath::Recordset && m_path != TargetPath::Statements))
-        return true;
+    return m_job.DestinationUpdate && !m_target->DestinationFilterUserDefined
+           && (m_path == TargetPath::Recordset || m_path == TargetPath::Statements);
+}
+
+KeyedTargetRow &JobConversion::keyedRow()
+{
     if (!m_keyedRow)
         m_keyedRow.emplace(m_job, *m_targetStore, *m_targetSyntax, *m_engine.m_checkRecordset);
-    const KeyedTargetRow::Choice choice = m_keyedRow->choose();
+    return *m_keyedRow;
+}
+
+void JobConversion::keyedRowFailed(qint64 n, const QString &failure)
+{
+    m_step.setRecordStep(JobStep::SaveRecord, n);
+    const QString report = QStringLiteral("Datensatz %1 wurde nicht gesichert: ").arg(n) + failure + CrLf;
+    recordFailed(common::GetErrorText(1, report, m_step.text()));
+}
+
+bool JobConversion::searchKeyedRow(qint64 n, converter::BoundStatement &lookup)
+{
+    const KeyedTargetRow::Choice choice = keyedRow().search();
     if (!choice.failure.isEmpty()) {
-        m_step.setRecordStep(JobStep::SaveRecord, n);
-        const QString report = QStringLiteral("Datensatz %1 wurde nicht gesichert: ").arg(n) + choice.failure + CrLf;
-        recordFailed(common::GetErrorText(1, report, m_step.text()));
+        keyedRowFailed(n, choice.failure);
+        return false;
+    }
+    if (!choice.search.isEmpty()) {
+        lookup = choice.search;
+        m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
+    }
+    return true;
+}
+
+bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup)
+{
+    if (!findsKeyedRow())
+        return true;
+    const KeyedTargetRow::Choice choice = keyedRow().choose();
+    if (!choice.failure.isEmpty()) {
+        keyedRowFailed(n, choice.failure);
         return false;
     }
     m_rowMatch = choice.match;

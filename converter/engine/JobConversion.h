@@ -56,10 +56,19 @@ private:
     converter::BoundStatement targetSearch();
     // Opens the target rows that the search finds; ends the job when they cannot be opened.
     void openTarget(const converter::BoundStatement &lookup);
+    // Whether the run finds the record's row itself (KeyedTargetRow): a job updating by key
+    // without a search of the user's own, into a database.
+    bool findsKeyedRow() const;
+    // For a record of a job updating by key, before the target rows open: where the record
+    // names its row by its primary key, the lookup becomes the search of that row. False
+    // when the record cannot be looked up: it failed.
+    bool searchKeyedRow(qint64 n, converter::BoundStatement &lookup);
     // For a record of a job updating by key whose search found a row: where several rows
     // hold the key, the target rows are opened anew on the record's own row (KeyedTargetRow).
     // False when the record has no row of its own: it failed, and no row changed.
     bool chooseKeyedRow(qint64 n, converter::BoundStatement &lookup);
+    KeyedTargetRow &keyedRow();
+    void keyedRowFailed(qint64 n, const QString &failure);
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
     // Warns in the run log when the target cannot hold the value that the record gives a
     // column as it is: a column of Doubles rounds a whole number, a column of Singles cannot

@@ -12,15 +12,25 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlDialect.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
 namespace converter::engine {
 
 namespace {
 
-bool namesOnly(const QStringList &columns, const QString &column)
+// Whether a key of these key columns holds the same values in two rows only where the rows
+// hold the same values in all the columns.
+bool madeOf(const QStringList &keyColumns, const QStringList &columns)
 {
-    return columns.size() == 1 && columns.first().compare(column, Qt::CaseInsensitive) == 0;
+    if (keyColumns.isEmpty())
+        return false;
+    for (const QString &column : keyColumns) {
+        if (!columns.contains(column, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -30,23 +40,22 @@ KeyedTargetRow::KeyedTargetRow(CJob &job, CDatabase &target, const StoreSyntax &
 {
 }
 
-bool KeyedTargetRow::keyMayRepeat()
+bool KeyedTargetRow::mayRepeat(const QStringList &columns)
 {
-    if (m_keyMayRepeat)
-        return *m_keyMayRepeat;
     const CJobItem &item = *m_job.JobDest();
-    m_keyMayRepeat = true;
     try {
         ado::Provider &provider = m_target.Connection()->provider();
-        bool unique = namesOnly(provider.cachedPrimaryKey(item.ItemObjectName()), item.KeyField);
-        for (const ado::IndexDefinition &index : provider.indexes(item.ItemObjectName()))
-            unique = unique || ((index.unique || index.primaryKey) && namesOnly(index.columns, item.KeyField));
-        m_keyMayRepeat = !unique;
+        if (madeOf(provider.cachedPrimaryKey(item.ItemObjectName()), columns))
+            return false;
+        for (const ado::IndexDefinition &index : provider.indexes(item.ItemObjectName())) {
+            if ((index.unique || index.primaryKey) && madeOf(index.columns, columns))
+                return false;
+        }
     } catch (const vb::Error &) {
         // A table whose keys the store does not tell is counted record by record.
         vb::PendingError::clear();
     }
-    return *m_keyMayRepeat;
+    return true;
 }
 
 const QStringList &KeyedTargetRow::identity()
@@ -71,6 +80,42 @@ const QStringList &KeyedTargetRow::identity()
     return *m_identity;
 }
 
+const QHash<QString, QString> &KeyedTargetRow::heldTypes()
+{
+    if (m_heldTypes)
+        return *m_heldTypes;
+    m_heldTypes.emplace();
+    const QString query = ado::SqlDialect(m_syntax.dialect).heldTypesQuery();
+    if (query.isEmpty())
+        return *m_heldTypes;
+    const QString table = m_job.JobDest()->ItemObjectName();
+    const BoundStatement statement{query, {ado::Parameter{vb::Variant(table), ado::adVarWChar}}, query, {}};
+    CloseRecordsetQuiet(&m_counter);
+    // A store that does not tell its column types has its values compared as they come.
+    if (m_target.RecordSetOpen(&m_counter, statement, table, 0, ado::adOpenForwardOnly, ado::adLockReadOnly)
+            .isEmpty()) {
+        try {
+            for (; !m_counter.isEof(); m_counter.MoveNext())
+                m_heldTypes->insert(vb::CStr(m_counter.value(0)).toLower(), vb::CStr(m_counter.value(1)));
+        } catch (const vb::Error &) {
+            vb::PendingError::clear();
+            m_heldTypes->clear();
+        }
+    }
+    vb::PendingError::clear();
+    CloseRecordsetQuiet(&m_counter);
+    return *m_heldTypes;
+}
+
+RowMatch KeyedTargetRow::namedMatch(const QStringList &identity)
+{
+    RowMatch match = m_job.recordMatch(m_job.JobSource()->Recordset(), identity);
+    const QHash<QString, QString> &types = heldTypes();
+    for (const QString &column : match.columns)
+        match.heldTypes << types.value(column.toLower());
+    return match;
+}
+
 qint64 KeyedTargetRow::count(const BoundStatement &statement)
 {
     CloseRecordsetQuiet(&m_counter);
@@ -83,19 +128,50 @@ qint64 KeyedTargetRow::count(const BoundStatement &statement)
     return rows;
 }
 
+KeyedTargetRow::Choice KeyedTargetRow::search()
+{
+    Choice choice;
+    try {
+        choice.match = m_job.recordKey(m_job.JobSource()->Recordset());
+        if (identity().isEmpty())
+            return choice;
+        choice.match = namedMatch(identity());
+        // Where the key is the primary key, the key search is the search of the record's row.
+        if (!choice.match.columns.isEmpty())
+            choice.search = m_job.JobDest()->rowSearch(choice.match, m_syntax);
+    } catch (...) {
+        CloseRecordsetQuiet(&m_counter);
+        choice.failure = common::CaughtErrorText(QString());
+        vb::PendingError::clear();
+    }
+    return choice;
+}
+
 KeyedTargetRow::Choice KeyedTargetRow::choose()
 {
     Choice choice;
     const CJobItem &item = *m_job.JobDest();
     try {
-        ado::Recordset *sourceRows = m_job.JobSource()->Recordset();
-        choice.match = m_job.recordKey(sourceRows);
-        if (!keyMayRepeat())
+        if (!identity().isEmpty()) {
+            choice.match = namedMatch(identity());
+            if (!m_identityMayRepeat)
+                m_identityMayRepeat = mayRepeat(QStringList{choice.match.keyColumn} + choice.match.columns);
+            if (*m_identityMayRepeat) {
+                const qint64 holding = count(item.rowCount(choice.match, m_syntax));
+                if (holding > 1)
+                    choice.failure = sharedIdentityReport(choice.match, holding);
+            }
+            return choice;
+        }
+        choice.match = m_job.recordKey(m_job.JobSource()->Recordset());
+        if (!m_keyMayRepeat)
+            m_keyMayRepeat = mayRepeat(QStringList{choice.match.keyColumn});
+        if (!*m_keyMayRepeat)
             return choice;
         const qint64 holding = count(item.rowCount(choice.match, m_syntax));
         if (holding <= 1)
             return choice;
-        const RowMatch named = m_job.recordMatch(sourceRows, identity());
+        const RowMatch named = namedMatch({});
         const qint64 matching = count(item.rowCount(named, m_syntax));
         if (matching != 1) {
             choice.failure = sharedKeyReport(named, holding, matching);
@@ -117,24 +193,32 @@ QString KeyedTargetRow::sharedKeyReport(const RowMatch &named, qint64 holding, q
                              .arg(holding)
                              .arg(m_job.JobDest()->ItemObjectName(), named.keyColumn,
                                   m_syntax.literal(named.key.value, named.key.type));
-    QString which;
-    if (identity().isEmpty()) {
-        which = matching == 0
-                    ? QStringLiteral("keine von ihnen hält die übrigen Werte des Datensatzes")
-                    : QStringLiteral("%1 von ihnen halten auch alle übrigen Werte des Datensatzes").arg(matching);
-    } else {
-        QStringList values;
-        for (const QString &column : identity()) {
-            const qsizetype i = named.columns.indexOf(column);
-            const ado::Parameter &value = i >= 0 ? named.values.at(i) : named.key;
-            values << QStringLiteral("„%1“ = %2").arg(column, m_syntax.literal(value.value, value.type));
-        }
-        const QString key = QStringLiteral("den Primärschlüssel des Datensatzes (%1)").arg(values.join(QStringLiteral(", ")));
-        which = matching == 0 ? QStringLiteral("keine von ihnen hält ") + key
-                              : QStringLiteral("%1 von ihnen halten auch ").arg(matching) + key;
-    }
+    const QString which =
+        matching == 0 ? QStringLiteral("keine von ihnen hält die übrigen Werte des Datensatzes")
+                      : QStringLiteral("%1 von ihnen halten auch alle übrigen Werte des Datensatzes").arg(matching);
     return rows + QStringLiteral(", und ") + which
            + QStringLiteral(": welche Zeile er ändern soll, ist nicht bestimmt. Es wurde keine Zeile geändert.");
+}
+
+QString KeyedTargetRow::sharedIdentityReport(const RowMatch &named, qint64 holding)
+{
+    return QStringLiteral("%1 Zeilen der Tabelle „%2“ haben im Schlüssel „%3“ den Wert %4 und den Primärschlüssel des "
+                          "Datensatzes (%5): welche Zeile er ändern soll, ist nicht bestimmt. Es wurde keine Zeile "
+                          "geändert.")
+        .arg(holding)
+        .arg(m_job.JobDest()->ItemObjectName(), named.keyColumn, m_syntax.literal(named.key.value, named.key.type),
+             identityText(named));
+}
+
+QString KeyedTargetRow::identityText(const RowMatch &named)
+{
+    QStringList values;
+    for (const QString &column : identity()) {
+        const qsizetype i = named.columns.indexOf(column);
+        const ado::Parameter &value = i >= 0 ? named.values.at(i) : named.key;
+        values << QStringLiteral("„%1“ = %2").arg(column, m_syntax.literal(value.value, value.type));
+    }
+    return values.join(QStringLiteral(", "));
 }
 
 } // namespace converter::engine

@@ -28,6 +28,14 @@ StatementWriter &StatementWriter::equals(const QString &column, const vb::Varian
     return *this;
 }
 
+StatementWriter &StatementWriter::equalsAsHeld(const QString &column, const vb::Variant &value, int adoType,
+                                               const QString &heldType)
+{
+    *this << column + QStringLiteral(" = CAST(");
+    this->value(value, adoType);
+    return *this << QStringLiteral(" AS ") + heldType + u')';
+}
+
 StatementWriter &StatementWriter::matches(const RowMatch &match, const QString &qualifier)
 {
     equals(qualifier + m_syntax.name(match.keyColumn), match.key.value, match.key.type);
@@ -35,8 +43,11 @@ StatementWriter &StatementWriter::matches(const RowMatch &match, const QString &
         const ado::Parameter &value = match.values.at(i);
         const QString column = qualifier + m_syntax.name(match.columns.at(i));
         *this << QStringLiteral(" AND ");
+        const QString heldType = i < match.heldTypes.size() ? match.heldTypes.at(i) : QString();
         if (value.value.isNull() || value.value.isEmpty())
             *this << column + QStringLiteral(" IS NULL");
+        else if (!heldType.isEmpty())
+            equalsAsHeld(column, value.value, value.type, heldType);
         else
             equals(column, value.value, value.type);
     }

@@ -38,6 +38,11 @@ struct RowMatch
     ado::Parameter key;
     QStringList columns;
     QList<ado::Parameter> values;
+    // For each of columns, the type in which the target column keeps its values where it
+    // keeps them coarser than the record may give them (a decimal's places, a time's
+    // fractions of a second), as CAST names it: the value is compared as the column would
+    // keep it. "" (or no entry) compares the value as it is.
+    QStringList heldTypes;
 };
 
 // One source row through a job's mapping as the target receives it: the target columns
@@ -64,6 +69,10 @@ public:
     // The condition that the column (quoted, with its table where wanted) holds exactly the
     // value, whatever its collation (ado::SqlDialect::exactEquality); a Null finds no row.
     StatementWriter &equals(const QString &column, const vb::Variant &value, int adoType);
+    // The condition that the column holds the value as it keeps it: the value cast to the
+    // column's own type (heldType, as CAST names it) first.
+    StatementWriter &equalsAsHeld(const QString &column, const vb::Variant &value, int adoType,
+                                  const QString &heldType);
     // The conditions of a match, joined by AND; the key's column and the others are quoted
     // and prefixed with qualifier (the table and a dot, or nothing).
     StatementWriter &matches(const RowMatch &match, const QString &qualifier);

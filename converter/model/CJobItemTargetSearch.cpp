@@ -65,7 +65,7 @@ converter::BoundStatement CJobItem::targetSearch(QString &error, const converter
                 return plainStatement(vb::CStr(m_scriptControl->Run(QStringLiteral("drSQLSearchResult"))));
             }
             const int keyType = target->GetColumnFieldType(target->KeyField);
-            return target->rowSearch({target->KeyField, ado::Parameter{sourceKeyValue(), keyType}, {}, {}},
+            return target->rowSearch({target->KeyField, ado::Parameter{sourceKeyValue(), keyType}, {}, {}, {}},
                                      targetSyntax);
         }
 

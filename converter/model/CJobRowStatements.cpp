@@ -151,7 +151,7 @@ converter::RowMatch CJob::keyOf(const ado::Fields &sourceFields) const
     const int keyType = m_dest->GetColumnFieldType(m_dest->KeyField);
     const vb::Variant value = sourceFields.Item(vb::Variant(m_source->KeyField))->value();
     return converter::RowMatch{m_dest->KeyField, ado::Parameter{converter::keyValueForColumn(value, keyType), keyType},
-                               {}, {}};
+                               {}, {}, {}};
 }
 
 converter::RowMatch CJob::recordKey(ado::Recordset *sourceRows) const

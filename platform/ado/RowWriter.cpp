@@ -143,8 +143,16 @@ QByteArray RowWriter::whereKey(const QList<int> &columns, const QList<vb::Varian
     // The same columns name the same statement: the key's own are told from all comparable ones.
     QByteArray key(1, columns == m_key ? 'k' : 'o');
     for (int i : columns)
-        key.append(isNull(originals.at(i)) ? 'n' : 'v');
+        key.append(isNull(originals.at(i)) ? 'n' : (readAsDouble(i, originals.at(i)) ? 'd' : 'v'));
     return key;
+}
+
+bool RowWriter::readAsDouble(int index, const vb::Variant &original) const
+{
+    const int type = m_fields.at(index).type;
+    return (type == adNumeric || type == adDecimal || type == adVarNumeric)
+           && !m_provider.dialect().readDoubleEquality(QString()).isEmpty()
+           && bound(original, index).metaType().id() == QMetaType::Double;
 }
 
 QString RowWriter::where(const QList<int> &columns, const QList<vb::Variant> &originals) const
@@ -153,6 +161,8 @@ QString RowWriter::where(const QList<int> &columns, const QList<vb::Variant> &or
     for (int i : columns) {
         if (isNull(originals.at(i)))
             conditions.append(m_provider.quoteIdentifier(column(i)) + QStringLiteral(" IS NULL"));
+        else if (readAsDouble(i, originals.at(i)))
+            conditions.append(m_provider.dialect().readDoubleEquality(m_provider.quoteIdentifier(column(i))));
         else
             conditions.append(m_provider.dialect()
                                   .exactEquality(m_provider.quoteIdentifier(column(i)), m_fields.at(i).type)
@@ -167,7 +177,8 @@ void RowWriter::whereValues(const QList<int> &columns, const QList<vb::Variant> 
         if (isNull(originals.at(i)))
             continue;
         const QVariant value = bound(originals.at(i), i);
-        for (int n = 0; n < m_timesBound.at(i); ++n)
+        const int times = readAsDouble(i, originals.at(i)) ? 1 : m_timesBound.at(i);
+        for (int n = 0; n < times; ++n)
             values.append(value);
     }
 }

@@ -90,6 +90,9 @@ private:
     // it binds. The clause depends on which originals are NULL, which whereKey tells.
     QString where(const QList<int> &columns, const QList<vb::Variant> &originals) const;
     QByteArray whereKey(const QList<int> &columns, const QList<vb::Variant> &originals) const;
+    // Whether an original of an exact-number column, which goes to the driver as a Double, is
+    // compared as one (SqlDialect::readDoubleEquality).
+    bool readAsDouble(int index, const vb::Variant &original) const;
     void whereValues(const QList<int> &columns, const QList<vb::Variant> &originals, QVariantList &values) const;
     // Every column whose original can be compared: not floating-point numbers, which may not
     // read back bit for bit, nor long values where the store cannot compare them.

@@ -346,6 +346,46 @@ QStringList SqlDialect::exactEquality(const QString &column, int adoType) const
     }
 }
 
+QString SqlDialect::heldTypesQuery() const
+{
+    switch (m_kind) {
+    case PostgreSql:
+        // A type without modifier (numeric, timestamp) keeps what a bound value carries.
+        return QStringLiteral(
+            "SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+            "WHERE a.attrelid = to_regclass(quote_ident(?)) AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND a.atttypmod >= 0 AND a.atttypid IN ('numeric'::regtype, 'timestamp'::regtype, "
+            "'timestamptz'::regtype, 'time'::regtype, 'timetz'::regtype)");
+    case MySql:
+        // The server truncates the fractions of a time on a CAST as it does where it stores one.
+        return QStringLiteral(
+            "SELECT COLUMN_NAME, CASE DATA_TYPE "
+            "WHEN 'decimal' THEN CONCAT('DECIMAL(', NUMERIC_PRECISION, ',', NUMERIC_SCALE, ')') "
+            "WHEN 'time' THEN CONCAT('TIME(', DATETIME_PRECISION, ')') "
+            "ELSE CONCAT('DATETIME(', DATETIME_PRECISION, ')') END "
+            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+            "AND DATA_TYPE IN ('decimal', 'datetime', 'timestamp', 'time')");
+    case Firebird:
+        // Exact numbers with places; a timestamp keeps ten thousandths of a second, finer
+        // than the values of a record.
+        return QStringLiteral(
+            "SELECT TRIM(TRAILING FROM rf.RDB$FIELD_NAME), "
+            "'NUMERIC(' || COALESCE(NULLIF(f.RDB$FIELD_PRECISION, 0), 18) || ',' || (0 - f.RDB$FIELD_SCALE) || ')' "
+            "FROM RDB$RELATION_FIELDS rf "
+            "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+            "WHERE rf.RDB$RELATION_NAME = ? AND f.RDB$FIELD_SCALE < 0 AND f.RDB$FIELD_TYPE IN (7, 8, 16, 26)");
+    default:
+        return QString();
+    }
+}
+
+QString SqlDialect::readDoubleEquality(const QString &quotedColumn) const
+{
+    if (m_kind != PostgreSql)
+        return QString();
+    return QStringLiteral("CAST(%1 AS DOUBLE PRECISION) = ?").arg(quotedColumn);
+}
+
 QString SqlDialect::insertDefaultValues(const QString &quotedTable) const
 {
     if (m_kind == MySql)

@@ -86,6 +86,17 @@ public:
     // value goes, as "?" or as a literal: the condition binds the value once less than it
     // has pieces. A Null value holds for no row.
     QStringList exactEquality(const QString &quotedColumn, int adoType) const;
+    // A query of the columns of a table (its name bound, as the store keeps it) that keep
+    // their values coarser than a bound value may come: exact decimals with few places, times
+    // with few fractions of a second. Each row gives a column's name and its type as CAST
+    // names it, so that a value is compared as the column keeps it. "" where the store keeps
+    // a value as it comes or converts it in a comparison with the column itself (SQLite).
+    QString heldTypesQuery() const;
+    // The condition, with one "?", that an exact-number column holds the Double that was read
+    // from it, "" where the column's own comparison finds it. psqlODBC hands a Double over
+    // with 17 digits, which PostgreSQL takes as an exact number that the column need not hold
+    // (7.13 as 7.1299999999999999): as Doubles, both sides are the same.
+    QString readDoubleEquality(const QString &quotedColumn) const;
 
 private:
     static QString stripSemicolon(const QString &select);

@@ -1,8 +1,9 @@
 // An update by key on a key column that is no key of the target table: keys that several
 // target rows share, and keys that differ only in case, accents or blanks at their end,
 // which a collation may take for the same. A record changes its own row or none, on every
-// target and on both MariaDB pages: the row that holds the source row's primary key where the
-// job carries it, else the row that holds all the record's other values.
+// target and on both MariaDB pages: where the job carries the source row's primary key, the
+// row that holds it, and where none does, a new row; else the row that holds all the
+// record's other values, as the target keeps them.
 
 #include "EngineFixture.h"
 #include "converter/model/CJobItemColumn.h"
@@ -15,8 +16,9 @@ namespace {
 const QString Table = QStringLiteral("Geraete");
 
 // How the target table comes to be: made by the first run, or beforehand with a key column
-// whose collation takes case, accents (and on MariaDB blanks at the end) for the same.
-enum class Made { ByRun, CaseBlind };
+// whose collation takes case, accents (and on MariaDB blanks at the end) for the same, or
+// with a unique index on the key column.
+enum class Made { ByRun, CaseBlind, UniqueKey };
 
 struct Row
 {
@@ -55,6 +57,12 @@ void PrintTo(const SharedKeyTarget &t, std::ostream *os)
 {
     *os << t.name;
 }
+
+const SharedKeyTarget Targets[] = {{"Sqlite", Kind::Access},
+                                   {"MariaDbMySqlPage", Kind::MySql},
+                                   {"MariaDbOdbcPage", Kind::MariaDbDsn},
+                                   {"Postgres", Kind::PostgresDsn},
+                                   {"Firebird", Kind::Interbase}};
 
 // Device numbers that several makers share, and one of a single maker.
 const QList<Row> PciDevices = {{1, "001c", "0001", "PCAN-PCI CAN-Bus controller"},
@@ -117,16 +125,31 @@ const SharedKeyCase Cases[] = {
       QStringLiteral("2|01de|[0001]|Propolis xHCI Controller"), QStringLiteral("2|01de|[0001]|Propolis xHCI Controller"),
       QStringLiteral("3|0e11|[0001]|PCI to EISA Bridge"), QStringLiteral("4|8086|[1234]|Ethernet (neu)")},
      {2},
-     QStringLiteral("4 Zeilen der Tabelle „%1“ haben im Schlüssel „%2“ den Wert ´0001´, und 2 von ihnen halten auch "
-                    "den Primärschlüssel des Datensatzes („id“ = 2): welche Zeile er ändern soll, ist nicht bestimmt. "
-                    "Es wurde keine Zeile geändert.")},
-    // A new source row whose key rows of other makers hold: none of them is its own.
+     QStringLiteral("2 Zeilen der Tabelle „%1“ haben im Schlüssel „%2“ den Wert ´0001´ und den Primärschlüssel des "
+                    "Datensatzes („id“ = 2): welche Zeile er ändern soll, ist nicht bestimmt. Es wurde keine Zeile "
+                    "geändert.")},
+    // A new source row whose key rows of other makers hold: none of them is its own, it is
+    // added.
     {"NewSourceRowOfASharedKey", Made::ByRun, QStringLiteral("id"), true, PciDevices,
      QStringLiteral("INSERT INTO Geraete VALUES (5, '1b36', '0001', 'QEMU PCI-PCI bridge')"), {},
-     PciUnchanged, {5},
-     QStringLiteral("3 Zeilen der Tabelle „%1“ haben im Schlüssel „%2“ den Wert ´0001´, und keine von ihnen hält den "
-                    "Primärschlüssel des Datensatzes („id“ = 5): welche Zeile er ändern soll, ist nicht bestimmt. Es "
-                    "wurde keine Zeile geändert.")},
+     PciUnchanged + QStringList{QStringLiteral("5|1b36|[0001]|QEMU PCI-PCI bridge")}, {}, QString()},
+    // A new source row whose key one row of another primary key holds: that row stays, the
+    // new one is added.
+    {"NewSourceRowOfAKeyOfOneRow", Made::ByRun, QStringLiteral("id"), true, {{1, "psl", "a", "x"}},
+     QStringLiteral("INSERT INTO Geraete VALUES (2, 'psl', 'a', 'y')"), {},
+     {QStringLiteral("1|psl|[a]|x"), QStringLiteral("2|psl|[a]|y")}, {}, QString()},
+    // A source row whose primary key changed is a row the target does not hold yet.
+    {"ChangedPrimaryKey", Made::ByRun, QStringLiteral("id"), true, PciDevices,
+     QStringLiteral("UPDATE Geraete SET id = 7, name = 'Ethernet (neu)' WHERE id = 4"), {},
+     PciUnchanged + QStringList{QStringLiteral("7|8086|[1234]|Ethernet (neu)")}, {}, QString()},
+    // Where a unique index on the key column refuses the new row, the record fails and the row
+    // that holds its key keeps its values.
+    {"NewSourceRowRefusedByAUniqueKey", Made::UniqueKey, QStringLiteral("id"), true, {{1, "psl", "a", "x"}},
+     QStringLiteral("INSERT INTO Geraete VALUES (2, 'psl', 'a', 'y')"), {}, {QStringLiteral("1|psl|[a]|x")}, {2},
+     QString()},
+    // Without the primary key, the key of one row names that row.
+    {"KeyOfOneRowWithoutPrimaryKey", Made::ByRun, QString(), true, {{1, "psl", "a", "x"}},
+     QStringLiteral("UPDATE Geraete SET name = 'y'"), {}, {QStringLiteral("1|psl|[a]|y")}, {}, QString()},
     // Keys that differ only in case, accents or a blank at the end: each record changes its
     // own row, in a table of the run and in one whose collation takes them for the same.
     {"CollatingKeysInATableOfTheRun", Made::ByRun, QStringLiteral("id"), true, Suffixes, SuffixesChange, {},
@@ -135,8 +158,8 @@ const SharedKeyCase Cases[] = {
      SuffixesChanged, {}, QString()},
 };
 
-class SharedKeyRunTest : public EngineTest,
-                         public ::testing::WithParamInterface<std::tuple<SharedKeyTarget, SharedKeyCase>>
+// A SQLite source and a target of the kind, without the table of the test.
+class KeyRunTest : public EngineTest
 {
 protected:
     void TearDown() override
@@ -147,6 +170,42 @@ protected:
             tryExecAll(target, {QStringLiteral("DROP TABLE ") + quoted(target, Table)});
         }
     }
+
+    // Why the target cannot be had, "" when both stores are ready.
+    QString configureStores(Kind kind)
+    {
+        CDatabase &source = *m_project.SourceDataBase();
+        CDatabase &target = *m_project.DestDataBase();
+        target.setDatabaseDirection(dbdTarget);
+        const QString sourceReason = configure(source, Kind::Access, m_dir, QStringLiteral("quelle.mdb"));
+        if (!sourceReason.isEmpty())
+            return sourceReason;
+        const QString reason = configure(target, kind, m_targetDir, QStringLiteral("ziel.mdb"));
+        if (!reason.isEmpty())
+            return reason;
+        m_configured = true;
+        TearDown();
+        return QString();
+    }
+
+    // The job of the table updating by the column of the given place.
+    CJob *updatingJob(int keyColumn)
+    {
+        CJob *ours = job();
+        ours->DestinationUpdate = true;
+        ours->JobSource()->KeyField = ours->JobSource()->Columns()->Item(vb::Variant(keyColumn))->Name;
+        ours->JobDest()->KeyField = ours->JobDest()->Columns()->Item(vb::Variant(keyColumn))->TargetColumn;
+        return ours;
+    }
+
+    bool m_configured = false;
+    QTemporaryDir m_targetDir;
+};
+
+class SharedKeyRunTest : public KeyRunTest,
+                         public ::testing::WithParamInterface<std::tuple<SharedKeyTarget, SharedKeyCase>>
+{
+protected:
 
     // The key column of a table made beforehand, in a collation that takes "com", "COM" and
     // "cöm" for the same; "" where the store has none.
@@ -161,18 +220,24 @@ protected:
         }
     }
 
-    void makeCaseBlindTable(Kind kind)
+    void makeTable(Kind kind, Made made)
     {
         CDatabase &target = *m_project.DestDataBase();
         QStringList statements;
-        if (kind == Kind::PostgresDsn) {
+        if (made == Made::CaseBlind && kind == Kind::PostgresDsn) {
             statements << QStringLiteral("CREATE COLLATION IF NOT EXISTS drc_blind (provider = icu, locale = "
                                          "'und-u-ks-level1', deterministic = false)");
         }
         statements << QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 VARCHAR(10), %4 %5, %6 VARCHAR(60))")
                           .arg(quoted(target, Table), quoted(target, QStringLiteral("id")),
                                quoted(target, QStringLiteral("hersteller")), quoted(target, QStringLiteral("geraet")),
-                               caseBlindKey(kind), quoted(target, QStringLiteral("name")));
+                               made == Made::CaseBlind ? caseBlindKey(kind) : QStringLiteral("VARCHAR(40)"),
+                               quoted(target, QStringLiteral("name")));
+        if (made == Made::UniqueKey) {
+            statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                              .arg(quoted(target, QStringLiteral("ux_geraete")), quoted(target, Table),
+                                   quoted(target, QStringLiteral("geraet")));
+        }
         execAll(target, statements);
     }
 
@@ -213,15 +278,14 @@ protected:
             return result;
         });
     }
-
-    bool m_configured = false;
-    QTemporaryDir m_targetDir;
 };
 
-// The records of the run log that failed ("Datensatz n wurde nicht gesichert").
+// The records of the run log that failed ("Datensatz n wurde nicht gesichert", or "konnte
+// nicht gesichert werden" where the store refused the row).
 QList<int> failedRecords(const QString &log)
 {
-    static const QRegularExpression failure(QStringLiteral("Datensatz (\\d+) wurde nicht gesichert"));
+    static const QRegularExpression failure(
+        QStringLiteral("Datensatz (\\d+) (?:wurde nicht gesichert|konnte nicht gesichert werden)"));
     QList<int> records;
     for (auto it = failure.globalMatch(log); it.hasNext();)
         records << it.next().captured(1).toInt();
@@ -233,21 +297,17 @@ TEST_P(SharedKeyRunTest, ARecordChangesItsOwnRowOrNone)
     const auto &[t, c] = GetParam();
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    target.setDatabaseDirection(dbdTarget);
-    ASSERT_EQ(configure(source, Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
-    const QString reason = configure(target, t.kind, m_targetDir, QStringLiteral("ziel.mdb"));
+    const QString reason = configureStores(t.kind);
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
-    m_configured = true;
-    TearDown();
 
     const QString primaryKey = c.primaryKey.isEmpty() ? QString() : QStringLiteral(", PRIMARY KEY (%1)").arg(c.primaryKey);
     execAll(source, {QStringLiteral("CREATE TABLE Geraete (id INTEGER NOT NULL, hersteller VARCHAR(10) NOT NULL, "
                                     "geraet VARCHAR(40) NOT NULL, name VARCHAR(60)%1)")
                          .arg(primaryKey),
                      QStringLiteral("INSERT INTO Geraete VALUES ") + values(c.rows)});
-    if (c.table == Made::CaseBlind)
-        makeCaseBlindTable(t.kind);
+    if (c.table != Made::ByRun)
+        makeTable(t.kind, c.table);
     makeJobs(Table);
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
     CJob *ours = job();
@@ -265,9 +325,7 @@ TEST_P(SharedKeyRunTest, ARecordChangesItsOwnRowOrNone)
                                   quoted(target, QStringLiteral("geraet")), quoted(target, QStringLiteral("name")))
                          + values(c.addedToTarget)});
     }
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = ours->JobSource()->Columns()->Item(vb::Variant(3))->Name;
-    ours->JobDest()->KeyField = ours->JobDest()->Columns()->Item(vb::Variant(3))->TargetColumn;
+    updatingJob(3);
     if (!c.idMapped)
         ours->JobDest()->Columns()->Item(vb::Variant(1))->SourceColumn.clear();
     r = run();
@@ -283,14 +341,79 @@ TEST_P(SharedKeyRunTest, ARecordChangesItsOwnRowOrNone)
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, SharedKeyRunTest,
-    ::testing::Combine(::testing::Values(SharedKeyTarget{"Sqlite", Kind::Access},
-                                         SharedKeyTarget{"MariaDbMySqlPage", Kind::MySql},
-                                         SharedKeyTarget{"MariaDbOdbcPage", Kind::MariaDbDsn},
-                                         SharedKeyTarget{"Postgres", Kind::PostgresDsn},
-                                         SharedKeyTarget{"Firebird", Kind::Interbase}),
-                       ::testing::ValuesIn(Cases)),
+    ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Cases)),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
     });
+
+// Rows of a shared key in a table without primary key, told apart by a time and an amount
+// that the target table keeps coarser than the source gives them: in whole seconds (which
+// MariaDB cuts and PostgreSQL rounds to) and with two decimal places.
+class HeldValueRunTest : public KeyRunTest, public ::testing::WithParamInterface<SharedKeyTarget>
+{
+protected:
+    static QString timeType(Kind kind)
+    {
+        switch (kind) {
+        case Kind::PostgresDsn: return QStringLiteral("TIMESTAMP(0)");
+        case Kind::Interbase: return QStringLiteral("TIMESTAMP");
+        default: return QStringLiteral("DATETIME");
+        }
+    }
+
+    // The rows as the target reads them.
+    static QStringList heldRows(CDatabase &store)
+    {
+        return whileOpen(store, [&] {
+            QStringList result;
+            const QString key = store.QuoteName(QStringLiteral("geraet"));
+            const QString time = store.QuoteName(QStringLiteral("zeit"));
+            const QString amount = store.QuoteName(QStringLiteral("betrag"));
+            std::unique_ptr<ado::Recordset> found(store.Connection()->Execute(
+                QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1, %2, %3")
+                    .arg(key, time, amount, store.QuoteName(Table))));
+            for (; !found->isEof(); found->MoveNext()) {
+                result << QStringLiteral("%1|%2|%3").arg(vb::CStr(found->value(0)), vb::CStr(found->value(1)),
+                                                         vb::CStr(found->value(2)));
+            }
+            return result;
+        });
+    }
+};
+
+TEST_P(HeldValueRunTest, AnUnchangedSourceFindsItsRowsAgain)
+{
+    const SharedKeyTarget &t = GetParam();
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString reason = configureStores(t.kind);
+    if (!reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+
+    execAll(source, {QStringLiteral("CREATE TABLE Geraete (geraet VARCHAR(40) NOT NULL, zeit DATETIME, betrag "
+                                    "NUMERIC(12,4))"),
+                     QStringLiteral("INSERT INTO Geraete VALUES ('0001', '2024-05-01 10:00:00.750', 12.345), "
+                                    "('0001', '2024-05-01 10:00:00.750', 7.125), ('0001', '2024-05-01 11:30:15.500', "
+                                    "12.345), ('0002', '2024-05-01 12:00:00.250', 1.005)")});
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 VARCHAR(40), %3 %4, %5 NUMERIC(10,2))")
+                         .arg(quoted(target, Table), quoted(target, QStringLiteral("geraet")),
+                              quoted(target, QStringLiteral("zeit")), timeType(t.kind),
+                              quoted(target, QStringLiteral("betrag")))});
+    makeJobs(Table);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QStringList copied = heldRows(target);
+    ASSERT_EQ(copied.size(), 4);
+
+    updatingJob(1);
+    r = run();
+    EXPECT_EQ(failedRecords(r.log), QList<int>()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(heldRows(target), copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, HeldValueRunTest, ::testing::ValuesIn(Targets),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
