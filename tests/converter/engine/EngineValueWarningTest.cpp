@@ -507,31 +507,58 @@ TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
     const RunOutcome r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    // The run's table names its columns as the source does, which Firebird then tells from
+    // the same names unquoted.
+    QHash<QString, QString> column;
+    for (const QString &name : QStringList{QStringLiteral("nr"), QStringLiteral("skript")})
+        column.insert(name, quoted(target, name));
+    for (const IntegerColumn &integer : IntegerColumns)
+        column.insert(QLatin1String(integer.name), quoted(target, QLatin1String(integer.name)));
     const QStringList missing = whileOpen(target, [&] {
         QStringList notFound;
         const auto finds = [&](int nr, const QString &condition) {
-            std::unique_ptr<ado::Recordset> count(target.Connection()->Execute(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE nr = %2 AND %3").arg(targetTable).arg(nr).arg(condition)));
+            std::unique_ptr<ado::Recordset> count(
+                target.Connection()->Execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3 AND %4")
+                                                 .arg(targetTable, column.value(QStringLiteral("nr")))
+                                                 .arg(nr)
+                                                 .arg(condition)));
             if (vb::CLng(count->value(0)) != 1)
                 notFound << QStringLiteral("%1: %2").arg(nr).arg(condition);
         };
         for (int nr = 1; nr <= 4; ++nr) {
             const QStringList values = rowValues(nr);
             for (qsizetype i = 0; i < IntegerColumns.size(); ++i) {
-                const QString name = QLatin1String(IntegerColumns.at(i).name);
+                const QString name = column.value(QLatin1String(IntegerColumns.at(i).name));
                 const QString literal = !mariaDb && qstrcmp(IntegerColumns.at(i).postgresType, "TEXT") == 0
                                             ? u'\'' + values.at(i) + u'\''
                                             : values.at(i);
                 finds(nr, nr == 4 ? name + QStringLiteral(" IS NULL") : name + QStringLiteral(" = ") + literal);
             }
-            finds(nr, nr == 4 ? QStringLiteral("skript IS NULL")
-                              : QStringLiteral("skript = '%1'").arg(values.join(u' ')));
+            const QString script = column.value(QStringLiteral("skript"));
+            finds(nr, nr == 4 ? script + QStringLiteral(" IS NULL")
+                              : script + QStringLiteral(" = '%1'").arg(values.join(u' ')));
         }
         return notFound;
     });
     EXPECT_EQ(missing, QStringList()) << qPrintable(r.log);
     if (c.table != IntegerTable::MadeByTheRun)
         return;
+    if (!mariaDb) {
+        // The largest numbers read back from the run's table as the source holds them.
+        const QStringList largest = whileOpen(target, [&] {
+            QStringList read, names;
+            for (const IntegerColumn &integer : IntegerColumns)
+                names << column.value(QLatin1String(integer.name));
+            std::unique_ptr<ado::Recordset> row(target.Connection()->Execute(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
+                    .arg(names.join(QStringLiteral(", ")), targetTable, column.value(QStringLiteral("nr")))));
+            for (int i = 0; i < IntegerColumns.size(); ++i)
+                read << vb::CStr(row->value(i));
+            return read;
+        });
+        EXPECT_EQ(largest, rowValues(2));
+        return;
+    }
     // The run's table has each width as the source has it, and texts of the collation
     // that keeps them apart on this server.
     const QMap<QString, QString> types = targetColumnTypes();
@@ -561,6 +588,12 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"MySqlToMariaDbDsnTableOfTheRun", Kind::MySql, Kind::MariaDbDsn, sclVBScript,
                                   IntegerTable::MadeByTheRun},
                       IntegerCase{"MariaDbDsnToMySqlTableOfTheRun", Kind::MariaDbDsn, Kind::MySql, sclJavaScript,
+                                  IntegerTable::MadeByTheRun},
+                      IntegerCase{"MySqlToSqliteTableOfTheRun", Kind::MySql, Kind::Access, sclJavaScript,
+                                  IntegerTable::MadeByTheRun},
+                      IntegerCase{"MariaDbDsnToPostgresTableOfTheRun", Kind::MariaDbDsn, Kind::PostgresDsn,
+                                  sclVBScript, IntegerTable::MadeByTheRun},
+                      IntegerCase{"MySqlToFirebirdTableOfTheRun", Kind::MySql, Kind::Interbase, sclVBScript,
                                   IntegerTable::MadeByTheRun},
                       IntegerCase{"MySqlToMySql", Kind::MySql, Kind::MySql, sclJavaScript},
                       IntegerCase{"MariaDbDsnToMariaDbDsn", Kind::MariaDbDsn, Kind::MariaDbDsn, sclVBScript}),
