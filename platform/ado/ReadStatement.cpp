@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTime>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -159,6 +160,10 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
                 // QODBC reads every TINYINT as unsigned (SQL_C_ULONG), and the drivers answer a
                 // negative one with its 32-bit complement: -1 would arrive as 4294967295.
                 m_columnReading.append(ColumnReading::SignedWholeNumber);
+            } else if (type == SQL_TYPE_TIME || type == SQL_TIME) {
+                // QODBC reads a time of day into the ODBC structure, which has no place for
+                // the fractions of a second that the driver's text keeps.
+                m_columnReading.append(ColumnReading::TimeOfDay);
             } else {
                 m_columnReading.append(ColumnReading::ByQodbc);
             }
@@ -189,6 +194,15 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
         case ColumnReading::SignedWholeNumber:
             if (qint64 number = 0; odbc::columnWholeNumber(statement, next, number, null))
                 m_ownValues.insert(next, null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qlonglong(number)));
+            break;
+        case ColumnReading::TimeOfDay:
+            if (QString text; odbc::columnText(statement, next, wide, text, null)) {
+                bool unreadable = false;
+                const QVariant time = null ? QVariant(QMetaType::fromType<QTime>())
+                                           : odbc::valueOfText(SQL_TYPE_TIME, text, unreadable);
+                // A text that is no time of day (one with a zone) stays as the driver wrote it.
+                m_ownValues.insert(next, unreadable ? QVariant(text) : time);
+            }
             break;
         }
     }

@@ -196,16 +196,25 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
         return (pg || fb || ora) ? QStringLiteral("SMALLINT") : QStringLiteral("TINYINT");
     case adSmallInt:
         return QStringLiteral("SMALLINT");
+    // Elsewhere an unsigned whole number takes the next wider signed type, which holds all of it.
     case adUnsignedSmallInt:
-        return QStringLiteral("SMALLINT") + unsignedOnMySql;
+        return ora ? QStringLiteral("NUMBER(5)") : (pg || fb || ms || lite) ? QStringLiteral("INTEGER")
+                                                                         : QStringLiteral("SMALLINT") + unsignedOnMySql;
     case adInteger:
         return ora ? QStringLiteral("NUMBER(10)") : QStringLiteral("INTEGER");
     case adUnsignedInt:
-        return ora ? QStringLiteral("NUMBER(10)") : QStringLiteral("INTEGER") + unsignedOnMySql;
+        return ora ? QStringLiteral("NUMBER(10)") : (pg || fb || ms || lite) ? QStringLiteral("BIGINT")
+                                                                          : QStringLiteral("INTEGER") + unsignedOnMySql;
     case adBigInt:
         return ora ? QStringLiteral("NUMBER(19)") : QStringLiteral("BIGINT");
     case adUnsignedBigInt:
-        return ora ? QStringLiteral("NUMBER(19)") : QStringLiteral("BIGINT") + unsignedOnMySql;
+        // A number beyond the signed range travels as the text of its twenty digits: a decimal
+        // column would take and give it as a Double, which keeps 15 of them, Firebird's exact
+        // numbers stop at 18 digits, and SQLite makes an approximate number of it in any column
+        // of numeric affinity. A text column keeps every digit, in and out.
+        if (pg || fb || ms || lite || ora)
+            return columnType(ColumnDefinition{c.name, adVarWChar, 20});
+        return QStringLiteral("BIGINT") + unsignedOnMySql;
     case adSingle:
         return lite ? QStringLiteral("SINGLE") : QStringLiteral("REAL");
     case adDouble:

@@ -507,31 +507,58 @@ TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
     const RunOutcome r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    // The run's table names its columns as the source does, which Firebird then tells from
+    // the same names unquoted.
+    QHash<QString, QString> column;
+    for (const QString &name : QStringList{QStringLiteral("nr"), QStringLiteral("skript")})
+        column.insert(name, quoted(target, name));
+    for (const IntegerColumn &integer : IntegerColumns)
+        column.insert(QLatin1String(integer.name), quoted(target, QLatin1String(integer.name)));
     const QStringList missing = whileOpen(target, [&] {
         QStringList notFound;
         const auto finds = [&](int nr, const QString &condition) {
-            std::unique_ptr<ado::Recordset> count(target.Connection()->Execute(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE nr = %2 AND %3").arg(targetTable).arg(nr).arg(condition)));
+            std::unique_ptr<ado::Recordset> count(
+                target.Connection()->Execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3 AND %4")
+                                                 .arg(targetTable, column.value(QStringLiteral("nr")))
+                                                 .arg(nr)
+                                                 .arg(condition)));
             if (vb::CLng(count->value(0)) != 1)
                 notFound << QStringLiteral("%1: %2").arg(nr).arg(condition);
         };
         for (int nr = 1; nr <= 4; ++nr) {
             const QStringList values = rowValues(nr);
             for (qsizetype i = 0; i < IntegerColumns.size(); ++i) {
-                const QString name = QLatin1String(IntegerColumns.at(i).name);
+                const QString name = column.value(QLatin1String(IntegerColumns.at(i).name));
                 const QString literal = !mariaDb && qstrcmp(IntegerColumns.at(i).postgresType, "TEXT") == 0
                                             ? u'\'' + values.at(i) + u'\''
                                             : values.at(i);
                 finds(nr, nr == 4 ? name + QStringLiteral(" IS NULL") : name + QStringLiteral(" = ") + literal);
             }
-            finds(nr, nr == 4 ? QStringLiteral("skript IS NULL")
-                              : QStringLiteral("skript = '%1'").arg(values.join(u' ')));
+            const QString script = column.value(QStringLiteral("skript"));
+            finds(nr, nr == 4 ? script + QStringLiteral(" IS NULL")
+                              : script + QStringLiteral(" = '%1'").arg(values.join(u' ')));
         }
         return notFound;
     });
     EXPECT_EQ(missing, QStringList()) << qPrintable(r.log);
     if (c.table != IntegerTable::MadeByTheRun)
         return;
+    if (!mariaDb) {
+        // The largest numbers read back from the run's table as the source holds them.
+        const QStringList largest = whileOpen(target, [&] {
+            QStringList read, names;
+            for (const IntegerColumn &integer : IntegerColumns)
+                names << column.value(QLatin1String(integer.name));
+            std::unique_ptr<ado::Recordset> row(target.Connection()->Execute(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
+                    .arg(names.join(QStringLiteral(", ")), targetTable, column.value(QStringLiteral("nr")))));
+            for (int i = 0; i < IntegerColumns.size(); ++i)
+                read << vb::CStr(row->value(i));
+            return read;
+        });
+        EXPECT_EQ(largest, rowValues(2));
+        return;
+    }
     // The run's table has each width as the source has it, and texts of the collation
     // that keeps them apart on this server.
     const QMap<QString, QString> types = targetColumnTypes();
@@ -561,6 +588,12 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"MySqlToMariaDbDsnTableOfTheRun", Kind::MySql, Kind::MariaDbDsn, sclVBScript,
                                   IntegerTable::MadeByTheRun},
                       IntegerCase{"MariaDbDsnToMySqlTableOfTheRun", Kind::MariaDbDsn, Kind::MySql, sclJavaScript,
+                                  IntegerTable::MadeByTheRun},
+                      IntegerCase{"MySqlToSqliteTableOfTheRun", Kind::MySql, Kind::Access, sclJavaScript,
+                                  IntegerTable::MadeByTheRun},
+                      IntegerCase{"MariaDbDsnToPostgresTableOfTheRun", Kind::MariaDbDsn, Kind::PostgresDsn,
+                                  sclVBScript, IntegerTable::MadeByTheRun},
+                      IntegerCase{"MySqlToFirebirdTableOfTheRun", Kind::MySql, Kind::Interbase, sclVBScript,
                                   IntegerTable::MadeByTheRun},
                       IntegerCase{"MySqlToMySql", Kind::MySql, Kind::MySql, sclJavaScript},
                       IntegerCase{"MariaDbDsnToMariaDbDsn", Kind::MariaDbDsn, Kind::MariaDbDsn, sclVBScript}),
@@ -662,33 +695,76 @@ INSTANTIATE_TEST_SUITE_P(Pages, MariaDbTruthTest,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Times of day with fractions of a second keep them in a table that a run creates on
-// MariaDB, as time stamps do.
-class MariaDbFractionTest : public TargetTest, public ::testing::WithParamInterface<Kind>
+// MariaDB, as time stamps do; a MariaDB source's DATETIME(3), DATETIME(6) and TIME(6) give
+// theirs on either page.
+struct FractionCase
 {
+    const char *name;
+    Kind source;
+    Kind target;
+
+    friend void PrintTo(const FractionCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class MariaDbFractionTest : public EngineTest, public ::testing::WithParamInterface<FractionCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_configured)
+            return;
+        tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + SourceTable});
+        tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + TargetTable});
+    }
+
+    static inline const QString SourceTable = QStringLiteral("Engine_Bruchteile");
+    static inline const QString TargetTable = QStringLiteral("Engine_Bruchteile_Ziel");
+    QTemporaryDir m_targetDir;
+    bool m_configured = false;
 };
 
 TEST_P(MariaDbFractionTest, FractionsOfASecondArrive)
 {
-    const QString reason = configureStores(GetParam(), QStringLiteral("Engine_Bruchteile"));
-    if (!reason.isEmpty())
-        DRC_SKIP_WITHOUT_SERVER(reason);
-    execAll(*m_project.SourceDataBase(),
-            {QStringLiteral("CREATE TABLE Engine_Bruchteile (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME, uhr TIME)"),
-             QStringLiteral("INSERT INTO Engine_Bruchteile VALUES (1, '2024-05-06 07:08:09.123', '07:08:09.456')"),
-             QStringLiteral("INSERT INTO Engine_Bruchteile VALUES (2, '2024-05-06 07:08:09', '07:08:09')")});
-    makeJobs(QStringLiteral("Engine_Bruchteile"));
+    const FractionCase &c = GetParam();
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    target.setDatabaseDirection(dbdTarget);
+    for (const QString &reason : {configure(source, c.source, m_dir, QStringLiteral("quelle.mdb")),
+                                  configure(target, c.target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
+        if (!reason.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(reason);
+    }
+    m_configured = true;
+    TearDown();
+    const bool mariaDbSource = livetest::isMariaDb(c.source);
+    execAll(source,
+            {mariaDbSource ? QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME(3), "
+                                            "zeit6 DATETIME(6), uhr TIME(6))")
+                                 .arg(SourceTable)
+                           : QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME, "
+                                            "zeit6 DATETIME, uhr TIME)")
+                                 .arg(SourceTable),
+             QStringLiteral("INSERT INTO %1 VALUES (1, '2024-05-06 07:08:09.123', '2024-05-06 07:08:09.987', "
+                            "'07:08:09.456')")
+                 .arg(SourceTable),
+             QStringLiteral("INSERT INTO %1 VALUES (2, '2024-05-06 07:08:09', '2024-05-06 07:08:09', '07:08:09')")
+                 .arg(SourceTable)});
+    makeJobs(SourceTable);
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
-    ASSERT_TRUE(job()->JobDest()->CreateTable);
+    job()->JobDest()->setItemObjectName(TargetTable);
+    job()->JobDest()->CreateTable = true;
 
     const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
-    CDatabase &target = *m_project.DestDataBase();
+    const QString targetTable = quoted(target, TargetTable);
     const QStringList found = whileOpen(target, [&] {
         QStringList numbers;
         std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
-            QStringLiteral("SELECT nr FROM Engine_Bruchteile WHERE (nr = 1 AND zeit = '2024-05-06 07:08:09.123' AND "
-                           "uhr = '07:08:09.456') OR (nr = 2 AND zeit = '2024-05-06 07:08:09' AND uhr = '07:08:09') "
-                           "ORDER BY nr")));
+            QStringLiteral("SELECT nr FROM %1 WHERE (nr = 1 AND zeit = '2024-05-06 07:08:09.123' AND "
+                           "zeit6 = '2024-05-06 07:08:09.987' AND uhr = '07:08:09.456') OR (nr = 2 AND "
+                           "zeit = '2024-05-06 07:08:09' AND zeit6 = '2024-05-06 07:08:09' AND uhr = '07:08:09') "
+                           "ORDER BY nr")
+                .arg(targetTable)));
         for (; !rows->isEof(); rows->MoveNext())
             numbers << vb::CStr(rows->value(0));
         return numbers;
@@ -696,8 +772,13 @@ TEST_P(MariaDbFractionTest, FractionsOfASecondArrive)
     EXPECT_EQ(found, (QStringList{"1", "2"})) << qPrintable(r.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, MariaDbFractionTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
-                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    Stores, MariaDbFractionTest,
+    ::testing::Values(FractionCase{"SqliteToMySql", Kind::Access, Kind::MySql},
+                      FractionCase{"SqliteToMariaDbDsn", Kind::Access, Kind::MariaDbDsn},
+                      FractionCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn},
+                      FractionCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or
