@@ -365,6 +365,46 @@ TEST_F(MariaDbSourceTest, TextsArriveWhole)
 // as its own number, on either page: in the target, by the target's own comparison, and as
 // the record's script reads it. A BIGINT UNSIGNED beyond the signed range goes on as the text
 // of its digits, which a text column of the target keeps as it is.
+// A source and a target of given kinds, each with a table of the test, dropped before and
+// after it.
+class StorePairTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_configured)
+            return;
+        tryExecAll(*m_project.SourceDataBase(),
+                   {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), m_sourceTable)});
+        tryExecAll(*m_project.DestDataBase(),
+                   {QStringLiteral("DROP TABLE ") + quoted(*m_project.DestDataBase(), m_targetTable)});
+    }
+
+    // Configures both stores for the tables; "" or why one of them is not here.
+    QString configurePair(Kind source, Kind target, const QString &sourceTable, const QString &targetTable)
+    {
+        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+        for (const QString &reason :
+             {configure(*m_project.SourceDataBase(), source, m_dir, QStringLiteral("quelle.mdb")),
+              configure(*m_project.DestDataBase(), target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
+            if (!reason.isEmpty())
+                return reason;
+        }
+        m_sourceTable = sourceTable;
+        m_targetTable = targetTable;
+        m_configured = true;
+        TearDown();
+        return QString();
+    }
+
+    QTemporaryDir m_targetDir;
+
+private:
+    QString m_sourceTable;
+    QString m_targetTable;
+    bool m_configured = false;
+};
+
 struct IntegerColumn
 {
     const char *name;
@@ -404,17 +444,9 @@ struct IntegerCase
     friend void PrintTo(const IntegerCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class MariaDbIntegerTest : public EngineTest, public ::testing::WithParamInterface<IntegerCase>
+class MariaDbIntegerTest : public StorePairTest, public ::testing::WithParamInterface<IntegerCase>
 {
 protected:
-    void TearDown() override
-    {
-        if (!m_configured)
-            return;
-        tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), SourceTable)});
-        tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.DestDataBase(), targetTable())});
-    }
-
     QString targetTable() const { return livetest::isMariaDb(GetParam().target) ? SourceTable + QStringLiteral("_Ziel") : SourceTable; }
 
     // The row's values in the order of the columns; row 4 is Null everywhere.
@@ -446,23 +478,15 @@ protected:
     }
 
     static inline const QString SourceTable = QStringLiteral("Engine_Ganzzahlen");
-    QTemporaryDir m_targetDir;
-    bool m_configured = false;
 };
 
 TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
 {
     const IntegerCase &c = GetParam();
+    if (const QString reason = configurePair(c.source, c.target, SourceTable, targetTable()); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    target.setDatabaseDirection(dbdTarget);
-    for (const QString &reason : {configure(source, c.source, m_dir, QStringLiteral("quelle.mdb")),
-                                  configure(target, c.target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
-        if (!reason.isEmpty())
-            DRC_SKIP_WITHOUT_SERVER(reason);
-    }
-    m_configured = true;
-    TearDown();
     const bool postgres = c.target == Kind::PostgresDsn;
     const bool mariaDb = livetest::isMariaDb(c.target);
     QStringList sourceColumns{QStringLiteral("nr INTEGER NOT NULL PRIMARY KEY")}, targetColumns = sourceColumns;
@@ -612,36 +636,20 @@ struct TruthCase
     friend void PrintTo(const TruthCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class MariaDbTruthTest : public EngineTest, public ::testing::WithParamInterface<TruthCase>
+class MariaDbTruthTest : public StorePairTest, public ::testing::WithParamInterface<TruthCase>
 {
 protected:
-    void TearDown() override
-    {
-        if (!m_configured)
-            return;
-        tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE IF EXISTS ") + SourceTable});
-        tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE IF EXISTS ") + TargetTable});
-    }
-
     static inline const QString SourceTable = QStringLiteral("Engine_Wahrheit");
     static inline const QString TargetTable = QStringLiteral("Engine_Wahrheit_Ziel");
-    QTemporaryDir m_targetDir;
-    bool m_configured = false;
 };
 
 TEST_P(MariaDbTruthTest, TrueArrivesAsTrueInATableOfTheRun)
 {
     const TruthCase &c = GetParam();
+    if (const QString reason = configurePair(c.source, c.target, SourceTable, TargetTable); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    target.setDatabaseDirection(dbdTarget);
-    for (const QString &reason : {configure(source, c.source, m_dir, QStringLiteral("quelle.mdb")),
-                                  configure(target, c.target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
-        if (!reason.isEmpty())
-            DRC_SKIP_WITHOUT_SERVER(reason);
-    }
-    m_configured = true;
-    TearDown();
     execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, b BOOLEAN, bit1 BIT(1), "
                                     "w BOOLEAN, wu TINYINT(1) UNSIGNED)")
                          .arg(SourceTable),
@@ -706,36 +714,20 @@ struct FractionCase
     friend void PrintTo(const FractionCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class MariaDbFractionTest : public EngineTest, public ::testing::WithParamInterface<FractionCase>
+class MariaDbFractionTest : public StorePairTest, public ::testing::WithParamInterface<FractionCase>
 {
 protected:
-    void TearDown() override
-    {
-        if (!m_configured)
-            return;
-        tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + SourceTable});
-        tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + TargetTable});
-    }
-
     static inline const QString SourceTable = QStringLiteral("Engine_Bruchteile");
     static inline const QString TargetTable = QStringLiteral("Engine_Bruchteile_Ziel");
-    QTemporaryDir m_targetDir;
-    bool m_configured = false;
 };
 
 TEST_P(MariaDbFractionTest, FractionsOfASecondArrive)
 {
     const FractionCase &c = GetParam();
+    if (const QString reason = configurePair(c.source, c.target, SourceTable, TargetTable); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    target.setDatabaseDirection(dbdTarget);
-    for (const QString &reason : {configure(source, c.source, m_dir, QStringLiteral("quelle.mdb")),
-                                  configure(target, c.target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
-        if (!reason.isEmpty())
-            DRC_SKIP_WITHOUT_SERVER(reason);
-    }
-    m_configured = true;
-    TearDown();
     const bool mariaDbSource = livetest::isMariaDb(c.source);
     execAll(source,
             {mariaDbSource ? QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME(3), "
