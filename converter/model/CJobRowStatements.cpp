@@ -67,10 +67,8 @@ bool truthOf(const vb::Variant &value)
 vb::Variant numberOf(const vb::Variant &value)
 {
     qint64 whole = 0;
-    bool unsignedDigits = false;
-    if (value.isString())
-        value.stringValue().toULongLong(&unsignedDigits);
-    if (value.isNumber() || ado::values::exactWholeNumber(value, whole) || unsignedDigits)
+    quint64 beyond = 0;
+    if (value.isNumber() || ado::values::exactWholeNumber(value, whole) || ado::values::beyondSignedRange(value, beyond))
         return value;
     if (value.type() == vb::vbBoolean || value.type() == vb::vbDate)
         return vb::Variant(vb::CDbl(value));

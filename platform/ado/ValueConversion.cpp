@@ -210,6 +210,21 @@ bool exactWholeNumber(const vb::Variant &value, qint64 &n)
     return ok;
 }
 
+bool beyondSignedRange(const vb::Variant &value, quint64 &n)
+{
+    if (value.type() == vb::vbDouble) {
+        const double d = value.doubleValue();
+        if (d != std::floor(d) || d < 9223372036854775808.0 || d >= 18446744073709551616.0)
+            return false;
+        n = quint64(d);
+        return true;
+    }
+    bool ok = false;
+    if (value.isString())
+        n = value.stringValue().trimmed().toULongLong(&ok);
+    return ok && n > quint64(std::numeric_limits<qint64>::max());
+}
+
 bool roundedByDouble(const vb::Variant &value)
 {
     qint64 n = 0;
@@ -386,23 +401,6 @@ std::optional<qint16> truthAsNumber(const vb::Variant &value)
     if (value.type() == vb::vbBoolean || (value.isString() && !vb::parseNumber(value.stringValue(), number)))
         return qint16(vb::CBool(value) ? 1 : 0);
     return std::nullopt;
-}
-
-// The number of a value that only an unsigned 64-bit column holds: a text of its digits, as
-// such a number is read, or a whole Double from 2^63 on; false for any other value.
-bool beyondSignedRange(const vb::Variant &value, quint64 &n)
-{
-    if (value.type() == vb::vbDouble) {
-        const double d = value.doubleValue();
-        if (d != std::floor(d) || d < 9223372036854775808.0 || d >= 18446744073709551616.0)
-            return false;
-        n = quint64(d);
-        return true;
-    }
-    bool ok = false;
-    if (value.isString())
-        n = value.stringValue().trimmed().toULongLong(&ok);
-    return ok && n > quint64(std::numeric_limits<qint64>::max());
 }
 
 [[noreturn]] void raiseDoesNotFit(const vb::Variant &value, const FieldInfo &field)

@@ -21,6 +21,9 @@ DRC_ADO_EXPORT vb::Variant fromInteger(qint64 value, int adoType);
 // The number of a text that is nothing but a whole number of 64 bits, as such a field's
 // value is; false for any other value.
 DRC_ADO_EXPORT bool exactWholeNumber(const vb::Variant &value, qint64 &n);
+// The number of a value that only an unsigned 64-bit column holds: a text of its digits, as
+// such a number is read, or a whole Double from 2^63 on; false for any other value.
+DRC_ADO_EXPORT bool beyondSignedRange(const vb::Variant &value, quint64 &n);
 // Whether the value is such a text whose number a Double holds only as a neighbour. A field
 // of Doubles keeps it as it is until it is written, so that the rounding can be named.
 DRC_ADO_EXPORT bool roundedByDouble(const vb::Variant &value);
