@@ -410,6 +410,24 @@ protected:
         }
     }
 
+    // A thread that an earlier case gave up may close its descriptor only after the
+    // placeholders were taken, and a store then connects on that low number: the stores
+    // connect again, once the number freed holds a placeholder as well. The lowest number
+    // of a store's socket; -1 when none leads to the relay.
+    int storeSocketAbovePlaceholders()
+    {
+        int socket = lowestSocketTo(m_relay->port());
+        for (int attempt = 0; attempt < 10 && socket >= 0 && socket <= DescriptorsBefore; ++attempt) {
+            m_other.Close();
+            m_connection.Close();
+            beforeConnecting();
+            m_connection.Open(GetParam().store.text(m_relay->port()));
+            m_other.Open(GetParam().store.text(m_relay->port()));
+            socket = lowestSocketTo(m_relay->port());
+        }
+        return socket;
+    }
+
     void TearDown() override
     {
         for (const int placeholder : m_placeholders)
@@ -423,7 +441,7 @@ protected:
 
 TEST_P(UnreleasableTest, TheWaitSaysThatItCannotGiveTheServerUp)
 {
-    const int socket = lowestSocketTo(m_relay->port());
+    const int socket = storeSocketAbovePlaceholders();
     ASSERT_GT(socket, DescriptorsBefore);
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
