@@ -566,7 +566,8 @@ void JobConversion::convertRecord(qint64 n)
         log(m_error);
         throw EndJob{};
     }
-    if (findsKeyedRow() && !searchKeyedRow(n, lookup))
+    converter::RowMatch searched;
+    if (findsKeyedRow() && !searchKeyedRow(n, lookup, searched))
         return;
     // An inserting job's search selects no row, the same statement for every record: the
     // rows it opened stay usable once the last row is saved, and opening them anew for
@@ -588,7 +589,7 @@ void JobConversion::convertRecord(qint64 n)
     } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
-    if (!newRow && !chooseKeyedRow(n, lookup))
+    if (!newRow && !chooseKeyedRow(n, lookup, searched))
         return;
     try {
         if (addsRow(m_path, m_job.DestinationUpdate, newRow))
@@ -667,13 +668,14 @@ void JobConversion::keyedRowFailed(qint64 n, const QString &failure)
     recordFailed(common::GetErrorText(1, report, m_step.text()));
 }
 
-bool JobConversion::searchKeyedRow(qint64 n, converter::BoundStatement &lookup)
+bool JobConversion::searchKeyedRow(qint64 n, converter::BoundStatement &lookup, converter::RowMatch &searched)
 {
     const KeyedTargetRow::Choice choice = keyedRow().search();
     if (!choice.failure.isEmpty()) {
         keyedRowFailed(n, choice.failure);
         return false;
     }
+    searched = choice.match;
     if (!choice.search.isEmpty()) {
         lookup = choice.search;
         m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
@@ -681,11 +683,11 @@ bool JobConversion::searchKeyedRow(qint64 n, converter::BoundStatement &lookup)
     return true;
 }
 
-bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup)
+bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, const converter::RowMatch &searched)
 {
     if (!findsKeyedRow())
         return true;
-    const KeyedTargetRow::Choice choice = keyedRow().choose();
+    const KeyedTargetRow::Choice choice = keyedRow().choose(searched);
     if (!choice.failure.isEmpty()) {
         keyedRowFailed(n, choice.failure);
         return false;

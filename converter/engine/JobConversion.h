@@ -60,13 +60,13 @@ private:
     // without a search of the user's own, into a database.
     bool findsKeyedRow() const;
     // For a record of a job updating by key, before the target rows open: where the record
-    // names its row by its primary key, the lookup becomes the search of that row. False
-    // when the record cannot be looked up: it failed.
-    bool searchKeyedRow(qint64 n, converter::BoundStatement &lookup);
+    // names its row by its primary key, the lookup becomes the search of that row; searched
+    // is what finds the record's row. False when the record cannot be looked up: it failed.
+    bool searchKeyedRow(qint64 n, converter::BoundStatement &lookup, converter::RowMatch &searched);
     // For a record of a job updating by key whose search found a row: where several rows
     // hold the key, the target rows are opened anew on the record's own row (KeyedTargetRow).
     // False when the record has no row of its own: it failed, and no row changed.
-    bool chooseKeyedRow(qint64 n, converter::BoundStatement &lookup);
+    bool chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, const converter::RowMatch &searched);
     KeyedTargetRow &keyedRow();
     void keyedRowFailed(qint64 n, const QString &failure);
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);

@@ -132,11 +132,8 @@ KeyedTargetRow::Choice KeyedTargetRow::search()
 {
     Choice choice;
     try {
-        choice.match = m_job.recordKey(m_job.JobSource()->Recordset());
-        if (identity().isEmpty())
-            return choice;
-        choice.match = namedMatch(identity());
-        // Where the key is the primary key, the key search is the search of the record's row.
+        choice.match = identity().isEmpty() ? m_job.recordKey(m_job.JobSource()->Recordset()) : namedMatch(identity());
+        // Where the record names its row by its primary key too, that is the search of its row.
         if (!choice.match.columns.isEmpty())
             choice.search = m_job.JobDest()->rowSearch(choice.match, m_syntax);
     } catch (...) {
@@ -147,13 +144,13 @@ KeyedTargetRow::Choice KeyedTargetRow::search()
     return choice;
 }
 
-KeyedTargetRow::Choice KeyedTargetRow::choose()
+KeyedTargetRow::Choice KeyedTargetRow::choose(const RowMatch &searched)
 {
     Choice choice;
+    choice.match = searched;
     const CJobItem &item = *m_job.JobDest();
     try {
         if (!identity().isEmpty()) {
-            choice.match = namedMatch(identity());
             if (!m_identityMayRepeat)
                 m_identityMayRepeat = mayRepeat(QStringList{choice.match.keyColumn} + choice.match.columns);
             if (*m_identityMayRepeat) {
@@ -163,7 +160,6 @@ KeyedTargetRow::Choice KeyedTargetRow::choose()
             }
             return choice;
         }
-        choice.match = m_job.recordKey(m_job.JobSource()->Recordset());
         if (!m_keyMayRepeat)
             m_keyMayRepeat = mayRepeat(QStringList{choice.match.keyColumn});
         if (!*m_keyMayRepeat)

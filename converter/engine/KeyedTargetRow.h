@@ -40,8 +40,9 @@ public:
     // Before the target rows open: the search for the record's own row where the record
     // names it by its primary key, so that finding none makes the record a new row.
     Choice search();
-    // Once the search found a row: the record's row among those that hold its key.
-    Choice choose();
+    // Once the search found a row: the record's row among those that hold its key, for the
+    // record whose match search() gave.
+    Choice choose(const RowMatch &searched);
 
 private:
     // Whether several rows of the target may hold the same values in all these columns: no
