@@ -41,6 +41,11 @@ RowWriter::RowWriter(Provider &provider, const QString &table, const QList<Field
     // another row whose text differs only in case, accents or blanks is another row.
     for (const FieldInfo &f : fields)
         m_timesBound.append(int(provider.dialect().exactEquality(f.name, f.type).size()) - 1);
+    const bool comparesReadDoubles = !provider.dialect().readDoubleEquality(QString()).isEmpty();
+    for (const FieldInfo &f : fields) {
+        m_exactReadAsDouble.append(comparesReadDoubles
+                                   && (f.type == adNumeric || f.type == adDecimal || f.type == adVarNumeric));
+    }
     m_key = identifyingFields(provider.cachedPrimaryKey(table));
     m_keyIsPrimary = !m_key.isEmpty();
     // A table without a key of its own: the caller found the row by these columns, and
@@ -149,10 +154,7 @@ QByteArray RowWriter::whereKey(const QList<int> &columns, const QList<vb::Varian
 
 bool RowWriter::readAsDouble(int index, const vb::Variant &original) const
 {
-    const int type = m_fields.at(index).type;
-    return (type == adNumeric || type == adDecimal || type == adVarNumeric)
-           && !m_provider.dialect().readDoubleEquality(QString()).isEmpty()
-           && bound(original, index).metaType().id() == QMetaType::Double;
+    return m_exactReadAsDouble.at(index) && bound(original, index).metaType().id() == QMetaType::Double;
 }
 
 QString RowWriter::where(const QList<int> &columns, const QList<vb::Variant> &originals) const
@@ -177,7 +179,8 @@ void RowWriter::whereValues(const QList<int> &columns, const QList<vb::Variant> 
         if (isNull(originals.at(i)))
             continue;
         const QVariant value = bound(originals.at(i), i);
-        const int times = readAsDouble(i, originals.at(i)) ? 1 : m_timesBound.at(i);
+        const bool asDouble = m_exactReadAsDouble.at(i) && value.metaType().id() == QMetaType::Double;
+        const int times = asDouble ? 1 : m_timesBound.at(i);
         for (int n = 0; n < times; ++n)
             values.append(value);
     }

@@ -112,6 +112,9 @@ private:
     // For each field, how often the condition that its column holds a value binds the value
     // (SqlDialect::exactEquality).
     QList<int> m_timesBound;
+    // For each field: an exact-number column whose originals, where they go to the driver as
+    // Doubles, are compared as Doubles (SqlDialect::readDoubleEquality).
+    QList<bool> m_exactReadAsDouble;
     QStringList m_rowKey;
     QList<int> m_key;             // the fields that find a row, none when the originals do
     bool m_keyIsPrimary = false;  // a row is found by its primary key: no count needed
