@@ -159,14 +159,8 @@ TEST_F(ContactRunTest, AnUpdateFindsEachContactByItsKey)
 
     readBackInto(QStringLiteral("zurueck.mdb"));
     ASSERT_EQ(run().result, QString());
-    const QStringList lastNames = whileOpen(*m_project.DestDataBase(), [&] {
-        QStringList found;
-        std::unique_ptr<ado::Recordset> rows(m_project.DestDataBase()->Connection()->Execute(
-            QStringLiteral("SELECT LastName FROM Kunden ORDER BY FileAs")));
-        for (; !rows->isEof(); rows->MoveNext())
-            found << vb::CStr(rows->value(0));
-        return found;
-    });
+    const QStringList lastNames =
+        firstValues(*m_project.DestDataBase(), QStringLiteral("SELECT LastName FROM Kunden ORDER BY FileAs"));
     EXPECT_EQ(lastNames, (QStringList{"Neu Kunde 0", "Neu Kunde 1", "Neu Kunde 2"}));
 }
 
@@ -185,14 +179,7 @@ TEST_F(ContactRunTest, AFolderIsReadFilteredSortedAndLimited)
     const RunOutcome r = run();
     ASSERT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_TRUE(r.log.contains(QStringLiteral("Datensätze -> 1 / 2\r\n"))) << qPrintable(r.log);
-    const QStringList written = whileOpen(*m_project.DestDataBase(), [&] {
-        QStringList found;
-        std::unique_ptr<ado::Recordset> rows(
-            m_project.DestDataBase()->Connection()->Execute(QStringLiteral("SELECT FileAs FROM Kunden")));
-        for (; !rows->isEof(); rows->MoveNext())
-            found << vb::CStr(rows->value(0));
-        return found;
-    });
+    const QStringList written = firstValues(*m_project.DestDataBase(), QStringLiteral("SELECT FileAs FROM Kunden"));
     EXPECT_EQ(written, QStringList{QStringLiteral("Kunde 1")});
 }
 

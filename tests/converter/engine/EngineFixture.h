@@ -329,6 +329,18 @@ protected:
         });
     }
 
+    // The first value of each row that the query finds on the store, as text.
+    static QStringList firstValues(CDatabase &store, const QString &query)
+    {
+        return whileOpen(store, [&] {
+            QStringList values;
+            std::unique_ptr<ado::Recordset> found(store.Connection()->Execute(query));
+            for (; !found->isEof(); found->MoveNext())
+                values << vb::CStr(found->value(0));
+            return values;
+        });
+    }
+
     // The name in the store's quotes.
     static QString quoted(CDatabase &store, const QString &name)
     {
@@ -343,6 +355,41 @@ protected:
     QTemporaryDir m_dir;
     CConverter m_project;
     ui::ScriptedPromptService m_prompts;
+};
+
+// A SQLite source and a target of a kind a case names, with one table of the target that the
+// test drops before and after it.
+class SqliteToTargetTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_targetTable.isEmpty())
+            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quotedTable()});
+    }
+
+    // "" or why the target cannot be used here.
+    QString useStores(Kind targetKind, const QString &targetTable)
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        target.setDatabaseDirection(dbdTarget);
+        const QString source = configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb"));
+        EXPECT_EQ(source, QString());
+        if (!source.isEmpty())
+            return source;
+        const QString reason = configure(target, targetKind, m_targetDir, QStringLiteral("ziel.mdb"));
+        if (!reason.isEmpty())
+            return reason;
+        m_targetTable = targetTable;
+        TearDown();
+        return QString();
+    }
+
+    // The target's table of the test in the target's quotes.
+    QString quotedTable() { return quoted(*m_project.DestDataBase(), m_targetTable); }
+
+    QTemporaryDir m_targetDir;
+    QString m_targetTable;
 };
 
 } // namespace enginetest

@@ -358,45 +358,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"Firebird_JScript", Kind::Interbase, sclJavaScript, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A SQLite source and a database target of the kind a case names, with one table of the
-// target that the test drops before and after it.
-class SqliteToServerTest : public EngineTest
-{
-protected:
-    void TearDown() override
-    {
-        if (!m_targetTable.isEmpty()) {
-            CDatabase &target = *m_project.DestDataBase();
-            tryExecAll(target, {QStringLiteral("DROP TABLE ") + quoted(target, m_targetTable)});
-        }
-    }
-
-    // "" or why the target cannot be used here.
-    QString useStores(Kind targetKind, const QString &targetTable)
-    {
-        CDatabase &target = *m_project.DestDataBase();
-        target.setDatabaseDirection(dbdTarget);
-        const QString source = configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb"));
-        EXPECT_EQ(source, QString());
-        if (!source.isEmpty())
-            return source;
-        const QString reason = configure(target, targetKind, m_targetDir, QStringLiteral("ziel.mdb"));
-        if (!reason.isEmpty())
-            return reason;
-        m_targetTable = targetTable;
-        TearDown();
-        return QString();
-    }
-
-    static QString quoted(CDatabase &store, const QString &name)
-    {
-        return whileOpen(store, [&] { return store.QuoteName(name); });
-    }
-
-    QTemporaryDir m_targetDir;
-    QString m_targetTable;
-};
-
 // The target table: made by the first run (without key), or beforehand with a column of
 // single precision, without or with a primary key.
 enum class Made { ByRun, WithoutKey, WithKey };
@@ -410,7 +371,7 @@ struct UpdateTarget
 
 const QString StatesTable = QStringLiteral("Update_Staaten");
 
-class UpdateByKeyTest : public SqliteToServerTest, public ::testing::WithParamInterface<UpdateTarget>
+class UpdateByKeyTest : public SqliteToTargetTest, public ::testing::WithParamInterface<UpdateTarget>
 {
 protected:
     // The rows of the table ordered by "zahl", the key between brackets and the double with
@@ -513,7 +474,7 @@ struct RefusedRowsCase
 
 const QString HeldTable = QStringLiteral("Engine_Vorhanden");
 
-class RefusedRowsTest : public SqliteToServerTest, public ::testing::WithParamInterface<RefusedRowsCase>
+class RefusedRowsTest : public SqliteToTargetTest, public ::testing::WithParamInterface<RefusedRowsCase>
 {
 };
 

@@ -9,40 +9,6 @@ using namespace enginetest;
 
 namespace {
 
-// A SQLite source and a target of a kind; the target's table of the test is dropped before
-// and after it.
-class TargetTest : public EngineTest
-{
-protected:
-    void TearDown() override
-    {
-        if (!m_table.isEmpty())
-            tryExecAll(*m_project.DestDataBase(), {QStringLiteral("DROP TABLE ") + quotedTable()});
-    }
-
-    // Configures both stores for the table; "" or why the target is not here.
-    QString configureStores(Kind kind, const QString &table)
-    {
-        CDatabase &target = *m_project.DestDataBase();
-        target.setDatabaseDirection(dbdTarget);
-        EXPECT_EQ(configure(*m_project.SourceDataBase(), Kind::Access, m_dir, QStringLiteral("quelle.mdb")), QString());
-        const QString reason = configure(target, kind, m_targetDir, QStringLiteral("ziel.mdb"));
-        if (!reason.isEmpty())
-            return reason;
-        m_table = table;
-        TearDown();
-        return QString();
-    }
-
-    QString quotedTable()
-    {
-        return whileOpen(*m_project.DestDataBase(), [&] { return m_project.DestDataBase()->QuoteName(m_table); });
-    }
-
-    QTemporaryDir m_targetDir;
-    QString m_table;
-};
-
 const QString Table = QStringLiteral("Engine_Werte");
 
 // The record with a tiny number and a text with a NUL character in it, a plain one, one
@@ -65,7 +31,7 @@ struct TargetCase
     bool holdsNul;            // texts may hold the character 0
 };
 
-class TargetValueTest : public TargetTest, public ::testing::WithParamInterface<TargetCase>
+class TargetValueTest : public SqliteToTargetTest, public ::testing::WithParamInterface<TargetCase>
 {
 protected:
     struct Row
@@ -106,7 +72,7 @@ TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
 {
     const TargetCase &c = GetParam();
     CDatabase &target = *m_project.DestDataBase();
-    const QString reason = configureStores(c.kind, Table);
+    const QString reason = useStores(c.kind, Table);
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     execAll(*m_project.SourceDataBase(), SourceStatements);
@@ -175,7 +141,7 @@ struct OriginCase
     const char *tiny = "4.94065645841247E-324";
 };
 
-class MariaDbTargetTest : public TargetTest,
+class MariaDbTargetTest : public SqliteToTargetTest,
                           public ::testing::WithParamInterface<std::tuple<OriginCase, Kind>>
 {
 protected:
@@ -183,7 +149,7 @@ protected:
 
     void TearDown() override
     {
-        TargetTest::TearDown();
+        SqliteToTargetTest::TearDown();
         if (m_sourceMade && origin().fileType == 0)
             tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), SourceTable)});
     }
@@ -227,16 +193,8 @@ protected:
     // The numbers of the target's rows that the condition finds, by the server's comparison.
     QStringList rowsWhere(const QString &condition)
     {
-        CDatabase &target = *m_project.DestDataBase();
-        const QString table = quotedTable();
-        return whileOpen(target, [&] {
-            QStringList found;
-            std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
-                QStringLiteral("SELECT nr FROM %1 WHERE %2 ORDER BY nr").arg(table, condition)));
-            for (; !rows->isEof(); rows->MoveNext())
-                found << vb::CStr(rows->value(0));
-            return found;
-        });
+        return firstValues(*m_project.DestDataBase(),
+                           QStringLiteral("SELECT nr FROM %1 WHERE %2 ORDER BY nr").arg(quotedTable(), condition));
     }
 
     static inline const QString SourceTable = QStringLiteral("Engine Herkunft");
@@ -253,7 +211,7 @@ TEST_P(MariaDbTargetTest, TheTinyNumberIsNamedAndTrueIsTrue)
         if (!reason.isEmpty())
             DRC_SKIP_WITHOUT_SERVER(reason);
     }
-    m_table = QStringLiteral("Engine_Herkunft");
+    m_targetTable = QStringLiteral("Engine_Herkunft");
     m_sourceMade = true;
     TearDown();
     // A workbook not written yet is quoted as its provider quotes.
@@ -270,7 +228,7 @@ TEST_P(MariaDbTargetTest, TheTinyNumberIsNamedAndTrueIsTrue)
                                     "w BOOLEAN, b BIT(1))")});
     makeJobs(SourceTable);
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
-    ASSERT_EQ(job()->JobDest()->ItemObjectName(), m_table);
+    ASSERT_EQ(job()->JobDest()->ItemObjectName(), m_targetTable);
     if (c.language == sclVBScript) {
         convertIn(c.language, QStringLiteral("\tIf CLng(Source.Fields(\"nr\")) = 1 Then Destination.Fields(\"d\") = %1 : "
                                              "Destination.Fields(\"w\") = True : Destination.Fields(\"b\") = True\r\n")
@@ -284,7 +242,7 @@ TEST_P(MariaDbTargetTest, TheTinyNumberIsNamedAndTrueIsTrue)
     const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
     EXPECT_TRUE(r.log.contains(
-        warning(1, "d", QStringLiteral("die Zahl %1 ist zu klein").arg(QLatin1String(c.tiny)), m_table)))
+        warning(1, "d", QStringLiteral("die Zahl %1 ist zu klein").arg(QLatin1String(c.tiny)), m_targetTable)))
         << qPrintable(r.log);
     EXPECT_EQ(rowsWhere(QStringLiteral("d = 0")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(rowsWhere(QStringLiteral("w = TRUE AND b = TRUE")), QStringList{QStringLiteral("1")});
@@ -671,29 +629,17 @@ TEST_P(MariaDbTruthTest, TrueArrivesAsTrueInATableOfTheRun)
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
     const auto rowsWhere = [&](const QString &condition) {
-        return whileOpen(target, [&] {
-            QStringList found;
-            std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
-                QStringLiteral("SELECT nr FROM %1 WHERE %2 ORDER BY nr").arg(TargetTable, condition)));
-            for (; !rows->isEof(); rows->MoveNext())
-                found << vb::CStr(rows->value(0));
-            return found;
-        });
+        return firstValues(target, QStringLiteral("SELECT nr FROM %1 WHERE %2 ORDER BY nr").arg(TargetTable, condition));
     };
     EXPECT_EQ(rowsWhere(QStringLiteral("b = TRUE AND bit1 = TRUE AND w = TRUE AND wu = TRUE")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(rowsWhere(QStringLiteral("b = FALSE AND bit1 = FALSE AND w = FALSE AND wu = 200")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(rowsWhere(QStringLiteral("b IS NULL AND bit1 IS NULL AND w IS NULL AND wu IS NULL")),
               QStringList{QStringLiteral("3")});
-    const QStringList types = whileOpen(target, [&] {
-        QStringList found;
-        std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
-            QStringLiteral("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
-                           "TABLE_NAME = '%1' AND COLUMN_NAME <> 'nr' ORDER BY ORDINAL_POSITION")
-                .arg(TargetTable)));
-        for (; !rows->isEof(); rows->MoveNext())
-            found << vb::CStr(rows->value(0)).toLower();
-        return found;
-    });
+    const QStringList types =
+        firstValues(target, QStringLiteral("SELECT LOWER(COLUMN_TYPE) FROM information_schema.COLUMNS WHERE "
+                                           "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' AND COLUMN_NAME <> 'nr' "
+                                           "ORDER BY ORDINAL_POSITION")
+                                .arg(TargetTable));
     EXPECT_EQ(types, (QStringList{"tinyint(1)", "tinyint(1)", "tinyint(1)", "tinyint(1) unsigned"}));
 }
 
@@ -749,18 +695,12 @@ TEST_P(MariaDbFractionTest, FractionsOfASecondArrive)
     const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
     const QString targetTable = quoted(target, TargetTable);
-    const QStringList found = whileOpen(target, [&] {
-        QStringList numbers;
-        std::unique_ptr<ado::Recordset> rows(target.Connection()->Execute(
-            QStringLiteral("SELECT nr FROM %1 WHERE (nr = 1 AND zeit = '2024-05-06 07:08:09.123' AND "
-                           "zeit6 = '2024-05-06 07:08:09.987' AND uhr = '07:08:09.456') OR (nr = 2 AND "
-                           "zeit = '2024-05-06 07:08:09' AND zeit6 = '2024-05-06 07:08:09' AND uhr = '07:08:09') "
-                           "ORDER BY nr")
-                .arg(targetTable)));
-        for (; !rows->isEof(); rows->MoveNext())
-            numbers << vb::CStr(rows->value(0));
-        return numbers;
-    });
+    const QStringList found = firstValues(
+        target, QStringLiteral("SELECT nr FROM %1 WHERE (nr = 1 AND zeit = '2024-05-06 07:08:09.123' AND "
+                               "zeit6 = '2024-05-06 07:08:09.987' AND uhr = '07:08:09.456') OR (nr = 2 AND "
+                               "zeit = '2024-05-06 07:08:09' AND zeit6 = '2024-05-06 07:08:09' AND uhr = '07:08:09') "
+                               "ORDER BY nr")
+                    .arg(targetTable));
     EXPECT_EQ(found, (QStringList{"1", "2"})) << qPrintable(r.log);
 }
 
@@ -775,7 +715,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or
 // updated.
-class PacketLimitTest : public TargetTest, public ::testing::WithParamInterface<Kind>
+class PacketLimitTest : public SqliteToTargetTest, public ::testing::WithParamInterface<Kind>
 {
 };
 
@@ -783,7 +723,7 @@ TEST_P(PacketLimitTest, TheRecordBeyondItFailsAlone)
 {
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    const QString reason = configureStores(GetParam(), QStringLiteral("Engine_Gross"));
+    const QString reason = useStores(GetParam(), QStringLiteral("Engine_Gross"));
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     const qint64 limit = whileOpen(target, [&] {
@@ -844,7 +784,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, PacketLimitTest, ::testing::Values(Kind::MySql
 // A MariaDB server without strict mode keeps what fits of a value and warns: each warning is
 // in the run log with its record and column, whether the row was inserted with others or
 // updated alone.
-class ServerWarningTest : public TargetTest, public ::testing::WithParamInterface<Kind>
+class ServerWarningTest : public SqliteToTargetTest, public ::testing::WithParamInterface<Kind>
 {
 };
 
@@ -852,7 +792,7 @@ TEST_P(ServerWarningTest, EachWarningNamesItsRecordAndColumn)
 {
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    const QString reason = configureStores(GetParam(), QStringLiteral("Engine_Warnungen"));
+    const QString reason = useStores(GetParam(), QStringLiteral("Engine_Warnungen"));
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     execAll(target, {QStringLiteral("CREATE TABLE Engine_Warnungen (nr INTEGER NOT NULL PRIMARY KEY, kurz VARCHAR(5), "

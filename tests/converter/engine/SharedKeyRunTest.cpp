@@ -158,36 +158,10 @@ const SharedKeyCase Cases[] = {
      SuffixesChanged, {}, QString()},
 };
 
-// A SQLite source and a target of the kind, without the table of the test.
-class KeyRunTest : public EngineTest
+// A job that updates the target's table by key, from a SQLite source.
+class KeyRunTest : public SqliteToTargetTest
 {
 protected:
-    void TearDown() override
-    {
-        if (m_configured) {
-            tryExecAll(*m_project.SourceDataBase(), {QStringLiteral("DROP TABLE ") + Table});
-            CDatabase &target = *m_project.DestDataBase();
-            tryExecAll(target, {QStringLiteral("DROP TABLE ") + quoted(target, Table)});
-        }
-    }
-
-    // Why the target cannot be had, "" when both stores are ready.
-    QString configureStores(Kind kind)
-    {
-        CDatabase &source = *m_project.SourceDataBase();
-        CDatabase &target = *m_project.DestDataBase();
-        target.setDatabaseDirection(dbdTarget);
-        const QString sourceReason = configure(source, Kind::Access, m_dir, QStringLiteral("quelle.mdb"));
-        if (!sourceReason.isEmpty())
-            return sourceReason;
-        const QString reason = configure(target, kind, m_targetDir, QStringLiteral("ziel.mdb"));
-        if (!reason.isEmpty())
-            return reason;
-        m_configured = true;
-        TearDown();
-        return QString();
-    }
-
     // The job of the table updating by the column of the given place.
     CJob *updatingJob(int keyColumn)
     {
@@ -197,9 +171,6 @@ protected:
         ours->JobDest()->KeyField = ours->JobDest()->Columns()->Item(vb::Variant(keyColumn))->TargetColumn;
         return ours;
     }
-
-    bool m_configured = false;
-    QTemporaryDir m_targetDir;
 };
 
 class SharedKeyRunTest : public KeyRunTest,
@@ -297,7 +268,7 @@ TEST_P(SharedKeyRunTest, ARecordChangesItsOwnRowOrNone)
     const auto &[t, c] = GetParam();
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    const QString reason = configureStores(t.kind);
+    const QString reason = useStores(t.kind, Table);
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
 
@@ -386,7 +357,7 @@ TEST_P(HeldValueRunTest, AnUnchangedSourceFindsItsRowsAgain)
     const SharedKeyTarget &t = GetParam();
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    const QString reason = configureStores(t.kind);
+    const QString reason = useStores(t.kind, Table);
     if (!reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
 
