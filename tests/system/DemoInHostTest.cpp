@@ -39,6 +39,7 @@
 #include "host/Startup.h"
 #include "platform/ui/ScriptedPromptService.h"
 #include "support/DistributionCopy.h"
+#include "support/FileContents.h"
 #include "support/RunDialogWatchdog.h"
 #include "support/Screenshot.h"
 #include "support/ServerSkip.h"
@@ -52,8 +53,7 @@ const QList<int> DemoRowCounts{8, 8, 12};
 
 QString readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(support::readFile(path));
 }
 
 // The host of a copy of the distribution tree, started as the starter starts it, with the

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/FileContents.h"
+
 class CConverter;
 class QObject;
 
@@ -38,7 +40,7 @@ QStringList dumpProject(CConverter &converter);
 // The scalar properties of one model object as "name=value" lines.
 QStringList dumpProperties(const QObject *object);
 
-QByteArray readFile(const QString &path);
+using support::readFile;
 void writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace testsupport

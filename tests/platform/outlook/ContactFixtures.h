@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/QtTestPrinters.h"
+#include "support/FileContents.h"
 
 // Contact files as address books and sync tools write them.
 namespace contacttest {
@@ -19,11 +20,7 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using support::readFile;
 
 // Version 3.0 with folded lines, escapes, umlauts, a photo, a label and a user property.
 inline QByteArray meier30()

@@ -19,6 +19,7 @@
 #include "platform/ado/files/XlsxWorkbook.h"
 #include "platform/ado/files/XlsxWorkbookWriter.h"
 #include "platform/vb/Error.h"
+#include "support/FileContents.h"
 
 using namespace livetest;
 
@@ -27,12 +28,6 @@ namespace {
 class StoreLifecycleTest : public ConverterTest
 {
 };
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Opening alone never makes a file; only opening for writing makes the missing target
 // file of an Access-kind store, with its folders.
@@ -226,7 +221,7 @@ TEST_F(StoreLifecycleTest, AnExistingJetFileIsOpenedAsAReadOnlySource)
     const QString jet = m_dir.filePath(QStringLiteral("alt.mdb"));
     ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QStringLiteral("DateTest.mdb")), jet));
     QFile(jet).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray before = readFile(jet);
+    const QByteArray before = support::readFile(jet);
     source().setDatabaseType(dbtAccess);
     source().DatabaseFileName = jet;
     source().setActive(true);
@@ -237,7 +232,7 @@ TEST_F(StoreLifecycleTest, AnExistingJetFileIsOpenedAsAReadOnlySource)
     const QString refused = source().CreateObject(QStringLiteral("t"), QStringLiteral("CREATE TABLE t (a INTEGER)"));
     EXPECT_TRUE(refused.contains(QStringLiteral("kann nur gelesen werden"))) << qPrintable(refused);
     source().setActive(false);
-    EXPECT_EQ(readFile(jet), before) << "the file stays as it was";
+    EXPECT_EQ(support::readFile(jet), before) << "the file stays as it was";
 }
 
 // What a workbook may inflate to is the user's setting: a sheet beyond the bound set is

@@ -39,7 +39,7 @@ TEST_F(DelimitedText, QuotedFieldsRoundTripWithDelimitersQuotesAndLineBreaks)
             writer.writeRow(row);
         writer.commit();
     }
-    EXPECT_TRUE(readBytes(path("t.txt")).startsWith("Firma Name;Notiz\r\n\"M\xC3\xBCller; S\xC3\xB6hne\";"));
+    EXPECT_TRUE(readFile(path("t.txt")).startsWith("Firma Name;Notiz\r\n\"M\xC3\xBCller; S\xC3\xB6hne\";"));
     DelimitedTextReader reader(path("t.txt"), u';');
     EXPECT_TRUE(reader.isUtf8());
     EXPECT_EQ(names(reader.columns()), (QStringList{QStringLiteral("Firma Name"), QStringLiteral("Notiz")}));
@@ -212,7 +212,7 @@ TEST_F(DelimitedText, AnAbandonedWriteLeavesTheOldFile)
         DelimitedTextWriter writer(path("keep.txt"), u';', {QStringLiteral("B")});
         writer.writeRow({QStringLiteral("neu")});
     }
-    EXPECT_EQ(readBytes(path("keep.txt")), QByteArray("A\r\n1\r\n"));
+    EXPECT_EQ(readFile(path("keep.txt")), QByteArray("A\r\n1\r\n"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     EXPECT_NE(errorOf([&] { DelimitedTextReader(path("missing.txt"), u';'); }), QString());

@@ -125,12 +125,12 @@ TEST_F(FileStores, TextFolderRunsTheGeneratedStatementsAndWritesBackOnClose)
            {{"Nr", vb::Variant(qint32(7))}, {"Name", vb::Variant(QStringLiteral("Grün; \"neu\""))}});
     store->Execute(QStringLiteral("DELETE FROM `%1`\\Kunden Übersicht.csv.TXT WHERE (\"Ort\" = 'Köln'\r\n)").arg(m_dir.path()));
     // Nothing is written while the store is open.
-    EXPECT_EQ(readBytes(path("Ziel.TXT")), QByteArray("Nr;Name\r\n"));
+    EXPECT_EQ(readFile(path("Ziel.TXT")), QByteArray("Nr;Name\r\n"));
     store->Close();
-    EXPECT_EQ(readBytes(path("Ziel.TXT")), QByteArray("Nr;Name\r\n7;\"Gr\xC3\xBCn; \"\"neu\"\"\"\r\n"));
-    EXPECT_EQ(readBytes(path("Kunden Übersicht.csv")),
+    EXPECT_EQ(readFile(path("Ziel.TXT")), QByteArray("Nr;Name\r\n7;\"Gr\xC3\xBCn; \"\"neu\"\"\"\r\n"));
+    EXPECT_EQ(readFile(path("Kunden Übersicht.csv")),
               QByteArray("Nr;Name;Ort\r\n1;M\xC3\xBCller;M\xC3\xBCnchen\r\n3;Wei\xC3\x9F;M\xC3\xBCnchen\r\n"));
-    EXPECT_EQ(readBytes(path("notiz.md")), QByteArray("no table"));
+    EXPECT_EQ(readFile(path("notiz.md")), QByteArray("no table"));
 }
 
 TEST_F(FileStores, TextTablesStayInTheirFolder)
@@ -156,7 +156,7 @@ TEST_F(FileStores, AWriteProtectedTextFileIsRefusedAndKept)
     const QString error = errorOf([&] { store->Execute(QStringLiteral("DELETE FROM \"fest.txt\"")); });
     EXPECT_TRUE(error.contains(QStringLiteral("schreibgeschützt"))) << error.toStdString();
     store->Close();
-    EXPECT_EQ(readBytes(path("fest.txt")), QByteArray("A\r\n1\r\n"));
+    EXPECT_EQ(readFile(path("fest.txt")), QByteArray("A\r\n1\r\n"));
 }
 
 TEST_F(FileStores, AFileAnotherProgramHasOpenIsLeftAsItIs)
@@ -167,7 +167,7 @@ TEST_F(FileStores, AFileAnotherProgramHasOpenIsLeftAsItIs)
     const QString error = errorOf([&] { store->Execute(QStringLiteral("DELETE FROM \"offen.csv\"")); });
     EXPECT_TRUE(error.contains(QStringLiteral("in einem anderen Programm geöffnet"))) << error.toStdString();
     store->Close();
-    EXPECT_EQ(readBytes(path("offen.csv")), QByteArray("A\r\n1\r\n"));
+    EXPECT_EQ(readFile(path("offen.csv")), QByteArray("A\r\n1\r\n"));
 }
 
 TEST_F(FileStores, ANewWorkbookTargetAndARewriteThatKeepsTheOtherSheets)
@@ -241,7 +241,7 @@ TEST_F(FileStores, AWriteBackThatFailsLeavesTheWorkbookAsItWas)
         writer.writeRow({QStringLiteral("alt")});
         writer.commit();
     }
-    const QByteArray before = readBytes(file);
+    const QByteArray before = readFile(file);
     auto store = openStore(excelStore(file), true);
     // A text that packs badly, written while files may not grow past 8 KiB (as on a full
     // disk): the workbook cannot be written.
@@ -258,7 +258,7 @@ TEST_F(FileStores, AWriteBackThatFailsLeavesTheWorkbookAsItWas)
         error = errorOf([&] { store->Close(); });
     }
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht geschrieben werden"))) << error.toStdString();
-    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Mappe.xlsx")});
 }
 
@@ -300,13 +300,13 @@ TEST_F(FileStores, WorkbooksThatCannotBeWrittenOrReadGiveGermanErrors)
                                                   "s.write(0, 0, 'A'); s.write(1, 0, 1)\nb.save(sys.argv[1])\n"),
                                    path("quelle.xls")})
                 == 0);
-    const QByteArray xls = readBytes(path("quelle.xls"));
+    const QByteArray xls = readFile(path("quelle.xls"));
     auto store = openStore(excelStore(path("quelle.xls")), true);
     EXPECT_EQ(rowsOf(*store, QStringLiteral("SELECT * FROM [S$]")), QStringList{QStringLiteral("1")});
     const QString refused = errorOf([&] { store->Execute(QStringLiteral("DELETE FROM [S$]")); });
     EXPECT_TRUE(refused.contains(QStringLiteral("nur gelesen werden"))) << refused.toStdString();
     store->Close();
-    EXPECT_EQ(readBytes(path("quelle.xls")), xls);
+    EXPECT_EQ(readFile(path("quelle.xls")), xls);
 }
 
 TEST_F(FileStores, ParadoxFolderServesParadoxAndDbaseTables)
@@ -369,14 +369,14 @@ TEST_F(FileStores, OnlyTablesWhoseRowsChangedAreWrittenBack)
         delete store->Execute(QString::fromLatin1(c.statement));
         store->Close();
         if (c.writes) {
-            EXPECT_NE(readBytes(path("t.csv")), original) << c.statement;
+            EXPECT_NE(readFile(path("t.csv")), original) << c.statement;
             continue;
         }
-        EXPECT_EQ(readBytes(path("t.csv")), original) << c.statement;
+        EXPECT_EQ(readFile(path("t.csv")), original) << c.statement;
         EXPECT_EQ(QFileInfo(path("t.csv")).lastModified(), stamp) << c.statement;
     }
     // The other table got its rows.
-    EXPECT_EQ(readBytes(path("other.csv")), QByteArray("A\r\n1\r\n4\r\n"));
+    EXPECT_EQ(readFile(path("other.csv")), QByteArray("A\r\n1\r\n4\r\n"));
 }
 
 TEST_F(FileStores, OnlyRegularFilesInsideTheFolderAreTextTables)
@@ -402,7 +402,7 @@ TEST_F(FileStores, OnlyRegularFilesInsideTheFolderAreTextTables)
     const QString refusal = errorOf([&] { delete store->Execute(QStringLiteral("CREATE TABLE \"hinaus.csv\" (A INTEGER)")); });
     EXPECT_TRUE(refusal.contains(QStringLiteral("keine gewöhnliche Datei"))) << refusal.toStdString();
     store->Close();
-    EXPECT_EQ(readBytes(path("fremd/geheim.csv")), QByteArray("A\r\n1\r\n"));
+    EXPECT_EQ(readFile(path("fremd/geheim.csv")), QByteArray("A\r\n1\r\n"));
     EXPECT_FALSE(QFile::exists(path("fremd/fehlt.csv")));
 }
 
@@ -432,8 +432,8 @@ TEST_F(FileStores, TextFilesReadByAGuessAreReportedAndNeverRewrittenSo)
         << hints.at(0).toStdString();
     EXPECT_TRUE(hints.at(1).contains(path("gemischt.csv")) && hints.at(1).contains(QStringLiteral("Zeile 3 ")))
         << hints.at(1).toStdString();
-    EXPECT_EQ(readBytes(path("offen.csv")), open);
-    EXPECT_EQ(readBytes(path("gemischt.csv")),
+    EXPECT_EQ(readFile(path("offen.csv")), open);
+    EXPECT_EQ(readFile(path("gemischt.csv")),
               QByteArray("Nr;Name\r\n1;M\xC3\xBCller\r\n2;M\xC3\xBCller\r\n3;Wei\xC3\x9F\r\n4;J\xC3\xB6rg\r\n"));
 }
 
@@ -504,7 +504,7 @@ TEST_F(FileStores, AWorkbookThatInflatesBeyondItsLimitsIsRefused)
     for (const auto &c : cases) {
         const QString file = path(QString::fromLatin1(c.file));
         ASSERT_LT(QFileInfo(file).size(), 200000) << c.file;
-        const QByteArray before = readBytes(file);
+        const QByteArray before = readFile(file);
         const QString error = errorOf([&] {
             auto store = openStore(excelStore(file), true);
             rowsOf(*store, QStringLiteral("SELECT * FROM [Kunden$]"));
@@ -513,7 +513,7 @@ TEST_F(FileStores, AWorkbookThatInflatesBeyondItsLimitsIsRefused)
         EXPECT_TRUE(error.contains(QStringLiteral("„%1“ kann nicht gelesen werden").arg(file))
                     && error.contains(QString::fromUtf8(c.reason)))
             << c.file << ": " << error.toStdString();
-        EXPECT_EQ(readBytes(file), before) << c.file;
+        EXPECT_EQ(readFile(file), before) << c.file;
     }
     auto store = openStore(excelStore(valid));
     EXPECT_EQ(rowsOf(*store, QStringLiteral("SELECT * FROM [Kunden$]")), QStringList{QStringLiteral("Anna")});

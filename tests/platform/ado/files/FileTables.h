@@ -5,6 +5,7 @@
 
 #include "platform/ado/files/TableFormat.h"
 #include "platform/vb/Error.h"
+#include "support/FileContents.h"
 
 #include <ostream>
 
@@ -41,12 +42,7 @@ inline void writeBytes(const QString &fileName, const QByteArray &bytes)
     file.write(bytes);
 }
 
-inline QByteArray readBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using support::readFile;
 
 // The German description of the error that the call throws; "" when it throws none.
 template <typename Call>

@@ -89,7 +89,7 @@ TEST(FileTables, AnAbandonedWriteLeavesTheOldTables)
     const QString db = dir.filePath(QStringLiteral("t.db")), dbf = dir.filePath(QStringLiteral("t.dbf"));
     write<ParadoxTableWriter>(db, rows());
     write<DbaseTableWriter>(dbf, rows());
-    const QByteArray oldDb = readBytes(db), oldDbf = readBytes(dbf);
+    const QByteArray oldDb = readFile(db), oldDbf = readFile(dbf);
     {
         ParadoxTableWriter writer(db, columns());
         writer.writeRow(rows().at(0));
@@ -98,8 +98,8 @@ TEST(FileTables, AnAbandonedWriteLeavesTheOldTables)
         DbaseTableWriter writer(dbf, columns());
         writer.writeRow(rows().at(0));
     }
-    EXPECT_EQ(readBytes(db), oldDb);
-    EXPECT_EQ(readBytes(dbf), oldDbf);
+    EXPECT_EQ(readFile(db), oldDb);
+    EXPECT_EQ(readFile(dbf), oldDbf);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
@@ -150,7 +150,7 @@ TEST(ParadoxTable, ADamagedBlockChainOrACutFileIsRefused)
             writer.writeRow({QVariant::fromValue(qint64(i)), QStringLiteral("Kunde %1").arg(i)});
         writer.commit();
     }
-    const QByteArray valid = readBytes(file);
+    const QByteArray valid = readFile(file);
     ParadoxTableReader sound(file);
     ASSERT_EQ(readAll(sound).size(), 300);
 
@@ -198,8 +198,8 @@ TEST(ParadoxTable, RandomHeaderDamageNeverHangsOrCrashes)
         data.append({QVariant::fromValue(qint64(i)), QStringLiteral("Kunde %1").arg(i), i * 1.5, QDate(2000, 1, 1).addDays(i),
                      i % 2 == 0, i % 10 == 0 ? QVariant(QString(300, u'x')) : QVariant()});
     write<ParadoxTableWriter>(file, data);
-    const QByteArray valid = readBytes(file);
-    const QByteArray memo = readBytes(dir.filePath(QStringLiteral("Kunden.mb")));
+    const QByteArray valid = readFile(file);
+    const QByteArray memo = readFile(dir.filePath(QStringLiteral("Kunden.mb")));
     // The fixed part of the header, with the sizes, counts and block numbers the library
     // trusts, and the field types that follow it.
     const int described = 0x78 + 2 * 6;

@@ -133,7 +133,7 @@ TEST(Workbook, AnAbandonedWorkbookLeavesTheOldFile)
         writer.beginSheet(QStringLiteral("S"), {QStringLiteral("A")});
         writer.writeRow({1.0});
     }
-    EXPECT_EQ(readBytes(file), QByteArray("old content"));
+    EXPECT_EQ(readFile(file), QByteArray("old content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
@@ -193,7 +193,7 @@ TEST(Workbook, DamagedXlsCopiesNeverTakeTheProcessDown)
                                                "    s.write(i, 3, i * 1.25)\n"
                                                "b.add_sheet('Artikel').write(0, 0, 'Artikel')\n"
                                                "b.save(sys.argv[1])\n")));
-    const QByteArray bytes = readBytes(valid);
+    const QByteArray bytes = readFile(valid);
     std::mt19937 random(20121231);
     int refused = 0, crashed = 0;
     for (int copy = 0; copy < 120; ++copy) {
