@@ -153,6 +153,11 @@ FieldInfo JetProvider::fieldInfo(const odbc::ColumnDescription &column) const
         // A Byte: 0 to 255.
         info.type = adUnsignedTinyInt;
         break;
+    case SQL_TYPE_DATE: case SQL_DATE:
+        // Jet has one date/time type; the driver calls a column formatted "Short Date" a date,
+        // but it holds times of day as any other.
+        info.type = adDBTimeStamp;
+        break;
     default:
         break;
     }

@@ -47,6 +47,17 @@ QTime timeOfText(QStringView text)
     return okHour && okMinute && okSecond ? QTime(hour, minute, second, msec) : QTime();
 }
 
+// "yyyy-MM-dd[ HH:mm:ss[.zzz]]" (or with a "T" between), without a time zone: the date and
+// time stand as the file holds them, whatever the local clock skips.
+QVariant dateTimeOfText(QStringView text, bool &unreadable)
+{
+    const QDate date = dateOfText(text.left(10));
+    const QTime time = text.size() > 10 ? timeOfText(text.mid(11)) : QTime(0, 0);
+    unreadable = !date.isValid() || !time.isValid()
+                 || (text.size() > 10 && text.at(10) != u' ' && text.at(10) != u'T');
+    return unreadable ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(QDateTime(date, time, Qt::UTC));
+}
+
 } // namespace
 
 QVariant approximateNumber(const void *buffer, long long length)
@@ -93,6 +104,10 @@ QVariant valueOfText(int sqlType, const QString &text, bool &unreadable)
         break;
     }
     case SQL_TYPE_DATE: case SQL_DATE: {
+        // A driver may answer a date column with a date and a time (MDBTools: a Jet date/time
+        // formatted "Short Date", which does hold times): the time is kept.
+        if (t.size() > 10)
+            return dateTimeOfText(t, unreadable);
         const QDate date = dateOfText(t);
         unreadable = !date.isValid();
         return unreadable ? QVariant(QMetaType::fromType<QDate>()) : QVariant(date);
@@ -102,15 +117,8 @@ QVariant valueOfText(int sqlType, const QString &text, bool &unreadable)
         unreadable = !time.isValid();
         return unreadable ? QVariant(QMetaType::fromType<QTime>()) : QVariant(time);
     }
-    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: {
-        const QDate date = dateOfText(t.left(10));
-        const QTime time = t.size() > 10 ? timeOfText(t.mid(11)) : QTime(0, 0);
-        unreadable = !date.isValid() || !time.isValid() || (t.size() > 10 && t.at(10) != u' ' && t.at(10) != u'T');
-        // Without a time zone: the date and time stand as the file holds them, whatever the
-        // local clock skips.
-        return unreadable ? QVariant(QMetaType::fromType<QDateTime>())
-                          : QVariant(QDateTime(date, time, Qt::UTC));
-    }
+    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP:
+        return dateTimeOfText(t, unreadable);
     default:
         break;
     }

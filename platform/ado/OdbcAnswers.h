@@ -17,7 +17,8 @@ DRC_ADO_EXPORT QVariant approximateNumber(const void *buffer, long long length);
 
 // A value of the SQL type from the driver's text of it, exactly: whole numbers and Booleans
 // as numbers, dates and times as such (a text "yyyy-MM-dd HH:mm:ss[.zzz]", or its date or
-// time part), and every other value as its text, which a decimal keeps exactly. A date
+// time part; a date answered with its time keeps the time), and every other value as its
+// text, which a decimal keeps exactly. A date
 // that the text does not give (a driver writes day 0 for one it cannot decode) is a null
 // value of its kind, and unreadable tells so.
 DRC_ADO_EXPORT QVariant valueOfText(int sqlType, const QString &text, bool &unreadable);

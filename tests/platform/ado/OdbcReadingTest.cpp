@@ -158,6 +158,13 @@ TEST(OdbcAnswers, ValuesAreTakenExactlyFromTheDriversText)
         // MDBTools' text of a date it cannot decode (before 1900, the year 9999).
         {SQL_TYPE_TIMESTAMP, "1900-01-00 00:00:00", QVariant(QMetaType::fromType<QDateTime>()), true},
         {SQL_TYPE_DATE, "2024-02-30", QVariant(QMetaType::fromType<QDate>()), true},
+        {SQL_TYPE_DATE, "1994-11-16", QVariant(QDate(1994, 11, 16)), false},
+        // MDBTools answers a Jet date/time formatted "Short Date", which it describes as a
+        // date, with its time of day.
+        {SQL_TYPE_DATE, "1990-10-10 00:00:00", QVariant(QDateTime(QDate(1990, 10, 10), QTime(0, 0), Qt::UTC)), false},
+        {SQL_TYPE_DATE, "2010-03-12 17:46:59", QVariant(QDateTime(QDate(2010, 3, 12), QTime(17, 46, 59), Qt::UTC)),
+         false},
+        {SQL_TYPE_DATE, "1900-01-00 00:00:00", QVariant(QMetaType::fromType<QDateTime>()), true},
         {SQL_TYPE_TIME, "23:59:58.5", QVariant(QTime(23, 59, 58, 500)), false},
         {SQL_NUMERIC, "-0.0001", QVariant(QStringLiteral("-0.0001")), false},
         {SQL_GUID, "{00000000-0000-0000-0000-000000000001}",
@@ -201,6 +208,10 @@ TEST(OdbcColumns, TypesAndSizesAsTheDriversMeanThem)
         {"a Jet Double", true, SQL_DOUBLE, 8, adDouble, 8},
         {"a Jet Byte", true, SQL_TINYINT, 1, adUnsignedTinyInt, 1},
         {"a Jet OLE object", true, SQL_LONGVARBINARY, 0, adLongVarBinary, 2147483647},
+        // Jet has one date/time type, which the driver describes as a date where the column is
+        // formatted "Short Date": such a column holds times of day too.
+        {"a Jet date/time formatted as a date", true, SQL_TYPE_DATE, 8, adDBTimeStamp, 16},
+        {"a Jet date/time", true, SQL_TYPE_TIMESTAMP, 8, adDBTimeStamp, 16},
     };
     const OdbcProvider odbc{QString(), QString()};
     const JetProvider jet{QString(), QString()};
