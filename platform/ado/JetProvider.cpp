@@ -5,8 +5,10 @@
 #include <sqlext.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/JetCalculatedColumns.h"
 #include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcReadStatement.h"
+#include "platform/ado/SqlDialect.h"
 
 namespace ado {
 
@@ -66,12 +68,36 @@ QString countedStatement(const QString &statement)
     return m.hasMatch() ? QStringLiteral("SELECT * FROM ") + m.captured(1) : QString();
 }
 
+// The calculated columns of the statement's table, which arrive as Null.
+QList<OdbcReadStatement::Calculated> calculatedColumns(JetCalculatedColumns *file, JetProvider::TextSizes textSizes,
+                                                       const QString &statement)
+{
+    QList<OdbcReadStatement::Calculated> result;
+    const QString table = file ? SqlDialect::tableOfSelect(statement) : QString();
+    if (table.isEmpty())
+        return result;
+    for (const JetCalculatedColumns::Column &column : file->of(table)) {
+        OdbcReadStatement::Calculated calculated{column.name};
+        // A calculated text may declare no size: it is then a text of the largest size, as
+        // the file's schema shows it (Text (255)), not the long text that the driver makes of it.
+        if (column.text)
+            calculated.size = column.size > 0 ? column.size : 255 * (textSizes == JetProvider::TextInUcs2 ? 2 : 1);
+        result.append(calculated);
+    }
+    return result;
+}
+
 } // namespace
 
-JetProvider::JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes)
+JetProvider::JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes,
+                         const QString &file)
     : OdbcProvider(odbcText, displayName, true, SqlDialect::Access), m_textSizes(textSizes)
 {
+    if (!file.isEmpty())
+        m_calculated = std::make_unique<JetCalculatedColumns>(file);
 }
+
+JetProvider::~JetProvider() = default;
 
 void JetProvider::open()
 {
@@ -104,6 +130,14 @@ std::unique_ptr<OdbcReadStatement> JetProvider::rowReader(const QString &stateme
             const QString where = QStringLiteral("Warnung: %1Datensatz %2, Spalte „%3“: ")
                                       .arg(table.isEmpty() ? QString() : QStringLiteral("Tabelle „%1“, ").arg(table),
                                            QString::number(row), column);
+            if (why == OdbcReadStatement::Loss::Calculated) {
+                hint(where
+                     + QStringLiteral("die Werte dieser Spalte kann der MDBTools-Treiber aus %1 nicht lesen (eine "
+                                      "berechnete Spalte, deren Werte die Datei nicht enthält); sie kommen leer (als "
+                                      "Null) an.")
+                           .arg(displayName()));
+                return;
+            }
             if (why == OdbcReadStatement::Loss::NotGiven) {
                 hint(where
                      + QStringLiteral("die Werte dieser Spalte kann der MDBTools-Treiber aus %1 nicht lesen (eine "
@@ -117,7 +151,8 @@ std::unique_ptr<OdbcReadStatement> JetProvider::rowReader(const QString &stateme
                                   "1900 oder im Jahr 9999); er kommt als Null an, wie jeder weitere solche Wert dieser "
                                   "Spalte.")
                        .arg(displayName()));
-        });
+        },
+        calculatedColumns(m_calculated.get(), m_textSizes, statement));
 }
 
 std::unique_ptr<ReadStatement> JetProvider::prepareRead(const QString &statement)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/ado/OdbcProvider.h"
 
 namespace ado {
 
+class JetCalculatedColumns;
 class OdbcReadStatement;
 
 // An existing Jet (Access) file, only read, through the MDBTools ODBC driver. QODBC opens the
@@ -20,8 +23,11 @@ public:
     enum TextSizes { TextInBytes, TextInUcs2 };
 
     // odbcText: the driver and the file (DBQ), or a data source; displayName: the file as
-    // messages name it.
-    JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes = TextInBytes);
+    // messages name it; file: the file itself, whose calculated columns are read from it
+    // ("": none are known).
+    JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes = TextInBytes,
+                const QString &file = QString());
+    ~JetProvider() override;
 
     // A file whose catalogue the driver cannot read (a truncated copy) opens without a word
     // and lists no table at all, not even its system tables: it is refused here, as a file
@@ -31,7 +37,8 @@ public:
     // answered by counting the rows of its statement.
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
     std::unique_ptr<ReadStatement> readOnce(const QString &statement) override;
-    // A text column has the size declared in the file, in characters.
+    // A text column has the size declared in the file, in characters; a calculated column
+    // the type and size that the file declares.
     FieldInfo fieldInfo(const odbc::ColumnDescription &column) const override;
     // The tables: the driver opens no saved query, which it lists as a view; those are named
     // once, for the event log, and left out.
@@ -47,6 +54,7 @@ private:
     std::unique_ptr<OdbcReadStatement> rowReader(const QString &statement);
 
     TextSizes m_textSizes;
+    std::unique_ptr<JetCalculatedColumns> m_calculated;
     bool m_queriesNamed = false;
 };
 

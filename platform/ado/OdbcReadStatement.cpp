@@ -45,18 +45,21 @@ QVariant nullOf(int sqlType)
 } // namespace
 
 std::unique_ptr<OdbcReadStatement> OdbcReadStatement::create(OdbcProvider &provider, odbc::Handle dbc,
-                                                             const QString &statement, Unreadable unreadable)
+                                                             const QString &statement, Unreadable unreadable,
+                                                             QList<Calculated> calculated)
 {
     SQLHANDLE handle = nullptr;
     if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle)))
         return nullptr;
-    return std::unique_ptr<OdbcReadStatement>(new OdbcReadStatement(provider, handle, statement, std::move(unreadable)));
+    return std::unique_ptr<OdbcReadStatement>(
+        new OdbcReadStatement(provider, handle, statement, std::move(unreadable), std::move(calculated)));
 }
 
 OdbcReadStatement::OdbcReadStatement(OdbcProvider &provider, odbc::Handle statementHandle, const QString &statement,
-                                     Unreadable unreadable)
+                                     Unreadable unreadable, QList<Calculated> calculated)
     : m_provider(provider), m_handle(statementHandle), m_statement(statement), m_text(statement.toUtf8()),
-      m_table(SqlDialect::tableOfSelect(statement)), m_unreadable(std::move(unreadable))
+      m_table(SqlDialect::tableOfSelect(statement)), m_unreadable(std::move(unreadable)),
+      m_calculated(std::move(calculated))
 {
 }
 
@@ -70,6 +73,7 @@ bool OdbcReadStatement::run(const QVariantList &values)
     m_provider.statementStarts();
     finish();
     m_columns.clear();
+    m_calculatedColumns.clear();
     m_rowNumber = 0;
     m_told.clear();
     m_readFailed = false;
@@ -83,12 +87,27 @@ bool OdbcReadStatement::run(const QVariantList &values)
         if (ok) {
             m_open = true;
             m_columns = odbc::describeColumns(m_handle, odbc::Calls::Narrow);
+            markCalculated();
         } else {
             m_error = driverError(false);
         }
     }
     m_provider.statementEnded(ok, false, m_error, true);
     return ok;
+}
+
+void OdbcReadStatement::markCalculated()
+{
+    for (int column = 0; column < m_columns.size(); ++column) {
+        odbc::ColumnDescription &description = m_columns[column];
+        for (const Calculated &calculated : std::as_const(m_calculated)) {
+            if (calculated.name.compare(description.name, Qt::CaseInsensitive) != 0)
+                continue;
+            m_calculatedColumns.insert(column);
+            if (calculated.size > 0)
+                description.size = calculated.size;
+        }
+    }
 }
 
 bool OdbcReadStatement::next()
@@ -143,6 +162,11 @@ bool OdbcReadStatement::readRow()
 bool OdbcReadStatement::readValue(int column, QVariant &value, Loss &loss)
 {
     const int type = m_columns.at(column).sqlType;
+    if (m_calculatedColumns.contains(column)) {
+        loss = Loss::Calculated;
+        value = nullOf(type);
+        return true;
+    }
     // Each value is read once, in the order of the columns: where the driver answers its first
     // read with "no data", it cannot read the column (MDBTools: a calculated column, a type it
     // does not know), and the row's other values are still there.

@@ -207,10 +207,11 @@ std::unique_ptr<Provider> fromDataSource(const ConnectionText &text, const QStri
     if (isMySqlDriver(driver))
         requireFoundRows(odbc, dataSource);
     tunePostgresDriver(odbc, driver, dataSource);
-    if (isJetDriver(driver))
-        return std::make_unique<JetProvider>(
-            odbc.text(), QStringLiteral("der Datenquelle „%1“").arg(dataSource),
-            jetTextSizes(withSlashes(odbc::dataSourceValue(dataSource, QStringLiteral("DBQ")))));
+    if (isJetDriver(driver)) {
+        const QString file = withSlashes(odbc::dataSourceValue(dataSource, QStringLiteral("DBQ")));
+        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("der Datenquelle „%1“").arg(dataSource),
+                                             jetTextSizes(file), file);
+    }
     return odbcProvider(odbc, QStringLiteral("der Datenquelle „%1“").arg(dataSource));
 }
 
@@ -224,9 +225,11 @@ std::unique_ptr<Provider> fromDriverText(const ConnectionText &text, bool)
     if (isMySqlDriver(driver))
         requireFoundRows(odbc, QString());
     tunePostgresDriver(odbc, driver, QString());
-    if (isJetDriver(driver))
+    if (isJetDriver(driver)) {
+        const QString file = withSlashes(text.value(u"DBQ"));
         return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("dem ODBC-Treiber „%1“").arg(driver),
-                                             jetTextSizes(withSlashes(text.value(u"DBQ"))));
+                                             jetTextSizes(file), file);
+    }
     const QString server = text.value({u"Server", u"Servername"});
     return odbcProvider(odbc, server.isEmpty() ? QStringLiteral("dem ODBC-Treiber „%1“").arg(driver)
                                                : QStringLiteral("„%1“ (%2)").arg(server, driver));
@@ -348,7 +351,7 @@ std::unique_ptr<Provider> fromJetText(const ConnectionText &text, bool forWritin
         OdbcText odbc;
         odbc.add(QStringLiteral("DRIVER"), driver);
         odbc.add(QStringLiteral("DBQ"), file);
-        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("„%1“").arg(file), jetTextSizes(file));
+        return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("„%1“").arg(file), jetTextSizes(file), file);
     }
     if (QFileInfo::exists(file) && !SqliteProvider::isSqliteFile(file))
         refuse(QStringLiteral("Die Datei „%1“ ist weder eine Access- noch eine SQLite-Datenbank.").arg(file));

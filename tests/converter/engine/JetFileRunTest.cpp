@@ -167,8 +167,10 @@ protected:
         m_mdbExport = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
         m_mdbTables = QStandardPaths::findExecutable(QStringLiteral("mdb-tables"));
         m_mdbQueries = QStandardPaths::findExecutable(QStringLiteral("mdb-queries"));
-        if (m_mdbExport.isEmpty() || m_mdbTables.isEmpty() || m_mdbQueries.isEmpty())
-            DRC_SKIP_WITHOUT_SERVER(QStringLiteral("mdb-export, mdb-tables or mdb-queries (Debian package mdbtools) is missing"));
+        m_mdbProp = QStandardPaths::findExecutable(QStringLiteral("mdb-prop"));
+        if (m_mdbExport.isEmpty() || m_mdbTables.isEmpty() || m_mdbQueries.isEmpty() || m_mdbProp.isEmpty())
+            DRC_SKIP_WITHOUT_SERVER(
+                QStringLiteral("mdb-export, mdb-tables, mdb-queries or mdb-prop (Debian package mdbtools) is missing"));
         m_project.setProjectDirectory(m_dir.path());
     }
 
@@ -234,11 +236,27 @@ protected:
         return lines;
     }
 
+    // The calculated columns of the table, as mdb-prop shows them: those with an expression.
+    QSet<QString> calculatedColumns(const QString &file, const QString &table)
+    {
+        QSet<QString> columns;
+        QString column;
+        for (const QString &line : mdbTool(m_mdbProp, {file, table}).split(u'\n')) {
+            if (line.startsWith(QLatin1String("name: ")))
+                column = line.mid(6);
+            else if (line.startsWith(QLatin1String("\tExpression: ")))
+                columns.insert(column);
+        }
+        return columns;
+    }
+
     // The table as mdb-export reads it, sorted, and the columns in which it finds dates
     // that mdbtools cannot decode; only the rows that a filter takes, when one is given.
+    // A calculated column is Null: mdb-export writes what the driver makes up for it.
     QStringList exportedRows(const QString &file, const QString &table, QSet<QString> &undecodable,
                              const RowFilter &takes = nullptr)
     {
+        const QSet<QString> calculated = calculatedColumns(file, table);
         const QList<ExportedRow> csv =
             parseCsv(mdbTool(m_mdbExport, {QStringLiteral("-D"), DateTimeFormat, QStringLiteral("-T"), DateTimeFormat,
                                            QStringLiteral("-b"), QStringLiteral("hex"), QStringLiteral("-d"),
@@ -249,9 +267,10 @@ protected:
             QStringList values;
             ExportedValues byName;
             for (qsizetype c = 0; c < csv.at(r).size(); ++c) {
+                const QString column = csv.at(0).value(c).text;
                 if (undecodableDate(csv.at(r).at(c)))
-                    undecodable.insert(csv.at(0).value(c).text);
-                values << expectedText(csv.at(r).at(c));
+                    undecodable.insert(column);
+                values << (calculated.contains(column) ? Null : expectedText(csv.at(r).at(c)));
                 byName.insert(csv.at(0).value(c).text, values.constLast());
             }
             if (!takes || takes(byName))
@@ -265,6 +284,7 @@ protected:
     QString m_mdbExport;
     QString m_mdbTables;
     QString m_mdbQueries;
+    QString m_mdbProp;
     QStringList m_dropped;
 };
 
@@ -312,12 +332,19 @@ TEST_P(JetFileRunTest, EveryValueOfEveryTableArrivesAsMdbExportReadsIt)
             QSet<QString> undecodable;
             const QStringList expected = exportedRows(file, table, undecodable);
             EXPECT_EQ(arrivedRows(*made), expected) << qPrintable(log);
-            // A date that cannot arrive is named once per column.
-            for (const QString &column : std::as_const(undecodable)) {
-                const QStringList named = log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
-                                              .filter(QStringLiteral("Tabelle „%1“, Datensatz").arg(table))
-                                              .filter(QStringLiteral("Spalte „%1“: den Wert kann").arg(column));
-                EXPECT_EQ(named.size(), 1) << qPrintable(log);
+            // A date that cannot arrive is named once per column, and so is a calculated column.
+            const QStringList lines = log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
+                                          .filter(QStringLiteral("Tabelle „%1“, Datensatz").arg(table));
+            for (const QString &column : std::as_const(undecodable))
+                EXPECT_EQ(lines.filter(QStringLiteral("Spalte „%1“: den Wert kann").arg(column)).size(), 1) << qPrintable(log);
+            if (!expected.isEmpty()) {
+                for (const QString &column : calculatedColumns(file, table)) {
+                    EXPECT_EQ(lines.filter(QStringLiteral("Spalte „%1“: die Werte dieser Spalte").arg(column))
+                                  .filter(QStringLiteral("berechnete Spalte"))
+                                  .size(),
+                              1)
+                        << qPrintable(log);
+                }
             }
         }
         dropTargetTables();
@@ -525,24 +552,26 @@ TEST_P(JetFilterRunTest, TextColumnsHaveTheSizeTheFileDeclares)
     }
 }
 
-// A column whose values the driver does not give at all (its first read of each answers "no
-// data"): a calculated column of an ACE file, a type that the driver does not know. The table
-// gets its job, the column arrives empty, every other value as mdb-export reads it, and the
-// run log names the column once, with why.
-TEST_P(JetFilterRunTest, AColumnTheDriverCannotReadArrivesEmptyAndIsNamedOnce)
+// Calculated columns (Access 2010 and later): the file holds only their expressions, and the
+// driver answers them with values that it makes up (0, numbers, stray characters) or with "no
+// data". The table gets its job, every calculated column arrives empty, every other value as
+// mdb-export reads it, and the run log names each calculated column once, with why.
+TEST_P(JetFilterRunTest, CalculatedColumnsArriveEmptyAndAreNamedOnce)
 {
     struct Case
     {
         const char *file;
         const char *table;
-        const char *column;
+        int calculated;
     };
     const Case cases[] = {
-        {"badDb.accdb", "Tabella1", "eee"},   // calculated
+        {"badDb.accdb", "Tabella1", 1},                  // answered with "no data"
+        {"calcFieldTestV2010.accdb", "Table1", 11},      // answered with made-up values, but one
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        newProjectOn(jetFile(QLatin1String(c.file)));
+        const QString file = jetFile(QLatin1String(c.file));
+        newProjectOn(file);
         QStringList events;
         for (int i = 1; i <= m_project.Logs()->Count(); ++i)
             events << m_project.Logs()->Item(vb::Variant(i))->Message;
@@ -556,16 +585,19 @@ TEST_P(JetFilterRunTest, AColumnTheDriverCannotReadArrivesEmptyAndIsNamedOnce)
         const RunOutcome outcome = runLoaded(m_project);
         EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
         QSet<QString> undecodable;
-        EXPECT_EQ(arrivedRows(*made), exportedRows(jetFile(QLatin1String(c.file)), table, undecodable))
-            << qPrintable(outcome.log);
-        const QStringList named = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
-                                      .filter(QStringLiteral("Tabelle „%1“, Datensatz").arg(table))
-                                      .filter(QStringLiteral("Spalte „%1“: die Werte dieser Spalte kann der "
-                                                             "MDBTools-Treiber")
-                                                  .arg(QLatin1String(c.column)));
-        ASSERT_EQ(named.size(), 1) << qPrintable(outcome.log);
-        EXPECT_TRUE(named.constFirst().contains(QStringLiteral("berechnete Spalte"))) << qPrintable(named.constFirst());
-        EXPECT_TRUE(named.constFirst().contains(QStringLiteral("als Null"))) << qPrintable(named.constFirst());
+        EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable)) << qPrintable(outcome.log);
+        const QSet<QString> calculated = calculatedColumns(file, table);
+        EXPECT_EQ(calculated.size(), c.calculated);
+        const QStringList lines = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
+                                      .filter(QStringLiteral("Tabelle „%1“, Datensatz").arg(table));
+        for (const QString &column : calculated) {
+            SCOPED_TRACE(qPrintable(column));
+            const QStringList named =
+                lines.filter(QStringLiteral("Spalte „%1“: die Werte dieser Spalte kann der MDBTools-Treiber").arg(column));
+            ASSERT_EQ(named.size(), 1) << qPrintable(outcome.log);
+            EXPECT_TRUE(named.constFirst().contains(QStringLiteral("berechnete Spalte"))) << qPrintable(named.constFirst());
+            EXPECT_TRUE(named.constFirst().contains(QStringLiteral("als Null"))) << qPrintable(named.constFirst());
+        }
     }
 }
 
