@@ -103,14 +103,18 @@ void JetProvider::open()
 {
     OdbcProvider::open();
     // Every Jet file lists its system tables, MSysObjects first, which is its catalogue.
-    if (catalogTables(odbc::Calls::Narrow).isEmpty()) {
-        errors::raise(errors::ProviderFailure,
-                      QStringLiteral("Aus %1 kann keine Access-Datenbank gelesen werden: der MDBTools-Treiber kann "
-                                     "ihren Katalog (die Systemtabelle MSysObjects) nicht lesen; die Datei ist "
-                                     "beschädigt oder unvollständig, etwa eine abgebrochene Kopie.")
-                          .arg(displayName()),
-                      QStringLiteral("ADODB.Connection"));
-    }
+    if (catalogTables(odbc::Calls::Narrow).isEmpty())
+        refuseUnreadableCatalogue(displayName());
+}
+
+void JetProvider::refuseUnreadableCatalogue(const QString &file)
+{
+    errors::raise(errors::ProviderFailure,
+                  QStringLiteral("Aus %1 kann keine Access-Datenbank gelesen werden: der MDBTools-Treiber kann "
+                                 "ihren Katalog (die Systemtabelle MSysObjects) nicht lesen; die Datei ist "
+                                 "beschädigt oder unvollständig, etwa eine abgebrochene Kopie.")
+                      .arg(file),
+                  QStringLiteral("ADODB.Connection"));
 }
 
 std::unique_ptr<ReadStatement> JetProvider::reader(const QString &statement)

@@ -33,6 +33,8 @@ public:
     // and lists no table at all, not even its system tables: it is refused here, as a file
     // that is no database at all is refused.
     void open() override;
+    // The refusal of a file whose catalogue cannot be read; file: as messages name it.
+    [[noreturn]] static void refuseUnreadableCatalogue(const QString &file);
     // The driver answers a count with a WHERE clause with no row at all: such a count is
     // answered by counting the rows of its statement.
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;

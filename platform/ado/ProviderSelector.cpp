@@ -353,6 +353,9 @@ std::unique_ptr<Provider> fromJetText(const ConnectionText &text, bool forWritin
         odbc.add(QStringLiteral("DBQ"), file);
         return std::make_unique<JetProvider>(odbc.text(), QStringLiteral("„%1“").arg(file), jetTextSizes(file), file);
     }
+    // SQLite would take an empty file for an empty database: a source of no tables at all.
+    if (!forWriting && QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
+        JetProvider::refuseUnreadableCatalogue(QStringLiteral("„%1“").arg(file));
     if (QFileInfo::exists(file) && !SqliteProvider::isSqliteFile(file))
         refuse(QStringLiteral("Die Datei „%1“ ist weder eine Access- noch eine SQLite-Datenbank.").arg(file));
     return std::make_unique<SqliteProvider>(file, true);

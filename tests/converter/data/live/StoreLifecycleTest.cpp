@@ -110,6 +110,12 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Einkaufsliste: Brot, Milch");
     }
+    // An empty file, which SQLite would take for an empty database.
+    const QString empty = m_dir.filePath(QStringLiteral("leer.mdb"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     const auto accessSource = [](const QString &file) {
         return [file](CDatabase &s) {
             s.setDatabaseType(dbtAccess);
@@ -135,6 +141,9 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
         // The driver opens a file whose catalogue it cannot read as if it held no table.
         {"Jet file without its catalogue", accessSource(existingJet), dbdSource,
          {"Aus „" + existingJet + "“ kann keine Access-Datenbank gelesen werden", "MSysObjects", "unvollständig",
+          "Ausgeführte Aktion: Open Database"}},
+        {"zero-length file", accessSource(empty), dbdSource,
+         {"Aus „" + empty + "“ kann keine Access-Datenbank gelesen werden", "MSysObjects",
           "Ausgeführte Aktion: Open Database"}},
         {"no database at all", accessSource(notADatabase), dbdSource,
          {"ist weder eine Access- noch eine SQLite-Datenbank", "Ausgeführte Aktion: Open Database"}},
@@ -209,6 +218,7 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
         EXPECT_EQ(store.ErrorNumber(), 0);
     }
     EXPECT_TRUE(QFile(existingJet).size() > 2000) << "the Jet file must stay as it was";
+    EXPECT_EQ(QFile(empty).size(), 0) << "the empty file must stay as it was";
 }
 
 // No Jet file can be made here: a copy of a public test file (DRC_JET_FILES) shows that a
