@@ -177,6 +177,7 @@ void JobConversion::prepare()
         const QString text = QStringLiteral("Keine Daten in Quelle vorhanden bei Aufgabe : ") + m_job.Caption;
         addEventLog(text);
         log(text);
+        reportMissingRows(0);
         log(line(u'-', 50));
         return;
     }
@@ -444,10 +445,21 @@ void JobConversion::convertRecords()
     // A source that held other than the rows counted ends on a record not shown yet.
     m_engine.showRecordReached();
     log(QStringLiteral("Es wurden ") + QString::number(m_converted) + QStringLiteral(" Datensätze konvertiert."));
-    if (m_converted < m_recordCount)
-        log(QStringLiteral("Warnung: Die Quelle lieferte nur %1 der %2 Datensätze, die zu Beginn gezählt wurden.")
-                .arg(m_converted)
-                .arg(m_recordCount));
+    reportMissingRows(m_converted);
+}
+
+void JobConversion::reportMissingRows(qint64 read)
+{
+    if (read >= m_recordCount)
+        return;
+    const QString object = m_source->ItemObjectName();
+    const QString text = QStringLiteral("Warnung: Die Quelle lieferte für „%1“ nur %2 der %3 Datensätze, die zu Beginn "
+                                        "gezählt wurden.")
+                             .arg(object.isEmpty() ? m_job.Caption : object)
+                             .arg(read)
+                             .arg(m_recordCount);
+    log(text);
+    addEventLog(text);
 }
 
 void JobConversion::reportLateFailures(ado::WriteGroup &group, bool commit)

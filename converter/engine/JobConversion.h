@@ -107,6 +107,9 @@ private:
     // job ends on it.
     bool reportLostRows(const QList<ado::RowFailure> &failures);
     bool sourceAtEnd() const;
+    // A source that gave fewer rows than it counted (a file cut short, rows deleted
+    // meanwhile): named with both numbers in the run log and the event log.
+    void reportMissingRows(qint64 read);
     void moveSource();
     void checkWrittenRows();
     // trapped: the report of the error that ended the job by its trap, else "".

@@ -601,6 +601,49 @@ TEST_P(JetFilterRunTest, CalculatedColumnsArriveEmptyAndAreNamedOnce)
     }
 }
 
+// A copy of a file cut short: its catalogue still reads, but a table's rows end early, in one
+// copy before the first of them. The table is named with both numbers in the event log, where
+// the end of the run sends the user, and in the run log; what it gave arrives.
+TEST_P(JetFilterRunTest, ATableCutShortIsNamedWithBothNumbers)
+{
+    struct Case
+    {
+        qint64 size;   // of the copy
+        int given;     // rows of the table that the copy gives
+    };
+    const Case cases[] = {{1512 << 10, 0}, {1536 << 10, 182}};
+    const QString table = QStringLiteral("Umsätze");
+    const QString counted = mdbTool(QStandardPaths::findExecutable(QStringLiteral("mdb-count")),
+                                    {jetFile(QStringLiteral("nwind.mdb")), table})
+                                .trimmed();
+    ASSERT_EQ(counted, QStringLiteral("830"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        QFile whole(jetFile(QStringLiteral("nwind.mdb")));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QTemporaryDir dir;
+        const QString cut = dir.filePath(QStringLiteral("abgebrochen.mdb"));
+        QFile copy(cut);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(whole.read(c.size));
+        copy.close();
+        newProjectOn(cut);
+        CJob *made = jobOf(table);
+        ASSERT_NE(made, nullptr);
+        for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
+            job(i)->Enabled = job(i) == made;
+
+        const RunOutcome outcome = runLoaded(m_project);
+        const QString named = QStringLiteral("Warnung: Die Quelle lieferte für „%1“ nur %2 der %3 Datensätze, die zu "
+                                             "Beginn gezählt wurden.")
+                                  .arg(table, QString::number(c.given), counted);
+        EXPECT_EQ(outcome.events.filter(named).size(), 1) << qPrintable(outcome.events.join(u'\n'));
+        EXPECT_EQ(outcome.log.split(u'\n').filter(named).size(), 1) << qPrintable(outcome.log);
+        if (c.given > 0)
+            EXPECT_EQ(arrivedRows(*made).size(), c.given);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, JetFilterRunTest, ::testing::Values(Kind::Access),
                          [](const auto &info) { return std::string(livetest::kindName(info.param)); });
 

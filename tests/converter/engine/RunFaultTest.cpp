@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A source that has fewer rows when it is read than when they were counted: what it has is
-// converted, and the run log says that rows are missing.
+// converted, and the run log and the event log say that rows are missing.
 TEST_F(RunFaultTest, SourceWithFewerRowsThanCountedIsNamed)
 {
     if (!prepare(Kind::PostgresDsn, Kind::Access, 30))
@@ -376,10 +376,12 @@ TEST_F(RunFaultTest, SourceWithFewerRowsThanCountedIsNamed)
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(r.errorCount, 0);
     EXPECT_TRUE(r.log.contains(QStringLiteral("Datensätze -> 30 / 30"))) << qPrintable(r.log);
-    EXPECT_TRUE(r.log.contains(QStringLiteral("Es wurden 20 Datensätze konvertiert.\r\n"
-                                              "Warnung: Die Quelle lieferte nur 20 der 30 Datensätze, die zu Beginn "
-                                              "gezählt wurden.")))
-        << qPrintable(r.log);
+    const QString named = QStringLiteral("Warnung: Die Quelle lieferte für „%1“ nur 20 der 30 Datensätze, die zu "
+                                         "Beginn gezählt wurden.")
+                              .arg(SourceTable);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Es wurden 20 Datensätze konvertiert.\r\n") + named)) << qPrintable(r.log);
+    // The event log, where the run's end sends the user, names it too.
+    EXPECT_EQ(r.events.filter(named).size(), 1) << qPrintable(r.events.join(u'\n'));
     EXPECT_EQ(rows(*m_project.DestDataBase(), TargetTable).size(), 20);
     // The last record converted is shown, though it is not the last one counted.
     EXPECT_TRUE(lastRecord.endsWith(QStringLiteral("Datensatz 20 / 30 wird bearbeitet ..."))) << qPrintable(lastRecord);
