@@ -1,9 +1,7 @@
-// libmdb's header brings glib, which must come before Qt's keywords.
-#include <mdbtools.h>
-
 #include "platform/ado/JetCalculatedColumns.h"
 
 #include <QFile>
+#include <mdbtools.h>
 
 namespace ado {
 
