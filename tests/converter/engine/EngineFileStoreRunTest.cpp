@@ -576,6 +576,14 @@ protected:
                && QString::number(c.expected.toDouble(), 'g', 15).toDouble() != c.expected.toDouble();
     }
 
+    // Paradox fields keep a time to the millisecond. Text files and workbooks get tables of
+    // text columns from the run, and a dBase table keeps a time stamp or time of day in a text
+    // field: a date there is the text VB makes of it, in whole seconds.
+    fidelity::TimesKept timesKept() const
+    {
+        return kind() == FileKind::Paradox ? fidelity::TimesKept::ToTheMillisecond : fidelity::TimesKept::ToTheSecond;
+    }
+
     // The values inserted by a conversion in the language and then updated, into a target
     // of the kind made anew.
     void convertEveryValue(int language)
@@ -653,9 +661,12 @@ protected:
                 target().Connection()->Execute(QStringLiteral("SELECT * FROM ") + target().QuoteName(targetTable())));
             return fidelity::readTable(*found);
         });
-        const QStringList wrong = fidelity::differences(table, [&](const fidelity::Case &c, const fidelity::Column &column) {
-            return beyondTheFormat(c, column) || beyondTheRun(c, column);
-        });
+        const QStringList wrong = fidelity::differences(
+            table,
+            [&](const fidelity::Case &c, const fidelity::Column &column) {
+                return beyondTheFormat(c, column) || beyondTheRun(c, column);
+            },
+            timesKept());
         EXPECT_EQ(wrong, QStringList()) << qPrintable(wrong.join(u'\n')) << "\n" << qPrintable(r.log);
         for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
             const fidelity::Case &c = fidelity::cases().at(i);
