@@ -210,6 +210,18 @@ bool columnWholeNumber(Handle stmt, int column, qint64 &value, bool &null)
     return true;
 }
 
+bool columnTimeStamp(Handle stmt, int column, TimeStamp &value, bool &null)
+{
+    SQL_TIMESTAMP_STRUCT stamp{};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(stmt, SQLUSMALLINT(column + 1), SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &indicator)))
+        return false;
+    null = indicator == SQL_NULL_DATA;
+    value = null ? TimeStamp{}
+                 : TimeStamp{stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second, stamp.fraction};
+    return true;
+}
+
 PiecesRead columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null)
 {
     const SQLSMALLINT type = kind == PieceKind::Bytes ? SQL_C_BINARY : kind == PieceKind::Text8 ? SQL_C_CHAR : SQL_C_WCHAR;

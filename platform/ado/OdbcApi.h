@@ -66,6 +66,17 @@ bool columnText(Handle stmt, int column, bool wide, QString &text, bool &null);
 // number (SQL_C_SBIGINT). False when the driver has none to give. null: the value is NULL.
 bool columnWholeNumber(Handle stmt, int column, qint64 &value, bool &null);
 
+// A time stamp of a column (0-based) of the statement's current row, read as the ODBC
+// structure (SQL_C_TYPE_TIMESTAMP) as QODBC reads it, but with the whole fraction of a second,
+// which the driver gives in nanoseconds. False when the driver has none to give. null: the
+// value is NULL.
+struct TimeStamp
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    quint32 nanoseconds = 0;
+};
+bool columnTimeStamp(Handle stmt, int column, TimeStamp &value, bool &null);
+
 // One value of a column (0-based) of the statement's current row, read in pieces as the kind
 // tells: SQL_C_BINARY bytes, SQL_C_CHAR or SQL_C_WCHAR text units (readPieces).
 PiecesRead columnData(Handle stmt, int column, PieceKind kind, QByteArray &data, bool &null);

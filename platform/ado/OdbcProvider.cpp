@@ -323,17 +323,19 @@ QVariant OdbcProvider::insertedId()
     return query.value(0);
 }
 
+values::DateBinding OdbcProvider::dateBinding() const
+{
+    const SqlDialect::Kind kind = dialect().kind();
+    return kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql ? values::DateBinding::FractionsAsText
+                                                                      : values::DateBinding::Native;
+}
+
 QVariant OdbcProvider::bindable(const QVariant &value) const
 {
     // QODBC hands a text over with its terminating zero counted in its length; the MariaDB
     // driver stores that zero as part of the text. As UTF-8 bytes the text arrives exactly.
     if (dialect().kind() == SqlDialect::MySql && value.metaType().id() == QMetaType::QString && !value.isNull())
         return QVariant(value.toString().toUtf8());
-    // ODBC's time of day has no fractions of a second: such a time goes as its text, which
-    // the server reads into a time that keeps them.
-    if (dialect().kind() == SqlDialect::MySql && value.metaType().id() == QMetaType::QTime && value.toTime().isValid()
-        && value.toTime().msec() != 0)
-        return QVariant(value.toTime().toString(u"HH:mm:ss.zzz").toUtf8());
     // PostgreSQL keeps no character 0 in a text, and psqlODBC would end the text there: the
     // character goes, the rest of the text stays (textLoss tells).
     if (value.metaType().id() == QMetaType::QString && !textLoss(value.toString()).isEmpty())

@@ -37,6 +37,10 @@ public:
     // The automatic number of the row the connection inserted last; invalid when unknown.
     QVariant insertedId();
     std::unique_ptr<WriteStatement> prepareWrite(const QString &statement) override;
+    // ODBC's time of day has no fractions of a second, and QDateTime none below the
+    // millisecond: the servers whose rows the layer binds itself (PostgreSQL, MariaDB) get a
+    // time with fractions as its text, which they read into their column keeping them.
+    values::DateBinding dateBinding() const override;
     // Whether a driver's error text tells of a broken constraint (for drivers that report it
     // under a general state).
     static bool looksLikeIntegrityViolation(const QString &text);

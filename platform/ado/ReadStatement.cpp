@@ -1,5 +1,6 @@
 #include "platform/ado/ReadStatement.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
@@ -14,6 +15,33 @@
 namespace ado {
 
 namespace {
+
+// Whether the text of a time of day has places of a second finer than a millisecond.
+bool finerThanMilliseconds(QStringView time)
+{
+    const qsizetype point = time.indexOf(u'.');
+    if (point < 0)
+        return false;
+    for (qsizetype i = point + 4; i < time.size() && time.at(i).isDigit(); ++i) {
+        if (time.at(i) != u'0')
+            return true;
+    }
+    return false;
+}
+
+// A time stamp as QODBC reads it, a QDateTime to the millisecond; one with fractions finer
+// than that, which QDateTime does not hold, as its ISO text, which values::fromSql reads.
+QVariant timeStampValue(const odbc::TimeStamp &stamp)
+{
+    const int usecs = int(stamp.nanoseconds / 1000);
+    if (usecs % 1000 == 0) {
+        // Without a time zone: the date and time stand as the store holds them.
+        return QVariant(QDateTime(QDate(stamp.year, stamp.month, stamp.day),
+                                  QTime(stamp.hour, stamp.minute, stamp.second, usecs / 1000), Qt::UTC));
+    }
+    return QVariant(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%06d", stamp.year, stamp.month, stamp.day,
+                                      stamp.hour, stamp.minute, stamp.second, usecs));
+}
 
 // What a value fetched ahead holds in memory, near enough to bound them.
 qsizetype byteSize(const QVariant &value)
@@ -164,6 +192,9 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
                 // QODBC reads a time of day into the ODBC structure, which has no place for
                 // the fractions of a second that the driver's text keeps.
                 m_columnReading.append(ColumnReading::TimeOfDay);
+            } else if (type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP) {
+                // QODBC cuts the fraction of a time stamp to the millisecond.
+                m_columnReading.append(ColumnReading::TimeStamp);
             } else {
                 m_columnReading.append(ColumnReading::ByQodbc);
             }
@@ -200,9 +231,15 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
                 bool unreadable = false;
                 const QVariant time = null ? QVariant(QMetaType::fromType<QTime>())
                                            : odbc::valueOfText(SQL_TYPE_TIME, text, unreadable);
-                // A text that is no time of day (one with a zone) stays as the driver wrote it.
-                m_ownValues.insert(next, unreadable ? QVariant(text) : time);
+                // A text that is no time of day (one with a zone) stays as the driver wrote it,
+                // and so does one finer than a millisecond, which QTime does not hold:
+                // values::fromSql reads it.
+                m_ownValues.insert(next, unreadable || finerThanMilliseconds(text) ? QVariant(text) : time);
             }
+            break;
+        case ColumnReading::TimeStamp:
+            if (odbc::TimeStamp stamp; odbc::columnTimeStamp(statement, next, stamp, null))
+                m_ownValues.insert(next, null ? QVariant(QMetaType::fromType<QDateTime>()) : timeStampValue(stamp));
             break;
         }
     }

@@ -79,8 +79,8 @@ private:
     QVariant queryValue(int column) const;
     // A value of a store whose texts the layer reads itself (Provider::textReading): every
     // column up to the one asked for is read in the order of the columns, the texts and the
-    // signed TINYINTs and the times of day from the ODBC driver before QODBC reads them, the
-    // others by QODBC.
+    // signed TINYINTs, the times of day and the time stamps from the ODBC driver before QODBC
+    // reads them, the others by QODBC.
     QVariant valueReadByLayer(int column) const;
     void forgetRow() const;
 
@@ -98,7 +98,7 @@ private:
     Provider::TextReading m_textReading;
     // For a store whose texts the layer reads: how each column is read (known once the
     // statement ran), and of the current row the values read so and the last column reached.
-    enum class ColumnReading : quint8 { ByQodbc, Text, SignedWholeNumber, TimeOfDay };
+    enum class ColumnReading : quint8 { ByQodbc, Text, SignedWholeNumber, TimeOfDay, TimeStamp };
     mutable QList<ColumnReading> m_columnReading;
     mutable QHash<int, QVariant> m_ownValues;
     mutable int m_reached = -1;

@@ -78,12 +78,17 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
     }
     default: {
         QString text;
+        // A time keeps its milliseconds, and one of whole seconds is written without places,
+        // as the run writes times.
+        const auto time = [](const QTime &t) {
+            return t.toString(t.msec() != 0 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+        };
         if (value.typeId() == QMetaType::QDate)
             text = value.toDate().toString(Qt::ISODate);
         else if (value.typeId() == QMetaType::QDateTime)
-            text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            text = value.toDateTime().date().toString(Qt::ISODate) + u' ' + time(value.toDateTime().time());
         else if (value.typeId() == QMetaType::QTime)
-            text = value.toTime().toString(QStringLiteral("HH:mm:ss"));
+            text = time(value.toTime());
         else
             text = value.toString();
         // As UTF-8: SQLite takes a U+FEFF at the start of a UTF-16 text for its byte-order mark.

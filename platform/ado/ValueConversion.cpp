@@ -9,29 +9,31 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FieldInfo.h"
 #include "platform/vb/Conversions.h"
-#include "platform/vb/OleDateMsecs.h"
+#include "platform/vb/OleDateFractions.h"
 #include "platform/vb/UnicodeText.h"
 
 namespace ado::values {
 
 namespace {
 
+constexpr qint64 UsecsPerDay = 86400000000;
+constexpr qint64 UsecsPerSecond = 1000000;
 constexpr int MsecsPerDay = 86400000;
 
 // Stored dates are wall-clock values: they pass between OLE dates and the drivers as date
 // and time of day, never as an instant of the local time zone, in which a time of the
 // spring-forward gap does not exist and would be lost or moved.
-vb::Variant fromWallClock(const QDate &date, int msecOfDay)
+vb::Variant fromWallClock(const QDate &date, qint64 usecOfDay)
 {
     double ole = 0;
-    if (vb::joinOleDateMsecs(date, msecOfDay, ole))
+    if (vb::joinOleDateUsecs(date, usecOfDay, ole))
         return vb::Variant::fromDate(ole);
     return vb::Variant::null();
 }
 
-vb::Variant timeOfDay(int msecOfDay)
+vb::Variant timeOfDay(qint64 usecOfDay)
 {
-    return vb::Variant::fromDate(double(msecOfDay) / MsecsPerDay);
+    return vb::Variant::fromDate(double(usecOfDay) / double(UsecsPerDay));
 }
 
 // The number written with count digits (fewer when a separator follows early) at pos,
@@ -55,9 +57,9 @@ bool skip(QStringView text, qsizetype &pos, char16_t separator)
     return true;
 }
 
-// "HH:mm", "HH:mm:ss" or "HH:mm:ss.fff" as milliseconds of the day, -1 when the text is
-// no time. Fractions finer than milliseconds (SQLite, PostgreSQL) are cut.
-int msecsFromText(QStringView text)
+// "HH:mm" or "HH:mm:ss", with or without places of a second, as microseconds of the day, -1
+// when the text is no time. Places beyond the microsecond (SQL Server keeps seven) are cut.
+qint64 usecsFromText(QStringView text)
 {
     qsizetype pos = 0;
     const int hour = number(text, pos, 2);
@@ -66,24 +68,25 @@ int msecsFromText(QStringView text)
     const int minute = number(text, pos, 2);
     if (minute < 0)
         return -1;
-    int second = 0, msec = 0;
+    int second = 0, usec = 0;
     if (skip(text, pos, u':')) {
         second = number(text, pos, 2);
         if (second < 0)
             return -1;
         if (skip(text, pos, u'.')) {
             const qsizetype start = pos;
-            const int fraction = number(text, pos, 3);
-            if (fraction < 0)
+            usec = number(text, pos, 6);
+            if (usec < 0)
                 return -1;
-            msec = fraction * (pos - start == 1 ? 100 : pos - start == 2 ? 10 : 1);
+            for (qsizetype places = pos - start; places < 6; ++places)
+                usec *= 10;
             while (pos < text.size() && text.at(pos) >= u'0' && text.at(pos) <= u'9')
                 ++pos;
         }
     }
     if (pos != text.size() || hour > 23 || minute > 59 || second > 59)
         return -1;
-    return ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+    return qint64((hour * 60 + minute) * 60 + second) * UsecsPerSecond + usec;
 }
 
 // "yyyy-MM-dd"; an invalid date when the text is none.
@@ -110,11 +113,11 @@ vb::Variant dateFromText(const QString &text)
         ++split;
     const QDate date = dateOfText(t.left(split));
     if (date.isValid()) {
-        const int msecs = split < t.size() ? msecsFromText(t.mid(split + 1).trimmed()) : 0;
-        if (msecs >= 0)
-            return fromWallClock(date, msecs);
-    } else if (const int msecs = msecsFromText(t); msecs >= 0) {
-        return timeOfDay(msecs);
+        const qint64 usecs = split < t.size() ? usecsFromText(t.mid(split + 1).trimmed()) : 0;
+        if (usecs >= 0)
+            return fromWallClock(date, usecs);
+    } else if (const qint64 usecs = usecsFromText(t); usecs >= 0) {
+        return timeOfDay(usecs);
     }
     // Text that is no date stays as it is, so nothing is lost.
     return vb::Variant(text);
@@ -127,7 +130,7 @@ vb::Variant dateFrom(const QVariant &value)
         // A driver builds a local QDateTime, invalid in the gap, but with date and time as read.
         const QDateTime dt = value.toDateTime();
         if (dt.date().isValid())
-            return fromWallClock(dt.date(), dt.time().msecsSinceStartOfDay());
+            return fromWallClock(dt.date(), qint64(dt.time().msecsSinceStartOfDay()) * 1000);
         break;
     }
     case QMetaType::QDate:
@@ -135,7 +138,7 @@ vb::Variant dateFrom(const QVariant &value)
             return fromWallClock(value.toDate(), 0);
         break;
     case QMetaType::QTime:
-        return timeOfDay(value.toTime().msecsSinceStartOfDay());
+        return timeOfDay(qint64(value.toTime().msecsSinceStartOfDay()) * 1000);
     case QMetaType::QString:
         return dateFromText(value.toString());
     default:
@@ -151,11 +154,13 @@ char16_t *putDigits(char16_t *out, int value, int width)
     return out + width;
 }
 
-// "yyyy-MM-dd HH:mm:ss", its date part or its time part, in whole seconds as the stores' own
-// date functions write them. Built in one buffer: it runs for every date a run writes.
-QString isoText(const QDate &date, int msecOfDay, bool withDate, bool withTime)
+// "yyyy-MM-dd HH:mm:ss", its date part or its time part, as the stores' own date functions
+// write them: a time with fractions of a second has three places of a second, or six where
+// they are finer than a millisecond; a time of whole seconds has none. Built in one buffer:
+// it runs for every date a run writes.
+QString isoText(const QDate &date, qint64 usecOfDay, bool withDate, bool withTime)
 {
-    char16_t text[19];
+    char16_t text[26];
     char16_t *out = text;
     if (withDate) {
         int year = 0, month = 0, day = 0;
@@ -169,12 +174,16 @@ QString isoText(const QDate &date, int msecOfDay, bool withDate, bool withTime)
             *out++ = u' ';
     }
     if (withTime) {
-        const int seconds = msecOfDay / 1000;
+        const int seconds = int(usecOfDay / UsecsPerSecond);
         out = putDigits(out, seconds / 3600, 2);
         *out++ = u':';
         out = putDigits(out, seconds / 60 % 60, 2);
         *out++ = u':';
         out = putDigits(out, seconds % 60, 2);
+        if (const int usecs = int(usecOfDay % UsecsPerSecond); usecs != 0) {
+            *out++ = u'.';
+            out = usecs % 1000 == 0 ? putDigits(out, usecs / 1000, 3) : putDigits(out, usecs, 6);
+        }
     }
     return QString(reinterpret_cast<const QChar *>(text), out - text);
 }
@@ -588,18 +597,25 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         return QVariant(double(value.currencyScaled()) / 10000.0);
     case vb::vbDate: {
         QDate date;
-        int msecs = 0;
-        vb::splitOleDateMsecs(value.dateValue(), date, msecs);
-        if (adoType == adDBTime) {
-            if (dates == DateBinding::Native)
-                return QVariant(QTime::fromMSecsSinceStartOfDay(msecs));
-            return QVariant(isoText(date, msecs, false, true));
-        }
+        qint64 usecs = 0;
+        vb::splitOleDateUsecs(value.dateValue(), date, usecs);
         if (adoType == adDBDate)
-            return dates == DateBinding::Native ? QVariant(date) : QVariant(isoText(date, 0, true, false));
-        if (dates == DateBinding::Native)
-            return QVariant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs), Qt::UTC));
-        return QVariant(isoText(date, msecs, true, msecs != 0 || adoType != adDate));
+            return dates == DateBinding::IsoText ? QVariant(isoText(date, 0, true, false)) : QVariant(date);
+        const bool text = dates == DateBinding::IsoText
+                          || (dates == DateBinding::FractionsAsText && usecs % UsecsPerSecond != 0);
+        if (text) {
+            return QVariant(adoType == adDBTime ? isoText(date, usecs, false, true)
+                                                : isoText(date, usecs, true, usecs != 0 || adoType != adDate));
+        }
+        // QTime and QDateTime hold the nearest millisecond, which may be the next day's first.
+        int msecs = int((usecs + 500) / 1000);
+        if (msecs == MsecsPerDay) {
+            msecs = 0;
+            date = date.addDays(1);
+        }
+        if (adoType == adDBTime)
+            return QVariant(QTime::fromMSecsSinceStartOfDay(msecs));
+        return QVariant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs), Qt::UTC));
     }
     case vb::vbArray:
         return QVariant(bytesOf(value));

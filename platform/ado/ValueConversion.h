@@ -38,8 +38,11 @@ DRC_ADO_EXPORT bool lostBySingle(const vb::Variant &value);
 // fit raises error -2147217887 naming the field.
 DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
 
-// How dates are handed to a driver.
-enum class DateBinding { Native, IsoText };
+// How dates are handed to a driver: as QDate, QTime and QDateTime, which hold milliseconds
+// (QTime reaches an ODBC driver without them); as the ISO texts of the store's own date
+// functions, to the microsecond; or natively where the time is of whole seconds and as that
+// text where it has fractions, for servers that read such a text into their column.
+enum class DateBinding { Native, IsoText, FractionsAsText };
 
 // A coerced value as a bound statement parameter.
 DRC_ADO_EXPORT QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates);

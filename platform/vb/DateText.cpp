@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "platform/vb/Conversions.h"
-#include "platform/vb/OleDateMsecs.h"
+#include "platform/vb/OleDateFractions.h"
 #include "platform/vb/RegionalSettings.h"
 
 namespace vb {
@@ -18,14 +18,19 @@ namespace {
 constexpr qint64 JulianDayOfDayZero = 2415019;   // 30 Dec 1899
 constexpr double MinOleDate = -657434.0;         // 1 Jan 100
 constexpr double MaxOleDate = 2958465.99999999;  // 31 Dec 9999, last instant
-constexpr qint64 MsecsPerDay = 86400000;
+constexpr qint64 UsecsPerDay = 86400000000;
+// Within this many days of day 0 a Double of days has steps finer than a microsecond (2^-37
+// days, 0.63 microseconds), so that the nearest microsecond is the one a time was joined with.
+constexpr double MicrosecondDays = 65536.0;
 
 struct DateParts
 {
     qint64 day = 0;      // days since 30 Dec 1899
-    qint64 msecs = 0;    // time of day
+    qint64 usecs = 0;    // time of day
 };
 
+// The date and time of day, the time rounded to a whole number of units of that many
+// microseconds.
 DateParts partsOf(double oleDate, qint64 unit)
 {
     // The whole days count toward zero; the fraction is the time of day forward from
@@ -33,19 +38,19 @@ DateParts partsOf(double oleDate, qint64 unit)
     DateParts parts;
     parts.day = qint64(std::trunc(oleDate));
     const double fraction = std::fabs(oleDate - double(parts.day));
-    const qint64 perDay = MsecsPerDay / unit;
+    const qint64 perDay = UsecsPerDay / unit;
     qint64 units = qint64(std::llround(fraction * double(perDay)));
     if (units >= perDay) {
         units -= perDay;
         parts.day += 1;
     }
-    parts.msecs = units * unit;
+    parts.usecs = units * unit;
     return parts;
 }
 
-double oleDateOf(qint64 day, qint64 msecs)
+double oleDateOf(qint64 day, qint64 usecs)
 {
-    const double fraction = double(msecs) / double(MsecsPerDay);
+    const double fraction = double(usecs) / double(UsecsPerDay);
     return day >= 0 ? double(day) + fraction : double(day) - fraction;
 }
 
@@ -215,9 +220,9 @@ QDateTime dateTimeFromOleDate(double oleDate)
 {
     if (!isValidOleDate(oleDate))
         return QDateTime();
-    const DateParts parts = partsOf(oleDate, 1);
+    const DateParts parts = partsOf(oleDate, 1000);
     return QDateTime(QDate::fromJulianDay(parts.day + JulianDayOfDayZero),
-                     QTime::fromMSecsSinceStartOfDay(int(parts.msecs)));
+                     QTime::fromMSecsSinceStartOfDay(int(parts.usecs / 1000)));
 }
 
 bool oleDateFromDateTime(const QDateTime &dateTime, double &oleDate)
@@ -225,7 +230,7 @@ bool oleDateFromDateTime(const QDateTime &dateTime, double &oleDate)
     if (!dateTime.isValid())
         return false;
     const qint64 day = dateTime.date().toJulianDay() - JulianDayOfDayZero;
-    const double value = oleDateOf(day, dateTime.time().msecsSinceStartOfDay());
+    const double value = oleDateOf(day, qint64(dateTime.time().msecsSinceStartOfDay()) * 1000);
     if (!isValidOleDate(value))
         return false;
     oleDate = value;
@@ -238,8 +243,8 @@ QString formatDate(double oleDate)
         return formatDouble(oleDate);
     const RegionalSettings &settings = RegionalSettings::current();
     // VB shows whole seconds.
-    const DateParts parts = partsOf(oleDate, 1000);
-    const int seconds = int(parts.msecs / 1000);
+    const DateParts parts = partsOf(oleDate, 1000000);
+    const int seconds = int(parts.usecs / 1000000);
     const bool hasDate = parts.day != 0;
     const bool hasTime = seconds != 0;
     if (!hasDate)
@@ -257,28 +262,28 @@ QString shortDateText(const QDate &date)
 
 void splitOleDate(double oleDate, QDate &date, int &secondOfDay)
 {
-    const DateParts parts = partsOf(oleDate, 1000);
+    const DateParts parts = partsOf(oleDate, 1000000);
     date = QDate::fromJulianDay(parts.day + JulianDayOfDayZero);
-    secondOfDay = int(parts.msecs / 1000);
+    secondOfDay = int(parts.usecs / 1000000);
 }
 
 double joinOleDate(const QDate &date, int secondOfDay)
 {
-    return oleDateOf(date.toJulianDay() - JulianDayOfDayZero, qint64(secondOfDay) * 1000);
+    return oleDateOf(date.toJulianDay() - JulianDayOfDayZero, qint64(secondOfDay) * 1000000);
 }
 
-void splitOleDateMsecs(double oleDate, QDate &date, int &msecOfDay)
+void splitOleDateUsecs(double oleDate, QDate &date, qint64 &usecOfDay)
 {
-    const DateParts parts = partsOf(oleDate, 1);
+    const DateParts parts = partsOf(oleDate, std::fabs(oleDate) < MicrosecondDays ? 1 : 1000);
     date = QDate::fromJulianDay(parts.day + JulianDayOfDayZero);
-    msecOfDay = int(parts.msecs);
+    usecOfDay = parts.usecs;
 }
 
-bool joinOleDateMsecs(const QDate &date, int msecOfDay, double &oleDate)
+bool joinOleDateUsecs(const QDate &date, qint64 usecOfDay, double &oleDate)
 {
     if (!date.isValid())
         return false;
-    const double value = oleDateOf(date.toJulianDay() - JulianDayOfDayZero, msecOfDay);
+    const double value = oleDateOf(date.toJulianDay() - JulianDayOfDayZero, usecOfDay);
     if (!isValidOleDate(value))
         return false;
     oleDate = value;
@@ -389,7 +394,7 @@ bool parseDate(QStringView text, double &oleDate)
     if (!hasDate && !hasTime)
         return false;
     const qint64 day = hasDate ? date.toJulianDay() - JulianDayOfDayZero : 0;
-    oleDate = oleDateOf(day, qint64(seconds) * 1000);
+    oleDate = oleDateOf(day, qint64(seconds) * 1000000);
     return true;
 }
 

@@ -576,6 +576,14 @@ protected:
                && QString::number(c.expected.toDouble(), 'g', 15).toDouble() != c.expected.toDouble();
     }
 
+    // Paradox fields keep a time to the millisecond. Text files and workbooks get tables of
+    // text columns from the run, and a dBase table keeps a time stamp or time of day in a text
+    // field: a date there is the text VB makes of it, in whole seconds.
+    fidelity::TimesKept timesKept() const
+    {
+        return kind() == FileKind::Paradox ? fidelity::TimesKept::ToTheMillisecond : fidelity::TimesKept::ToTheSecond;
+    }
+
     // The values inserted by a conversion in the language and then updated, into a target
     // of the kind made anew.
     void convertEveryValue(int language)
@@ -653,9 +661,12 @@ protected:
                 target().Connection()->Execute(QStringLiteral("SELECT * FROM ") + target().QuoteName(targetTable())));
             return fidelity::readTable(*found);
         });
-        const QStringList wrong = fidelity::differences(table, [&](const fidelity::Case &c, const fidelity::Column &column) {
-            return beyondTheFormat(c, column) || beyondTheRun(c, column);
-        });
+        const QStringList wrong = fidelity::differences(
+            table,
+            [&](const fidelity::Case &c, const fidelity::Column &column) {
+                return beyondTheFormat(c, column) || beyondTheRun(c, column);
+            },
+            timesKept());
         EXPECT_EQ(wrong, QStringList()) << qPrintable(wrong.join(u'\n')) << "\n" << qPrintable(r.log);
         for (qsizetype i = 0; i < fidelity::cases().size(); ++i) {
             const fidelity::Case &c = fidelity::cases().at(i);
@@ -687,6 +698,51 @@ TEST_P(FileStoreFidelityTest, ValuesArriveAsTheyLeft)
         convertEveryValue(language);
     }
 }
+
+// A Paradox table, whose fields hold time stamps and times of day to the millisecond, keeps
+// them so, the nearest in the rows that a run adds and as they were in those it leaves, though
+// the store writes the whole file anew.
+class FileStoreTimeTest : public FileStoreRunTest
+{
+};
+
+TEST_P(FileStoreTimeTest, TimesKeepTheirMilliseconds)
+{
+    sqliteProject({QStringLiteral("CREATE TABLE Zeiten (nr INTEGER PRIMARY KEY, zeit DATETIME, uhr TIME)"),
+                   QStringLiteral("INSERT INTO Zeiten VALUES (2, '2024-05-06 10:11:12.345678', '10:11:12.5')"),
+                   QStringLiteral("INSERT INTO Zeiten VALUES (3, '2024-05-06 10:11:12', '10:11:12')")});
+    target().Clear();
+    target().setDatabaseDirection(dbdTarget);
+    configureFileStore(target());
+    {
+        ado::Connection connection;
+        connection.setMode(ado::adModeReadWrite);
+        connection.Open(target().ConnectionString());
+        delete connection.Execute(QStringLiteral("CREATE TABLE Zeiten (nr INTEGER, zeit TIMESTAMP, uhr TIME)"));
+        delete connection.Execute(QStringLiteral("INSERT INTO Zeiten VALUES (1, '2024-05-06 07:08:09.123', '07:08:09.456')"));
+        connection.Close();
+    }
+    makeJobs();
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QStringList found = whileOpen(target(), [&] {
+        QStringList rows;
+        std::unique_ptr<ado::Recordset> read(
+            target().Connection()->Execute(QStringLiteral("SELECT nr, zeit, uhr FROM Zeiten ORDER BY nr")));
+        for (; !read->isEof(); read->MoveNext()) {
+            rows << vb::CStr(read->value(0)) + u'|' + fidelity::canonical(read->value(1), fidelity::ValueClass::DateTime)
+                        + u'|' + fidelity::canonical(read->value(2), fidelity::ValueClass::Time);
+        }
+        return rows;
+    });
+    EXPECT_EQ(found, (QStringList{"1|2024-05-06 07:08:09.123|07:08:09.456", "2|2024-05-06 10:11:12.346|10:11:12.500",
+                                  "3|2024-05-06 10:11:12|10:11:12"}))
+        << qPrintable(r.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreTimeTest, ::testing::Values(FileKind::Paradox),
+                         [](const auto &info) { return std::string(fileKindName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreFidelityTest,
                          ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase),

@@ -648,68 +648,124 @@ INSTANTIATE_TEST_SUITE_P(Pages, MariaDbTruthTest,
                                            TruthCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, sclJavaScript}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Times of day with fractions of a second keep them in a table that a run creates on
-// MariaDB, as time stamps do; a MariaDB source's DATETIME(3), DATETIME(6) and TIME(6) give
-// theirs on either page.
+// Time stamps and times of day keep their fractions of a second on every target, in a table
+// that the run makes and in the user's own: a MariaDB source's DATETIME(3), DATETIME(6) and
+// TIME(6) on either page, a PostgreSQL source's and a SQLite source's texts. Each target keeps
+// them to the microsecond but Firebird, which Qt's driver gives milliseconds. A time of whole
+// seconds is stored as ever: SQLite holds the text without places, and one to the millisecond
+// with three.
 struct FractionCase
 {
     const char *name;
     Kind source;
     Kind target;
+    bool usersTable;   // the target table is there, of the target's own types; else the run makes it
 
     friend void PrintTo(const FractionCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class MariaDbFractionTest : public StorePairTest, public ::testing::WithParamInterface<FractionCase>
+class FractionTest : public StorePairTest, public ::testing::WithParamInterface<FractionCase>
 {
 protected:
     static inline const QString SourceTable = QStringLiteral("Engine_Bruchteile");
     static inline const QString TargetTable = QStringLiteral("Engine_Bruchteile_Ziel");
+
+    // The columns zeit, zeit6 and uhr as the store declares them.
+    static QString timeColumns(Kind kind)
+    {
+        if (livetest::isMariaDb(kind))
+            return QStringLiteral("DATETIME(3), %1 DATETIME(6), %2 TIME(6)");
+        switch (kind) {
+        case Kind::PostgresDsn: return QStringLiteral("TIMESTAMP(3), %1 TIMESTAMP(6), %2 TIME(6)");
+        case Kind::Interbase: return QStringLiteral("TIMESTAMP, %1 TIMESTAMP, %2 TIME");
+        default: return QStringLiteral("DATETIME, %1 DATETIME, %2 TIME");
+        }
+    }
+
+    static QString createTable(CDatabase &store, Kind kind, const QString &table)
+    {
+        const auto q = [&](const char *name) { return quoted(store, QLatin1String(name)); };
+        return QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 %4)")
+            .arg(quoted(store, table), q("nr"), q("zeit"), timeColumns(kind).arg(q("zeit6"), q("uhr")));
+    }
 };
 
-TEST_P(MariaDbFractionTest, FractionsOfASecondArrive)
+TEST_P(FractionTest, FractionsOfASecondArrive)
 {
     const FractionCase &c = GetParam();
     if (const QString reason = configurePair(c.source, c.target, SourceTable, TargetTable); !reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
-    const bool mariaDbSource = livetest::isMariaDb(c.source);
-    execAll(source,
-            {mariaDbSource ? QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME(3), "
-                                            "zeit6 DATETIME(6), uhr TIME(6))")
-                                 .arg(SourceTable)
-                           : QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME, "
-                                            "zeit6 DATETIME, uhr TIME)")
-                                 .arg(SourceTable),
-             QStringLiteral("INSERT INTO %1 VALUES (1, '2024-05-06 07:08:09.123', '2024-05-06 07:08:09.987', "
-                            "'07:08:09.456')")
-                 .arg(SourceTable),
-             QStringLiteral("INSERT INTO %1 VALUES (2, '2024-05-06 07:08:09', '2024-05-06 07:08:09', '07:08:09')")
-                 .arg(SourceTable)});
+    struct Row
+    {
+        const char *zeit, *zeit6, *uhr;
+    };
+    const Row rows[] = {
+        {"2024-05-06 07:08:09.123", "1996-12-06 02:11:59.123457", "10:00:00.123456"},
+        {"2024-05-06 07:08:09", "2024-05-06 07:08:09", "07:08:09"},
+        {"2024-05-06 07:08:09.5", "1996-12-06 02:11:59.5", "07:08:09.456"},
+    };
+    QStringList statements{createTable(source, c.source, SourceTable)};
+    for (int i = 0; i < 3; ++i) {
+        statements << QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', '%4', '%5')")
+                          .arg(quoted(source, SourceTable))
+                          .arg(i + 1)
+                          .arg(QLatin1String(rows[i].zeit), QLatin1String(rows[i].zeit6), QLatin1String(rows[i].uhr));
+    }
+    execAll(source, statements);
+    if (c.usersTable)
+        execAll(target, {createTable(target, c.target, TargetTable)});
     makeJobs(SourceTable);
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
     job()->JobDest()->setItemObjectName(TargetTable);
-    job()->JobDest()->CreateTable = true;
+    job()->JobDest()->CreateTable = !c.usersTable;
 
     const RunOutcome r = run();
     EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
-    const QString targetTable = quoted(target, TargetTable);
-    const QStringList found = firstValues(
-        target, QStringLiteral("SELECT nr FROM %1 WHERE (nr = 1 AND zeit = '2024-05-06 07:08:09.123' AND "
-                               "zeit6 = '2024-05-06 07:08:09.987' AND uhr = '07:08:09.456') OR (nr = 2 AND "
-                               "zeit = '2024-05-06 07:08:09' AND zeit6 = '2024-05-06 07:08:09' AND uhr = '07:08:09') "
-                               "ORDER BY nr")
-                    .arg(targetTable));
-    EXPECT_EQ(found, (QStringList{"1", "2"})) << qPrintable(r.log);
+    EXPECT_FALSE(r.log.contains(QStringLiteral("Warnung"))) << qPrintable(r.log);
+    // Each row found by the store itself with its values as the target keeps them: SQLite
+    // compares its texts as they are.
+    const auto kept = [&](const char *time) {
+        const QString text = QString::fromLatin1(time);
+        const qsizetype point = text.indexOf(u'.');
+        if (point < 0)
+            return text;
+        QString places = text.mid(point + 1);
+        if (c.target == Kind::Interbase)
+            places.truncate(3);   // the nearest millisecond of the rows' times
+        else if (c.target == Kind::Access)
+            places = places.leftJustified(places.size() > 3 ? 6 : 3, u'0');
+        return text.left(point + 1) + places;
+    };
+    const auto q = [&](const char *name) { return quoted(target, QLatin1String(name)); };
+    QStringList conditions;
+    for (int i = 0; i < 3; ++i) {
+        conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8')")
+                          .arg(q("nr"))
+                          .arg(i + 1)
+                          .arg(q("zeit"), kept(rows[i].zeit), q("zeit6"), kept(rows[i].zeit6), q("uhr"), kept(rows[i].uhr));
+    }
+    const QStringList found = firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                                      .arg(q("nr"), quoted(target, TargetTable),
+                                                           conditions.join(QStringLiteral(" OR "))));
+    EXPECT_EQ(found, (QStringList{"1", "2", "3"})) << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stores, MariaDbFractionTest,
-    ::testing::Values(FractionCase{"SqliteToMySql", Kind::Access, Kind::MySql},
-                      FractionCase{"SqliteToMariaDbDsn", Kind::Access, Kind::MariaDbDsn},
-                      FractionCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn},
-                      FractionCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql}),
+    Stores, FractionTest,
+    ::testing::Values(FractionCase{"MySqlToSqlite", Kind::MySql, Kind::Access, false},
+                      FractionCase{"MariaDbDsnToSqlitesOwn", Kind::MariaDbDsn, Kind::Access, true},
+                      FractionCase{"PostgresDsnToSqlite", Kind::PostgresDsn, Kind::Access, false},
+                      FractionCase{"MySqlToPostgresDsn", Kind::MySql, Kind::PostgresDsn, false},
+                      FractionCase{"MariaDbDsnToPostgresDsnsOwn", Kind::MariaDbDsn, Kind::PostgresDsn, true},
+                      FractionCase{"SqliteToMySql", Kind::Access, Kind::MySql, false},
+                      FractionCase{"PostgresDsnToMySqlsOwn", Kind::PostgresDsn, Kind::MySql, true},
+                      FractionCase{"SqliteToMariaDbDsnsOwn", Kind::Access, Kind::MariaDbDsn, true},
+                      FractionCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
+                      FractionCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, false},
+                      FractionCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
+                      FractionCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A value larger than the MariaDB server takes in one statement fails its own record with a

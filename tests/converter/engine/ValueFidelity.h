@@ -16,6 +16,7 @@
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/OleDateFractions.h"
 #include "platform/vb/RegionalSettings.h"
 #include "platform/vb/Variant.h"
 
@@ -170,6 +171,10 @@ inline const QList<Case> &cases()
             dated("a time stamp after 2038", "zeitpunkt", "2045-06-15 23:59:59"),
             dated("a time stamp on a leap day after 2038", "zeitpunkt", "2040-02-29 23:59:59"),
             dated("a time of day with seconds", "uhrzeit", "13:45:07"),
+            dated("a time stamp to the millisecond", "zeitpunkt", "2024-05-06 07:08:09.123"),
+            dated("a time stamp to the microsecond", "zeitpunkt", "1996-12-06 02:11:59.123457"),
+            dated("a time of day to the millisecond", "uhrzeit", "07:08:09.456"),
+            dated("a time of day to the microsecond", "uhrzeit", "10:00:00.123456"),
             {"true", "wahr", QStringLiteral("1"), QStringLiteral("wahr")},
             {"false", "wahr", QStringLiteral("0"), QStringLiteral("falsch")},
             scripted("the empty text from a script's literal", "kurztext", sqliteText(QStringLiteral("Quelle")),
@@ -299,7 +304,8 @@ inline QString plainNumber(QString text)
 
 // A value read back, in the canonical form of its column's class: NULL; a text between
 // brackets exactly as it is; a number in plain decimal; a date as yyyy-MM-dd with the time
-// of day when it has one, a time as hh:mm:ss; a truth value as wahr or falsch; bytes in hex.
+// of day when it has one, a time as hh:mm:ss, with three places of a second or six where it
+// has fractions (finer than a millisecond); a truth value as wahr or falsch; bytes in hex.
 // A value that its class cannot take says so instead of failing the test.
 inline QString canonical(const vb::Variant &value, ValueClass valueClass)
 {
@@ -309,13 +315,16 @@ inline QString canonical(const vb::Variant &value, ValueClass valueClass)
         if (value.type() != vb::vbDate && !vb::isDate(value))
             return QStringLiteral("kein Datum: ") + vb::CStr(value);
         QDate date;
-        int seconds = 0;
-        vb::splitOleDate(vb::CDate(value).value, date, seconds);
-        const QString time = QTime::fromMSecsSinceStartOfDay(seconds * 1000).toString(QStringLiteral("hh:mm:ss"));
+        qint64 usecs = 0;
+        vb::splitOleDateUsecs(vb::CDate(value).value, date, usecs);
+        QString time = QTime::fromMSecsSinceStartOfDay(int(usecs / 1000000) * 1000).toString(QStringLiteral("hh:mm:ss"));
+        if (const int fraction = int(usecs % 1000000); fraction != 0)
+            time += fraction % 1000 == 0 ? QStringLiteral(".%1").arg(fraction / 1000, 3, 10, QLatin1Char('0'))
+                                         : QStringLiteral(".%1").arg(fraction, 6, 10, QLatin1Char('0'));
         if (!withDate)
             return time;
         const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
-        return withTime || seconds != 0 ? day + u' ' + time : day;
+        return withTime || usecs != 0 ? day + u' ' + time : day;
     };
     try {
         switch (valueClass) {
@@ -387,10 +396,27 @@ inline const Column &columnNamed(const char *name)
     return none;
 }
 
-// What the column of the case's row must read back as.
-inline QString expected(const Case &c, const Column &column)
+// Where a time of the table of cases arrives to the millisecond or the second only.
+enum class TimesKept { AsTheyAre, ToTheMillisecond, ToTheSecond };
+
+// A time in the canonical form as a store or a conversion keeps it that holds times to the
+// millisecond or the second: the places of a second beyond those cut, which for the cases of
+// the table is the nearest millisecond.
+inline QString timeAsKept(const QString &time, TimesKept times)
 {
-    return c.column && qstrcmp(c.column, column.name) == 0 ? c.expected : NullText;
+    const qsizetype point = time.lastIndexOf(u'.');
+    if (point < 0 || times == TimesKept::AsTheyAre)
+        return time;
+    return times == TimesKept::ToTheSecond ? time.left(point) : time.left(point + 4);
+}
+
+// What the column of the case's row must read back as.
+inline QString expected(const Case &c, const Column &column, TimesKept times = TimesKept::AsTheyAre)
+{
+    if (!c.column || qstrcmp(c.column, column.name) != 0)
+        return NullText;
+    const bool time = column.valueClass == ValueClass::DateTime || column.valueClass == ValueClass::Time;
+    return time ? timeAsKept(c.expected, times) : c.expected;
 }
 
 // A target table read back: per key "nr", the canonical form of every column of the source
@@ -420,8 +446,8 @@ inline Table readTable(ado::Recordset &rows)
 using Exempt = std::function<bool(const Case &, const Column &)>;
 
 // What differs from the table of cases, one line per value, rows that are missing and rows
-// that no case has.
-inline QStringList differences(const Table &table, const Exempt &exempt = {})
+// that no case has; times as the store and the conversion keep them.
+inline QStringList differences(const Table &table, const Exempt &exempt = {}, TimesKept times = TimesKept::AsTheyAre)
 {
     const auto shown = [](const QString &text) {
         return text.size() > 60 ? QStringLiteral("%1 Zeichen: %2...").arg(text.size()).arg(text.left(40)) : text;
@@ -447,7 +473,7 @@ inline QStringList differences(const Table &table, const Exempt &exempt = {})
                 continue;
             const QString name = QString::fromLatin1(column.name);
             const QString got = table.value(nr).value(name, QStringLiteral("<keine Spalte>"));
-            const QString want = expected(c, column);
+            const QString want = expected(c, column, times);
             if (got != want)
                 wrong << QStringLiteral("%1 (%2) %3: „%4“ statt „%5“").arg(nr).arg(QLatin1String(c.label), name, shown(got), shown(want));
         }

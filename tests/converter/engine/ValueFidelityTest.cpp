@@ -43,6 +43,14 @@ protected:
                && qstrcmp(c.column, column.name) == 0 && c.expected.startsWith(QStringLiteral("[\uFEFF"));
     }
 
+    // Qt's Firebird driver binds times to the millisecond, and a JScript conversion carries a
+    // time as a JavaScript Date, which has milliseconds.
+    fidelity::TimesKept timesKept() const
+    {
+        return kind() == Kind::Interbase || language() != sclVBScript ? fidelity::TimesKept::ToTheMillisecond
+                                                                      : fidelity::TimesKept::AsTheyAre;
+    }
+
     // What the target holds, case by case: every column of the row of each case in its
     // canonical form, the case's own column as expected and the others Null. A value that
     // is not read back as it is must still be what the store holds.
@@ -90,7 +98,8 @@ protected:
             return fidelity::readTable(*found);
         });
         QStringList wrong = fidelity::differences(
-            table, [&](const fidelity::Case &c, const fidelity::Column &column) { return readBackLoses(c, column); });
+            table, [&](const fidelity::Case &c, const fidelity::Column &column) { return readBackLoses(c, column); },
+            timesKept());
         wrong << held;
         EXPECT_EQ(wrong, QStringList()) << mode << ":\n" << qPrintable(wrong.join(u'\n'));
     }

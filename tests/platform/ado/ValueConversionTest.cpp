@@ -7,16 +7,16 @@
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
-#include "platform/vb/OleDateMsecs.h"
+#include "platform/vb/OleDateFractions.h"
 
 using namespace ado;
 
 namespace {
 
-double ole(const QDate &date, int hour = 0, int minute = 0, int second = 0, int msec = 0)
+double ole(const QDate &date, int hour = 0, int minute = 0, int second = 0, int usec = 0)
 {
     double value = 0;
-    vb::joinOleDateMsecs(date, ((hour * 60 + minute) * 60 + second) * 1000 + msec, value);
+    vb::joinOleDateUsecs(date, qint64((hour * 60 + minute) * 60 + second) * 1000000 + usec, value);
     return value;
 }
 
@@ -35,8 +35,12 @@ TEST(ValueConversion, DateTextsOfAStoreBecomeDatesOrStayTexts)
         {"2020-02-29", true, ole(QDate(2020, 2, 29))},
         {"2020-02-29 13:45:10", true, ole(QDate(2020, 2, 29), 13, 45, 10)},
         {"2020-02-29T13:45", true, ole(QDate(2020, 2, 29), 13, 45)},
-        {"  2020-02-29 13:45:10.5 ", true, ole(QDate(2020, 2, 29), 13, 45, 10, 500)},
-        {"2020-02-29 13:45:10.123456", true, ole(QDate(2020, 2, 29), 13, 45, 10, 123)},
+        {"  2020-02-29 13:45:10.5 ", true, ole(QDate(2020, 2, 29), 13, 45, 10, 500000)},
+        {"2020-02-29 13:45:10.123", true, ole(QDate(2020, 2, 29), 13, 45, 10, 123000)},
+        {"2020-02-29 13:45:10.123456", true, ole(QDate(2020, 2, 29), 13, 45, 10, 123456)},
+        // SQL Server keeps seven places: the seventh is cut.
+        {"2020-02-29 13:45:10.1234567", true, ole(QDate(2020, 2, 29), 13, 45, 10, 123456)},
+        {"10:00:00.000001", true, ole(QDate(1899, 12, 30), 10, 0, 0, 1)},
         {"0100-01-01", true, ole(QDate(100, 1, 1))},
         {"13:45:10", true, ole(QDate(1899, 12, 30), 13, 45, 10)},
         {"2021-02-29", false, 0},
@@ -64,24 +68,70 @@ TEST(ValueConversion, DateTextsOfAStoreBecomeDatesOrStayTexts)
     }
 }
 
+// SQLite's texts of a date: a time of whole seconds without places, as ever; one with
+// fractions to the millisecond with three places, one finer with six. A server that reads
+// such a text gets a time with fractions so, and one of whole seconds natively.
 TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
 {
-    const vb::Variant stamp = vb::Variant::fromDate(ole(QDate(2020, 2, 9), 7, 5, 3, 250));
-    const vb::Variant midnight = vb::Variant::fromDate(ole(QDate(812, 12, 1)));
-    const auto text = [](const vb::Variant &v, int type) {
-        return values::toSql(v, type, values::DateBinding::IsoText).toString();
+    struct Case
+    {
+        double date;
+        int type;
+        const char *isoText;
+        bool fractionsAsText;   // FractionsAsText binds the same text, not a native value
     };
-    EXPECT_EQ(text(stamp, adDBTimeStamp), "2020-02-09 07:05:03");
-    EXPECT_EQ(text(stamp, adDBDate), "2020-02-09");
-    EXPECT_EQ(text(stamp, adDBTime), "07:05:03");
-    EXPECT_EQ(text(stamp, adDate), "2020-02-09 07:05:03");
-    EXPECT_EQ(text(midnight, adDate), "0812-12-01");
-    EXPECT_EQ(text(midnight, adDBTimeStamp), "0812-12-01 00:00:00");
-    // Native binding keeps the milliseconds and names no time zone.
-    const QDateTime native = values::toSql(stamp, adDBTimeStamp, values::DateBinding::Native).toDateTime();
-    EXPECT_EQ(native.date(), QDate(2020, 2, 9));
-    EXPECT_EQ(native.time(), QTime(7, 5, 3, 250));
+    const double whole = ole(QDate(2020, 2, 9), 7, 5, 3);
+    const double milliseconds = ole(QDate(2020, 2, 9), 7, 5, 3, 250000);
+    const double microseconds = ole(QDate(1996, 12, 6), 2, 11, 59, 123457);
+    const double timeOfDay = ole(QDate(1899, 12, 30), 10, 0, 0, 123456);
+    const Case cases[] = {
+        {whole, adDBTimeStamp, "2020-02-09 07:05:03", false},
+        {whole, adDBTime, "07:05:03", false},
+        {milliseconds, adDBTimeStamp, "2020-02-09 07:05:03.250", true},
+        {milliseconds, adDBDate, "2020-02-09", false},
+        {milliseconds, adDBTime, "07:05:03.250", true},
+        {milliseconds, adDate, "2020-02-09 07:05:03.250", true},
+        {microseconds, adDBTimeStamp, "1996-12-06 02:11:59.123457", true},
+        {microseconds, adDate, "1996-12-06 02:11:59.123457", true},
+        {timeOfDay, adDBTime, "10:00:00.123456", true},
+        {ole(QDate(812, 12, 1)), adDate, "0812-12-01", false},
+        {ole(QDate(812, 12, 1)), adDBTimeStamp, "0812-12-01 00:00:00", false},
+        // Beyond 2079 a Date holds its time to the millisecond.
+        {ole(QDate(2100, 1, 1), 0, 0, 0, 123000), adDBTimeStamp, "2100-01-01 00:00:00.123", true},
+        {ole(QDate(9999, 12, 31), 23, 59, 59), adDBTimeStamp, "9999-12-31 23:59:59", false},
+    };
+    for (const Case &c : cases) {
+        const vb::Variant value = vb::Variant::fromDate(c.date);
+        EXPECT_EQ(values::toSql(value, c.type, values::DateBinding::IsoText).toString(), c.isoText) << c.isoText;
+        const QVariant bound = values::toSql(value, c.type, values::DateBinding::FractionsAsText);
+        if (c.fractionsAsText) {
+            EXPECT_EQ(bound, QVariant(QString::fromLatin1(c.isoText))) << c.isoText;
+        } else {
+            EXPECT_NE(bound.metaType().id(), QMetaType::QString) << c.isoText;
+            EXPECT_EQ(bound, values::toSql(value, c.type, values::DateBinding::Native)) << c.isoText;
+        }
+        // Read back, the text gives the date and time it was made from.
+        QDate day, dayRead;
+        qint64 time = 0, timeRead = 0;
+        vb::splitOleDateUsecs(c.date, day, time);
+        vb::splitOleDateUsecs(values::fromSql(QVariant(QString::fromLatin1(c.isoText)), c.type).dateValue(), dayRead,
+                              timeRead);
+        EXPECT_EQ(dayRead, c.type == adDBTime ? QDate(1899, 12, 30) : day) << c.isoText;
+        EXPECT_EQ(timeRead, c.type == adDBDate ? 0 : time) << c.isoText;
+    }
+    // Native binding keeps the nearest millisecond and names no time zone.
+    const QDateTime native =
+        values::toSql(vb::Variant::fromDate(microseconds), adDBTimeStamp, values::DateBinding::Native).toDateTime();
+    EXPECT_EQ(native.date(), QDate(1996, 12, 6));
+    EXPECT_EQ(native.time(), QTime(2, 11, 59, 123));
     EXPECT_EQ(native.timeSpec(), Qt::UTC);
+    EXPECT_EQ(values::toSql(vb::Variant::fromDate(timeOfDay), adDBTime, values::DateBinding::Native).toTime(),
+              QTime(10, 0, 0, 123));
+    const vb::Variant lastInstant = vb::Variant::fromDate(ole(QDate(1999, 12, 31), 23, 59, 59, 999600));
+    EXPECT_EQ(values::toSql(lastInstant, adDBTimeStamp, values::DateBinding::Native).toDateTime(),
+              QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(values::toSql(lastInstant, adDBTimeStamp, values::DateBinding::IsoText).toString(),
+              "1999-12-31 23:59:59.999600");
 }
 
 // Decimal columns arrive as integers, doubles or texts: whole numbers become integers, up to

@@ -4,6 +4,7 @@
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/OleDateFractions.h"
 #include "platform/vb/RegionalSettings.h"
 #include "platform/vb/VariantTestPrinter.h"
 
@@ -278,6 +279,40 @@ TEST(ConversionText, CalendarPartsOfOleDates)
     ScopedRegionalSettings german(RegionalSettings::german());
     EXPECT_EQ(shortDateText(QDate(1899, 12, 30)), QStringLiteral("30.12.1899"));
     EXPECT_EQ(shortDateText(QDate(99, 1, 2)), QStringLiteral("02.01.0099"));
+}
+
+// A Date holds its time to the microsecond from 26 July 1720 to 4 June 2079, and to the
+// millisecond on every other day it can hold; a time of whole seconds stays one everywhere.
+TEST(ConversionText, FractionsOfASecondInOleDates)
+{
+    struct Case
+    {
+        QDate date;
+        qint64 usecOfDay;
+        qint64 split;   // what comes back
+    };
+    const qint64 time = qint64(2 * 3600 + 11 * 60 + 59) * 1000000;
+    const Case cases[] = {
+        {QDate(1996, 12, 6), time + 123457, time + 123457},
+        {QDate(1899, 12, 30), time + 1, time + 1},
+        {QDate(1899, 12, 29), time + 999999, time + 999999},   // before day 0
+        {QDate(1720, 9, 1), time + 654321, time + 654321},
+        {QDate(2079, 6, 4), 86399999999, 86399999999},
+        {QDate(2079, 6, 5), time + 123457, time + 123000},     // to the millisecond from here
+        {QDate(1720, 7, 25), time + 123999, time + 124000},
+        {QDate(9999, 12, 31), time + 999000, time + 999000},
+        {QDate(9999, 12, 31), time, time},
+        {QDate(100, 1, 2), time, time},
+    };
+    for (const Case &c : cases) {
+        double ole = 0;
+        ASSERT_TRUE(joinOleDateUsecs(c.date, c.usecOfDay, ole)) << qPrintable(c.date.toString());
+        QDate date;
+        qint64 usecs = -1;
+        splitOleDateUsecs(ole, date, usecs);
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(usecs, c.split) << qPrintable(c.date.toString());
+    }
 }
 
 } // namespace
