@@ -208,6 +208,7 @@ void Recordset::openSource(const vb::Variant &sourceArg, const vb::Variant &conn
     m_source = given(source) ? vb::CStr(source) : QString();
     m_editMode = adEditNone;
     m_deleted = m_onNewRow = m_queryExhausted = false;
+    m_followingRead.reset();
     m_cachedCount = -1;
     m_writer.reset();
 
@@ -492,30 +493,43 @@ void Recordset::describeQuery(const QString &tableName)
     if (!m_searchStatement.isEmpty())
         p.statements().setColumns(m_searchStatement, info);
     const QList<FieldInfo> previous = m_fabricated ? QList<FieldInfo>() : m_info;
-    m_info = info;
-    m_fabricated = false;
-    // Some drivers name the derived table of a row limit as the columns' table.
-    for (FieldInfo &f : m_info) {
-        if (sameName(f.baseTable, QLatin1StringView(SqlDialect::LimitAlias)))
-            f.baseTable.clear();
-    }
-    // The base table: the one all columns name, else the one the statement reads.
-    QString table;
-    bool single = true;
-    for (const FieldInfo &f : m_info) {
-        if (f.baseTable.isEmpty())
-            continue;
-        if (table.isEmpty())
-            table = f.baseTable;
-        else if (!sameName(table, f.baseTable))
-            single = false;
-    }
-    m_baseTable = single ? (table.isEmpty() ? tableName : table) : QString();
-    const bool updatable = m_lockType != adLockReadOnly && !m_baseTable.isEmpty() && !provider().isReadOnly();
-    for (FieldInfo &f : m_info) {
-        const bool column = f.baseTable.isEmpty() || sameName(f.baseTable, m_baseTable);
-        if (updatable && column && !f.autoIncrement)
-            f.attributes |= adFldUpdatable;
+    // The description of the last opening, of the same table and lock, gives the same fields:
+    // a search reopened for every record works them out once.
+    if (!m_fabricated && info.isSharedWith(m_describedFrom) && tableName == m_describedTable
+        && m_lockType == m_describedLock) {
+        m_info = m_describedInfo;
+        m_baseTable = m_describedBaseTable;
+    } else {
+        m_info = info;
+        m_fabricated = false;
+        // Some drivers name the derived table of a row limit as the columns' table.
+        for (FieldInfo &f : m_info) {
+            if (sameName(f.baseTable, QLatin1StringView(SqlDialect::LimitAlias)))
+                f.baseTable.clear();
+        }
+        // The base table: the one all columns name, else the one the statement reads.
+        QString table;
+        bool single = true;
+        for (const FieldInfo &f : m_info) {
+            if (f.baseTable.isEmpty())
+                continue;
+            if (table.isEmpty())
+                table = f.baseTable;
+            else if (!sameName(table, f.baseTable))
+                single = false;
+        }
+        m_baseTable = single ? (table.isEmpty() ? tableName : table) : QString();
+        const bool updatable = m_lockType != adLockReadOnly && !m_baseTable.isEmpty() && !provider().isReadOnly();
+        for (FieldInfo &f : m_info) {
+            const bool column = f.baseTable.isEmpty() || sameName(f.baseTable, m_baseTable);
+            if (updatable && column && !f.autoIncrement)
+                f.attributes |= adFldUpdatable;
+        }
+        m_describedFrom = info;
+        m_describedTable = tableName;
+        m_describedLock = m_lockType;
+        m_describedInfo = m_info;
+        m_describedBaseTable = m_baseTable;
     }
     if (m_info != previous || m_fields->count() != m_info.size())
         m_fields->reset(m_info);
@@ -553,6 +567,7 @@ void Recordset::Close()
 
 void Recordset::releaseQuery()
 {
+    m_followingRead.reset();
     m_pager.reset();
     if (m_query && !m_queryStatement.isEmpty() && m_connection && m_connection->state() == adStateOpen) {
         m_connection->provider().statements().giveBack(m_queryStatement, std::move(m_query));
@@ -600,7 +615,10 @@ void Recordset::advance()
     const bool limitReached = m_maxRecords > 0 && m_position + 1 >= m_maxRecords;
     bool row = false;
     std::optional<vb::Error> failed;
-    if (!limitReached && !m_queryExhausted) {
+    if (m_followingRead) {
+        row = *m_followingRead;
+        m_followingRead.reset();
+    } else if (!limitReached && !m_queryExhausted) {
         try {
             row = nextRow();
         } catch (const vb::Error &e) {
@@ -635,6 +653,7 @@ bool Recordset::nextRow()
 
 void Recordset::restart()
 {
+    m_followingRead.reset();
     m_position = -1;
     m_atEnd = m_beforeFirst = false;
     m_queryExhausted = false;
@@ -657,6 +676,25 @@ void Recordset::finishEditBeforeMove()
 {
     if (m_editMode == adEditAdd || m_editMode == adEditInProgress)
         Update();
+}
+
+bool Recordset::rowFollows()
+{
+    checkOpen();
+    if (m_mode == Mode::Memory)
+        return !m_atEnd && m_position + 1 < m_rows.size();
+    if (m_atEnd || m_beforeFirst || m_onNewRow || m_deleted || m_editMode != adEditNone)
+        return false;
+    if (!m_followingRead) {
+        if ((m_maxRecords > 0 && m_position + 1 >= m_maxRecords) || m_queryExhausted)
+            return false;
+        // The current row is read whole first: the query then stands on the next one.
+        loadAll();
+        m_followingRead = nextRow();
+        if (!*m_followingRead)
+            m_queryExhausted = true;
+    }
+    return *m_followingRead;
 }
 
 void Recordset::MoveFirst()

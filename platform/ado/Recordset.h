@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/AdoGlobal.h"
@@ -97,6 +98,9 @@ public:
     void Open(const QString &statement, const Parameters &parameters, Connection *connection, int CursorType = -1,
               int LockType = -1);
     Q_INVOKABLE void Close();
+    // Whether a row follows the current one, told without leaving it: a search that must find
+    // one row learns so whether it found several, in the statement it ran.
+    bool rowFollows();
     Q_INVOKABLE void MoveFirst();
     Q_INVOKABLE void MoveNext();
     Q_INVOKABLE void MovePrevious();
@@ -203,6 +207,14 @@ private:
     std::unique_ptr<Shape> m_shape;
     std::unique_ptr<KeysetPager> m_pager;    // reads m_query in pages where the driver buffers results
     bool m_queryExhausted = false;
+    // Whether rowFollows moved the query on to the following row already, and found one.
+    std::optional<bool> m_followingRead;
+    // What the fields were last described from (describeQuery), and what came of it.
+    QList<FieldInfo> m_describedFrom;
+    QString m_describedTable;
+    int m_describedLock = -1;
+    QList<FieldInfo> m_describedInfo;
+    QString m_describedBaseTable;
     bool m_onNewRow = false;                 // the row just inserted is current
     int m_cachedCount = -1;
     std::shared_ptr<RowWriter> m_writer;

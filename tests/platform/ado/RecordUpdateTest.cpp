@@ -338,6 +338,48 @@ TEST_P(RecordUpdate, SearchesByKeyValueFindWhatTheirLiteralFinds)
     }
 }
 
+// A search for the one row of a record reads up to two rows, and tells whether the second is
+// there without leaving the first: the first keeps its values and is the one a change writes.
+TEST_P(RecordUpdate, ASearchTellsASecondRowAndStillChangesItsFirst)
+{
+    createTable("upd_follows", "id INTEGER NOT NULL PRIMARY KEY, k VARCHAR(10), name VARCHAR(40)");
+    m_connection->Execute("INSERT INTO upd_follows (id, k, name) VALUES (1, 'a', 'x')");
+    m_connection->Execute("INSERT INTO upd_follows (id, k, name) VALUES (2, 'a', 'y')");
+    m_connection->Execute("INSERT INTO upd_follows (id, k, name) VALUES (3, 'b', 'z')");
+    struct Case
+    {
+        const char *key;
+        int rows;
+    };
+    for (const Case &c : {Case{"a", 2}, Case{"b", 1}, Case{"c", 0}}) {
+        Recordset rs;
+        rs.setMaxRecords(2);
+        rs.Open(QStringLiteral("SELECT * FROM upd_follows WHERE k = ?"),
+                {Parameter{vb::Variant(QString::fromLatin1(c.key)), adVarWChar}}, m_connection.get(), adOpenKeyset,
+                adLockBatchOptimistic);
+        ASSERT_EQ(rs.isEof(), c.rows == 0) << c.key;
+        EXPECT_EQ(rs.rowFollows(), c.rows == 2) << c.key;
+        EXPECT_EQ(rs.rowFollows(), c.rows == 2) << c.key << ", asked again";
+        if (c.rows == 0)
+            continue;
+        const int first = vb::CLng(get(rs, "id"));
+        set(rs, "name", vb::Variant(QStringLiteral("neu")));
+        rs.Update();
+        rs.UpdateBatch();
+        EXPECT_EQ(count(QStringLiteral("upd_follows"), QStringLiteral("id = %1 AND name = 'neu'").arg(first)), 1)
+            << c.key;
+        if (c.rows == 2) {
+            rs.MoveNext();
+            ASSERT_FALSE(rs.isEof()) << c.key;
+            EXPECT_NE(vb::CLng(get(rs, "id")), first) << c.key;
+            EXPECT_FALSE(rs.rowFollows()) << c.key;
+            rs.MoveNext();
+            EXPECT_TRUE(rs.isEof()) << c.key;
+        }
+    }
+    EXPECT_EQ(count("upd_follows", "name = 'neu'"), 2);
+}
+
 // A run copies every column, the key too: the key given its own value again changes nothing
 // of the key, a new key value moves the row.
 TEST_P(RecordUpdate, AKeyGivenItsOwnValueOrANewOneIsWrittenAsGiven)
