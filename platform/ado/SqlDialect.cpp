@@ -28,18 +28,46 @@ SqlDialect::Kind SqlDialect::kindFromDbmsName(const QString &dbmsName)
     return Generic;
 }
 
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c.isMark();
+}
+
+// Whether the statement begins with one of the words, after blanks (and opening brackets
+// where allowed), in any letter case, followed by no further character of a word. A run
+// asks this of every statement it executes: a plain scan keeps it cheap.
+bool beginsWithWord(const QString &statement, std::initializer_list<QLatin1StringView> words, bool brackets)
+{
+    qsizetype i = 0;
+    while (i < statement.size() && (statement.at(i).isSpace() || (brackets && statement.at(i) == u'(')))
+        ++i;
+    for (const QLatin1StringView word : words) {
+        const qsizetype end = i + word.size();
+        if (end > statement.size())
+            continue;
+        if (QStringView(statement).sliced(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            continue;
+        if (end == statement.size() || !isWordCharacter(statement.at(end)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool SqlDialect::isReading(const QString &statement)
 {
-    static const QRegularExpression reading(QStringLiteral("^\\s*\\(*\\s*(SELECT|WITH)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return reading.match(statement).hasMatch();
+    return beginsWithWord(statement, {QLatin1StringView("SELECT"), QLatin1StringView("WITH")}, true);
 }
 
 bool SqlDialect::changesSchema(const QString &statement)
 {
-    static const QRegularExpression definition(QStringLiteral("^\\s*(CREATE|DROP|ALTER|RENAME)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return definition.match(statement).hasMatch();
+    return beginsWithWord(statement,
+                          {QLatin1StringView("CREATE"), QLatin1StringView("DROP"), QLatin1StringView("ALTER"),
+                           QLatin1StringView("RENAME")},
+                          false);
 }
 
 QString SqlDialect::unquotedName(const QString &text, QChar open, QChar close)
@@ -147,16 +175,26 @@ QString SqlDialect::countSelect(const QString &select) const
     return QStringLiteral("SELECT COUNT(*) FROM (%1) drc_counted").arg(s);
 }
 
+namespace {
+
+// By name: MariaDB lists no pad attribute, and its utf8mb4_nopad_bin and MySQL 8's
+// utf8mb4_0900_bin are the only binary collations of utf8mb4 that do not pad.
+constexpr const char *NoPadCollations[] = {"utf8mb4_nopad_bin", "utf8mb4_0900_bin"};
+
+} // namespace
+
 QString SqlDialect::collationsQuery()
 {
-    return QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLLATIONS WHERE CHARACTER_SET_NAME = 'utf8mb4'");
+    QStringList names;
+    for (const char *noPad : NoPadCollations)
+        names << QStringLiteral("'%1'").arg(QLatin1String(noPad));
+    return QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLLATIONS WHERE COLLATION_NAME IN (%1)")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 QString SqlDialect::exactTextCollation(const QStringList &listedCollations)
 {
-    // By name: MariaDB lists no pad attribute, and its utf8mb4_nopad_bin and MySQL 8's
-    // utf8mb4_0900_bin are the only binary collations of utf8mb4 that do not pad.
-    for (const char *noPad : {"utf8mb4_nopad_bin", "utf8mb4_0900_bin"}) {
+    for (const char *noPad : NoPadCollations) {
         if (listedCollations.contains(QLatin1String(noPad), Qt::CaseInsensitive))
             return QLatin1String(noPad);
     }

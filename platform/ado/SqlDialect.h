@@ -26,8 +26,8 @@ public:
 
     Kind kind() const { return m_kind; }
 
-    // The collations of utf8mb4 that a MySQL or MariaDB server lists (the rows of
-    // collationsQuery()), and the one among them that keeps apart every two texts which differ,
+    // The query of the collations a MySQL or MariaDB server has of those it chooses among, and
+    // the one of the collations listed (its rows) that keeps apart every two texts which differ,
     // blanks at their end included: the binary collation without padding where the server has
     // one (MariaDB's utf8mb4_nopad_bin, MySQL 8's utf8mb4_0900_bin), else utf8mb4_bin, which
     // every server has and which pads.

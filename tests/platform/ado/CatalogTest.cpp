@@ -212,6 +212,37 @@ TEST(SqlDialect, NumberingClauseKeepsTheQuotedNameAsItIs)
 // The collation of the texts of created tables, from the collations of utf8mb4 that each
 // kind of server lists: one that every such server has and that keeps apart what differs
 // in case, accents and, where the server can, in blanks at the end.
+TEST(SqlDialect, StatementsThatReadAndThatChangeTables)
+{
+    struct Case
+    {
+        const char *statement;
+        bool reads;
+        bool changesSchema;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM t", true, false},
+        {"  \r\n\tselect 1", true, false},
+        {"((SELECT a FROM t) UNION (SELECT b FROM u))", true, false},
+        {"WITH x AS (SELECT 1) SELECT * FROM x", true, false},
+        {"SELECTION", false, false},
+        {"SELECT_x", false, false},
+        {"INSERT INTO t SELECT * FROM u", false, false},
+        {"create table t (a int)", false, true},
+        {" DROP TABLE t", false, true},
+        {"ALTER TABLE t ADD b INT", false, true},
+        {"RENAME TABLE t TO u", false, true},
+        {"CREATED", false, false},
+        {"(CREATE TABLE t (a int))", false, false},
+        {"", false, false},
+    };
+    for (const Case &c : cases) {
+        const QString statement = QString::fromLatin1(c.statement);
+        EXPECT_EQ(SqlDialect::isReading(statement), c.reads) << c.statement;
+        EXPECT_EQ(SqlDialect::changesSchema(statement), c.changesSchema) << c.statement;
+    }
+}
+
 TEST(SqlDialect, ExactTextCollationIsOneTheServerLists)
 {
     struct Case
