@@ -1,5 +1,6 @@
 #include "platform/ado/RowWriter.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
@@ -179,9 +180,11 @@ void RowWriter::whereValues(const QList<int> &columns, const QList<vb::Variant> 
         if (isNull(originals.at(i)))
             continue;
         const QVariant value = bound(originals.at(i), i);
-        const bool asDouble = m_exactReadAsDouble.at(i) && value.metaType().id() == QMetaType::Double;
-        const int times = asDouble ? 1 : m_timesBound.at(i);
-        for (int n = 0; n < times; ++n)
+        if (m_exactReadAsDouble.at(i) && value.metaType().id() == QMetaType::Double) {
+            values.append(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+            continue;
+        }
+        for (int n = 0; n < m_timesBound.at(i); ++n)
             values.append(value);
     }
 }

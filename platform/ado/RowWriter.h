@@ -91,7 +91,7 @@ private:
     QString where(const QList<int> &columns, const QList<vb::Variant> &originals) const;
     QByteArray whereKey(const QList<int> &columns, const QList<vb::Variant> &originals) const;
     // Whether an original of an exact-number column, which goes to the driver as a Double, is
-    // compared as one (SqlDialect::readDoubleEquality).
+    // compared in the form SqlDialect::readDoubleEquality gives.
     bool readAsDouble(int index, const vb::Variant &original) const;
     void whereValues(const QList<int> &columns, const QList<vb::Variant> &originals, QVariantList &values) const;
     // Every column whose original can be compared: not floating-point numbers, which may not
@@ -113,7 +113,7 @@ private:
     // (SqlDialect::exactEquality).
     QList<int> m_timesBound;
     // For each field: an exact-number column whose originals, where they go to the driver as
-    // Doubles, are compared as Doubles (SqlDialect::readDoubleEquality).
+    // Doubles, are compared in the form SqlDialect::readDoubleEquality gives.
     QList<bool> m_exactReadAsDouble;
     QStringList m_rowKey;
     QList<int> m_key;             // the fields that find a row, none when the originals do

@@ -5,6 +5,7 @@
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/CatalogTypes.h"
 #include "platform/ado/FieldInfo.h"
+#include "platform/vb/Conversions.h"
 
 namespace ado {
 
@@ -397,24 +398,31 @@ QString SqlDialect::heldTypesQuery() const
 {
     switch (m_kind) {
     case PostgreSql:
-        // A type without modifier (numeric, timestamp) keeps what a bound value carries.
+        // A domain keeps its values as its base type does. A time without modifier keeps what
+        // a bound value carries; an exact number without one is named all the same, so that a
+        // Double is compared with it as an exact number, through the column's index.
         return QStringLiteral(
-            "SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+            "SELECT a.attname, format_type(b.oid, CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END) "
+            "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+            "JOIN pg_type b ON b.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END "
             "WHERE a.attrelid = to_regclass(quote_ident(?)) AND a.attnum > 0 AND NOT a.attisdropped "
-            "AND a.atttypmod >= 0 AND a.atttypid IN ('numeric'::regtype, 'timestamp'::regtype, "
-            "'timestamptz'::regtype, 'time'::regtype, 'timetz'::regtype)");
+            "AND (b.oid IN ('numeric'::regtype, 'real'::regtype) "
+            "OR (b.oid IN ('timestamp'::regtype, 'timestamptz'::regtype, 'time'::regtype, 'timetz'::regtype) "
+            "AND CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END >= 0))");
     case MySql:
         // The server truncates the fractions of a time on a CAST as it does where it stores one.
         return QStringLiteral(
             "SELECT COLUMN_NAME, CASE DATA_TYPE "
             "WHEN 'decimal' THEN CONCAT('DECIMAL(', NUMERIC_PRECISION, ',', NUMERIC_SCALE, ')') "
+            "WHEN 'float' THEN 'FLOAT' "
             "WHEN 'time' THEN CONCAT('TIME(', DATETIME_PRECISION, ')') "
             "ELSE CONCAT('DATETIME(', DATETIME_PRECISION, ')') END "
             "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
-            "AND DATA_TYPE IN ('decimal', 'datetime', 'timestamp', 'time')");
+            "AND DATA_TYPE IN ('decimal', 'float', 'datetime', 'timestamp', 'time')");
     case Firebird:
         // Exact numbers with places; a timestamp keeps ten thousandths of a second, finer
-        // than the values of a record.
+        // than the values of a record. A statement's value takes the type of the column it is
+        // compared with, so a floating-point number is compared in the column's precision.
         return QStringLiteral(
             "SELECT TRIM(TRAILING FROM rf.RDB$FIELD_NAME), "
             "'NUMERIC(' || COALESCE(NULLIF(f.RDB$FIELD_PRECISION, 0), 18) || ',' || (0 - f.RDB$FIELD_SCALE) || ')' "
@@ -426,11 +434,22 @@ QString SqlDialect::heldTypesQuery() const
     }
 }
 
+Parameter SqlDialect::castParameter(const Parameter &value, const QString &castType) const
+{
+    if (m_kind != PostgreSql || !castType.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive))
+        return value;
+    // A decimal of four places (Currency) goes to the driver as a Double too.
+    const vb::Variant &v = value.value;
+    if (v.type() != vb::vbDouble && v.type() != vb::vbSingle && v.type() != vb::vbCurrency)
+        return value;
+    return Parameter{vb::Variant(QString::number(vb::CDbl(v), 'g', 17)), adVarWChar};
+}
+
 QString SqlDialect::readDoubleEquality(const QString &quotedColumn) const
 {
     if (m_kind != PostgreSql)
         return QString();
-    return QStringLiteral("CAST(%1 AS DOUBLE PRECISION) = ?").arg(quotedColumn);
+    return QStringLiteral("%1 = CAST(? AS NUMERIC)").arg(quotedColumn);
 }
 
 QString SqlDialect::insertDefaultValues(const QString &quotedTable) const

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "platform/ado/AdoGlobal.h"
+#include "platform/ado/Parameter.h"
 
 namespace ado {
 
@@ -87,15 +88,24 @@ public:
     // has pieces. A Null value holds for no row.
     QStringList exactEquality(const QString &quotedColumn, int adoType) const;
     // A query of the columns of a table (its name bound, as the store keeps it) that keep
-    // their values coarser than a bound value may come: exact decimals with few places, times
-    // with few fractions of a second. Each row gives a column's name and its type as CAST
+    // their values coarser than a bound value may come: exact decimals with few places (on
+    // PostgreSQL every exact number, and a domain as its base type), numbers of single
+    // precision, times with few fractions of a second. Each row gives a column's name and its type as CAST
     // names it, so that a value is compared as the column keeps it. "" where the store keeps
     // a value as it comes or converts it in a comparison with the column itself (SQLite).
     QString heldTypesQuery() const;
+    // The value bound where a column's values are compared as the column keeps them
+    // (CAST(? AS castType)). On PostgreSQL a Double compared with an exact number goes as the
+    // text psqlODBC makes of a Double it writes (17 significant digits), which PostgreSQL takes
+    // as the exact number it stores: the comparison rounds it to the column's places as the
+    // write did (1.005 as 1.0049999999999999, kept as 1.00). Bound as a Double, the driver may
+    // hand it over as one, which PostgreSQL turns into an exact number of 15 digits (1.01).
+    Parameter castParameter(const Parameter &value, const QString &castType) const;
     // The condition, with one "?", that an exact-number column holds the Double that was read
-    // from it, "" where the column's own comparison finds it. psqlODBC hands a Double over
-    // with 17 digits, which PostgreSQL takes as an exact number that the column need not hold
-    // (7.13 as 7.1299999999999999): as Doubles, both sides are the same.
+    // from it, "" where the column's own comparison finds it. On PostgreSQL the Double goes as
+    // the shortest text that reads back as it, which is the number the column holds where a
+    // Double holds it, and is cast to an exact number: the column itself is compared, through
+    // its index (as a Double, every row would be converted and read).
     QString readDoubleEquality(const QString &quotedColumn) const;
 
 private:
