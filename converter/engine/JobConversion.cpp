@@ -568,7 +568,9 @@ void JobConversion::convertRecord(qint64 n)
     // A record's report shows its own statement or none, never what an earlier record ran.
     m_statementRow.reset();
     m_rowMatch.reset();
-    converter::BoundStatement lookup = targetSearch();
+    m_keyedSearch.reset();
+    const bool keyed = findsKeyedRow();
+    converter::BoundStatement lookup = keyed ? keyedSearch() : targetSearch();
     m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
     if (!m_error.isEmpty()) {
         CloseRecordsetQuiet(&target);
@@ -578,9 +580,6 @@ void JobConversion::convertRecord(qint64 n)
         log(m_error);
         throw EndJob{};
     }
-    converter::RowMatch searched;
-    if (findsKeyedRow() && !searchKeyedRow(n, lookup, searched))
-        return;
     // An inserting job's search selects no row, the same statement for every record: the
     // rows it opened stay usable once the last row is saved, and opening them anew for
     // each record would cost more than the record itself.
@@ -601,7 +600,7 @@ void JobConversion::convertRecord(qint64 n)
     } catch (const vb::Error &) {
         vb::PendingError::clear();
     }
-    if (!newRow && !chooseKeyedRow(n, lookup, searched))
+    if (keyed && !chooseKeyedRow(n, lookup, newRow))
         return;
     try {
         if (addsRow(m_path, m_job.DestinationUpdate, newRow))
@@ -637,6 +636,8 @@ void JobConversion::convertRecord(qint64 n)
         log(QStringLiteral("Abbruch wurde angefordert."));
         throw EndJob{};
     }
+    if (keyed && !checkKeyedRow(n, newRow))
+        return;
     saveRecord(n, newRow, lookup);
 }
 
@@ -644,7 +645,9 @@ void JobConversion::openTarget(const converter::BoundStatement &lookup)
 {
     ado::Recordset &target = *m_engine.m_targetRecordset;
     m_targetStore->RecordSetClose(&target);
-    m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), 1, ado::adOpenKeyset,
+    // A search for the one row of a record may read a second row, if there is one, to tell so.
+    const int rows = m_keyedSearch ? m_keyedSearch->rows : 1;
+    m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), rows, ado::adOpenKeyset,
                                            ado::adLockBatchOptimistic);
     if (!m_error.isEmpty()) {
         endIfCancelled(m_error);
@@ -668,9 +671,29 @@ bool JobConversion::findsKeyedRow() const
 
 KeyedTargetRow &JobConversion::keyedRow()
 {
-    if (!m_keyedRow)
-        m_keyedRow.emplace(m_job, *m_targetStore, *m_targetSyntax, *m_engine.m_checkRecordset);
+    if (!m_keyedRow) {
+        if (!m_targetSyntax)
+            m_targetSyntax = converter::StoreSyntax::of(m_targetStore);
+        m_keyedRow.emplace(m_job, *m_targetStore, *m_targetSyntax, *m_engine.m_checkRecordset,
+                           [this](const QString &notice) { log(notice); });
+    }
     return *m_keyedRow;
+}
+
+converter::BoundStatement JobConversion::keyedSearch()
+{
+    m_error.clear();
+    try {
+        m_keyedSearch = keyedRow().search();
+        return m_keyedSearch->statement;
+    } catch (...) {
+        // A search that cannot be made ends the job, as the target search does.
+        CloseRecordsetQuiet(m_engine.m_checkRecordset.get());
+        m_error = common::CaughtErrorText(QString());
+        vb::PendingError::clear();
+        m_keyedSearch.reset();
+        return {};
+    }
 }
 
 void JobConversion::keyedRowFailed(qint64 n, const QString &failure)
@@ -680,45 +703,40 @@ void JobConversion::keyedRowFailed(qint64 n, const QString &failure)
     recordFailed(common::GetErrorText(1, report, m_step.text()));
 }
 
-bool JobConversion::searchKeyedRow(qint64 n, converter::BoundStatement &lookup, converter::RowMatch &searched)
+bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, bool &newRow)
 {
-    const KeyedTargetRow::Choice choice = keyedRow().search();
-    if (!choice.failure.isEmpty()) {
-        keyedRowFailed(n, choice.failure);
-        return false;
-    }
-    searched = choice.match;
-    if (!choice.search.isEmpty()) {
-        lookup = choice.search;
-        m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
-    }
-    return true;
-}
-
-bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, const converter::RowMatch &searched)
-{
-    if (!findsKeyedRow())
-        return true;
-    const KeyedTargetRow::Choice choice = keyedRow().choose(searched);
-    if (!choice.failure.isEmpty()) {
-        keyedRowFailed(n, choice.failure);
-        return false;
-    }
-    m_rowMatch = choice.match;
-    if (!choice.search.isEmpty()) {
-        lookup = choice.search;
-        m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
-        openTarget(lookup);
-        if (m_engine.m_targetRecordset->isEof()) {
-            // Another session took the row away since it was counted.
-            m_step.setRecordStep(JobStep::SaveRecord, n);
-            recordFailed(common::GetErrorText(
-                1, QStringLiteral("Datensatz %1 wurde nicht gesichert: seine Zeile ist nicht mehr da.").arg(n) + CrLf,
-                m_step.text()));
+    ado::Recordset &target = *m_engine.m_targetRecordset;
+    while (true) {
+        const KeyedTargetRow::Choice choice = keyedRow().choose(*m_keyedSearch, target);
+        if (!choice.failure.isEmpty()) {
+            keyedRowFailed(n, choice.failure);
             return false;
         }
+        if (!choice.reopen) {
+            newRow = newRow || choice.newRow;
+            if (!newRow)
+                m_rowMatch = m_keyedSearch->match;
+            return true;
+        }
+        lookup = *choice.reopen;
+        m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
+        openTarget(lookup);
+        newRow = target.isEof();
     }
-    return true;
+}
+
+bool JobConversion::checkKeyedRow(qint64 n, bool newRow)
+{
+    ado::Recordset &target = *m_engine.m_targetRecordset;
+    // A row the script left alone, or whose rows it closed, is not written; saving says so.
+    if (target.state() == ado::adStateClosed || target.editMode() == ado::adEditNone)
+        return true;
+    const QString failure = keyedRow().check(*m_keyedSearch, newRow, target);
+    if (failure.isEmpty())
+        return true;
+    dropUnsavedRow();
+    keyedRowFailed(n, failure);
+    return false;
 }
 
 void JobConversion::saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup)

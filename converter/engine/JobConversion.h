@@ -59,14 +59,16 @@ private:
     // Whether the run finds the record's row itself (KeyedTargetRow): a job updating by key
     // without a search of the user's own, into a database.
     bool findsKeyedRow() const;
-    // For a record of a job updating by key, before the target rows open: where the record
-    // names its row by its primary key, the lookup becomes the search of that row; searched
-    // is what finds the record's row. False when the record cannot be looked up: it failed.
-    bool searchKeyedRow(qint64 n, converter::BoundStatement &lookup, converter::RowMatch &searched);
-    // For a record of a job updating by key whose search found a row: where several rows
-    // hold the key, the target rows are opened anew on the record's own row (KeyedTargetRow).
-    // False when the record has no row of its own: it failed, and no row changed.
-    bool chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, const converter::RowMatch &searched);
+    // For a record of a job updating by key: the search of its row (KeyedTargetRow), which
+    // m_keyedSearch then describes; where it cannot be made, m_error says why.
+    converter::BoundStatement keyedSearch();
+    // Once the target rows are open on that search: the record's row, a new one, or the rows
+    // opened anew on the record's own (lookup then holds that search). False when the record
+    // has no row of its own: it failed, and no row changed.
+    bool chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, bool &newRow);
+    // After the record's script: false where the row it wrote is not the record's (the script
+    // wrote the primary key itself): the record failed, and nothing is written.
+    bool checkKeyedRow(qint64 n, bool newRow);
     KeyedTargetRow &keyedRow();
     void keyedRowFailed(qint64 n, const QString &failure);
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
@@ -166,6 +168,7 @@ private:
     std::optional<converter::StoreSyntax> m_targetSyntax;
     // The row an updating job's record changes, and what finds it where its key does not.
     std::optional<KeyedTargetRow> m_keyedRow;
+    std::optional<KeyedTargetRow::Search> m_keyedSearch;
     std::optional<converter::RowMatch> m_rowMatch;
     qint64 m_recordCount = 0;
     qint64 m_recordCountRead = 0;

@@ -19,39 +19,53 @@ StatementWriter &StatementWriter::value(const vb::Variant &value, int adoType)
 
 StatementWriter &StatementWriter::equals(const QString &column, const vb::Variant &value, int adoType)
 {
-    const QStringList pieces = ado::SqlDialect(m_syntax.dialect).exactEquality(column, adoType);
+    return equals(column, value, adoType, adoType);
+}
+
+StatementWriter &StatementWriter::equals(const QString &column, const vb::Variant &value, int columnType,
+                                         int valueType)
+{
+    const QStringList pieces = ado::SqlDialect(m_syntax.dialect).exactEquality(column, columnType);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
-            this->value(value, adoType);
+            this->value(value, valueType);
         *this << pieces.at(i);
     }
     return *this;
 }
 
-StatementWriter &StatementWriter::equalsAsHeld(const QString &column, const vb::Variant &value, int adoType,
-                                               const QString &heldType)
+StatementWriter &StatementWriter::equalsAsHeld(const QString &column, const ado::Parameter &value,
+                                               const HeldColumn &held)
 {
+    if (held.castType.isEmpty())
+        return equals(column, value.value, held.type == ado::adEmpty ? value.type : held.type, value.type);
+    const ado::SqlDialect dialect(m_syntax.dialect);
     *this << column + QStringLiteral(" = CAST(");
-    this->value(value, adoType);
-    return *this << QStringLiteral(" AS ") + heldType + u')';
+    const ado::Parameter cast = dialect.castParameter(value, held.castType);
+    this->value(cast.value, cast.type);
+    return *this << QStringLiteral(" AS ") + held.castType + u')';
 }
 
 StatementWriter &StatementWriter::matches(const RowMatch &match, const QString &qualifier)
 {
-    equals(qualifier + m_syntax.name(match.keyColumn), match.key.value, match.key.type);
-    for (qsizetype i = 0; i < match.columns.size(); ++i) {
-        const ado::Parameter &value = match.values.at(i);
-        const QString column = qualifier + m_syntax.name(match.columns.at(i));
+    equalsAsHeld(qualifier + m_syntax.name(match.key.name), match.key.value, match.key.held);
+    for (const ComparedColumn &other : match.others) {
+        const QString column = qualifier + m_syntax.name(other.name);
         *this << QStringLiteral(" AND ");
-        const QString heldType = i < match.heldTypes.size() ? match.heldTypes.at(i) : QString();
-        if (value.value.isNull() || value.value.isEmpty())
+        if (other.value.value.isNull() || other.value.value.isEmpty())
             *this << column + QStringLiteral(" IS NULL");
-        else if (!heldType.isEmpty())
-            equalsAsHeld(column, value.value, value.type, heldType);
         else
-            equals(column, value.value, value.type);
+            equalsAsHeld(column, other.value, other.held);
     }
     return *this;
+}
+
+QStringList RowMatch::columns() const
+{
+    QStringList names{key.name};
+    for (const ComparedColumn &other : others)
+        names << other.name;
+    return names;
 }
 
 } // namespace converter

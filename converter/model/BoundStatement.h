@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "converter/model/StoreSyntax.h"
+#include "platform/ado/AdoEnums.h"
 #include "platform/ado/Parameter.h"
 #include "platform/vb/Variant.h"
 
@@ -27,22 +28,41 @@ struct BoundStatement
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// How a target column keeps the values by which a row is found, as far as the search needs
+// to know it.
+struct HeldColumn
+{
+    // The column's ADO type as the target table has it: a text of fixed width pads what it
+    // holds, a text column holds a number as its digits. adEmpty where the target does not
+    // tell, and the value's own type decides.
+    int type = ado::adEmpty;
+    // The type in which the column keeps values coarser than a record may give them (a
+    // decimal's places, a floating-point number's precision, a time's fractions of a second),
+    // as CAST names it: the value is compared as the column keeps it. "" compares the value
+    // as it comes.
+    QString castType;
+};
+
+// One column by which a row is found, with the record's value for it, bound as the run
+// writes it.
+struct ComparedColumn
+{
+    QString name;             // the target column as named
+    ado::Parameter value;
+    HeldColumn held;
+};
+
 // What finds the target row of a record: the job's key column with the record's key value,
-// and where several rows hold that key, further target columns with the values the record
-// gives them, each in the type of its column. The columns are compared exactly (texts in
-// their case, accents and blanks); a Null key finds no row, a Null of the others finds the
-// rows where the column is Null.
+// and further target columns with the values the record gives them. The columns are compared
+// exactly (texts in their case, accents and blanks), as the target keeps them; a Null key
+// finds no row, a Null of the others finds the rows where the column is Null.
 struct RowMatch
 {
-    QString keyColumn;
-    ado::Parameter key;
-    QStringList columns;
-    QList<ado::Parameter> values;
-    // For each of columns, the type in which the target column keeps its values where it
-    // keeps them coarser than the record may give them (a decimal's places, a time's
-    // fractions of a second), as CAST names it: the value is compared as the column would
-    // keep it. "" (or no entry) compares the value as it is.
-    QStringList heldTypes;
+    ComparedColumn key;
+    QList<ComparedColumn> others;
+
+    // The key's column and the others', in this order.
+    QStringList columns() const;
 };
 
 // One source row through a job's mapping as the target receives it: the target columns
@@ -69,10 +89,11 @@ public:
     // The condition that the column (quoted, with its table where wanted) holds exactly the
     // value, whatever its collation (ado::SqlDialect::exactEquality); a Null finds no row.
     StatementWriter &equals(const QString &column, const vb::Variant &value, int adoType);
-    // The condition that the column holds the value as it keeps it: the value cast to the
-    // column's own type (heldType, as CAST names it) first.
-    StatementWriter &equalsAsHeld(const QString &column, const vb::Variant &value, int adoType,
-                                  const QString &heldType);
+    // The same where the column keeps another type than the value is bound in (a text column
+    // holding a number's digits, a column of fixed width): columnType decides the form.
+    StatementWriter &equals(const QString &column, const vb::Variant &value, int columnType, int valueType);
+    // The condition that the column holds the value as it keeps it (HeldColumn).
+    StatementWriter &equalsAsHeld(const QString &column, const ado::Parameter &value, const HeldColumn &held);
     // The conditions of a match, joined by AND; the key's column and the others are quoted
     // and prefixed with qualifier (the table and a dot, or nothing).
     StatementWriter &matches(const RowMatch &match, const QString &qualifier);

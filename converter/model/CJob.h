@@ -12,6 +12,7 @@
 
 class CConverter;
 class CJobItem;
+class CJobItemColumn;
 namespace ado {
 class Fields;
 class Recordset;
@@ -121,11 +122,14 @@ public:
     // key: the key, and the identity columns with the values the mapping gives them; without
     // identity columns, every other target column of the mapping, but for floating-point
     // numbers (and long values where the target store cannot compare them).
-    converter::RowMatch recordMatch(ado::Recordset *sourceRows, const QStringList &identity);
+    converter::RowMatch recordMatch(ado::Recordset *sourceRows, const QStringList &identity) const;
 
 private:
     // The key of an UPDATE: the source row's value, in the type of the target's key column.
     converter::RowMatch keyOf(const ado::Fields &sourceFields) const;
+    // The value that the mapping gives the target column from the current source row, in the
+    // column's type, as a run writes it.
+    ado::Parameter mappedValue(const ado::Fields &sourceFields, const CJobItemColumn &column) const;
 
     QPointer<CConverter> m_converter;
     CJobItem *m_source = nullptr;

@@ -65,8 +65,8 @@ converter::BoundStatement CJobItem::targetSearch(QString &error, const converter
                 return plainStatement(vb::CStr(m_scriptControl->Run(QStringLiteral("drSQLSearchResult"))));
             }
             const int keyType = target->GetColumnFieldType(target->KeyField);
-            return target->rowSearch({target->KeyField, ado::Parameter{sourceKeyValue(), keyType}, {}, {}, {}},
-                                     targetSyntax);
+            const converter::RowMatch key{{target->KeyField, ado::Parameter{sourceKeyValue(), keyType}, {}}, {}};
+            return target->rowSearch(key, targetSyntax);
         }
 
         if (m_columns->Count() == 0)
@@ -98,7 +98,7 @@ converter::BoundStatement CJobItem::rowSearch(const converter::RowMatch &match,
                                               const converter::StoreSyntax &syntax) const
 {
     converter::BoundStatement statement = rowsMatching(QStringLiteral("SELECT * FROM "), match, syntax);
-    statement.rowKey = QStringList{match.keyColumn} + match.columns;
+    statement.rowKey = match.columns();
     return statement;
 }
 

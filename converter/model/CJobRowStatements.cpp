@@ -5,6 +5,8 @@
 
 #include "converter/model/CJob.h"
 
+#include <optional>
+
 #include "common/StringHelpers.h"
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"
@@ -104,6 +106,14 @@ vb::Variant columnValue(const vb::Variant &sourceValue, const CJobItemColumn &co
 
 } // namespace
 
+ado::Parameter CJob::mappedValue(const ado::Fields &sourceFields, const CJobItemColumn &column) const
+{
+    const CJobItemColumn *sourceColumn = m_source->ColumnByTargetName(column.SourceColumn);
+    const QString sourceName = sourceColumn ? m_source->fieldNameRead(*sourceColumn) : column.SourceColumn;
+    const vb::Variant value = sourceFields.Item(vb::Variant(sourceName))->value();
+    return ado::Parameter{columnValue(value, column), column.FieldType};
+}
+
 converter::TargetRow CJob::targetRow(ado::Recordset *sourceRows, bool insert)
 {
     if (!sourceRows)
@@ -114,11 +124,8 @@ converter::TargetRow CJob::targetRow(ado::Recordset *sourceRows, bool insert)
     for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
         if (column->SourceColumn.isEmpty())
             continue;
-        const CJobItemColumn *sourceColumn = m_source->ColumnByTargetName(column->SourceColumn);
-        const QString sourceName = sourceColumn ? m_source->fieldNameRead(*sourceColumn) : column->SourceColumn;
-        const vb::Variant value = fields->Item(vb::Variant(sourceName))->value();
         row.columns.append(column->TargetColumn);
-        row.values.append(ado::Parameter{columnValue(value, *column), column->FieldType});
+        row.values.append(mappedValue(*fields, *column));
     }
     if (!insert)
         row.match = keyOf(*fields);
@@ -148,8 +155,10 @@ converter::RowMatch CJob::keyOf(const ado::Fields &sourceFields) const
 {
     const int keyType = m_dest->GetColumnFieldType(m_dest->KeyField);
     const vb::Variant value = sourceFields.Item(vb::Variant(m_source->KeyField))->value();
-    return converter::RowMatch{m_dest->KeyField, ado::Parameter{converter::keyValueForColumn(value, keyType), keyType},
-                               {}, {}, {}};
+    return converter::RowMatch{
+        converter::ComparedColumn{m_dest->KeyField,
+                                  ado::Parameter{converter::keyValueForColumn(value, keyType), keyType}, {}},
+        {}};
 }
 
 converter::RowMatch CJob::recordKey(ado::Recordset *sourceRows) const
@@ -181,27 +190,30 @@ QStringList CJob::identityColumns(const QStringList &sourceKey) const
     return columns;
 }
 
-converter::RowMatch CJob::recordMatch(ado::Recordset *sourceRows, const QStringList &identity)
+converter::RowMatch CJob::recordMatch(ado::Recordset *sourceRows, const QStringList &identity) const
 {
-    converter::TargetRow row = targetRow(sourceRows, false);
-    const ado::SqlDialect dialect(converter::StoreSyntax::of(m_dest->Database()).dialect);
-    for (qsizetype i = 0; i < row.columns.size(); ++i) {
-        const QString &column = row.columns.at(i);
-        const int type = row.values.at(i).type;
-        if (column.compare(m_dest->KeyField, Qt::CaseInsensitive) == 0)
+    if (!sourceRows)
+        throw vb::Error(vb::ObjectVariableNotSet);
+    const ado::Fields &fields = *sourceRows->fields();
+    converter::RowMatch match = keyOf(fields);
+    // Only the record's other values ask what the target can compare.
+    std::optional<ado::SqlDialect> dialect;
+    if (identity.isEmpty())
+        dialect.emplace(converter::StoreSyntax::of(m_dest->Database()).dialect);
+    for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
+        if (column->SourceColumn.isEmpty() || column->TargetColumn.compare(m_dest->KeyField, Qt::CaseInsensitive) == 0)
             continue;
         if (!identity.isEmpty()) {
             // The source row's own identity is compared exactly, whatever its type.
-            if (!identity.contains(column, Qt::CaseInsensitive))
+            if (!identity.contains(column->TargetColumn, Qt::CaseInsensitive))
                 continue;
-        } else if (ado::isApproximateType(type) || !comparable(type, dialect)) {
+        } else if (ado::isApproximateType(column->FieldType) || !comparable(column->FieldType, *dialect)) {
             // Numbers of floating point may not read back bit for bit: they tell no row.
             continue;
         }
-        row.match.columns.append(column);
-        row.match.values.append(row.values.at(i));
+        match.others.append(converter::ComparedColumn{column->TargetColumn, mappedValue(fields, *column), {}});
     }
-    return row.match;
+    return match;
 }
 
 converter::BoundStatement CJob::rowStatement(ado::Recordset *sourceRows, bool insert)

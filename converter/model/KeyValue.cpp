@@ -2,6 +2,7 @@
 
 #include "converter/model/FieldTypes.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -31,6 +32,15 @@ vb::Variant keyValueForColumn(const vb::Variant &sourceValue, int keyType)
     if (IsNumericType(keyType)) {
         if (value.isNumber())
             return value;
+        // A whole number beyond what a Double holds comes as its digits, and is compared so:
+        // as a Double it would be its neighbour, which may be another row's key.
+        qint64 whole = 0;
+        quint64 beyond = 0;
+        const QString digits = value.isString() ? value.stringValue().trimmed() : QString();
+        constexpr qint64 exactInDouble = qint64(1) << 53;
+        if ((ado::values::exactWholeNumber(vb::Variant(digits), whole) && (whole > exactInDouble || whole < -exactInDouble))
+            || ado::values::beyondSignedRange(vb::Variant(digits), beyond))
+            return vb::Variant(digits);
         double number = 0;
         if (value.isString() && vb::parseNumber(value.stringValue(), number))
             return vb::Variant(number);

@@ -8,6 +8,7 @@
 #include "common/StringHelpers.h"
 #include "converter/model/CDatabase.h"
 #include "converter/model/ConverterTypes.h"
+#include "converter/model/FieldTypes.h"
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/ado/Connection.h"
@@ -137,8 +138,15 @@ QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
                                          .toHex()
                                          .toUpper())
                + u'\'';
-    default:
+    default: {
+        // A whole number beyond what a Double holds comes as its digits.
+        qint64 whole = 0;
+        quint64 beyond = 0;
+        if (IsNumericType(adoType)
+            && (ado::values::exactWholeNumber(value, whole) || ado::values::beyondSignedRange(value, beyond)))
+            return value.stringValue().trimmed();
         return textLiteral(vb::CStr(value));
+    }
     }
 }
 

@@ -154,6 +154,18 @@ struct FolderSnapshot
     }
 };
 
+// The records of the run log that failed ("Datensatz n wurde nicht gesichert", or "konnte
+// nicht gesichert werden" where the store refused the row).
+inline QList<int> failedRecords(const QString &log)
+{
+    static const QRegularExpression failure(
+        QStringLiteral("Datensatz (\\d+) (?:wurde nicht gesichert|konnte nicht gesichert werden)"));
+    QList<int> records;
+    for (auto it = failure.globalMatch(log); it.hasNext();)
+        records << it.next().captured(1).toInt();
+    return records;
+}
+
 class EngineTest : public ::testing::Test
 {
 protected:
@@ -390,6 +402,46 @@ protected:
 
     QTemporaryDir m_targetDir;
     QString m_targetTable;
+};
+
+// A source and a target of given kinds, each with a table of the test, dropped before and
+// after it.
+class StorePairTest : public EngineTest
+{
+protected:
+    void TearDown() override
+    {
+        if (!m_configured)
+            return;
+        tryExecAll(*m_project.SourceDataBase(),
+                   {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), m_sourceTable)});
+        tryExecAll(*m_project.DestDataBase(),
+                   {QStringLiteral("DROP TABLE ") + quoted(*m_project.DestDataBase(), m_targetTable)});
+    }
+
+    // Configures both stores for the tables; "" or why one of them is not here.
+    QString configurePair(Kind source, Kind target, const QString &sourceTable, const QString &targetTable)
+    {
+        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
+        for (const QString &reason :
+             {configure(*m_project.SourceDataBase(), source, m_dir, QStringLiteral("quelle.mdb")),
+              configure(*m_project.DestDataBase(), target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
+            if (!reason.isEmpty())
+                return reason;
+        }
+        m_sourceTable = sourceTable;
+        m_targetTable = targetTable;
+        m_configured = true;
+        TearDown();
+        return QString();
+    }
+
+    QTemporaryDir m_targetDir;
+
+private:
+    QString m_sourceTable;
+    QString m_targetTable;
+    bool m_configured = false;
 };
 
 } // namespace enginetest

@@ -323,46 +323,6 @@ TEST_F(MariaDbSourceTest, TextsArriveWhole)
 // as its own number, on either page: in the target, by the target's own comparison, and as
 // the record's script reads it. A BIGINT UNSIGNED beyond the signed range goes on as the text
 // of its digits, which a text column of the target keeps as it is.
-// A source and a target of given kinds, each with a table of the test, dropped before and
-// after it.
-class StorePairTest : public EngineTest
-{
-protected:
-    void TearDown() override
-    {
-        if (!m_configured)
-            return;
-        tryExecAll(*m_project.SourceDataBase(),
-                   {QStringLiteral("DROP TABLE ") + quoted(*m_project.SourceDataBase(), m_sourceTable)});
-        tryExecAll(*m_project.DestDataBase(),
-                   {QStringLiteral("DROP TABLE ") + quoted(*m_project.DestDataBase(), m_targetTable)});
-    }
-
-    // Configures both stores for the tables; "" or why one of them is not here.
-    QString configurePair(Kind source, Kind target, const QString &sourceTable, const QString &targetTable)
-    {
-        m_project.DestDataBase()->setDatabaseDirection(dbdTarget);
-        for (const QString &reason :
-             {configure(*m_project.SourceDataBase(), source, m_dir, QStringLiteral("quelle.mdb")),
-              configure(*m_project.DestDataBase(), target, m_targetDir, QStringLiteral("ziel.mdb"))}) {
-            if (!reason.isEmpty())
-                return reason;
-        }
-        m_sourceTable = sourceTable;
-        m_targetTable = targetTable;
-        m_configured = true;
-        TearDown();
-        return QString();
-    }
-
-    QTemporaryDir m_targetDir;
-
-private:
-    QString m_sourceTable;
-    QString m_targetTable;
-    bool m_configured = false;
-};
-
 struct IntegerColumn
 {
     const char *name;

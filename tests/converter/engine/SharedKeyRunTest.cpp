@@ -251,18 +251,6 @@ protected:
     }
 };
 
-// The records of the run log that failed ("Datensatz n wurde nicht gesichert", or "konnte
-// nicht gesichert werden" where the store refused the row).
-QList<int> failedRecords(const QString &log)
-{
-    static const QRegularExpression failure(
-        QStringLiteral("Datensatz (\\d+) (?:wurde nicht gesichert|konnte nicht gesichert werden)"));
-    QList<int> records;
-    for (auto it = failure.globalMatch(log); it.hasNext();)
-        records << it.next().captured(1).toInt();
-    return records;
-}
-
 TEST_P(SharedKeyRunTest, ARecordChangesItsOwnRowOrNone)
 {
     const auto &[t, c] = GetParam();

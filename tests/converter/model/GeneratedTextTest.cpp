@@ -95,6 +95,10 @@ protected:
 
 TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
 {
+    // MySQL and SQL Server compare a text key by its bytes as well, whatever the column's
+    // collation: SQL Server's as Unicode texts, those of a fixed length without the blanks
+    // that pad them (its plain comparison ignores blanks at the end of any text).
+    const QString access = QStringLiteral("SELECT * FROM [Kunden Ziel] WHERE  [Kunden Ziel].[Nr] = ");
     struct Case
     {
         const char *name;
@@ -103,28 +107,40 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
         vb::Variant key;
         QString literal;      // the key as the text form writes it
         vb::Variant bound;    // the key as it is bound
+        QString search;       // the search as the text form writes it
     };
     const Case cases[] = {
         {"apostrophe and blanks at both ends", dbtAccess, 202, vb::Variant(QStringLiteral(" O'Neil ")),
-         QStringLiteral("' O''Neil '"), vb::Variant(QStringLiteral(" O'Neil "))},
+         QStringLiteral("' O''Neil '"), vb::Variant(QStringLiteral(" O'Neil ")), access + QStringLiteral("' O''Neil '")},
         {"backslash and double quote", dbtAccess, 202, vb::Variant(QStringLiteral("a\\\"b")),
-         QStringLiteral("'a\\\"b'"), vb::Variant(QStringLiteral("a\\\"b"))},
+         QStringLiteral("'a\\\"b'"), vb::Variant(QStringLiteral("a\\\"b")), access + QStringLiteral("'a\\\"b'")},
         {"MySQL escapes the backslash", dbtMySQL, 202, vb::Variant(QStringLiteral("a\\'b")),
-         QStringLiteral("'a\\\\\\'b'"), vb::Variant(QStringLiteral("a\\'b"))},
-        {"Null finds no row", dbtAccess, 202, vb::Variant::null(), QStringLiteral("NULL"), vb::Variant::null()},
+         QStringLiteral("'a\\\\\\'b'"), vb::Variant(QStringLiteral("a\\'b")),
+         QStringLiteral("SELECT * FROM `Kunden Ziel` WHERE  `Kunden Ziel`.`Nr` = 'a\\\\\\'b' AND CAST(CONVERT(`Kunden "
+                        "Ziel`.`Nr` USING utf8mb4) AS BINARY) = CAST(CONVERT('a\\\\\\'b' USING utf8mb4) AS BINARY)")},
+        {"Null finds no row", dbtAccess, 202, vb::Variant::null(), QStringLiteral("NULL"), vb::Variant::null(),
+         access + QStringLiteral("NULL")},
         {"a numeric key as a number", dbtAccess, 3, vb::Variant(QStringLiteral(" 42 ")), QStringLiteral("42"),
-         vb::Variant(42.0)},
+         vb::Variant(42.0), access + QStringLiteral("42")},
         {"a text that no numeric key holds", dbtAccess, 3, vb::Variant(QStringLiteral("1 OR 1=1")),
-         QStringLiteral("NULL"), vb::Variant::null()},
+         QStringLiteral("NULL"), vb::Variant::null(), access + QStringLiteral("NULL")},
+        {"a whole number beyond a Double's precision keeps its digits", dbtAccess, 20,
+         vb::Variant(QStringLiteral("9007199254740993")), QStringLiteral("9007199254740993"),
+         vb::Variant(QStringLiteral("9007199254740993")), access + QStringLiteral("9007199254740993")},
         {"a blank text key", dbtAccess, 202, vb::Variant(QStringLiteral("   ")), QStringLiteral("'   '"),
-         vb::Variant(QStringLiteral("   "))},
-        {"the empty text key", dbtAccess, 202, vb::Variant(QString()), QStringLiteral("''"), vb::Variant(QString())},
+         vb::Variant(QStringLiteral("   ")), access + QStringLiteral("'   '")},
+        {"the empty text key", dbtAccess, 202, vb::Variant(QString()), QStringLiteral("''"), vb::Variant(QString()),
+         access + QStringLiteral("''")},
         {"SQL Server counts case and blanks at the end", dbtSQLServer, 202, vb::Variant(QStringLiteral(" O'Neil ")),
-         QStringLiteral("' O''Neil '"), vb::Variant(QStringLiteral(" O'Neil "))},
+         QStringLiteral("' O''Neil '"), vb::Variant(QStringLiteral(" O'Neil ")),
+         access + QStringLiteral("' O''Neil ' AND CONVERT(VARBINARY(MAX), CAST([Kunden Ziel].[Nr] AS NVARCHAR(MAX))) = "
+                                 "CONVERT(VARBINARY(MAX), CAST(' O''Neil ' AS NVARCHAR(MAX)))")},
         {"SQL Server pads a key of fixed length", dbtSQLServer, 130, vb::Variant(QStringLiteral("Ab ")),
-         QStringLiteral("'Ab '"), vb::Variant(QStringLiteral("Ab "))},
+         QStringLiteral("'Ab '"), vb::Variant(QStringLiteral("Ab ")),
+         access + QStringLiteral("'Ab ' AND CONVERT(VARBINARY(MAX), RTRIM(CAST([Kunden Ziel].[Nr] AS NVARCHAR(MAX)))) = "
+                                 "CONVERT(VARBINARY(MAX), RTRIM(CAST('Ab ' AS NVARCHAR(MAX))))")},
         {"SQL Server compares a number as it is", dbtSQLServer, 3, vb::Variant(QStringLiteral("42")),
-         QStringLiteral("42"), vb::Variant(42.0)},
+         QStringLiteral("42"), vb::Variant(42.0), access + QStringLiteral("42")},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -132,35 +148,14 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
         useTarget(c.storeType, mySql ? QStringLiteral("`") : QStringLiteral("["), mySql ? QStringLiteral("`") : QStringLiteral("]"));
         keyedBy(c.keyType);
         standOnRow(sourceRows, {{QStringLiteral("Nr"), 202, c.key}});
-        const QString table = mySql ? QStringLiteral("`Kunden Ziel`") : QStringLiteral("[Kunden Ziel]");
-        const QString key = mySql ? QStringLiteral("`Nr`") : QStringLiteral("[Nr]");
-        const QString head = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE  ") + table + u'.' + key
-                             + QStringLiteral(" = ");
-
-        // MySQL and SQL Server compare a text key by its bytes as well, whatever the column's
-        // collation: SQL Server's as Unicode texts, those of a fixed length without the blanks
-        // that pad them (its plain comparison ignores blanks at the end of any text).
-        const bool textKey = c.keyType != 3;
-        const auto exactly = [&](const QString &value) {
-            if (mySql) {
-                return QStringLiteral(" AND CAST(CONVERT(%1 USING utf8mb4) AS BINARY) = CAST(CONVERT(%2 USING "
-                                      "utf8mb4) AS BINARY)")
-                    .arg(table + u'.' + key, value);
-            }
-            if (c.storeType == dbtSQLServer && textKey) {
-                const QString bytes = c.keyType == 130 ? QStringLiteral("CONVERT(VARBINARY(MAX), RTRIM(CAST(%1 AS NVARCHAR(MAX))))")
-                                                       : QStringLiteral("CONVERT(VARBINARY(MAX), CAST(%1 AS NVARCHAR(MAX)))");
-                return QStringLiteral(" AND ") + bytes.arg(table + u'.' + key) + QStringLiteral(" = ") + bytes.arg(value);
-            }
-            return QString();
-        };
 
         QString error = QStringLiteral("alt");
-        EXPECT_EQ(target()->GenerateSQLInsertRecord(error), head + c.literal + exactly(c.literal)) << c.name;
+        EXPECT_EQ(target()->GenerateSQLInsertRecord(error), c.search) << c.name;
         EXPECT_EQ(error, QString()) << c.name;
+        // The statement that runs holds "?" where the text form holds the key.
         const converter::BoundStatement search = target()->targetSearch(error);
-        EXPECT_EQ(search.sql, head + u'?' + exactly(QStringLiteral("?"))) << c.name;
-        ASSERT_EQ(search.parameters.size(), exactly(QString()).isEmpty() ? 1 : 2) << c.name;
+        EXPECT_EQ(search.sql, QString(c.search).replace(c.literal, QStringLiteral("?"))) << c.name;
+        ASSERT_EQ(search.parameters.size(), c.search.count(c.literal)) << c.name;
         for (const ado::Parameter &parameter : search.parameters) {
             EXPECT_TRUE(parameter.value.isIdenticalTo(c.bound))
                 << c.name << ": " << qPrintable(parameter.value.typeName());
