@@ -538,9 +538,7 @@ converter::BoundStatement JobConversion::targetSearch()
 {
     if (m_job.DestinationUpdate) {
         m_insertLookup.reset();
-        if (!m_targetSyntax)
-            m_targetSyntax = converter::StoreSyntax::of(m_targetStore);
-        return m_target->targetSearch(m_error, &*m_targetSyntax);
+        return m_target->targetSearch(m_error, &targetSyntax());
     }
     if (!m_insertLookup) {
         converter::BoundStatement lookup = m_target->targetSearch(m_error);
@@ -567,7 +565,6 @@ void JobConversion::convertRecord(qint64 n)
     ado::Recordset &target = *e.m_targetRecordset;
     // A record's report shows its own statement or none, never what an earlier record ran.
     m_statementRow.reset();
-    m_rowMatch.reset();
     m_keyedSearch.reset();
     const bool keyed = findsKeyedRow();
     converter::BoundStatement lookup = keyed ? keyedSearch() : targetSearch();
@@ -672,12 +669,17 @@ bool JobConversion::findsKeyedRow() const
 KeyedTargetRow &JobConversion::keyedRow()
 {
     if (!m_keyedRow) {
-        if (!m_targetSyntax)
-            m_targetSyntax = converter::StoreSyntax::of(m_targetStore);
-        m_keyedRow.emplace(m_job, *m_targetStore, *m_targetSyntax, *m_engine.m_checkRecordset,
+        m_keyedRow.emplace(m_job, *m_targetStore, targetSyntax(), *m_engine.m_checkRecordset,
                            [this](const QString &notice) { log(notice); });
     }
     return *m_keyedRow;
+}
+
+const converter::StoreSyntax &JobConversion::targetSyntax()
+{
+    if (!m_targetSyntax)
+        m_targetSyntax = converter::StoreSyntax::of(m_targetStore);
+    return *m_targetSyntax;
 }
 
 converter::BoundStatement JobConversion::keyedSearch()
@@ -714,8 +716,6 @@ bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, 
         }
         if (!choice.reopen) {
             newRow = newRow || choice.newRow;
-            if (!newRow)
-                m_rowMatch = m_keyedSearch->match;
             return true;
         }
         lookup = *choice.reopen;
@@ -815,8 +815,8 @@ void JobConversion::writeRow(qint64 n, bool insert)
     try {
         ado::Recordset &target = *m_engine.m_targetRecordset;
         m_statementRow = StatementRow{n, m_job.scriptedRow(target, m_source->Recordset(), insert), insert};
-        if (!insert && m_rowMatch)
-            m_statementRow->row.match = *m_rowMatch;
+        if (!insert && m_keyedSearch)
+            m_statementRow->row.match = m_keyedSearch->match;
         dropUnsavedRow();
         for (qsizetype i = 0; i < m_statementRow->row.columns.size(); ++i) {
             const ado::Parameter &value = m_statementRow->row.values.at(i);

@@ -70,6 +70,7 @@ private:
     // wrote the primary key itself): the record failed, and nothing is written.
     bool checkKeyedRow(qint64 n, bool newRow);
     KeyedTargetRow &keyedRow();
+    const converter::StoreSyntax &targetSyntax();
     void keyedRowFailed(qint64 n, const QString &failure);
     void saveRecord(qint64 n, bool newRow, const converter::BoundStatement &lookup);
     // Warns in the run log when the target cannot hold the value that the record gives a
@@ -166,10 +167,10 @@ private:
     // The target store's syntax for the searches of an updating job; the store's settings
     // stay as they are while the job runs.
     std::optional<converter::StoreSyntax> m_targetSyntax;
-    // The row an updating job's record changes, and what finds it where its key does not.
+    // The row an updating job's record changes, and the current record's search of it,
+    // whose match names that row to the statement that changes it.
     std::optional<KeyedTargetRow> m_keyedRow;
     std::optional<KeyedTargetRow::Search> m_keyedSearch;
-    std::optional<converter::RowMatch> m_rowMatch;
     qint64 m_recordCount = 0;
     qint64 m_recordCountRead = 0;
     qint64 m_converted = 0;

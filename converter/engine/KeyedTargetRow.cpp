@@ -140,13 +140,8 @@ qint64 KeyedTargetRow::count(const RowMatch &match)
 
 bool KeyedTargetRow::mayRepeat(const QStringList &columns)
 {
-    // Record after record searches by the same columns.
-    if (columns == m_lastColumns)
-        return m_lastMayRepeat;
-    const QString set = columns.join(u'\n').toLower();
-    m_lastColumns = columns;
-    if (const auto known = m_mayRepeat.constFind(set); known != m_mayRepeat.constEnd())
-        return m_lastMayRepeat = *known;
+    if (const auto known = m_mayRepeat.constFind(columns); known != m_mayRepeat.constEnd())
+        return *known;
     // Whether a key of these key columns holds the same values in two rows only where the
     // rows hold the same values in all the columns.
     const auto madeOf = [&](const QStringList &keyColumns) {
@@ -172,8 +167,8 @@ bool KeyedTargetRow::mayRepeat(const QStringList &columns)
         vb::PendingError::clear();
         repeats = true;
     }
-    m_mayRepeat.insert(set, repeats);
-    return m_lastMayRepeat = repeats;
+    m_mayRepeat.insert(columns, repeats);
+    return repeats;
 }
 
 void KeyedTargetRow::setStatement(Search &search)
@@ -191,9 +186,7 @@ KeyedTargetRow::Search KeyedTargetRow::search()
     const bool keyOnly = carried.size() == 1 && carried.first().compare(m_job.JobDest()->KeyField, Qt::CaseInsensitive) == 0;
     if (carried.isEmpty() || keyOnly) {
         search.match = m_job.recordKey(sourceRows);
-        if (!m_keyHeld)
-            m_keyHeld = heldColumn(search.match.key.name);
-        search.match.key.held = *m_keyHeld;
+        search.match.key = compared(search.match.key);
         setStatement(search);
         return search;
     }
@@ -376,12 +369,9 @@ QString KeyedTargetRow::check(const Search &search, bool newRow, ado::Recordset 
 
 vb::Variant KeyedTargetRow::fieldValue(ado::Recordset &target, const QString &column)
 {
-    ado::Fields &fields = *target.fields();
-    for (int i = 0; i < fields.count(); ++i) {
-        if (fields.at(i)->name().compare(column, Qt::CaseInsensitive) == 0)
-            return vb::valueOf(fields.at(i)->value());
-    }
-    return vb::Variant::null();
+    const ado::Fields &fields = *target.fields();
+    const int index = fields.indexOf(column);
+    return index < 0 ? vb::Variant::null() : vb::valueOf(fields.at(index)->value());
 }
 
 bool KeyedTargetRow::sameValue(const vb::Variant &a, const vb::Variant &b)

@@ -113,10 +113,8 @@ private:
     std::function<void(const QString &)> m_notice;
     std::optional<QStringList> m_identity;
     std::optional<QHash<QString, HeldColumn>> m_held;
-    std::optional<HeldColumn> m_keyHeld;
-    QHash<QString, bool> m_mayRepeat;
-    QStringList m_lastColumns;
-    bool m_lastMayRepeat = true;
+    // By the columns searched by, as the job names them record after record.
+    QHash<QStringList, bool> m_mayRepeat;
     // For each carried primary key column, whether the job's script writes into it what the
     // mapping gives; a generated script does.
     QHash<QString, Writing> m_writing;
