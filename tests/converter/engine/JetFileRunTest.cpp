@@ -639,8 +639,9 @@ TEST_P(JetFilterRunTest, ATableCutShortIsNamedWithBothNumbers)
                                   .arg(table, QString::number(c.given), counted);
         EXPECT_EQ(outcome.events.filter(named).size(), 1) << qPrintable(outcome.events.join(u'\n'));
         EXPECT_EQ(outcome.log.split(u'\n').filter(named).size(), 1) << qPrintable(outcome.log);
-        if (c.given > 0)
+        if (c.given > 0) {
             EXPECT_EQ(arrivedRows(*made).size(), c.given);
+        }
     }
 }
 
