@@ -34,13 +34,10 @@ vb::Variant keyValueForColumn(const vb::Variant &sourceValue, int keyType)
             return value;
         // A whole number beyond what a Double holds comes as its digits, and is compared so:
         // as a Double it would be its neighbour, which may be another row's key.
-        qint64 whole = 0;
+        const vb::Variant digits(value.isString() ? value.stringValue().trimmed() : QString());
         quint64 beyond = 0;
-        const QString digits = value.isString() ? value.stringValue().trimmed() : QString();
-        constexpr qint64 exactInDouble = qint64(1) << 53;
-        if ((ado::values::exactWholeNumber(vb::Variant(digits), whole) && (whole > exactInDouble || whole < -exactInDouble))
-            || ado::values::beyondSignedRange(vb::Variant(digits), beyond))
-            return vb::Variant(digits);
+        if (ado::values::roundedByDouble(digits) || ado::values::beyondSignedRange(digits, beyond))
+            return digits;
         double number = 0;
         if (value.isString() && vb::parseNumber(value.stringValue(), number))
             return vb::Variant(number);
