@@ -495,10 +495,10 @@ void Recordset::describeQuery(const QString &tableName)
     const QList<FieldInfo> previous = m_fabricated ? QList<FieldInfo>() : m_info;
     // The description of the last opening, of the same table and lock, gives the same fields:
     // a search reopened for every record works them out once.
-    if (!m_fabricated && info.isSharedWith(m_describedFrom) && tableName == m_describedTable
-        && m_lockType == m_describedLock) {
-        m_info = m_describedInfo;
-        m_baseTable = m_describedBaseTable;
+    if (!m_fabricated && m_described && info.isSharedWith(m_described->from) && tableName == m_described->table
+        && m_lockType == m_described->lockType) {
+        m_info = m_described->fields;
+        m_baseTable = m_described->baseTable;
     } else {
         m_info = info;
         m_fabricated = false;
@@ -525,11 +525,7 @@ void Recordset::describeQuery(const QString &tableName)
             if (updatable && column && !f.autoIncrement)
                 f.attributes |= adFldUpdatable;
         }
-        m_describedFrom = info;
-        m_describedTable = tableName;
-        m_describedLock = m_lockType;
-        m_describedInfo = m_info;
-        m_describedBaseTable = m_baseTable;
+        m_described = Described{info, tableName, m_lockType, m_info, m_baseTable};
     }
     if (m_info != previous || m_fields->count() != m_info.size())
         m_fields->reset(m_info);

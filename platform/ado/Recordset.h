@@ -210,11 +210,15 @@ private:
     // Whether rowFollows moved the query on to the following row already, and found one.
     std::optional<bool> m_followingRead;
     // What the fields were last described from (describeQuery), and what came of it.
-    QList<FieldInfo> m_describedFrom;
-    QString m_describedTable;
-    int m_describedLock = -1;
-    QList<FieldInfo> m_describedInfo;
-    QString m_describedBaseTable;
+    struct Described
+    {
+        QList<FieldInfo> from;
+        QString table;
+        int lockType = -1;
+        QList<FieldInfo> fields;
+        QString baseTable;
+    };
+    std::optional<Described> m_described;
     bool m_onNewRow = false;                 // the row just inserted is current
     int m_cachedCount = -1;
     std::shared_ptr<RowWriter> m_writer;
