@@ -22,7 +22,8 @@ constexpr int MsecsPerDay = 86400000;
 
 // Stored dates are wall-clock values: they pass between OLE dates and the drivers as date
 // and time of day, never as an instant of the local time zone, in which a time of the
-// spring-forward gap does not exist and would be lost or moved.
+// spring-forward gap does not exist and would be lost or moved. Null where no Date holds the
+// day (before the year 100, after 9999).
 vb::Variant fromWallClock(const QDate &date, qint64 usecOfDay)
 {
     double ole = 0;
@@ -114,37 +115,14 @@ vb::Variant dateFromText(const QString &text)
     const QDate date = dateOfText(t.left(split));
     if (date.isValid()) {
         const qint64 usecs = split < t.size() ? usecsFromText(t.mid(split + 1).trimmed()) : 0;
-        if (usecs >= 0)
-            return fromWallClock(date, usecs);
+        if (vb::Variant held = usecs >= 0 ? fromWallClock(date, usecs) : vb::Variant::null(); !held.isNull())
+            return held;
     } else if (const qint64 usecs = usecsFromText(t); usecs >= 0) {
         return timeOfDay(usecs);
     }
-    // Text that is no date stays as it is, so nothing is lost.
+    // Text that is no date, or one of a day that no Date holds, stays as it is, so nothing is
+    // lost: a column of dates refuses it by name.
     return vb::Variant(text);
-}
-
-vb::Variant dateFrom(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime: {
-        // A driver builds a local QDateTime, invalid in the gap, but with date and time as read.
-        const QDateTime dt = value.toDateTime();
-        if (dt.date().isValid())
-            return fromWallClock(dt.date(), qint64(dt.time().msecsSinceStartOfDay()) * 1000);
-        break;
-    }
-    case QMetaType::QDate:
-        if (value.toDate().isValid())
-            return fromWallClock(value.toDate(), 0);
-        break;
-    case QMetaType::QTime:
-        return timeOfDay(qint64(value.toTime().msecsSinceStartOfDay()) * 1000);
-    case QMetaType::QString:
-        return dateFromText(value.toString());
-    default:
-        break;
-    }
-    return vb::Variant::fromQVariant(value);
 }
 
 char16_t *putDigits(char16_t *out, int value, int width)
@@ -160,11 +138,16 @@ char16_t *putDigits(char16_t *out, int value, int width)
 // it runs for every date a run writes.
 QString isoText(const QDate &date, qint64 usecOfDay, bool withDate, bool withTime)
 {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    // A year of other than four digits (before the year 1, after 9999) only names a date that
+    // no Date holds.
+    if (withDate && (year < 0 || year > 9999)) {
+        return QString::number(year) + isoText(QDate(2000, month, day), usecOfDay, true, withTime).mid(4);
+    }
     char16_t text[26];
     char16_t *out = text;
     if (withDate) {
-        int year = 0, month = 0, day = 0;
-        date.getDate(&year, &month, &day);
         out = putDigits(out, year, 4);
         *out++ = u'-';
         out = putDigits(out, month, 2);
@@ -186,6 +169,38 @@ QString isoText(const QDate &date, qint64 usecOfDay, bool withDate, bool withTim
         }
     }
     return QString(reinterpret_cast<const QChar *>(text), out - text);
+}
+
+// A date of a driver as a Date, or where no Date holds its day, as its text, as a date of a
+// store's text that no Date holds stays that text.
+vb::Variant heldOrText(const QDate &date, qint64 usecOfDay, bool withTime)
+{
+    const vb::Variant held = fromWallClock(date, usecOfDay);
+    return held.isNull() ? vb::Variant(isoText(date, usecOfDay, true, withTime)) : held;
+}
+
+vb::Variant dateFrom(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime: {
+        // A driver builds a local QDateTime, invalid in the gap, but with date and time as read.
+        const QDateTime dt = value.toDateTime();
+        if (dt.date().isValid())
+            return heldOrText(dt.date(), qint64(dt.time().msecsSinceStartOfDay()) * 1000, true);
+        break;
+    }
+    case QMetaType::QDate:
+        if (value.toDate().isValid())
+            return heldOrText(value.toDate(), 0, false);
+        break;
+    case QMetaType::QTime:
+        return timeOfDay(qint64(value.toTime().msecsSinceStartOfDay()) * 1000);
+    case QMetaType::QString:
+        return dateFromText(value.toString());
+    default:
+        break;
+    }
+    return vb::Variant::fromQVariant(value);
 }
 
 vb::Variant integerFrom(const QVariant &value, int adoType)

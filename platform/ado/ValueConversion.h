@@ -13,7 +13,9 @@ struct FieldInfo;
 namespace values {
 
 // A value read from a driver. Null stays Null; a text that the field's type cannot
-// parse (a date column of a SQLite file holding free text) stays a text, so nothing is lost.
+// parse (a date column of a SQLite file holding free text) stays a text, so nothing is lost,
+// and so does a date of a day that no Date holds (before the year 100, after 9999), as the
+// store gave it or as its ISO text. A time finer than a Date holds is cut to what it holds.
 DRC_ADO_EXPORT vb::Variant fromSql(const QVariant &value, int adoType);
 // A whole number read from a driver, as fromSql gives it for a field of the ADO type.
 // Beyond what a Double holds exactly (2^53) it is the text of its digits.

@@ -66,7 +66,8 @@ DRC_VB_EXPORT QString shortDateText(const QDate &date);
 
 // An OLE date on the calendar alone, without time zones, so that a day with a
 // daylight-saving switch still has 24 hours: its day and the second of that day, rounded
-// to whole seconds as VB takes dates apart. joinOleDate is the reverse and checks no range.
+// to whole seconds as VB takes dates apart (the last second of 9999 stays in 9999).
+// joinOleDate is the reverse and checks no range.
 DRC_VB_EXPORT void splitOleDate(double oleDate, QDate &date, int &secondOfDay);
 DRC_VB_EXPORT double joinOleDate(const QDate &date, int secondOfDay);
 

@@ -18,7 +18,10 @@ namespace {
 constexpr qint64 JulianDayOfDayZero = 2415019;   // 30 Dec 1899
 constexpr double MinOleDate = -657434.0;         // 1 Jan 100
 constexpr double MaxOleDate = 2958465.99999999;  // 31 Dec 9999, last instant
+constexpr qint64 MaxOleDay = 2958465;            // 31 Dec 9999
 constexpr qint64 UsecsPerDay = 86400000000;
+constexpr qint64 UsecsPerMsec = 1000;
+constexpr qint64 UsecsPerSecond = 1000000;
 // Within this many days of day 0 a Double of days has steps finer than a microsecond (2^-37
 // days, 0.63 microseconds), so that the nearest microsecond is the one a time was joined with.
 constexpr double MicrosecondDays = 65536.0;
@@ -29,9 +32,15 @@ struct DateParts
     qint64 usecs = 0;    // time of day
 };
 
-// The date and time of day, the time rounded to a whole number of units of that many
-// microseconds.
-DateParts partsOf(double oleDate, qint64 unit)
+// How a time of day becomes whole units: rounded to the nearest (VB's whole seconds), or
+// taken as the unit the Double stands for, which it holds only to its own precision, and
+// otherwise cut to the unit before (a script's 23:59:59.9996 beyond 2079, where a Date holds
+// milliseconds), so that no time moves into the next second or day.
+enum class Units { Nearest, Held };
+
+// The date and time of day, the time in whole units of that many microseconds. A time is
+// never carried past the last day a Date holds: the last instant of 9999 stays in 9999.
+DateParts partsOf(double oleDate, qint64 unit, Units units = Units::Held)
 {
     // The whole days count toward zero; the fraction is the time of day forward from
     // midnight of that day whatever the sign.
@@ -39,12 +48,25 @@ DateParts partsOf(double oleDate, qint64 unit)
     parts.day = qint64(std::trunc(oleDate));
     const double fraction = std::fabs(oleDate - double(parts.day));
     const qint64 perDay = UsecsPerDay / unit;
-    qint64 units = qint64(std::llround(fraction * double(perDay)));
-    if (units >= perDay) {
-        units -= perDay;
-        parts.day += 1;
+    const double exact = fraction * double(perDay);
+    qint64 count = qint64(std::llround(exact));
+    if (units == Units::Held) {
+        // A time joined from whole units reads back within a few of the Double's steps at
+        // this date (the join and this product round once each).
+        const double magnitude = std::fabs(oleDate);
+        const double step = (std::nextafter(magnitude, HUGE_VAL) - magnitude) * double(perDay);
+        if (std::fabs(exact - double(count)) > 4 * step)
+            count = qint64(std::floor(exact));
     }
-    parts.usecs = units * unit;
+    if (count >= perDay) {
+        if (parts.day >= MaxOleDay) {
+            count = perDay - 1;
+        } else {
+            count -= perDay;
+            parts.day += 1;
+        }
+    }
+    parts.usecs = count * unit;
     return parts;
 }
 
@@ -220,7 +242,7 @@ QDateTime dateTimeFromOleDate(double oleDate)
 {
     if (!isValidOleDate(oleDate))
         return QDateTime();
-    const DateParts parts = partsOf(oleDate, 1000);
+    const DateParts parts = partsOf(oleDate, UsecsPerMsec);
     return QDateTime(QDate::fromJulianDay(parts.day + JulianDayOfDayZero),
                      QTime::fromMSecsSinceStartOfDay(int(parts.usecs / 1000)));
 }
@@ -243,8 +265,8 @@ QString formatDate(double oleDate)
         return formatDouble(oleDate);
     const RegionalSettings &settings = RegionalSettings::current();
     // VB shows whole seconds.
-    const DateParts parts = partsOf(oleDate, 1000000);
-    const int seconds = int(parts.usecs / 1000000);
+    const DateParts parts = partsOf(oleDate, UsecsPerSecond, Units::Nearest);
+    const int seconds = int(parts.usecs / UsecsPerSecond);
     const bool hasDate = parts.day != 0;
     const bool hasTime = seconds != 0;
     if (!hasDate)
@@ -262,19 +284,19 @@ QString shortDateText(const QDate &date)
 
 void splitOleDate(double oleDate, QDate &date, int &secondOfDay)
 {
-    const DateParts parts = partsOf(oleDate, 1000000);
+    const DateParts parts = partsOf(oleDate, UsecsPerSecond, Units::Nearest);
     date = QDate::fromJulianDay(parts.day + JulianDayOfDayZero);
-    secondOfDay = int(parts.usecs / 1000000);
+    secondOfDay = int(parts.usecs / UsecsPerSecond);
 }
 
 double joinOleDate(const QDate &date, int secondOfDay)
 {
-    return oleDateOf(date.toJulianDay() - JulianDayOfDayZero, qint64(secondOfDay) * 1000000);
+    return oleDateOf(date.toJulianDay() - JulianDayOfDayZero, qint64(secondOfDay) * UsecsPerSecond);
 }
 
 void splitOleDateUsecs(double oleDate, QDate &date, qint64 &usecOfDay)
 {
-    const DateParts parts = partsOf(oleDate, std::fabs(oleDate) < MicrosecondDays ? 1 : 1000);
+    const DateParts parts = partsOf(oleDate, std::fabs(oleDate) < MicrosecondDays ? 1 : UsecsPerMsec);
     date = QDate::fromJulianDay(parts.day + JulianDayOfDayZero);
     usecOfDay = parts.usecs;
 }
@@ -283,7 +305,12 @@ bool joinOleDateUsecs(const QDate &date, qint64 usecOfDay, double &oleDate)
 {
     if (!date.isValid())
         return false;
-    const double value = oleDateOf(date.toJulianDay() - JulianDayOfDayZero, usecOfDay);
+    const qint64 day = date.toJulianDay() - JulianDayOfDayZero;
+    double value = oleDateOf(day, usecOfDay);
+    // Further off a Double holds no finer than the millisecond: the time is cut to it before
+    // it is joined, or the join would round it into the next millisecond, second or day.
+    if (std::fabs(value) >= MicrosecondDays)
+        value = oleDateOf(day, usecOfDay - usecOfDay % UsecsPerMsec);
     if (!isValidOleDate(value))
         return false;
     oleDate = value;
@@ -394,7 +421,7 @@ bool parseDate(QStringView text, double &oleDate)
     if (!hasDate && !hasTime)
         return false;
     const qint64 day = hasDate ? date.toJulianDay() - JulianDayOfDayZero : 0;
-    oleDate = oleDateOf(day, qint64(seconds) * 1000000);
+    oleDate = oleDateOf(day, qint64(seconds) * UsecsPerSecond);
     return true;
 }
 

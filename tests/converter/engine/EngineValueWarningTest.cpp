@@ -31,6 +31,12 @@ struct TargetCase
     bool holdsNul;            // texts may hold the character 0
 };
 
+const TargetCase ValueTargets[] = {{"Sqlite", Kind::Access, "SINGLE", true},
+                                   {"MySql", Kind::MySql, "FLOAT", true},
+                                   {"MariaDbDsn", Kind::MariaDbDsn, "FLOAT", true},
+                                   {"Postgres", Kind::PostgresDsn, "REAL", false},
+                                   {"Firebird", Kind::Interbase, "FLOAT", true}};
+
 class TargetValueTest : public SqliteToTargetTest, public ::testing::WithParamInterface<TargetCase>
 {
 protected:
@@ -118,13 +124,42 @@ TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest,
-                         ::testing::Values(TargetCase{"Sqlite", Kind::Access, "SINGLE", true},
-                                           TargetCase{"MySql", Kind::MySql, "FLOAT", true},
-                                           TargetCase{"MariaDbDsn", Kind::MariaDbDsn, "FLOAT", true},
-                                           TargetCase{"Postgres", Kind::PostgresDsn, "REAL", false},
-                                           TargetCase{"Firebird", Kind::Interbase, "FLOAT", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+const auto TargetName = [](const auto &info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest, ::testing::ValuesIn(ValueTargets), TargetName);
+
+// A date of a day that no Date holds (a SQLite file's text of the year 50) arrives as its
+// text, which a date column refuses: its record fails, and the run log names the value and the
+// column; it never arrives as Null without a word. The last millisecond of 9999 arrives.
+class UnheldDayTest : public SqliteToTargetTest, public ::testing::WithParamInterface<TargetCase>
+{
+};
+
+TEST_P(UnheldDayTest, ADayNoDateHoldsIsNamed)
+{
+    const QString table = QStringLiteral("Engine_Tage");
+    CDatabase &target = *m_project.DestDataBase();
+    if (const QString reason = useStores(GetParam().kind, table); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    execAll(*m_project.SourceDataBase(),
+            {QStringLiteral("CREATE TABLE Engine_Tage (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME)"),
+             QStringLiteral("INSERT INTO Engine_Tage VALUES (1, '2024-01-01 10:00:00'), (2, '0050-01-01 10:00:00'), "
+                            "(3, '9999-12-31 23:59:59.999999')")});
+    makeJobs(table);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 2\r\n"))) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „0050-01-01 10:00:00“ passt nicht zum Typ des Feldes „zeit“")))
+        << qPrintable(r.log);
+    EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL ORDER BY 1")
+                                      .arg(quoted(target, QStringLiteral("nr")), quotedTable(),
+                                           quoted(target, QStringLiteral("zeit")))),
+              (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnheldDayTest, ::testing::ValuesIn(ValueTargets), TargetName);
 
 // Whatever a MariaDB target's FLOAT and Boolean columns get, from a column of any kind of
 // source or from the record's script, on either page: a number that single precision holds

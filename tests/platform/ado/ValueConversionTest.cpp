@@ -42,6 +42,14 @@ TEST(ValueConversion, DateTextsOfAStoreBecomeDatesOrStayTexts)
         {"2020-02-29 13:45:10.1234567", true, ole(QDate(2020, 2, 29), 13, 45, 10, 123456)},
         {"10:00:00.000001", true, ole(QDate(1899, 12, 30), 10, 0, 0, 1)},
         {"0100-01-01", true, ole(QDate(100, 1, 1))},
+        // Beyond 2079 a Date holds the millisecond: a finer time is cut to it, in its own
+        // second, day and year.
+        {"9999-12-31 23:59:59.999999", true, ole(QDate(9999, 12, 31), 23, 59, 59, 999000)},
+        {"9999-12-31 23:59:59.9995", true, ole(QDate(9999, 12, 31), 23, 59, 59, 999000)},
+        {"9998-12-31 23:59:59.999999", true, ole(QDate(9998, 12, 31), 23, 59, 59, 999000)},
+        // A day that no Date holds.
+        {"0099-12-31 23:59:59", false, 0},
+        {"0050-01-01", false, 0},
         {"13:45:10", true, ole(QDate(1899, 12, 30), 13, 45, 10)},
         {"2021-02-29", false, 0},
         {"2020-02-29 24:00", false, 0},
@@ -99,6 +107,8 @@ TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
         // Beyond 2079 a Date holds its time to the millisecond.
         {ole(QDate(2100, 1, 1), 0, 0, 0, 123000), adDBTimeStamp, "2100-01-01 00:00:00.123", true},
         {ole(QDate(9999, 12, 31), 23, 59, 59), adDBTimeStamp, "9999-12-31 23:59:59", false},
+        // A script's Date a little after the last millisecond of 9999 stays in 9999.
+        {2958465 + 86399.9996 / 86400, adDBTimeStamp, "9999-12-31 23:59:59.999", true},
     };
     for (const Case &c : cases) {
         const vb::Variant value = vb::Variant::fromDate(c.date);
@@ -127,11 +137,44 @@ TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
     EXPECT_EQ(native.timeSpec(), Qt::UTC);
     EXPECT_EQ(values::toSql(vb::Variant::fromDate(timeOfDay), adDBTime, values::DateBinding::Native).toTime(),
               QTime(10, 0, 0, 123));
+    EXPECT_EQ(values::toSql(vb::Variant::fromDate(2958465 + 86399.9996 / 86400), adDBTimeStamp,
+                            values::DateBinding::Native)
+                  .toDateTime(),
+              QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
     const vb::Variant lastInstant = vb::Variant::fromDate(ole(QDate(1999, 12, 31), 23, 59, 59, 999600));
     EXPECT_EQ(values::toSql(lastInstant, adDBTimeStamp, values::DateBinding::Native).toDateTime(),
               QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(values::toSql(lastInstant, adDBTimeStamp, values::DateBinding::IsoText).toString(),
               "1999-12-31 23:59:59.999600");
+}
+
+// A driver's date of a day that no Date holds arrives as its text, so that it is not lost
+// and a column of dates refuses it by name; the last millisecond of 9999 arrives as a Date.
+TEST(ValueConversion, DatesNoDateHoldsArriveAsTheirText)
+{
+    const auto text = [](const QVariant &read, int type) {
+        const vb::Variant value = values::fromSql(read, type);
+        return value.isString() ? value.stringValue() : QStringLiteral("<%1>").arg(value.typeName());
+    };
+    EXPECT_EQ(text(QVariant(QDateTime(QDate(50, 1, 1), QTime(10, 0), Qt::UTC)), adDBTimeStamp),
+              QStringLiteral("0050-01-01 10:00:00"));
+    EXPECT_EQ(text(QVariant(QDateTime(QDate(10000, 1, 1), QTime(0, 0, 0, 500), Qt::UTC)), adDBTimeStamp),
+              QStringLiteral("10000-01-01 00:00:00.500"));
+    EXPECT_EQ(text(QVariant(QDate(99, 12, 31)), adDBDate), QStringLiteral("0099-12-31"));
+    const vb::Variant last =
+        values::fromSql(QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)), adDBTimeStamp);
+    ASSERT_EQ(last.type(), vb::vbDate);
+    EXPECT_DOUBLE_EQ(last.dateValue(), ole(QDate(9999, 12, 31), 23, 59, 59, 999000));
+    FieldInfo field;
+    field.name = QStringLiteral("gueltig_ab");
+    field.type = adDBTimeStamp;
+    try {
+        values::coerce(vb::Variant(QStringLiteral("0050-01-01 10:00:00")), field);
+        ADD_FAILURE() << "a date column took a day that no Date holds";
+    } catch (const vb::Error &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("„0050-01-01 10:00:00“"))) << qPrintable(e.description());
+        EXPECT_TRUE(e.description().contains(QStringLiteral("„gueltig_ab“"))) << qPrintable(e.description());
+    }
 }
 
 // Decimal columns arrive as integers, doubles or texts: whole numbers become integers, up to

@@ -282,7 +282,8 @@ TEST(ConversionText, CalendarPartsOfOleDates)
 }
 
 // A Date holds its time to the microsecond from 26 July 1720 to 4 June 2079, and to the
-// millisecond on every other day it can hold; a time of whole seconds stays one everywhere.
+// millisecond on every other day it can hold, where a finer time is cut to it and stays in its
+// second, day and year; a time of whole seconds stays one everywhere.
 TEST(ConversionText, FractionsOfASecondInOleDates)
 {
     struct Case
@@ -299,10 +300,16 @@ TEST(ConversionText, FractionsOfASecondInOleDates)
         {QDate(1720, 9, 1), time + 654321, time + 654321},
         {QDate(2079, 6, 4), 86399999999, 86399999999},
         {QDate(2079, 6, 5), time + 123457, time + 123000},     // to the millisecond from here
-        {QDate(1720, 7, 25), time + 123999, time + 124000},
+        {QDate(1720, 7, 25), time + 123999, time + 123000},
         {QDate(9999, 12, 31), time + 999000, time + 999000},
         {QDate(9999, 12, 31), time, time},
         {QDate(100, 1, 2), time, time},
+        {QDate(100, 1, 2), time + 999999, time + 999000},
+        // The last instants of a day and of a year: the open end of a history table.
+        {QDate(9999, 12, 31), 86399999999, 86399999000},
+        {QDate(9999, 12, 31), 86399999500, 86399999000},
+        {QDate(9998, 12, 31), 86399999999, 86399999000},
+        {QDate(1600, 2, 29), 86399999999, 86399999000},
     };
     for (const Case &c : cases) {
         double ole = 0;
@@ -313,6 +320,42 @@ TEST(ConversionText, FractionsOfASecondInOleDates)
         EXPECT_EQ(date, c.date);
         EXPECT_EQ(usecs, c.split) << qPrintable(c.date.toString());
     }
+}
+
+// A Date that stands for no whole millisecond beyond 2079 (a script's reckoning) splits to the
+// millisecond before; the last second of 9999 stays in 9999 wherever a Date is taken apart.
+TEST(ConversionText, NoTimeIsCarriedIntoTheNextDayOrYear)
+{
+    const double lastDay = 2958465;   // 31 Dec 9999
+    const double lastMillisecond = lastDay + 86399.999 / 86400;
+    const double beyondTheMillisecond = lastDay + 86399.9996 / 86400;
+    for (const double ole : {lastMillisecond, beyondTheMillisecond}) {
+        QDate date;
+        qint64 usecs = 0;
+        splitOleDateUsecs(ole, date, usecs);
+        EXPECT_EQ(date, QDate(9999, 12, 31)) << ole;
+        EXPECT_EQ(usecs, 86399999000) << ole;
+        int second = 0;
+        splitOleDate(ole, date, second);
+        EXPECT_EQ(date, QDate(9999, 12, 31)) << ole;
+        EXPECT_EQ(second, 86399) << ole;
+    }
+    EXPECT_EQ(dateTimeFromOleDate(lastMillisecond), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    // 11:59:59.9996 on a day of the year 2173, and 23:59:59.9999996 on one of 1908, which a
+    // Date holds to the microsecond.
+    QDate date;
+    qint64 usecs = 0;
+    splitOleDateUsecs(100000 + 0.5 - 0.0004 / 86400, date, usecs);
+    EXPECT_EQ(date, QDate(2173, 10, 14));
+    EXPECT_EQ(usecs, qint64(12 * 3600) * 1000000 - 1000);
+    splitOleDateUsecs(3000 + 1 - 0.0000004 / 86400, date, usecs);
+    EXPECT_EQ(date, QDate(1908, 3, 18));
+    EXPECT_EQ(usecs, 86399999999);
+
+    ScopedRegionalSettings german(RegionalSettings::german());
+    EXPECT_EQ(CStr(Variant::fromDate(lastMillisecond)), QStringLiteral("31.12.9999 23:59:59"));
+    // Elsewhere VB rounds to whole seconds as ever.
+    EXPECT_EQ(CStr(Variant::fromDate(Dec31st2002 + 0.5 + 0.6 / 86400)), QStringLiteral("31.12.2002 12:00:01"));
 }
 
 } // namespace
