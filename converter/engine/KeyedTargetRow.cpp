@@ -174,7 +174,8 @@ bool KeyedTargetRow::mayRepeat(const QStringList &columns)
 void KeyedTargetRow::setStatement(Search &search)
 {
     search.statement = m_job.JobDest()->rowSearch(search.match, m_syntax);
-    search.rows = mayRepeat(search.match.columns()) ? 2 : 1;
+    // A unique index holds Null in as many rows as it likes.
+    search.rows = search.match.holdsNull() || mayRepeat(search.match.columns()) ? 2 : 1;
 }
 
 KeyedTargetRow::Search KeyedTargetRow::search()

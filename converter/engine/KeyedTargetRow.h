@@ -24,8 +24,9 @@ namespace converter::engine {
 // record is a new row. Otherwise the key alone finds the row; where several rows hold the
 // key, the record's row is the one of them that also holds every other value the job's
 // mapping gives the record (CJob::recordMatch). Every value is compared as the target
-// column keeps it. Where none or several rows are the record's, the record has no row and
-// changes none.
+// column keeps it; a Null key or value finds the rows that hold Null there, as any other
+// value finds those that hold it. Where none or several rows are the record's, the record has
+// no row and changes none.
 //
 // A job's own script may write a column of the primary key itself: which of them it
 // writes, and whether it writes what the mapping gives, shows after each record's script.
@@ -56,7 +57,7 @@ public:
         // The search of the one row that was counted among several: finding none, its row is gone.
         bool counted = false;
         // The rows the target rows are opened on: a second tells that several hold the
-        // match, unless a key of the target table is made of its columns.
+        // match, unless a key of the target table is made of its columns and it holds no Null.
         int rows = 2;
     };
     // Before the target rows open; throws the store's report where the search cannot be made.

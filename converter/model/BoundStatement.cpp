@@ -48,7 +48,12 @@ StatementWriter &StatementWriter::equalsAsHeld(const QString &column, const ado:
 
 StatementWriter &StatementWriter::matches(const RowMatch &match, const QString &qualifier)
 {
-    equalsAsHeld(qualifier + m_syntax.name(match.key.name), match.key.value, match.key.held);
+    // A key the column cannot hold (Empty) is bound as Null, which no row holds.
+    const QString key = qualifier + m_syntax.name(match.key.name);
+    if (match.key.value.value.isNull())
+        *this << key + QStringLiteral(" IS NULL");
+    else
+        equalsAsHeld(key, match.key.value, match.key.held);
     for (const ComparedColumn &other : match.others) {
         const QString column = qualifier + m_syntax.name(other.name);
         *this << QStringLiteral(" AND ");
@@ -58,6 +63,17 @@ StatementWriter &StatementWriter::matches(const RowMatch &match, const QString &
             equalsAsHeld(column, other.value, other.held);
     }
     return *this;
+}
+
+bool RowMatch::holdsNull() const
+{
+    if (key.value.value.isNull())
+        return true;
+    for (const ComparedColumn &other : others) {
+        if (other.value.value.isNull() || other.value.value.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 QStringList RowMatch::columns() const

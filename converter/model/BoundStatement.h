@@ -54,8 +54,9 @@ struct ComparedColumn
 
 // What finds the target row of a record: the job's key column with the record's key value,
 // and further target columns with the values the record gives them. The columns are compared
-// exactly (texts in their case, accents and blanks), as the target keeps them; a Null key
-// finds no row, a Null of the others finds the rows where the column is Null.
+// exactly (texts in their case, accents and blanks), as the target keeps them; a Null finds
+// the rows where the column is Null, a key the key column cannot hold (Empty, as
+// keyValueForColumn gives it) finds no row.
 struct RowMatch
 {
     ComparedColumn key;
@@ -63,6 +64,8 @@ struct RowMatch
 
     // The key's column and the others', in this order.
     QStringList columns() const;
+    // Whether it finds rows where a column is Null, which a unique index may hold in several.
+    bool holdsNull() const;
 };
 
 // One source row through a job's mapping as the target receives it: the target columns

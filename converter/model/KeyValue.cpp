@@ -41,18 +41,19 @@ vb::Variant keyValueForColumn(const vb::Variant &sourceValue, int keyType)
         double number = 0;
         if (value.isString() && vb::parseNumber(value.stringValue(), number))
             return vb::Variant(number);
-        return vb::Variant::null();
+        return vb::Variant();
     }
     if (IsBooleanType(keyType)) {
         try {
             return vb::Variant(vb::CBool(value));
         } catch (const vb::Error &) {
-            return vb::Variant::null();
+            vb::PendingError::clear();
+            return vb::Variant();
         }
     }
     if (isDateOrTime(keyType)) {
         if (!vb::isDate(value))
-            return vb::Variant::null();
+            return vb::Variant();
         return vb::Variant::fromDate(vb::CDate(value).value);
     }
     if (keyType == ado::adIUnknown && value.isNumber())

@@ -118,12 +118,14 @@ TEST_F(GeneratedTextTest, UpdateSearchBindsTheKeyAndWritesItAsALiteral)
          QStringLiteral("'a\\\\\\'b'"), vb::Variant(QStringLiteral("a\\'b")),
          QStringLiteral("SELECT * FROM `Kunden Ziel` WHERE  `Kunden Ziel`.`Nr` = 'a\\\\\\'b' AND CAST(CONVERT(`Kunden "
                         "Ziel`.`Nr` USING utf8mb4) AS BINARY) = CAST(CONVERT('a\\\\\\'b' USING utf8mb4) AS BINARY)")},
-        {"Null finds no row", dbtAccess, 202, vb::Variant::null(), QStringLiteral("NULL"), vb::Variant::null(),
-         access + QStringLiteral("NULL")},
+        // Null finds the rows whose key is Null, and binds nothing.
+        {"Null finds the rows of a Null key", dbtAccess, 202, vb::Variant::null(), QStringLiteral("<none>"),
+         vb::Variant::null(), QStringLiteral("SELECT * FROM [Kunden Ziel] WHERE  [Kunden Ziel].[Nr] IS NULL")},
         {"a numeric key as a number", dbtAccess, 3, vb::Variant(QStringLiteral(" 42 ")), QStringLiteral("42"),
          vb::Variant(42.0), access + QStringLiteral("42")},
+        // Bound as Null, which no row holds.
         {"a text that no numeric key holds", dbtAccess, 3, vb::Variant(QStringLiteral("1 OR 1=1")),
-         QStringLiteral("NULL"), vb::Variant::null(), access + QStringLiteral("NULL")},
+         QStringLiteral("NULL"), vb::Variant(), access + QStringLiteral("NULL")},
         {"a whole number beyond a Double's precision keeps its digits", dbtAccess, 20,
          vb::Variant(QStringLiteral("9007199254740993")), QStringLiteral("9007199254740993"),
          vb::Variant(QStringLiteral("9007199254740993")), access + QStringLiteral("9007199254740993")},
