@@ -398,17 +398,23 @@ QString SqlDialect::heldTypesQuery() const
 {
     switch (m_kind) {
     case PostgreSql:
-        // A domain keeps its values as its base type does. A time without modifier keeps what
-        // a bound value carries; an exact number without one is named all the same, so that a
-        // Double is compared with it as an exact number, through the column's index.
+        // A domain keeps its values as its base type does, a domain over a domain as the base
+        // type at the end of the chain, with the places (or fractions of a second) that the
+        // first domain on the way states. A time without modifier keeps what a bound value
+        // carries; an exact number without one is named all the same, so that a Double is
+        // compared with it as an exact number, through the column's index.
         return QStringLiteral(
-            "SELECT a.attname, format_type(b.oid, CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END) "
-            "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
-            "JOIN pg_type b ON b.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END "
+            "WITH RECURSIVE held(attname, typid, typmod) AS ("
+            "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a "
             "WHERE a.attrelid = to_regclass(quote_ident(?)) AND a.attnum > 0 AND NOT a.attisdropped "
+            "UNION ALL "
+            "SELECT h.attname, t.typbasetype, CASE WHEN h.typmod >= 0 THEN h.typmod ELSE t.typtypmod END "
+            "FROM held h JOIN pg_type t ON t.oid = h.typid WHERE t.typtype = 'd') "
+            "SELECT h.attname, format_type(h.typid, h.typmod) FROM held h JOIN pg_type b ON b.oid = h.typid "
+            "WHERE b.typtype <> 'd' "
             "AND (b.oid IN ('numeric'::regtype, 'real'::regtype) "
             "OR (b.oid IN ('timestamp'::regtype, 'timestamptz'::regtype, 'time'::regtype, 'timetz'::regtype) "
-            "AND CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END >= 0))");
+            "AND h.typmod >= 0))");
     case MySql:
         // The server truncates the fractions of a time on a CAST as it does where it stores one.
         return QStringLiteral(
