@@ -43,9 +43,15 @@ QString queryOf(const CJobItem *item, ado::Recordset *rows)
     return rows ? rows->source() : QString();
 }
 
+// Rows that were never opened (a search that failed) tell nothing of the fields they lack.
+bool isOpen(ado::Recordset *rows)
+{
+    return rows && rows->state() != ado::adStateClosed;
+}
+
 bool hasField(ado::Recordset *rows, const QString &name)
 {
-    if (!rows || rows->state() == ado::adStateClosed)
+    if (!isOpen(rows))
         return false;
     ado::Fields *fields = rows->fields();
     for (int i = 0; i < fields->count(); ++i) {
@@ -58,7 +64,7 @@ bool hasField(ado::Recordset *rows, const QString &name)
 QString fieldLines(ado::Recordset *rows, ado::Recordset *other, const QString &missingNote)
 {
     QString text;
-    if (!rows || rows->state() == ado::adStateClosed)
+    if (!isOpen(rows))
         return text;
     ado::Fields *fields = rows->fields();
     for (int i = 0; i < fields->count(); ++i) {
@@ -80,7 +86,7 @@ QString fieldLines(ado::Recordset *rows, ado::Recordset *other, const QString &m
                 }
                 text += Tab + QStringLiteral(" Wert : ") + shown;
             });
-            if (!hasField(other, name))
+            if (isOpen(other) && !hasField(other, name))
                 text += CrLf + Tab + missingNote;
             text += CrLf;
         });

@@ -586,7 +586,8 @@ void JobConversion::convertRecord(qint64 n)
     if (!reuse) {
         CloseRecordsetQuiet(&target);
         m_lastLookup.clear();
-        openTarget(lookup);
+        if (!openTarget(n, lookup))
+            return;
     }
 
     // Preparing the row and the built-ins: a failure here is skipped, as the script then
@@ -638,25 +639,27 @@ void JobConversion::convertRecord(qint64 n)
     saveRecord(n, newRow, lookup);
 }
 
-void JobConversion::openTarget(const converter::BoundStatement &lookup)
+bool JobConversion::openTarget(qint64 n, const converter::BoundStatement &lookup)
 {
     ado::Recordset &target = *m_engine.m_targetRecordset;
     m_targetStore->RecordSetClose(&target);
     // A search for the one row of a record may read a second row, if there is one, to tell so.
     const int rows = m_keyedSearch ? m_keyedSearch->rows : 1;
-    m_error = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), rows, ado::adOpenKeyset,
-                                           ado::adLockBatchOptimistic);
-    if (!m_error.isEmpty()) {
-        endIfCancelled(m_error);
-        log(m_step.text());
-        addEventLog(m_error);
-        log(line(u'#', 60));
-        log(m_error);
-        log(line(u'#', 60));
-        dump();
-        throw EndJob{};
+    const QString failure = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), rows,
+                                                         ado::adOpenKeyset, ado::adLockBatchOptimistic);
+    if (!failure.isEmpty()) {
+        // The store's reason (a value the column cannot hold, a statement of the user's own)
+        // is the record's: it failed as any record that cannot be written, and the job goes
+        // on or ends as its failures let it.
+        recordFailed(QStringLiteral("Datensatz %1 wurde nicht gesichert: seine Zeile in der Tabelle „%2“ ließ sich "
+                                    "nicht suchen.")
+                         .arg(n)
+                         .arg(m_target->ItemObjectName())
+                     + CrLf + CrLf + failure);
+        return false;
     }
     m_lastLookup = lookup.sql;
+    return true;
 }
 
 bool JobConversion::findsKeyedRow() const
@@ -720,7 +723,8 @@ bool JobConversion::chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, 
         }
         lookup = *choice.reopen;
         m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
-        openTarget(lookup);
+        if (!openTarget(n, lookup))
+            return false;
         newRow = target.isEof();
     }
 }

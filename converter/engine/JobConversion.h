@@ -54,8 +54,10 @@ private:
     void convertRecord(qint64 n);
     // The statement that opens the target rows for the record: see m_insertLookup.
     converter::BoundStatement targetSearch();
-    // Opens the target rows that the search finds; ends the job when they cannot be opened.
-    void openTarget(const converter::BoundStatement &lookup);
+    // Opens the target rows that the search of record n finds. False where the search
+    // failed: the record failed with the store's reason, and the job ends where its failures
+    // end it.
+    bool openTarget(qint64 n, const converter::BoundStatement &lookup);
     // Whether the run finds the record's row itself (KeyedTargetRow): a job updating by key
     // without a search of the user's own, into a database.
     bool findsKeyedRow() const;
@@ -64,7 +66,7 @@ private:
     converter::BoundStatement keyedSearch();
     // Once the target rows are open on that search: the record's row, a new one, or the rows
     // opened anew on the record's own (lookup then holds that search). False when the record
-    // has no row of its own: it failed, and no row changed.
+    // has no row of its own, or its search failed: it failed, and no row changed.
     bool chooseKeyedRow(qint64 n, converter::BoundStatement &lookup, bool &newRow);
     // After the record's script: false where the row it wrote is not the record's (the script
     // wrote the primary key itself): the record failed, and nothing is written.
