@@ -399,14 +399,14 @@ bool KeyedTargetRow::sameValue(const vb::Variant &a, const vb::Variant &b)
 QString KeyedTargetRow::keyText(const RowMatch &match) const
 {
     return QStringLiteral("„%1“ den Wert %2")
-        .arg(match.key.name, m_syntax.literal(match.key.value.value, match.key.value.type));
+        .arg(match.key.name, m_syntax.valueName(match.key.value.value, match.key.value.type));
 }
 
 QString KeyedTargetRow::valuesText(const QList<ComparedColumn> &columns) const
 {
     QStringList values;
     for (const ComparedColumn &column : columns)
-        values << QStringLiteral("„%1“ = %2").arg(column.name, m_syntax.literal(column.value.value, column.value.type));
+        values << QStringLiteral("„%1“ = %2").arg(column.name, m_syntax.valueName(column.value.value, column.value.type));
     return values.join(QStringLiteral(", "));
 }
 

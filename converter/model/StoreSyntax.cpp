@@ -1,6 +1,5 @@
 #include "converter/model/StoreSyntax.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include "common/FileHelpers.h"
@@ -100,7 +99,10 @@ QString StoreSyntax::textLiteral(const QString &text) const
     return QLatin1Char('\'') + inner + QLatin1Char('\'');
 }
 
-QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
+namespace {
+
+// literal and valueName: they differ in the places of a number only.
+QString literalText(const StoreSyntax &syntax, const vb::Variant &value, int adoType, bool twoPlacesAtLeast)
 {
     if (value.isNull() || value.isEmpty())
         return QStringLiteral("NULL");
@@ -111,7 +113,7 @@ QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
         QString number = common::SQLNumberText(value);
         const bool twoDecimals = adoType == ado::adDouble || adoType == ado::adCurrency || adoType == ado::adDecimal
                                  || adoType == ado::adNumeric;
-        if (twoDecimals && !number.contains(u'e', Qt::CaseInsensitive)) {
+        if (twoPlacesAtLeast && twoDecimals && !number.contains(u'e', Qt::CaseInsensitive)) {
             const qsizetype point = number.indexOf(u'.');
             const qsizetype decimals = point < 0 ? 0 : number.size() - point - 1;
             if (point < 0)
@@ -120,16 +122,11 @@ QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
         }
         return number;
     }
-    case vb::vbDate: {
-        QDate date;
-        int second = 0;
-        vb::splitOleDate(value.dateValue(), date, second);
-        const QTime time = QTime(0, 0).addSecs(second);
-        QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
-        if (second != 0)
-            text += time.toString(QStringLiteral(" HH:mm:ss"));
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    }
+    case vb::vbDate:
+        // With the fractions of a second that it holds, as it is bound; a date alone without a time.
+        return QLatin1Char('\'')
+               + ado::values::toSql(value, ado::adDate, ado::values::DateBinding::IsoText).toString()
+               + QLatin1Char('\'');
     case vb::vbArray:
         // Bytes as the hexadecimal literal of SQL.
         return QStringLiteral("X'")
@@ -145,9 +142,21 @@ QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
         if (IsNumericType(adoType)
             && (ado::values::exactWholeNumber(value, whole) || ado::values::beyondSignedRange(value, beyond)))
             return value.stringValue().trimmed();
-        return textLiteral(vb::CStr(value));
+        return syntax.textLiteral(vb::CStr(value));
     }
     }
+}
+
+} // namespace
+
+QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
+{
+    return literalText(*this, value, adoType, true);
+}
+
+QString StoreSyntax::valueName(const vb::Variant &value, int adoType) const
+{
+    return literalText(*this, value, adoType, false);
 }
 
 QString plainFileName(const QString &tableName)

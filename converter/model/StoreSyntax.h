@@ -37,9 +37,13 @@ struct StoreSyntax
     QString textLiteral(const QString &text) const;
     // A value as a literal of the store's SQL: NULL, a number with "." and no grouping
     // (at least two decimals for a column of a two-decimal type), TRUE / FALSE, a date as
-    // 'yyyy-mm-dd hh:mm:ss' (the time left out for a date alone), or a text literal.
-    // adoType is the type of the column the value is meant for (0 when none).
+    // 'yyyy-mm-dd hh:mm:ss' with the fractions of a second it holds (the time left out for
+    // a date alone), or a text literal. adoType is the type of the column the value is meant
+    // for (0 when none).
     QString literal(const vb::Variant &value, int adoType = 0) const;
+    // A value as a line of the run log names it: as literal writes it, but a number with the
+    // places it has, so that a whole number has none, whatever the column.
+    QString valueName(const vb::Variant &value, int adoType = 0) const;
     bool isMySql() const;
 };
 
