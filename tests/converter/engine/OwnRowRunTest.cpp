@@ -1,9 +1,11 @@
-// An update by key over rows that a first run copied: the second run finds every record's own
-// row again, adds none and fails none, however the target keeps the values it compares — whole
-// numbers beyond a Double's precision, a part of the primary key of single precision or of
-// fewer decimal places, a key column of fixed width — and where the job's own script writes a
-// part of the primary key itself. Where the script's writing leaves the row untold, the record
-// fails with a line that names the column, and no row is added or changed.
+// An update by key over rows that a first run copied: each update over the unchanged source
+// finds every record's own row again, adds none and fails none, however the target keeps the
+// values it compares — whole numbers beyond a Double's precision, a part of the primary key of
+// single precision or of fewer decimal places, an amount or time in a domain over a domain, a
+// key column of fixed width, a key or another value that is Null, a time beyond 2079 finer than
+// a Date holds — and where the job's own script writes a part of the primary key itself. Where
+// a record's row cannot be told, the record fails with a line that names the column or the
+// values as the source holds them, and no row is added or changed.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "converter/model/CJobItem.h"
 #include "converter/model/CJobItemColumn.h"
 #include "converter/model/CJobItemColumns.h"
+#include "platform/vb/OleDateFractions.h"
 
 using namespace enginetest;
 
@@ -31,15 +34,29 @@ const OwnRowTarget Targets[] = {{"Sqlite", Kind::Access},
                                 {"Postgres", Kind::PostgresDsn},
                                 {"Firebird", Kind::Interbase}};
 
+// Domains of PostgreSQL, each over the one before or a base type, which the user's tables of
+// the cases take for amounts of two places and times of whole seconds.
+const QStringList PostgresDomains = {QStringLiteral("CREATE DOMAIN drc_betrag AS NUMERIC(10,2)"),
+                                     QStringLiteral("CREATE DOMAIN drc_betrag_aussen AS drc_betrag"),
+                                     QStringLiteral("CREATE DOMAIN drc_betrag_ganz_aussen AS drc_betrag_aussen"),
+                                     QStringLiteral("CREATE DOMAIN drc_zeit AS TIMESTAMP(0)"),
+                                     QStringLiteral("CREATE DOMAIN drc_zeit_aussen AS drc_zeit")};
+
 // The type in which the user's table of a target keeps a column: the cases name it as it is
-// on SQLite; the other targets have their own names for some of them.
+// on SQLite; the other targets have their own names for some of them. BETRAG… is an amount
+// of two places and ZEIT… a time of whole seconds, on PostgreSQL in the domain of that name.
 QString typeOn(Kind kind, const QString &type)
 {
     const bool mariaDb = livetest::isMariaDb(kind);
     if (type == u"REAL")
         return mariaDb ? QStringLiteral("FLOAT") : kind == Kind::Interbase ? QStringLiteral("FLOAT") : type;
-    if (type == u"BETRAG")
-        return kind == Kind::PostgresDsn ? QStringLiteral("drc_betrag") : QStringLiteral("NUMERIC(10,2)");
+    const bool amount = type.startsWith(u"BETRAG");
+    if (kind == Kind::PostgresDsn && (amount || type.startsWith(u"ZEIT")))
+        return QStringLiteral("drc_") + type.toLower();
+    if (amount)
+        return QStringLiteral("NUMERIC(10,2)");
+    if (type.startsWith(u"ZEIT"))
+        return kind == Kind::Interbase ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
     return type;
 }
 
@@ -59,7 +76,13 @@ struct OwnRowCase
     QList<int> failed;          // the records of the update that fail
     QString failure;            // a text their lines hold
     int language = sclVBScript; // of the job's own script (JScript: the generated one, as the job's own)
+    bool settled = true;        // a second update over the unchanged source changes nothing more
 };
+
+void PrintTo(const OwnRowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const QString NamesChanged = QStringLiteral("UPDATE %1 SET name = name || '2'");
 
@@ -131,7 +154,8 @@ const OwnRowCase Cases[] = {
      QStringLiteral("\tDestination.Fields(\"teil\") = \"X\" & Source.Fields(\"teil\")\r\n"
                     "\tDestination.Fields(\"vorher\") = vorher\r\n"),
      NamesChanged, QStringLiteral("geraet, teil, name, vorher"),
-     {QStringLiteral("a|X1|x2|x"), QStringLiteral("b|X1|y2|y"), QStringLiteral("c|X2|z2|z")}, {}, QString()},
+     {QStringLiteral("a|X1|x2|x"), QStringLiteral("b|X1|y2|y"), QStringLiteral("c|X2|z2|z")}, {}, QString(),
+     sclVBScript, false},
     // Where rows share the key, which of them a record's is cannot be told before its script
     // writes the part: nothing is added or changed.
     {"ScriptWritesAPartOfThePrimaryKeyOfASharedKey", Kind::Access,
@@ -143,10 +167,100 @@ const OwnRowCase Cases[] = {
      QStringLiteral("Spalte „teil“ des Primärschlüssels")},
 };
 
-void PrintTo(const OwnRowCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+const QString ValuesDoubled = QStringLiteral("UPDATE %1 SET wert = wert * 2");
+
+// A key that is Null finds the rows whose key is Null, and among several of them its own by
+// its other values, as any key does; so does a Null among those other values.
+const OwnRowCase NullKeyCases[] = {
+    {"NullKeyWithoutPrimaryKey", Kind::Access, QStringLiteral("nr INTEGER, name VARCHAR(40)"),
+     QStringLiteral("(1, 'a'), (NULL, 'b')"), QStringLiteral("nr"), QString(), QString(), QString(), NamesChanged,
+     QStringLiteral("nr, name"), {QStringLiteral("-|b2"), QStringLiteral("1|a2")}, {}, QString()},
+    // The rows of the Null key are told apart by their names; the floating-point values, which
+    // tell no row, change.
+    {"NullKeyOfSeveralRows", Kind::Access, QStringLiteral("nr INTEGER, name VARCHAR(40), wert DOUBLE"),
+     QStringLiteral("(NULL, 'a', 1.5), (NULL, 'b', 2.5), (1, 'c', 0.5)"), QStringLiteral("nr"), QString(), QString(),
+     QString(), ValuesDoubled, QStringLiteral("nr, name, wert"),
+     {QStringLiteral("-|a|3"), QStringLiteral("-|b|5"), QStringLiteral("1|c|1")}, {}, QString()},
+    {"NullAmongTheOtherValues", Kind::Access, QStringLiteral("nr INTEGER, name VARCHAR(40), wert DOUBLE"),
+     QStringLiteral("(1, NULL, 1.5), (1, 'b', 2.5)"), QStringLiteral("nr"), QString(), QString(), QString(),
+     ValuesDoubled, QStringLiteral("nr, name, wert"), {QStringLiteral("1|-|3"), QStringLiteral("1|b|5")}, {},
+     QString()},
+    // The key beside the source's primary key, which names each row.
+    {"NullKeyBesideThePrimaryKey", Kind::Access,
+     QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, nr INTEGER, name VARCHAR(40)"),
+     QStringLiteral("(1, NULL, 'a'), (2, NULL, 'b'), (3, 5, 'c')"), QStringLiteral("nr"), QString(), QString(),
+     QString(), NamesChanged, QStringLiteral("id, nr, name"),
+     {QStringLiteral("1|-|a2"), QStringLiteral("2|-|b2"), QStringLiteral("3|5|c2")}, {}, QString()},
+    // A unique index on the key holds Null in several rows: the first row found is not the
+    // record's for that.
+    {"NullKeyInAUniqueColumn", Kind::Access, QStringLiteral("nr INTEGER, name VARCHAR(40), wert DOUBLE"),
+     QStringLiteral("(NULL, 'a', 1.5), (NULL, 'b', 2.5), (1, 'c', 0.5)"), QStringLiteral("nr"),
+     QStringLiteral("nr INTEGER UNIQUE, name VARCHAR(40), wert DOUBLE PRECISION"), QString(), QString(), ValuesDoubled,
+     QStringLiteral("nr, name, wert"), {QStringLiteral("-|a|3"), QStringLiteral("-|b|5"), QStringLiteral("1|c|1")},
+     {}, QString()},
+};
+
+// Times finer than a Date holds beyond 2079 arrive cut to the millisecond, in their own
+// second, day and year, as the key and as a part of the primary key.
+const OwnRowCase LastInstantCases[] = {
+    {"LastInstantsAsTheKey", Kind::Access, QStringLiteral("zeit DATETIME, name VARCHAR(40)"),
+     QStringLiteral("('9999-12-31 23:59:59.999999', 'a'), ('9999-12-30 23:59:59.9995', 'b'), "
+                    "('9998-12-31 23:59:59.999999', 'c')"),
+     QStringLiteral("zeit"), QString(), QString(), QString(), NamesChanged, QStringLiteral("zeit, name"),
+     {QStringLiteral("9998-12-31 23:59:59.999|c2"), QStringLiteral("9999-12-30 23:59:59.999|b2"),
+      QStringLiteral("9999-12-31 23:59:59.999|a2")},
+     {}, QString()},
+    // The open end of a history table's validity.
+    {"LastInstantAsAPartOfThePrimaryKey", Kind::Access,
+     QStringLiteral("geraet VARCHAR(10) NOT NULL, gueltig_bis DATETIME NOT NULL, name VARCHAR(40), "
+                    "PRIMARY KEY (geraet, gueltig_bis)"),
+     QStringLiteral("('a', '9999-12-31 23:59:59.999999', 'x'), ('a', '2023-12-31 23:59:59.999', 'y'), "
+                    "('b', '9999-12-31 23:59:59.9995', 'z')"),
+     QStringLiteral("geraet"), QString(), QString(), QString(), NamesChanged, QStringLiteral("geraet, gueltig_bis, name"),
+     {QStringLiteral("a|2023-12-31 23:59:59.999|y2"), QStringLiteral("a|9999-12-31 23:59:59.999|x2"),
+      QStringLiteral("b|9999-12-31 23:59:59.999|z2")},
+     {}, QString()},
+};
+
+// Rows of a shared key told apart by a value that the user's table keeps coarser, in a
+// PostgreSQL domain over a domain (elsewhere in the base type): compared as the base type at
+// the end of the chain keeps it.
+const OwnRowCase DomainChainCases[] = {
+    {"AmountInADomainOverADomain", Kind::Access,
+     QStringLiteral("geraet VARCHAR(10) NOT NULL, betrag DECIMAL(10,3), name VARCHAR(40)"),
+     QStringLiteral("('a', 1.005, 'w'), ('a', 2.675, 'x'), ('a', 0.125, 'y'), ('a', 1.015, 'z')"),
+     QStringLiteral("geraet"), QStringLiteral("geraet VARCHAR(10), betrag BETRAG_AUSSEN, name VARCHAR(40)"), QString(),
+     QString(), QString(), QStringLiteral("geraet, name"),
+     {QStringLiteral("a|w"), QStringLiteral("a|x"), QStringLiteral("a|y"), QStringLiteral("a|z")}, {}, QString()},
+    {"AmountInADomainOfThreeLevels", Kind::Access,
+     QStringLiteral("geraet VARCHAR(10) NOT NULL, betrag DECIMAL(10,3), name VARCHAR(40)"),
+     QStringLiteral("('a', 1.005, 'w'), ('a', 2.675, 'x'), ('a', 0.125, 'y'), ('a', 1.015, 'z')"),
+     QStringLiteral("geraet"), QStringLiteral("geraet VARCHAR(10), betrag BETRAG_GANZ_AUSSEN, name VARCHAR(40)"),
+     QString(), QString(), QString(), QStringLiteral("geraet, name"),
+     {QStringLiteral("a|w"), QStringLiteral("a|x"), QStringLiteral("a|y"), QStringLiteral("a|z")}, {}, QString()},
+    // Whole seconds: PostgreSQL rounds to them, MariaDB cuts.
+    {"TimeInADomainOverADomain", Kind::Access,
+     QStringLiteral("geraet VARCHAR(10) NOT NULL, zeit DATETIME, name VARCHAR(40)"),
+     QStringLiteral("('a', '2024-05-01 10:00:00.250', 'x'), ('a', '2024-05-01 11:30:15.500', 'y')"),
+     QStringLiteral("geraet"), QStringLiteral("geraet VARCHAR(10), zeit ZEIT_AUSSEN, name VARCHAR(40)"), QString(),
+     QString(), QString(), QStringLiteral("geraet, name"), {QStringLiteral("a|x"), QStringLiteral("a|y")}, {},
+     QString()},
+};
+
+// Where a record's row cannot be told, the run log names its values as the source holds
+// them: a whole number without places, whatever the column, a time with its fractions.
+const OwnRowCase NamedValueCases[] = {
+    {"WholeNumberKeyIsNamedWithoutPlaces", Kind::Access, QStringLiteral("nr DECIMAL(20,0), name VARCHAR(40)"),
+     QStringLiteral("(9007199254740992, 'a'), (9007199254740992, 'a')"), QStringLiteral("nr"), QString(), QString(),
+     QString(), QString(), QStringLiteral("nr, name"),
+     {QStringLiteral("9007199254740992|a"), QStringLiteral("9007199254740992|a")}, {1, 2},
+     QStringLiteral("haben im Schlüssel „nr“ den Wert 9007199254740992, und 2 von ihnen")},
+    {"TimeKeyIsNamedWithItsFractions", Kind::Access, QStringLiteral("zeit DATETIME, name VARCHAR(40)"),
+     QStringLiteral("('2024-01-01 12:00:00.600', 'a'), ('2024-01-01 12:00:00.600', 'a')"), QStringLiteral("zeit"),
+     QString(), QString(), QString(), QString(), QStringLiteral("zeit, name"),
+     {QStringLiteral("2024-01-01 12:00:00.600|a"), QStringLiteral("2024-01-01 12:00:00.600|a")}, {1, 2},
+     QStringLiteral("haben im Schlüssel „zeit“ den Wert ´2024-01-01 12:00:00.600´, und 2 von ihnen")},
+};
 
 void PrintTo(const OwnRowTarget &t, std::ostream *os)
 {
@@ -179,7 +293,16 @@ protected:
     }
 
     // The target's rows: the shown columns' values joined by "|", sorted; a fixed-width text
-    // without the blanks that pad it.
+    // without the blanks that pad it, a time with its milliseconds.
+    static QString timeText(const vb::Variant &value)
+    {
+        QDate date;
+        qint64 usecs = 0;
+        vb::splitOleDateUsecs(value.dateValue(), date, usecs);
+        return date.toString(u"yyyy-MM-dd") + u' '
+               + QTime::fromMSecsSinceStartOfDay(int(usecs / 1000)).toString(u"HH:mm:ss.zzz");
+    }
+
     static QStringList shownRows(CDatabase &store, const QString &table, const QString &shown)
     {
         return whileOpen(store, [&] {
@@ -195,9 +318,10 @@ protected:
                     const vb::Variant value = found->value(i);
                     // A whole number as its digits, where a Double holds it.
                     const bool whole = value.type() == vb::vbDouble && value.doubleValue() == std::floor(value.doubleValue());
-                    values << (value.isNull() ? QStringLiteral("-")
-                               : whole        ? QString::number(qint64(value.doubleValue()))
-                                              : vb::CStr(value).trimmed());
+                    values << (value.isNull()                ? QStringLiteral("-")
+                               : whole                         ? QString::number(qint64(value.doubleValue()))
+                               : value.type() == vb::vbDate    ? timeText(value)
+                                                               : vb::CStr(value).trimmed());
                 }
                 lines << values.join(u'|');
             }
@@ -223,9 +347,9 @@ TEST_P(OwnRowRunTest, TheUpdateFindsEveryRecordsOwnRow)
             const qsizetype blank = column.indexOf(u' ');
             columns << quoted(target, column.left(blank)) + u' ' + typeOn(t.kind, column.mid(blank + 1));
         }
-        if (t.kind == Kind::PostgresDsn && c.targetColumns.contains(QStringLiteral("BETRAG"))) {
-            tryExecAll(target, {QStringLiteral("CREATE DOMAIN drc_betrag AS NUMERIC(10,2)")});
-        }
+        // Made once for all cases; each statement fails once its domain is there.
+        if (t.kind == Kind::PostgresDsn)
+            tryExecAll(target, PostgresDomains);
         execAll(target, {QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(target, targetTable), columns.join(u','))});
     }
     makeJobs(SourceTable);
@@ -245,20 +369,122 @@ TEST_P(OwnRowRunTest, TheUpdateFindsEveryRecordsOwnRow)
     ours->DestinationUpdate = true;
     ours->JobSource()->KeyField = c.key;
     ours->JobDest()->KeyField = c.key;
-    r = run();
-    EXPECT_EQ(shownRows(target, targetTable, c.shown), c.expected) << qPrintable(r.log);
-    EXPECT_EQ(failedRecords(r.log), c.failed) << qPrintable(r.log);
-    EXPECT_EQ(r.errorCount, c.failed.size());
-    if (!c.failure.isEmpty()) {
-        EXPECT_TRUE(r.log.contains(c.failure)) << qPrintable(r.log);
+    for (int update = 1; update <= (c.settled ? 2 : 1); ++update) {
+        r = run();
+        EXPECT_EQ(shownRows(target, targetTable, c.shown), c.expected) << "update " << update << qPrintable(r.log);
+        EXPECT_EQ(failedRecords(r.log), c.failed) << "update " << update << qPrintable(r.log);
+        EXPECT_EQ(r.errorCount, c.failed.size());
+        if (!c.failure.isEmpty()) {
+            EXPECT_TRUE(r.log.contains(c.failure)) << qPrintable(r.log);
+        }
     }
 }
 
+const auto CaseName = [](const auto &info) {
+    return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+};
+
 INSTANTIATE_TEST_SUITE_P(Targets, OwnRowRunTest,
-                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Cases)),
-                         [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
-                         });
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Cases)), CaseName);
+INSTANTIATE_TEST_SUITE_P(NullKeys, OwnRowRunTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(NullKeyCases)), CaseName);
+INSTANTIATE_TEST_SUITE_P(LastInstants, OwnRowRunTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(LastInstantCases)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(DomainChains, OwnRowRunTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(DomainChainCases)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(NamedValues, OwnRowRunTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(NamedValueCases)),
+                         CaseName);
+
+// A record whose search fails (its key is a number that the user's key column cannot hold)
+// fails with the server's reason, counted as any failed record; the job goes on or ends as
+// CancelOnError says, and the run log names no column as missing that the target has. Where
+// the search finds no row instead, the new row fails as it is written. (Firebird is not here:
+// Qt's driver binds a number beyond such a column's range as its smallest number, so that
+// neither the search nor the write fails.)
+struct FailedSearchCase
+{
+    const char *name;
+    Kind kind;
+    // What the record's lines say; nullptr where the column takes the number.
+    const char *failure;
+    bool searchFails;
+    bool cancelOnError;
+};
+
+void PrintTo(const FailedSearchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const FailedSearchCase FailedSearchCases[] = {
+    {"Sqlite", Kind::Access, nullptr, false, false},
+    // MariaDB's CAST gives the largest number the column holds, which no row holds.
+    {"MariaDbMySqlPage", Kind::MySql, "Out of range value", false, false},
+    {"MariaDbOdbcPage", Kind::MariaDbDsn, "Out of range value", false, false},
+    {"Postgres", Kind::PostgresDsn, "numeric field overflow", true, false},
+    {"PostgresEndingOnError", Kind::PostgresDsn, "numeric field overflow", true, true},
+};
+
+class FailedSearchRunTest : public StorePairTest, public ::testing::WithParamInterface<FailedSearchCase>
+{
+protected:
+    static inline const QString Table = QStringLiteral("Suche_Scheitert");
+};
+
+TEST_P(FailedSearchRunTest, TheRecordFailsWithTheServersReason)
+{
+    const FailedSearchCase &c = GetParam();
+    if (const QString reason = configurePair(Kind::Access, c.kind, Table, Table); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr NUMERIC(20,4) NOT NULL, name VARCHAR(40))").arg(Table),
+                     QStringLiteral("INSERT INTO %1 VALUES (1.5, 'a'), (12345678901234567.8901, 'b'), (2.5, 'c')")
+                         .arg(Table)});
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 NUMERIC(18,4), %3 VARCHAR(40))")
+                         .arg(quoted(target, Table), quoted(target, QStringLiteral("nr")),
+                              quoted(target, QStringLiteral("name")))});
+    makeJobs(Table);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    CJob *ours = job();
+    const QList<int> failing = c.failure ? QList<int>{2} : QList<int>{};
+    RunOutcome r = run();
+    ASSERT_EQ(failedRecords(r.log), failing) << qPrintable(r.log);
+
+    execAll(source, {NamesChanged.arg(Table)});
+    ours->DestinationUpdate = true;
+    ours->CancelOnError = c.cancelOnError;
+    ours->JobSource()->KeyField = QStringLiteral("nr");
+    ours->JobDest()->KeyField = QStringLiteral("nr");
+    r = run();
+    EXPECT_EQ(failedRecords(r.log), failing) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, failing.size()) << qPrintable(r.log);
+    EXPECT_FALSE(r.log.contains(QStringLiteral("konnte in der Zieltabelle nicht gefunden werden"))) << qPrintable(r.log);
+    const bool ended = c.failure && c.cancelOnError;
+    const QStringList names = c.failure ? QStringList{QStringLiteral("a2"), ended ? QStringLiteral("c") : QStringLiteral("c2")}
+                                        : QStringList{QStringLiteral("a2"), QStringLiteral("b2"), QStringLiteral("c2")};
+    EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
+                                      .arg(quoted(target, QStringLiteral("name")), quoted(target, Table))),
+              names)
+        << qPrintable(r.log);
+    if (!c.failure)
+        return;
+    EXPECT_TRUE(r.log.contains(QLatin1String(c.failure), Qt::CaseInsensitive)) << qPrintable(r.log);
+    EXPECT_EQ(r.log.contains(QStringLiteral("Datensatz 2 wurde nicht gesichert: seine Zeile in der Tabelle „%1“ ließ "
+                                            "sich nicht suchen.")
+                                 .arg(Table)),
+              c.searchFails)
+        << qPrintable(r.log);
+    EXPECT_EQ(r.log.contains(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen.")), ended);
+    EXPECT_EQ(r.log.contains(QStringLiteral("Es wurden 3 Datensätze konvertiert.")), !ended) << qPrintable(r.log);
+    EXPECT_EQ(r.result.isEmpty(), !ended) << qPrintable(r.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FailedSearchRunTest, ::testing::ValuesIn(FailedSearchCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 
