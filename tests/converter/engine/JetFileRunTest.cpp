@@ -337,14 +337,24 @@ TEST_P(JetFileRunTest, EveryValueOfEveryTableArrivesAsMdbExportReadsIt)
                                           .filter(QStringLiteral("Tabelle „%1“, Datensatz").arg(table));
             for (const QString &column : std::as_const(undecodable))
                 EXPECT_EQ(lines.filter(QStringLiteral("Spalte „%1“: den Wert kann").arg(column)).size(), 1) << qPrintable(log);
+            const QSet<QString> calculated = calculatedColumns(file, table);
             if (!expected.isEmpty()) {
-                for (const QString &column : calculatedColumns(file, table)) {
+                for (const QString &column : calculated) {
                     EXPECT_EQ(lines.filter(QStringLiteral("Spalte „%1“: die Werte dieser Spalte").arg(column))
                                   .filter(QStringLiteral("berechnete Spalte"))
                                   .size(),
                               1)
                         << qPrintable(log);
                 }
+            }
+            // Only a column whose values cannot be read is named: a Null value (the Null memo of
+            // testAccess2.accdb, which the driver answers with "no data") arrives without a word.
+            for (const QString &line : lines.filter(QStringLiteral(": die Werte dieser Spalte"))) {
+                EXPECT_TRUE(std::any_of(calculated.begin(), calculated.end(),
+                                        [&](const QString &column) {
+                                            return line.contains(QStringLiteral("Spalte „%1“:").arg(column));
+                                        }))
+                    << qPrintable(line);
             }
         }
         dropTargetTables();
