@@ -611,6 +611,48 @@ TEST_P(JetFilterRunTest, CalculatedColumnsArriveEmptyAndAreNamedOnce)
     }
 }
 
+// A column of a type that libmdb does not know, as the extended date/time type of Access 2019:
+// a copy of testAccess2.accdb in which Table1.PlainTextMemo is declared of that type (0x14),
+// whose values the driver answers with "no data". Unlike a Null, the column is named once as
+// one the driver cannot read, and it arrives empty; the file's other values arrive.
+TEST_P(JetFilterRunTest, AColumnOfATypeTheLibraryDoesNotKnowArrivesEmptyAndIsNamedOnce)
+{
+    const QString mdbSchema = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
+    if (mdbSchema.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(QStringLiteral("mdb-schema (Debian package mdbtools) is missing"));
+    QFile whole(jetFile(QStringLiteral("testAccess2.accdb")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QByteArray bytes = whole.readAll();
+    // The column's type in its descriptor in the table's definition (page 90, the seventh of
+    // eleven descriptors of 25 bytes after the header and two index entries): a memo (0x0C).
+    constexpr qsizetype TypeAt = 90 * 4096 + 63 + 2 * 12 + 6 * 25;
+    ASSERT_EQ(bytes.at(TypeAt), char(0x0C));
+    bytes[TypeAt] = char(0x14);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("neuerTyp.accdb"));
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+    ASSERT_TRUE(mdbTool(mdbSchema, {file}).contains(QStringLiteral("[PlainTextMemo]\t\t\tUnknown_0014")));
+
+    newProjectOn(file);
+    const QString table = QStringLiteral("Table1");
+    CJob *made = jobOf(table);
+    ASSERT_NE(made, nullptr);
+    for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
+        job(i)->Enabled = job(i) == made;
+    const RunOutcome outcome = runLoaded(m_project);
+    EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
+    QSet<QString> undecodable;
+    EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable)) << qPrintable(outcome.log);
+    const QStringList named = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
+                                  .filter(QStringLiteral(": die Werte dieser Spalte"));
+    ASSERT_EQ(named.size(), 1) << qPrintable(outcome.log);
+    EXPECT_TRUE(named.constFirst().contains(QStringLiteral("Spalte „PlainTextMemo“:"))) << qPrintable(named.constFirst());
+    EXPECT_TRUE(named.constFirst().contains(QStringLiteral("ein Typ, den er nicht kennt"))) << qPrintable(named.constFirst());
+}
+
 // A copy of a file cut short: its catalogue still reads, but a table's rows end early, in one
 // copy before the first of them. The table is named with both numbers in the event log, where
 // the end of the run sends the user, and in the run log; what it gave arrives.
