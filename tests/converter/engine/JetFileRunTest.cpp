@@ -386,6 +386,23 @@ protected:
         newProject(file, *m_target);
     }
 
+    // Runs the table's job alone, which must end without an error and bring every value as
+    // mdb-export reads the file.
+    RunOutcome runAloneAsMdbExportReads(const QString &file, const QString &table)
+    {
+        CJob *made = jobOf(table);
+        EXPECT_NE(made, nullptr) << qPrintable(table);
+        if (!made)
+            return {};
+        for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
+            job(i)->Enabled = job(i) == made;
+        const RunOutcome outcome = runLoaded(m_project);
+        EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
+        QSet<QString> undecodable;
+        EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable)) << qPrintable(outcome.log);
+        return outcome;
+    }
+
     std::unique_ptr<QTemporaryDir> m_targetDir;
     std::unique_ptr<CDatabase> m_target;
 };
@@ -587,15 +604,7 @@ TEST_P(JetFilterRunTest, CalculatedColumnsArriveEmptyAndAreNamedOnce)
             events << m_project.Logs()->Item(vb::Variant(i))->Message;
         EXPECT_TRUE(events.filter(QStringLiteral("Objekt [")).isEmpty()) << qPrintable(events.join(u'\n'));
         const QString table = QLatin1String(c.table);
-        CJob *made = jobOf(table);
-        ASSERT_NE(made, nullptr);
-        for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
-            job(i)->Enabled = job(i) == made;
-
-        const RunOutcome outcome = runLoaded(m_project);
-        EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
-        QSet<QString> undecodable;
-        EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable)) << qPrintable(outcome.log);
+        const RunOutcome outcome = runAloneAsMdbExportReads(file, table);
         const QSet<QString> calculated = calculatedColumns(file, table);
         EXPECT_EQ(calculated.size(), c.calculated);
         const QStringList lines = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
@@ -637,15 +646,7 @@ TEST_P(JetFilterRunTest, AColumnOfATypeTheLibraryDoesNotKnowArrivesEmptyAndIsNam
     ASSERT_TRUE(mdbTool(mdbSchema, {file}).contains(QStringLiteral("[PlainTextMemo]\t\t\tUnknown_0014")));
 
     newProjectOn(file);
-    const QString table = QStringLiteral("Table1");
-    CJob *made = jobOf(table);
-    ASSERT_NE(made, nullptr);
-    for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
-        job(i)->Enabled = job(i) == made;
-    const RunOutcome outcome = runLoaded(m_project);
-    EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
-    QSet<QString> undecodable;
-    EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable)) << qPrintable(outcome.log);
+    const RunOutcome outcome = runAloneAsMdbExportReads(file, QStringLiteral("Table1"));
     const QStringList named = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
                                   .filter(QStringLiteral(": die Werte dieser Spalte"));
     ASSERT_EQ(named.size(), 1) << qPrintable(outcome.log);
