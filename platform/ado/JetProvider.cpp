@@ -1,11 +1,12 @@
 #include "platform/ado/JetProvider.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <sql.h>
 #include <sqlext.h>
 
 #include "platform/ado/AdoErrors.h"
-#include "platform/ado/JetCalculatedColumns.h"
+#include "platform/ado/JetFileCatalogue.h"
 #include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcReadStatement.h"
 #include "platform/ado/SqlDialect.h"
@@ -68,21 +69,23 @@ QString countedStatement(const QString &statement)
     return m.hasMatch() ? QStringLiteral("SELECT * FROM ") + m.captured(1) : QString();
 }
 
-// The calculated columns of the statement's table, which arrive as Null.
-QList<OdbcReadStatement::Calculated> calculatedColumns(JetCalculatedColumns *file, JetProvider::TextSizes textSizes,
-                                                       const QString &statement)
+// The columns of the statement's table that the driver cannot read, which arrive as Null.
+QList<OdbcReadStatement::Unread> unreadColumns(const JetFileCatalogue *file, JetProvider::TextSizes textSizes,
+                                               const QString &statement)
 {
-    QList<OdbcReadStatement::Calculated> result;
+    QList<OdbcReadStatement::Unread> result;
     const QString table = file ? SqlDialect::tableOfSelect(statement) : QString();
     if (table.isEmpty())
         return result;
-    for (const JetCalculatedColumns::Column &column : file->of(table)) {
-        OdbcReadStatement::Calculated calculated{column.name};
+    for (const JetFileCatalogue::Column &column : file->unreadable(table)) {
+        OdbcReadStatement::Unread unread{column.name, 0,
+                                         column.calculated ? OdbcReadStatement::Loss::Calculated
+                                                           : OdbcReadStatement::Loss::UnknownType};
         // A calculated text may declare no size: it is then a text of the largest size, as
         // the file's schema shows it (Text (255)), not the long text that the driver makes of it.
-        if (column.text)
-            calculated.size = column.size > 0 ? column.size : 255 * (textSizes == JetProvider::TextInUcs2 ? 2 : 1);
-        result.append(calculated);
+        if (column.calculated && column.text)
+            unread.size = column.size > 0 ? column.size : 255 * (textSizes == JetProvider::TextInUcs2 ? 2 : 1);
+        result.append(unread);
     }
     return result;
 }
@@ -91,30 +94,21 @@ QList<OdbcReadStatement::Calculated> calculatedColumns(JetCalculatedColumns *fil
 
 JetProvider::JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes,
                          const QString &file)
-    : OdbcProvider(odbcText, displayName, true, SqlDialect::Access), m_textSizes(textSizes)
+    : OdbcProvider(odbcText, displayName, true, SqlDialect::Access), m_textSizes(textSizes), m_file(file)
 {
-    if (!file.isEmpty())
-        m_calculated = std::make_unique<JetCalculatedColumns>(file);
 }
 
 JetProvider::~JetProvider() = default;
 
 void JetProvider::open()
 {
+    // A file that is not there is the driver's to refuse, in its own words.
+    if (QFileInfo::exists(m_file))
+        m_catalogue = std::make_unique<JetFileCatalogue>(m_file, displayName());
     OdbcProvider::open();
     // Every Jet file lists its system tables, MSysObjects first, which is its catalogue.
     if (catalogTables(odbc::Calls::Narrow).isEmpty())
-        refuseUnreadableCatalogue(displayName());
-}
-
-void JetProvider::refuseUnreadableCatalogue(const QString &file)
-{
-    errors::raise(errors::ProviderFailure,
-                  QStringLiteral("Aus %1 kann keine Access-Datenbank gelesen werden: der MDBTools-Treiber kann "
-                                 "ihren Katalog (die Systemtabelle MSysObjects) nicht lesen; die Datei ist "
-                                 "beschädigt oder unvollständig, etwa eine abgebrochene Kopie.")
-                      .arg(file),
-                  QStringLiteral("ADODB.Connection"));
+        JetFileCatalogue::refuseUnreadable(displayName());
 }
 
 std::unique_ptr<ReadStatement> JetProvider::reader(const QString &statement)
@@ -142,11 +136,10 @@ std::unique_ptr<OdbcReadStatement> JetProvider::rowReader(const QString &stateme
                            .arg(displayName()));
                 return;
             }
-            if (why == OdbcReadStatement::Loss::NotGiven) {
+            if (why == OdbcReadStatement::Loss::UnknownType) {
                 hint(where
-                     + QStringLiteral("die Werte dieser Spalte kann der MDBTools-Treiber aus %1 nicht lesen (eine "
-                                      "berechnete Spalte oder ein Typ, den er nicht kennt, etwa Datum/Uhrzeit "
-                                      "erweitert); sie kommen leer (als Null) an.")
+                     + QStringLiteral("die Werte dieser Spalte kann der MDBTools-Treiber aus %1 nicht lesen (ein Typ, "
+                                      "den er nicht kennt, etwa Datum/Uhrzeit erweitert); sie kommen leer (als Null) an.")
                            .arg(displayName()));
                 return;
             }
@@ -156,7 +149,7 @@ std::unique_ptr<OdbcReadStatement> JetProvider::rowReader(const QString &stateme
                                   "Spalte.")
                        .arg(displayName()));
         },
-        calculatedColumns(m_calculated.get(), m_textSizes, statement));
+        unreadColumns(m_catalogue.get(), m_textSizes, statement));
 }
 
 std::unique_ptr<ReadStatement> JetProvider::prepareRead(const QString &statement)

@@ -6,7 +6,7 @@
 
 namespace ado {
 
-class JetCalculatedColumns;
+class JetFileCatalogue;
 class OdbcReadStatement;
 
 // An existing Jet (Access) file, only read, through the MDBTools ODBC driver. QODBC opens the
@@ -23,18 +23,19 @@ public:
     enum TextSizes { TextInBytes, TextInUcs2 };
 
     // odbcText: the driver and the file (DBQ), or a data source; displayName: the file as
-    // messages name it; file: the file itself, whose calculated columns are read from it
-    // ("": none are known).
+    // messages name it; file: the file itself, whose catalogue is read before the driver
+    // reads it ("": the driver's file is not known, and neither are the columns it cannot
+    // read).
     JetProvider(const QString &odbcText, const QString &displayName, TextSizes textSizes = TextInBytes,
                 const QString &file = QString());
     ~JetProvider() override;
 
-    // A file whose catalogue the driver cannot read (a truncated copy) opens without a word
-    // and lists no table at all, not even its system tables: it is refused here, as a file
-    // that is no database at all is refused.
+    // The file's catalogue is read first, within bounds (JetFileCatalogue): a file whose
+    // catalogue cannot be read there is refused before the driver, which would loop on some
+    // of them, touches it. A file whose catalogue the driver cannot read (a truncated copy)
+    // opens without a word and lists no table at all, not even its system tables: it is
+    // refused too, as a file that is no database at all is refused.
     void open() override;
-    // The refusal of a file whose catalogue cannot be read; file: as messages name it.
-    [[noreturn]] static void refuseUnreadableCatalogue(const QString &file);
     // The driver answers a count with a WHERE clause with no row at all: such a count is
     // answered by counting the rows of its statement.
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
@@ -56,7 +57,8 @@ private:
     std::unique_ptr<OdbcReadStatement> rowReader(const QString &statement);
 
     TextSizes m_textSizes;
-    std::unique_ptr<JetCalculatedColumns> m_calculated;
+    QString m_file;
+    std::unique_ptr<JetFileCatalogue> m_catalogue;
     bool m_queriesNamed = false;
 };
 

@@ -46,20 +46,20 @@ QVariant nullOf(int sqlType)
 
 std::unique_ptr<OdbcReadStatement> OdbcReadStatement::create(OdbcProvider &provider, odbc::Handle dbc,
                                                              const QString &statement, Unreadable unreadable,
-                                                             QList<Calculated> calculated)
+                                                             QList<Unread> unread)
 {
     SQLHANDLE handle = nullptr;
     if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle)))
         return nullptr;
     return std::unique_ptr<OdbcReadStatement>(
-        new OdbcReadStatement(provider, handle, statement, std::move(unreadable), std::move(calculated)));
+        new OdbcReadStatement(provider, handle, statement, std::move(unreadable), std::move(unread)));
 }
 
 OdbcReadStatement::OdbcReadStatement(OdbcProvider &provider, odbc::Handle statementHandle, const QString &statement,
-                                     Unreadable unreadable, QList<Calculated> calculated)
+                                     Unreadable unreadable, QList<Unread> unread)
     : m_provider(provider), m_handle(statementHandle), m_statement(statement), m_text(statement.toUtf8()),
       m_table(SqlDialect::tableOfSelect(statement)), m_unreadable(std::move(unreadable)),
-      m_calculated(std::move(calculated))
+      m_unread(std::move(unread))
 {
 }
 
@@ -73,7 +73,7 @@ bool OdbcReadStatement::run(const QVariantList &values)
     m_provider.statementStarts();
     finish();
     m_columns.clear();
-    m_calculatedColumns.clear();
+    m_unreadColumns.clear();
     m_rowNumber = 0;
     m_told.clear();
     m_readFailed = false;
@@ -87,7 +87,7 @@ bool OdbcReadStatement::run(const QVariantList &values)
         if (ok) {
             m_open = true;
             m_columns = odbc::describeColumns(m_handle, odbc::Calls::Narrow);
-            markCalculated();
+            markUnread();
         } else {
             m_error = driverError(false);
         }
@@ -96,16 +96,16 @@ bool OdbcReadStatement::run(const QVariantList &values)
     return ok;
 }
 
-void OdbcReadStatement::markCalculated()
+void OdbcReadStatement::markUnread()
 {
     for (int column = 0; column < m_columns.size(); ++column) {
         odbc::ColumnDescription &description = m_columns[column];
-        for (const Calculated &calculated : std::as_const(m_calculated)) {
-            if (calculated.name.compare(description.name, Qt::CaseInsensitive) != 0)
+        for (const Unread &unread : std::as_const(m_unread)) {
+            if (unread.name.compare(description.name, Qt::CaseInsensitive) != 0)
                 continue;
-            m_calculatedColumns.insert(column);
-            if (calculated.size > 0)
-                description.size = calculated.size;
+            m_unreadColumns.insert(column, unread.why);
+            if (unread.size > 0)
+                description.size = unread.size;
         }
     }
 }
@@ -162,16 +162,16 @@ bool OdbcReadStatement::readRow()
 bool OdbcReadStatement::readValue(int column, QVariant &value, Loss &loss)
 {
     const int type = m_columns.at(column).sqlType;
-    if (m_calculatedColumns.contains(column)) {
-        loss = Loss::Calculated;
+    if (const auto unread = m_unreadColumns.constFind(column); unread != m_unreadColumns.constEnd()) {
+        loss = *unread;
         value = nullOf(type);
         return true;
     }
-    // Each value is read once, in the order of the columns: where the driver answers its first
-    // read with "no data", it cannot read the column (MDBTools: a calculated column, a type it
-    // does not know), and the row's other values are still there.
-    const auto notGiven = [&] {
-        loss = Loss::NotGiven;
+    // Each value is read once, in the order of the columns. MDBTools answers the first read of
+    // some values that mdb-export writes as Null with "no data" rather than with Null (a memo
+    // whose row holds a reference to no text); the row's other values are still there. The
+    // columns that it cannot read at all are known from the file and never read.
+    const auto none = [&] {
         value = nullOf(type);
         return true;
     };
@@ -183,7 +183,7 @@ bool OdbcReadStatement::readValue(int column, QVariant &value, Loss &loss)
         const SQLRETURN r =
             SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_DOUBLE, buffer, sizeof buffer, &length);
         if (r == SQL_NO_DATA)
-            return notGiven();
+            return none();
         if (!SQL_SUCCEEDED(r))
             return false;
         value = length == SQL_NULL_DATA ? QVariant() : odbc::approximateNumber(buffer, length);
@@ -200,7 +200,7 @@ bool OdbcReadStatement::readValue(int column, QVariant &value, Loss &loss)
     case odbc::PiecesRead::Value:
         break;
     case odbc::PiecesRead::NoData:
-        return notGiven();
+        return none();
     case odbc::PiecesRead::Failed:
         return false;
     }

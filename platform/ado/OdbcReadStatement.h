@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -25,28 +26,28 @@ class OdbcReadStatement : public ReadStatement
 {
 public:
     // Why a value that the file holds arrives as Null: the driver gave a date that it cannot
-    // decode, or it gave nothing at all for the column (SQL_NO_DATA at the first read: a
-    // calculated column, a type that it does not know), or the column is one whose values
-    // the driver makes up (Calculated).
-    enum class Loss { None, Undecodable, NotGiven, Calculated };
-    // A column whose values the file computes and does not hold, which the driver answers
-    // with values of its own making: it is not read, it arrives as Null, and it has the size
-    // that the file declares (as the driver tells sizes; 0: the size the driver tells).
-    struct Calculated
+    // decode, or the column is one that the driver cannot read: one whose values the file
+    // computes and does not hold (Calculated), or one of a type it does not know.
+    enum class Loss { None, Undecodable, Calculated, UnknownType };
+    // A column that the driver cannot read (it answers it with values of its own making, or
+    // with nothing): it is not read, it arrives as Null, and it has the size that the file
+    // declares (as the driver tells sizes; 0: the size the driver tells).
+    struct Unread
     {
         QString name;
         long long size = 0;
+        Loss why = Loss::Calculated;
     };
     // Tells of a value that the driver could not give, which arrives as Null: the table (as
     // the statement names it), the column, the row (from 1) and why. Told once per column and
     // run.
     using Unreadable = std::function<void(const QString &table, const QString &column, qint64 row, Loss why)>;
 
-    // nullptr when the driver gives no statement handle. calculated: the calculated columns of
-    // the statement's table.
+    // nullptr when the driver gives no statement handle. unread: the columns of the
+    // statement's table that the driver cannot read.
     static std::unique_ptr<OdbcReadStatement> create(OdbcProvider &provider, odbc::Handle dbc,
                                                      const QString &statement, Unreadable unreadable,
-                                                     QList<Calculated> calculated = {});
+                                                     QList<Unread> unread = {});
     ~OdbcReadStatement() override;
 
     bool run(const QVariantList &values) override;
@@ -63,9 +64,9 @@ public:
 
 private:
     OdbcReadStatement(OdbcProvider &provider, odbc::Handle statementHandle, const QString &statement,
-                      Unreadable unreadable, QList<Calculated> calculated);
-    // Finds the calculated columns among the result's and gives them the declared sizes.
-    void markCalculated();
+                      Unreadable unreadable, QList<Unread> unread);
+    // Finds the columns that are not read among the result's and gives them the declared sizes.
+    void markUnread();
     bool fetch(bool read);
     // Reads every value of the row the driver stands on, in the order of the columns; false
     // when the driver fails.
@@ -82,8 +83,8 @@ private:
     QString m_table;
     Unreadable m_unreadable;
     QList<odbc::ColumnDescription> m_columns;
-    QList<Calculated> m_calculated;
-    QSet<int> m_calculatedColumns;   // of the result, as the statement's columns are
+    QList<Unread> m_unread;
+    QHash<int, Loss> m_unreadColumns;   // of the result, as the statement's columns are, and why
     QVariantList m_row;
     qint64 m_rowNumber = 0;
     QSet<int> m_told;   // columns whose unreadable values were told of in this run

@@ -9,6 +9,7 @@
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/ExcelProvider.h"
 #include "platform/ado/FirebirdProvider.h"
+#include "platform/ado/JetFileCatalogue.h"
 #include "platform/ado/JetProvider.h"
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/OdbcProvider.h"
@@ -355,7 +356,7 @@ std::unique_ptr<Provider> fromJetText(const ConnectionText &text, bool forWritin
     }
     // SQLite would take an empty file for an empty database: a source of no tables at all.
     if (!forWriting && QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
-        JetProvider::refuseUnreadableCatalogue(QStringLiteral("„%1“").arg(file));
+        JetFileCatalogue::refuseUnreadable(QStringLiteral("„%1“").arg(file));
     if (QFileInfo::exists(file) && !SqliteProvider::isSqliteFile(file))
         refuse(QStringLiteral("Die Datei „%1“ ist weder eine Access- noch eine SQLite-Datenbank.").arg(file));
     return std::make_unique<SqliteProvider>(file, true);

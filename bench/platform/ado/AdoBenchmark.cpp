@@ -15,7 +15,7 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
-#include "platform/ado/ResidentMemory.h"
+#include "support/ResidentMemory.h"
 #include "platform/ado/TestStores.h"
 
 namespace {
@@ -35,7 +35,7 @@ void walkRows(benchmark::State &state, ado::Connection &connection, const QStrin
 {
     qint64 grown = 0;
     for (auto _ : state) {
-        const qint64 before = adotest::residentBytes();
+        const qint64 before = support::residentBytes();
         ado::Recordset rs;
         rs.Open(vb::Variant(select), vb::Variant(&connection), ado::adOpenKeyset, ado::adLockOptimistic);
         ado::Field *name = rs.fields()->Item(vb::Variant("name"));
@@ -44,7 +44,7 @@ void walkRows(benchmark::State &state, ado::Connection &connection, const QStrin
         for (; !rs.isEof(); rs.MoveNext())
             length += vb::CStr(name->value()).size() + vb::CStr(memo->value()).size();
         benchmark::DoNotOptimize(length);
-        grown = qMax(grown, adotest::residentBytes() - before);
+        grown = qMax(grown, support::residentBytes() - before);
     }
     state.SetItemsProcessed(state.iterations() * g_rows);
     state.counters["grown_MB"] = double(grown) / (1024 * 1024);
@@ -149,7 +149,7 @@ void walkTextSource(benchmark::State &state)
     const QString text = QStringLiteral("Driver={Microsoft Text Driver (*.txt; *.csv)};DBQ=%1;DC=\";\";FLN=1").arg(dir.path());
     qint64 grown = 0;
     for (auto _ : state) {
-        const qint64 before = adotest::residentBytes();
+        const qint64 before = support::residentBytes();
         ado::Connection connection;
         connection.Open(text);
         ado::Recordset rs;
@@ -161,7 +161,7 @@ void walkTextSource(benchmark::State &state)
         benchmark::DoNotOptimize(length);
         rs.Close();
         connection.Close();
-        grown = qMax(grown, adotest::residentBytes() - before);
+        grown = qMax(grown, support::residentBytes() - before);
     }
     state.SetItemsProcessed(state.iterations() * g_rows);
     state.counters["grown_MB"] = double(grown) / (1024 * 1024);

@@ -36,7 +36,7 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/WriteGroup.h"
-#include "platform/ado/ResidentMemory.h"
+#include "support/ResidentMemory.h"
 #include "support/Psql.h"
 
 namespace {
@@ -133,7 +133,7 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
     const QString table = target.quoteIdentifier(QStringLiteral("target"));
     const QString search = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, target.quoteIdentifier("id"));
     Outcome outcome;
-    const qint64 before = adotest::residentBytes();
+    const qint64 before = support::residentBytes();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -165,7 +165,7 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
         }
         targetRows.Update();
         if (++rows % 10000 == 0)
-            outcome.grownBytes = qMax(outcome.grownBytes, adotest::residentBytes() - before);
+            outcome.grownBytes = qMax(outcome.grownBytes, support::residentBytes() - before);
     }
     targetRows.Close();
     group.commit();
@@ -174,7 +174,7 @@ Outcome runLayer(ado::Connection &source, ado::Connection &target, bool updateMo
     sourceRows.Close();
     outcome.seconds = double(timer.nsecsElapsed()) / 1e9;
     outcome.cpuSeconds = cpuSeconds() - cpuBefore;
-    outcome.grownBytes = qMax(outcome.grownBytes, adotest::residentBytes() - before);
+    outcome.grownBytes = qMax(outcome.grownBytes, support::residentBytes() - before);
     return outcome;
 }
 

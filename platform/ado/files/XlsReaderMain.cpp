@@ -3,82 +3,22 @@
 // started by XlsWorkbook, so that a damaged file that makes the library crash or loop ends
 // this process, never the program that reads the workbook.
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <freexl.h>
-#include <string>
-#include <sys/resource.h>
 
+#include "platform/ado/HelperProgram_p.h"
 #include "platform/ado/files/XlsReaderProtocol_p.h"
 
 using namespace ado::files::xlsreader;
 
 namespace {
 
-// What is being read: a row (or the sheet list) goes out whole, so that a failure inside
-// it is reported where the reader expects the next row.
-std::string pending;
-
-void put(const void *data, std::size_t size)
-{
-    pending.append(static_cast<const char *>(data), size);
-}
-
-void send()
-{
-    if (std::fwrite(pending.data(), 1, pending.size(), stdout) != pending.size())
-        std::exit(3);
-    pending.clear();
-}
-
-void putByte(char c) { put(&c, 1); }
-
-void putU16(std::uint16_t v)
-{
-    const unsigned char b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
-    put(b, 2);
-}
-
-void putU32(std::uint32_t v)
-{
-    const unsigned char b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-    put(b, 4);
-}
-
-void putText(const char *text)
-{
-    const std::size_t length = text ? std::strlen(text) : 0;
-    if (length > MaxTextBytes)
-        std::exit(4);
-    putU32(std::uint32_t(length));
-    put(text, length);
-}
+ado::helper::Output out;
 
 [[noreturn]] void fail(int code)
 {
-    pending.clear();
-    putByte(Failure);
-    putU32(std::uint32_t(code));
-    send();
-    std::fflush(stdout);
-    std::exit(0);
-}
-
-void limitResources()
-{
-    const auto limit = [](int resource, rlim_t value) {
-        rlimit r{value, value};
-        setrlimit(resource, &r);
-    };
-    // A crash leaves no core file behind; nothing is written but the output.
-    limit(RLIMIT_CORE, 0);
-    limit(RLIMIT_FSIZE, 0);
-    limit(RLIMIT_CPU, MaxCpuSeconds);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // The address and thread sanitizers reserve far more address space than they use.
-    limit(RLIMIT_AS, MaxMemoryBytes);
-#endif
+    out.fail(Failure, std::uint32_t(code));
 }
 
 void writeSheet(const void *xls, unsigned short index)
@@ -93,8 +33,8 @@ void writeSheet(const void *xls, unsigned short index)
     if (rows > MaxRows || columns > MaxColumns)
         fail(FREEXL_ILLEGAL_CELL_ROW_COL);
     for (unsigned int row = 0; row < rows; ++row) {
-        putByte(Row);
-        putU16(columns);
+        out.putByte(Row);
+        out.putU16(columns);
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
             rc = freexl_get_cell_value(xls, row, column, &cell);
@@ -102,34 +42,34 @@ void writeSheet(const void *xls, unsigned short index)
                 fail(rc);
             switch (cell.type) {
             case FREEXL_CELL_INT:
-                putByte(Integer);
-                putU32(std::uint32_t(cell.value.int_value));
+                out.putByte(Integer);
+                out.putU32(std::uint32_t(cell.value.int_value));
                 break;
             case FREEXL_CELL_DOUBLE: {
-                putByte(Number);
+                out.putByte(Number);
                 std::uint64_t bits;
                 std::memcpy(&bits, &cell.value.double_value, sizeof bits);
-                putU32(std::uint32_t(bits));
-                putU32(std::uint32_t(bits >> 32));
+                out.putU32(std::uint32_t(bits));
+                out.putU32(std::uint32_t(bits >> 32));
                 break;
             }
             case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                putByte(cell.type == FREEXL_CELL_DATE       ? Date
-                        : cell.type == FREEXL_CELL_DATETIME ? DateTime
-                        : cell.type == FREEXL_CELL_TIME     ? Time
-                                                            : Text);
-                putText(cell.value.text_value);
+                out.putByte(cell.type == FREEXL_CELL_DATE       ? Date
+                            : cell.type == FREEXL_CELL_DATETIME ? DateTime
+                            : cell.type == FREEXL_CELL_TIME     ? Time
+                                                                : Text);
+                out.putText(cell.value.text_value, MaxTextBytes);
                 break;
             default:
-                putByte(Null);
+                out.putByte(Null);
                 break;
             }
         }
-        send();
+        out.send();
     }
-    putByte(End);
-    send();
+    out.putByte(End);
+    out.send();
 }
 
 } // namespace
@@ -138,7 +78,7 @@ int main(int argc, char **argv)
 {
     if (argc < 2 || argc > 3)
         return 2;
-    limitResources();
+    ado::helper::limitResources(MaxMemoryBytes, MaxCpuSeconds);
     const void *xls = nullptr;
     const int rc = freexl_open(argv[1], &xls);
     if (rc != FREEXL_OK)
@@ -146,20 +86,20 @@ int main(int argc, char **argv)
     if (argc == 2) {
         unsigned int protection = 0, count = 0;
         if (freexl_get_info(xls, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK && protection == FREEXL_BIFF_OBFUSCATED) {
-            putByte(Protected);
+            out.putByte(Protected);
         } else {
             if (freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count > 0xFFFF)
                 fail(FREEXL_INVALID_HANDLE);
-            putByte(Workbook);
-            putU32(count);
+            out.putByte(Workbook);
+            out.putU32(count);
             for (unsigned int i = 0; i < count; ++i) {
                 const char *name = nullptr;
                 if (freexl_get_worksheet_name(xls, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
                     fail(FREEXL_INVALID_HANDLE);
-                putText(name);
+                out.putText(name, MaxTextBytes);
             }
         }
-        send();
+        out.send();
     } else {
         const long index = std::strtol(argv[2], nullptr, 10);
         if (index < 0 || index > 0xFFFF)
@@ -167,5 +107,5 @@ int main(int argc, char **argv)
         writeSheet(xls, static_cast<unsigned short>(index));
     }
     freexl_close(xls);
-    return std::fflush(stdout) == 0 ? 0 : 3;
+    return out.close() ? 0 : 3;
 }

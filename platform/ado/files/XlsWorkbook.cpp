@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QLocale>
 
-#include "platform/ado/files/XlsReaderProcess_p.h"
+#include "platform/ado/HelperProcess_p.h"
+#include "platform/ado/files/TableFormat.h"
 #include "platform/ado/files/XlsReaderProtocol_p.h"
 
 namespace ado::files {
@@ -25,6 +26,41 @@ QString &programInPlace()
     static QString program;
     return program;
 }
+
+// A run of the reading program on the workbook, whose failures name the workbook.
+class XlsReaderProcess : public HelperProcess
+{
+public:
+    XlsReaderProcess(const QString &workbook, const QStringList &arguments)
+        : HelperProcess(use(workbook), QStringList{workbook} + arguments)
+    {
+    }
+
+    // The library's error code of the workbook.
+    [[noreturn]] void libraryFailure(int code)
+    {
+        refuse(QStringLiteral("Fehler %1 beim Lesen des Excel-97-Formats").arg(code));
+    }
+
+    QString text() { return HelperProcess::text(protocol::MaxTextBytes); }
+
+private:
+    static Use use(const QString &workbook)
+    {
+        const XlsLimits limits = XlsLimits::current();
+        return {XlsWorkbook::readerProgram(), QStringLiteral("zum Lesen des Excel-97-Formats"),
+                QStringLiteral("das Lesen des Excel-97-Formats"),
+                {limits.silenceSeconds, limits.waitSeconds, limits.outputBytes},
+                [workbook](Failure failure, const QString &why) {
+                    if (failure == Failure::Cancelled) {
+                        raiseFileError(
+                            QStringLiteral("Das Lesen der Excel-Arbeitsmappe „%1“ wurde abgebrochen.").arg(workbook));
+                    }
+                    raiseFileError(
+                        QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht gelesen werden (%2).").arg(workbook, why));
+                }};
+    }
+};
 
 QVariant cellValue(XlsReaderProcess &reader)
 {
@@ -145,7 +181,8 @@ void XlsLimits::setCurrent(const XlsLimits &limits)
 
 QString XlsWorkbook::readerProgram()
 {
-    return programInPlace().isEmpty() ? XlsReaderProcess::programPath() : programInPlace();
+    return programInPlace().isEmpty() ? HelperProcess::besideThisLibrary(QStringLiteral("drcXlsReader"))
+                                      : programInPlace();
 }
 
 void XlsWorkbook::setReaderProgram(const QString &program)

@@ -337,14 +337,24 @@ TEST_P(JetFileRunTest, EveryValueOfEveryTableArrivesAsMdbExportReadsIt)
                                           .filter(QStringLiteral("Tabelle „%1“, Datensatz").arg(table));
             for (const QString &column : std::as_const(undecodable))
                 EXPECT_EQ(lines.filter(QStringLiteral("Spalte „%1“: den Wert kann").arg(column)).size(), 1) << qPrintable(log);
+            const QSet<QString> calculated = calculatedColumns(file, table);
             if (!expected.isEmpty()) {
-                for (const QString &column : calculatedColumns(file, table)) {
+                for (const QString &column : calculated) {
                     EXPECT_EQ(lines.filter(QStringLiteral("Spalte „%1“: die Werte dieser Spalte").arg(column))
                                   .filter(QStringLiteral("berechnete Spalte"))
                                   .size(),
                               1)
                         << qPrintable(log);
                 }
+            }
+            // Only a column whose values cannot be read is named: a Null value (the Null memo of
+            // testAccess2.accdb, which the driver answers with "no data") arrives without a word.
+            for (const QString &line : lines.filter(QStringLiteral(": die Werte dieser Spalte"))) {
+                EXPECT_TRUE(std::any_of(calculated.begin(), calculated.end(),
+                                        [&](const QString &column) {
+                                            return line.contains(QStringLiteral("Spalte „%1“:").arg(column));
+                                        }))
+                    << qPrintable(line);
             }
         }
         dropTargetTables();
@@ -374,6 +384,23 @@ protected:
         m_target->setDatabaseDirection(dbdTarget);
         ASSERT_EQ(configure(*m_target, Kind::Access, *m_targetDir, QStringLiteral("ziel.db")), QString());
         newProject(file, *m_target);
+    }
+
+    // Runs the table's job alone, which must end without an error and bring every value as
+    // mdb-export reads the file.
+    RunOutcome runAloneAsMdbExportReads(const QString &file, const QString &table)
+    {
+        CJob *made = jobOf(table);
+        EXPECT_NE(made, nullptr) << qPrintable(table);
+        if (!made)
+            return {};
+        for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
+            job(i)->Enabled = job(i) == made;
+        const RunOutcome outcome = runLoaded(m_project);
+        EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
+        QSet<QString> undecodable;
+        EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable)) << qPrintable(outcome.log);
+        return outcome;
     }
 
     std::unique_ptr<QTemporaryDir> m_targetDir;
@@ -577,15 +604,7 @@ TEST_P(JetFilterRunTest, CalculatedColumnsArriveEmptyAndAreNamedOnce)
             events << m_project.Logs()->Item(vb::Variant(i))->Message;
         EXPECT_TRUE(events.filter(QStringLiteral("Objekt [")).isEmpty()) << qPrintable(events.join(u'\n'));
         const QString table = QLatin1String(c.table);
-        CJob *made = jobOf(table);
-        ASSERT_NE(made, nullptr);
-        for (int i = 1; i <= m_project.Jobs()->Count(); ++i)
-            job(i)->Enabled = job(i) == made;
-
-        const RunOutcome outcome = runLoaded(m_project);
-        EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
-        QSet<QString> undecodable;
-        EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable)) << qPrintable(outcome.log);
+        const RunOutcome outcome = runAloneAsMdbExportReads(file, table);
         const QSet<QString> calculated = calculatedColumns(file, table);
         EXPECT_EQ(calculated.size(), c.calculated);
         const QStringList lines = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
@@ -599,6 +618,40 @@ TEST_P(JetFilterRunTest, CalculatedColumnsArriveEmptyAndAreNamedOnce)
             EXPECT_TRUE(named.constFirst().contains(QStringLiteral("als Null"))) << qPrintable(named.constFirst());
         }
     }
+}
+
+// A column of a type that libmdb does not know, as the extended date/time type of Access 2019:
+// a copy of testAccess2.accdb in which Table1.PlainTextMemo is declared of that type (0x14),
+// whose values the driver answers with "no data". Unlike a Null, the column is named once as
+// one the driver cannot read, and it arrives empty; the file's other values arrive.
+TEST_P(JetFilterRunTest, AColumnOfATypeTheLibraryDoesNotKnowArrivesEmptyAndIsNamedOnce)
+{
+    const QString mdbSchema = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
+    if (mdbSchema.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(QStringLiteral("mdb-schema (Debian package mdbtools) is missing"));
+    QFile whole(jetFile(QStringLiteral("testAccess2.accdb")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QByteArray bytes = whole.readAll();
+    // The column's type in its descriptor in the table's definition (page 90, the seventh of
+    // eleven descriptors of 25 bytes after the header and two index entries): a memo (0x0C).
+    constexpr qsizetype TypeAt = 90 * 4096 + 63 + 2 * 12 + 6 * 25;
+    ASSERT_EQ(bytes.at(TypeAt), char(0x0C));
+    bytes[TypeAt] = char(0x14);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("neuerTyp.accdb"));
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+    ASSERT_TRUE(mdbTool(mdbSchema, {file}).contains(QStringLiteral("[PlainTextMemo]\t\t\tUnknown_0014")));
+
+    newProjectOn(file);
+    const RunOutcome outcome = runAloneAsMdbExportReads(file, QStringLiteral("Table1"));
+    const QStringList named = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
+                                  .filter(QStringLiteral(": die Werte dieser Spalte"));
+    ASSERT_EQ(named.size(), 1) << qPrintable(outcome.log);
+    EXPECT_TRUE(named.constFirst().contains(QStringLiteral("Spalte „PlainTextMemo“:"))) << qPrintable(named.constFirst());
+    EXPECT_TRUE(named.constFirst().contains(QStringLiteral("ein Typ, den er nicht kennt"))) << qPrintable(named.constFirst());
 }
 
 // A copy of a file cut short: its catalogue still reads, but a table's rows end early, in one

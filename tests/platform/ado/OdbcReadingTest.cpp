@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -22,9 +24,11 @@
 #include "platform/ado/JetProvider.h"
 #include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcPieces.h"
+#include "platform/ado/ProviderSelector.h"
 #include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 #include "support/ServerSkip.h"
+#include "support/Watchdog.h"
 
 using namespace ado;
 
@@ -280,6 +284,80 @@ TEST(JetFiles, TablesAreListedAndCountedAsMdbtoolsDoes)
             EXPECT_EQ(vb::CStr(count->value(0)), mdbTool("mdb-count", {file.absoluteFilePath(), table})) << qPrintable(table);
         }
     }
+}
+
+// Copies of the files cut short at several places, two of them where libmdb's reading of
+// the catalogue loops without end, its memory growing all the while (on a copy of
+// calcFieldTestV2010.accdb without its last page and one of testAccess2.accdb without its
+// last three). Each copy is opened through the connection as a script opens it and, where
+// it opens, every table is read: each is refused with the message of an unreadable
+// catalogue or read, within a bound that a watchdog keeps.
+TEST(JetFiles, CopiesCutShortAreRefusedOrReadWithinABound)
+{
+    const QString folder = qEnvironmentVariable("DRC_JET_FILES");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "DRC_JET_FILES names no folder of Jet files (.ci/run sets it to ../shared/jet)";
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")});
+    if (files.isEmpty())
+        GTEST_SKIP() << "no Jet file in " << qPrintable(folder);
+    // Where the catalogue reading loops; refused, in a few seconds.
+    const std::set<std::pair<QString, qint64>> looping = {{QStringLiteral("calcFieldTestV2010.accdb"), 708608},
+                                                          {QStringLiteral("testAccess2.accdb"), 782336}};
+    std::set<std::pair<QString, qint64>> copies = looping;
+    for (const QFileInfo &file : files) {
+        // Jet 3 files have pages of 2 KB, later ones of 4 KB.
+        const qint64 page = ado::providers::jetFileVersion(file.absoluteFilePath()) >= 1 ? 4096 : 2048;
+        const qint64 pages = file.size() / page;
+        for (const qint64 cut : {pages / 4, pages / 2, pages * 3 / 4, pages - 1})
+            copies.insert({file.fileName(), cut * page});
+    }
+    const QString unreadable = QStringLiteral("kann keine Access-Datenbank gelesen werden: der MDBTools-Treiber kann "
+                                              "ihren Katalog (die Systemtabelle MSysObjects) nicht lesen");
+    QTemporaryDir dir;
+    support::Watchdog watchdog(std::chrono::seconds(120), qint64(1) << 30);
+    int refused = 0;
+    for (const auto &[name, size] : copies) {
+        const QString copy = dir.filePath(QStringLiteral("%1-%2").arg(size).arg(name));
+        SCOPED_TRACE(qPrintable(copy));
+        QFile whole(QDir(folder).filePath(name));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile cut(copy);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(size));
+        cut.close();
+        watchdog.work(QStringLiteral("Opening and reading %1").arg(copy));
+        QString error;
+        try {
+            Connection connection;
+            connection.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + copy);
+            std::unique_ptr<Recordset> schema(connection.OpenSchema(adSchemaTables));
+            QStringList tables;
+            for (; !schema->isEof(); schema->MoveNext()) {
+                if (vb::CStr(schema->fields()->Item(vb::Variant(QStringLiteral("TABLE_TYPE")))->value()) == u"TABLE")
+                    tables << vb::CStr(schema->fields()->Item(vb::Variant(QStringLiteral("TABLE_NAME")))->value());
+            }
+            for (const QString &table : std::as_const(tables)) {
+                // A table whose rows end early, or whose definition the copy lost, fails alone.
+                try {
+                    std::unique_ptr<Recordset> rows(connection.Execute(QStringLiteral("SELECT * FROM [%1]").arg(table)));
+                    for (; rows && !rows->isEof(); rows->MoveNext()) {
+                    }
+                } catch (const vb::Error &) {
+                }
+            }
+        } catch (const vb::Error &e) {
+            error = e.description();
+        }
+        watchdog.work(QString());
+        if (!error.isEmpty()) {
+            ++refused;
+            EXPECT_TRUE(error.contains(unreadable)) << qPrintable(error);
+        }
+        if (looping.count({name, size})) {
+            EXPECT_TRUE(error.contains(unreadable)) << qPrintable(error);
+        }
+    }
+    EXPECT_GE(refused, int(looping.size()));
 }
 
 } // namespace

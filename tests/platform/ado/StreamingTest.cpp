@@ -7,11 +7,12 @@
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
-#include "ResidentMemory.h"
+#include "support/ResidentMemory.h"
 #include "StoreTest.h"
 #include "support/ServerSkip.h"
 
 using namespace adotest;
+using support::residentBytes;
 using namespace ado;
 
 namespace {

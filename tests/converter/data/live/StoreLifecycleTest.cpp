@@ -20,6 +20,7 @@
 #include "platform/ado/files/XlsxWorkbookWriter.h"
 #include "platform/vb/Error.h"
 #include "support/FileContents.h"
+#include "support/Watchdog.h"
 
 using namespace livetest;
 
@@ -189,22 +190,27 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
          },
          dbdSource, {"konnte nicht geöffnet werden", "Database=127.0.0.1/1:"}},
     };
-    // A truncated copy of a real Jet file, where the public test files are at hand.
+    // Truncated copies of real Jet files, where the public test files are at hand; on the
+    // last, without its last page, libmdb's reading of the catalogue loops without end.
     const QDir jetFiles(qEnvironmentVariable("DRC_JET_FILES"));
-    for (const char *name : {"nwind.mdb", "badDb.accdb"}) {
+    const std::pair<const char *, qint64> cuts[] = {
+        {"nwind.mdb", 8192}, {"badDb.accdb", 8192}, {"calcFieldTestV2010.accdb", 708608}};
+    for (const auto &[name, size] : cuts) {
         QFile whole(jetFiles.filePath(QLatin1String(name)));
         if (qEnvironmentVariableIsEmpty("DRC_JET_FILES") || !whole.open(QIODevice::ReadOnly))
             continue;
         const QString cut = m_dir.filePath(QStringLiteral("abgebrochen-") + QLatin1String(name));
         QFile copy(cut);
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-        copy.write(whole.read(8192));
+        copy.write(whole.read(size));
         copy.close();
         cases.append({name, accessSource(cut), dbdSource,
                       {"Aus „" + cut + "“ kann keine Access-Datenbank gelesen werden", "MSysObjects"}});
     }
+    support::Watchdog watchdog(std::chrono::seconds(120), qint64(1) << 30);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        watchdog.work(QStringLiteral("Opening the store of the case „%1“").arg(QLatin1String(c.name)));
         CDatabase store;
         c.setUp(store);
         store.setDatabaseDirection(c.direction);

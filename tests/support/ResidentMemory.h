@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QList>
+#include <QtGlobal>
 
-namespace adotest {
+namespace support {
 
 // The memory the process holds now (resident set), in bytes; 0 where /proc is missing, and
 // under AddressSanitizer, whose quarantine keeps every freed block resident for a while.
@@ -19,4 +20,4 @@ inline qint64 residentBytes()
     return parts.size() > 1 ? parts.at(1).toLongLong() * 4096 : 0;
 }
 
-} // namespace adotest
+} // namespace support

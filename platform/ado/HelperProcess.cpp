@@ -1,9 +1,10 @@
-#include "platform/ado/files/XlsReaderProcess_p.h"
+#include "platform/ado/HelperProcess_p.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,13 +14,11 @@
 #include <unistd.h>
 
 #include "platform/ado/WaitCallback.h"
-#include "platform/ado/files/TableFormat.h"
-#include "platform/ado/files/XlsReaderProtocol_p.h"
 #include "platform/vb/UnicodeText.h"
 
 extern char **environ;
 
-namespace ado::files {
+namespace ado {
 
 namespace {
 
@@ -27,40 +26,33 @@ constexpr qint64 ReadSize = 64 * 1024;
 // How often the wait lets the user interface run, and the longest single wait for output.
 constexpr qint64 CallbackIntervalMs = 50;
 
-[[noreturn]] void raiseUnreadable(const QString &workbook, const QString &why)
-{
-    raiseFileError(QStringLiteral("Die Excel-Arbeitsmappe „%1“ kann nicht gelesen werden (%2).").arg(workbook, why));
-}
-
 } // namespace
 
-QString XlsReaderProcess::programPath()
+QString HelperProcess::besideThisLibrary(const QString &name)
 {
     Dl_info info = {};
-    if (!dladdr(reinterpret_cast<const void *>(&XlsReaderProcess::programPath), &info) || !info.dli_fname)
+    if (!dladdr(reinterpret_cast<const void *>(&HelperProcess::besideThisLibrary), &info) || !info.dli_fname)
         return QString();
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/drcXlsReader");
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + u'/' + name;
 }
 
-XlsReaderProcess::XlsReaderProcess(const QString &workbook, const QStringList &arguments)
-    : m_workbook(workbook), m_limits(XlsLimits::current())
+HelperProcess::HelperProcess(Use use, const QStringList &arguments) : m_use(std::move(use))
 {
     m_sinceCallback.start();
-    const QString program = XlsWorkbook::readerProgram();
+    const QString &program = m_use.program;
     const QFileInfo programInfo(program);
     if (program.isEmpty() || !programInfo.isFile() || !programInfo.isExecutable()) {
-        raiseUnreadable(workbook, QStringLiteral("das Hilfsprogramm „%1“ zum Lesen des Excel-97-Formats fehlt; bitte "
-                                                 "die Installation prüfen")
-                                      .arg(program));
+        fail(Failure::NotInstalled,
+             QStringLiteral("das Hilfsprogramm „%1“ %2 fehlt; bitte die Installation prüfen").arg(program, m_use.purpose));
     }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        raiseUnreadable(workbook, QString::fromLocal8Bit(std::strerror(errno)));
+        fail(Failure::NotInstalled, QString::fromLocal8Bit(std::strerror(errno)));
     m_output = fds[0];
 
-    QList<QByteArray> argumentBytes{QFile::encodeName(program), QFile::encodeName(workbook)};
+    QList<QByteArray> argumentBytes{QFile::encodeName(program)};
     for (const QString &argument : arguments)
-        argumentBytes.append(argument.toUtf8());
+        argumentBytes.append(QFile::encodeName(argument));
     QList<char *> argv;
     for (QByteArray &a : argumentBytes)
         argv.append(a.data());
@@ -78,17 +70,17 @@ XlsReaderProcess::XlsReaderProcess(const QString &workbook, const QStringList &a
         m_pid = -1;
         ::close(m_output);
         m_output = -1;
-        raiseUnreadable(workbook, QStringLiteral("das Hilfsprogramm „%1“ startet nicht: %2")
-                                      .arg(program, QString::fromLocal8Bit(std::strerror(rc))));
+        fail(Failure::NotInstalled, QStringLiteral("das Hilfsprogramm „%1“ startet nicht: %2")
+                                        .arg(program, QString::fromLocal8Bit(std::strerror(rc))));
     }
 }
 
-XlsReaderProcess::~XlsReaderProcess()
+HelperProcess::~HelperProcess()
 {
     stop();
 }
 
-void XlsReaderProcess::stop()
+void HelperProcess::stop()
 {
     if (m_output >= 0) {
         ::close(m_output);
@@ -102,10 +94,19 @@ void XlsReaderProcess::stop()
     }
 }
 
-bool XlsReaderProcess::waitForOutput(qint64 &silentMs)
+void HelperProcess::fail(Failure failure, const QString &why)
 {
-    const qint64 silenceMs = qint64(m_limits.silenceSeconds) * 1000;
-    const qint64 waitMs = qint64(m_limits.waitSeconds) * 1000;
+    stop();
+    m_use.refuse(failure, why);
+    // A refusal that returned would leave the reader on output that is not there.
+    std::abort();
+}
+
+bool HelperProcess::waitForOutput(qint64 &silentMs)
+{
+    const Limits &limits = m_use.limits;
+    const qint64 silenceMs = qint64(limits.silenceSeconds) * 1000;
+    const qint64 waitMs = qint64(limits.waitSeconds) * 1000;
     const qint64 slice = qBound<qint64>(0, qMin(CallbackIntervalMs, qMin(silenceMs - silentMs, waitMs - m_waitedMs)),
                                         CallbackIntervalMs);
     pollfd waiting{m_output, POLLIN, 0};
@@ -119,27 +120,24 @@ bool XlsReaderProcess::waitForOutput(qint64 &silentMs)
     if (nothing)
         silentMs += waited;
     if (nothing && silentMs >= silenceMs) {
-        refuse(QStringLiteral("das Lesen des Excel-97-Formats kam in %1 Sekunden nicht voran; die Datei ist beschädigt")
-                   .arg(m_limits.silenceSeconds));
+        refuse(QStringLiteral("%1 kam in %2 Sekunden nicht voran; die Datei ist beschädigt")
+                   .arg(m_use.reading, QString::number(limits.silenceSeconds)));
     }
     if (m_waitedMs >= waitMs) {
-        refuse(QStringLiteral("das Lesen des Excel-97-Formats kam in %1 Sekunden nicht zu Ende; die Datei ist "
-                              "beschädigt")
-                   .arg(m_limits.waitSeconds));
+        refuse(QStringLiteral("%1 kam in %2 Sekunden nicht zu Ende; die Datei ist beschädigt")
+                   .arg(m_use.reading, QString::number(limits.waitSeconds)));
     }
     // The time the callback takes, a question to the user included, is no time of the program.
     if (nothing || m_sinceCallback.elapsed() >= CallbackIntervalMs) {
         const bool cancelled = waitCancelled();
         m_sinceCallback.start();
-        if (cancelled) {
-            stop();
-            raiseFileError(QStringLiteral("Das Lesen der Excel-Arbeitsmappe „%1“ wurde abgebrochen.").arg(m_workbook));
-        }
+        if (cancelled)
+            fail(Failure::Cancelled, QString());
     }
     return !nothing;
 }
 
-bool XlsReaderProcess::fill()
+bool HelperProcess::fill()
 {
     m_buffer.remove(0, m_pos);
     m_pos = 0;
@@ -156,15 +154,15 @@ bool XlsReaderProcess::fill()
         if (n <= 0)
             return false;
         m_received += n;
-        if (m_received > m_limits.outputBytes) {
+        if (m_received > m_use.limits.outputBytes) {
             refuse(QStringLiteral("die Datei liefert mehr als %1 MB Daten; sie ist beschädigt")
-                       .arg(m_limits.outputBytes >> 20));
+                       .arg(m_use.limits.outputBytes >> 20));
         }
         return true;
     }
 }
 
-void XlsReaderProcess::ended()
+void HelperProcess::ended()
 {
     // The program ended before it said all it had to: it crashed or was stopped.
     int status = 0;
@@ -174,11 +172,10 @@ void XlsReaderProcess::ended()
     }
     const QString how = WIFSIGNALED(status) ? QStringLiteral("mit Signal %1").arg(WTERMSIG(status))
                                             : QStringLiteral("mit Code %1").arg(WEXITSTATUS(status));
-    raiseUnreadable(m_workbook,
-                    QStringLiteral("das Lesen des Excel-97-Formats brach %1 ab; die Datei ist beschädigt").arg(how));
+    refuse(QStringLiteral("%1 brach %2 ab; die Datei ist beschädigt").arg(m_use.reading, how));
 }
 
-void XlsReaderProcess::read(char *into, qint64 size)
+void HelperProcess::read(char *into, qint64 size)
 {
     while (m_buffer.size() - m_pos < size) {
         if (!fill())
@@ -188,27 +185,27 @@ void XlsReaderProcess::read(char *into, qint64 size)
     m_pos += size;
 }
 
-quint8 XlsReaderProcess::byte()
+quint8 HelperProcess::byte()
 {
     char c;
     read(&c, 1);
     return quint8(c);
 }
 
-quint16 XlsReaderProcess::u16()
+quint16 HelperProcess::u16()
 {
     uchar b[2];
     read(reinterpret_cast<char *>(b), 2);
     return quint16(b[0] | b[1] << 8);
 }
 
-quint32 XlsReaderProcess::u32()
+quint32 HelperProcess::u32()
 {
     const quint32 low = u16();
     return low | quint32(u16()) << 16;
 }
 
-double XlsReaderProcess::f64()
+double HelperProcess::f64()
 {
     const quint64 low = u32();
     const quint64 bits = low | quint64(u32()) << 32;
@@ -217,30 +214,24 @@ double XlsReaderProcess::f64()
     return value;
 }
 
-QString XlsReaderProcess::text()
+QString HelperProcess::text(quint32 maxBytes)
 {
     const quint32 length = u32();
-    if (length > xlsreader::MaxTextBytes)
+    if (length > maxBytes)
         malformed();
     QByteArray bytes(length, Qt::Uninitialized);
     read(bytes.data(), length);
     return vb::textFromUtf8(bytes);
 }
 
-void XlsReaderProcess::malformed()
+void HelperProcess::malformed()
 {
-    refuse(QStringLiteral("das Hilfsprogramm zum Lesen des Excel-97-Formats antwortete unverständlich"));
+    refuse(QStringLiteral("das Hilfsprogramm %1 antwortete unverständlich").arg(m_use.purpose));
 }
 
-void XlsReaderProcess::libraryFailure(int code)
+void HelperProcess::refuse(const QString &why)
 {
-    refuse(QStringLiteral("Fehler %1 beim Lesen des Excel-97-Formats").arg(code));
+    fail(Failure::Damaged, why);
 }
 
-void XlsReaderProcess::refuse(const QString &why)
-{
-    stop();
-    raiseUnreadable(m_workbook, why);
-}
-
-} // namespace ado::files
+} // namespace ado
