@@ -2,8 +2,10 @@
 
 #include "converter/data/AdoLiveStore.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <optional>
 
 #include "common/ErrorText.h"
 #include "common/FileHelpers.h"
@@ -19,6 +21,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionText.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/WaitCallback.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/vb/Error.h"
 
@@ -179,6 +182,16 @@ void AdoLiveStore::open(bool forWriting)
     if (isActive())
         return;
     ui::BusyCursor busy;
+    // Opening may wait on a server, or for seconds on the program that checks an Access file
+    // before the driver reads it: the windows repaint meanwhile, but take no input, so that
+    // nothing a click starts runs into the store half opened.
+    std::optional<ado::ScopedWaitCallback> repaint;
+    if (!ado::waitCallbackInstalled()) {
+        repaint.emplace([] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return false;
+        });
+    }
     const int type = m_store.DatabaseType();
     if (type == dbtOutlook) {
         openOutlook();

@@ -68,6 +68,11 @@ bool waitCancelled()
     return callback();
 }
 
+bool waitCallbackInstalled()
+{
+    return ours() != nullptr;
+}
+
 bool callsWait()
 {
     const ScopedWaitCallbackPrivate *wait = ours();

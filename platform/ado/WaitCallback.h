@@ -40,4 +40,8 @@ private:
 // call the callback again while it runs, and answers false.
 DRC_ADO_EXPORT bool waitCancelled();
 
+// Whether a callback is installed on the calling thread. Who would only let the windows
+// repaint where nobody waits yet leaves one in place that lets a run's Cancel through.
+DRC_ADO_EXPORT bool waitCallbackInstalled();
+
 } // namespace ado

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <functional>
@@ -214,7 +216,17 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
         CDatabase store;
         c.setUp(store);
         store.setDatabaseDirection(c.direction);
+        // The windows repaint while the store is opened, as long as that takes.
+        int passes = 0;
+        QTimer ticker;
+        ticker.setInterval(50);
+        QObject::connect(&ticker, &QTimer::timeout, [&passes] { ++passes; });
+        ticker.start();
+        QElapsedTimer opening;
+        opening.start();
         store.setActive(true);
+        if (opening.elapsed() > 1000)
+            EXPECT_GT(passes, 0) << "the event loop did not run while the store was opened";
         EXPECT_NE(store.ErrorNumber(), 0);
         EXPECT_FALSE(store.Active());
         const QString message = store.LastErrorMessage();
