@@ -191,6 +191,12 @@ FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
     if (info.type == adNumeric) {
         info.precision = column.size > 0 ? info.definedSize : 18;
         info.numericScale = column.digits > 0 ? column.digits : 0;
+        // The servers refuse (or, without strict mode, change) a number beyond the declared
+        // digits; SQLite and the files behind other drivers keep any.
+        const SqlDialect::Kind kind = dialect().kind();
+        info.declaredDigits = column.size > 0
+                              && (kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql
+                                  || kind == SqlDialect::SqlServer || kind == SqlDialect::Oracle);
     }
     info.nullable = column.nullable;
     info.autoIncrement = attributes.autoIncrement;
