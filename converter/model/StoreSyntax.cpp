@@ -107,7 +107,8 @@ QString StoreSyntax::literal(const vb::Variant &value, int adoType) const
     switch (value.type()) {
     case vb::vbBoolean:
         return value.boolValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case vb::vbByte: case vb::vbInteger: case vb::vbLong: case vb::vbSingle: case vb::vbDouble: case vb::vbCurrency: {
+    case vb::vbByte: case vb::vbInteger: case vb::vbLong: case vb::vbSingle: case vb::vbDouble: case vb::vbCurrency:
+    case vb::vbDecimal: {
         QString number = common::SQLNumberText(value);
         const bool twoDecimals = adoType == ado::adDouble || adoType == ado::adCurrency || adoType == ado::adDecimal
                                  || adoType == ado::adNumeric;
