@@ -36,8 +36,11 @@ std::optional<vb::Decimal> ExactNumbers::takeBack(const QString &text) const
 
 void ExactNumbers::forget()
 {
-    m_numbers.clear();
-    m_texts.clear();
+    // Most calls were handed none.
+    if (!m_numbers.isEmpty())
+        m_numbers.clear();
+    if (!m_texts.isEmpty())
+        m_texts.clear();
 }
 
 } // namespace script::js

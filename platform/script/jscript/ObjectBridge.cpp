@@ -430,11 +430,11 @@ vb::Variant ObjectBridge::fromNumber(double d) const
     return vb::Variant(d);
 }
 
-vb::Variant ObjectBridge::fromText(const QString &text) const
+vb::Variant ObjectBridge::fromText(QString text) const
 {
     if (const std::optional<vb::Decimal> exact = m_exactNumbers.takeBack(text))
         return vb::Variant(*exact);
-    return vb::Variant(text);
+    return vb::Variant(std::move(text));
 }
 
 vb::Variant ObjectBridge::fromScript(const QJSValue &value)

@@ -75,7 +75,7 @@ public:
     // (a Decimal) was handed out as, unchanged, as that exact number (ExactNumbers).
     vb::Variant fromNumber(double value) const;
     // A script's text as VB sees it: the exact number it was handed out for, where it was one.
-    vb::Variant fromText(const QString &text) const;
+    vb::Variant fromText(QString text) const;
     // A call of the script begins (at the outermost level only): the exact numbers handed out
     // in an earlier one no longer stand behind its numbers.
     void callBegins() { m_exactNumbers.forget(); }
