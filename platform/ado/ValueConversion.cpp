@@ -385,11 +385,16 @@ vb::Variant currencyFrom(const QVariant &value)
     default:
         break;
     }
-    const QString text = value.toString().trimmed();
-    qint64 scaled = 0;
-    if (text.size() < 20 && scaledByTenThousand(text, scaled))
-        return vb::Variant::fromCurrencyScaled(scaled);
-    return decimalFrom(value);
+    // A text of the number: Currency where it has four places at most and Currency holds it.
+    const vb::Variant exact = decimalFrom(value);
+    if (exact.type() == vb::vbDecimal && exact.decimalValue().normalized().scale() <= 4) {
+        try {
+            return vb::Variant(vb::CCur(exact));
+        } catch (const vb::Error &) {
+            // Beyond Currency's range it stays a Decimal.
+        }
+    }
+    return exact;
 }
 
 // A DECIMAL or NUMERIC column's number as a Decimal, digit for digit. One with more digits

@@ -170,8 +170,12 @@ TEST(ValueConversion, DecimalsArriveDigitForDigit)
     vb::ScopedRegionalSettings german(vb::RegionalSettings::german());
     EXPECT_EQ(vb::CStr(values::fromSql(QVariant(QStringLiteral("0.1234567890123456789012345678901")), adNumeric)),
               QStringLiteral("0,1234567890123456789012345678901"));
-    // A Currency column keeps its four places as Currency.
+    // A Currency column keeps its four places as Currency, and what Currency cannot hold as a
+    // Decimal.
     EXPECT_EQ(values::fromSql(QVariant(QStringLiteral("1.10")), adCurrency).type(), vb::vbCurrency);
+    EXPECT_EQ(vb::CStr(values::fromSql(QVariant(QStringLiteral("92233720368547758.5")), adCurrency)),
+              QStringLiteral("92233720368547758,5"));
+    EXPECT_EQ(values::fromSql(QVariant(QStringLiteral("0.00001")), adCurrency).type(), vb::vbDecimal);
 }
 
 // What an exact-number column takes: the number, never a Double's neighbour of it, a Double as
