@@ -139,6 +139,17 @@ protected:
     QString m_targetTable;
 };
 
+// A case run on every target in both script languages.
+class TargetAndLanguageTest : public ExactNumberTest,
+                              public ::testing::WithParamInterface<std::tuple<ExactTarget, Language>>
+{
+};
+
+std::string targetAndLanguage(const ::testing::TestParamInfo<std::tuple<ExactTarget, Language>> &info)
+{
+    return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+}
+
 // §1: a decimal arrives with every digit, as a script computes with it. The table the run
 // makes holds every value of its source column: a DECIMAL(20,0) becomes a text on Firebird,
 // whose numbers stop at 18 digits, and on SQLite, whose numeric columns keep a whole number
@@ -225,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, DecimalRunTest,
 // §1: into the user's own columns with fewer places, a decimal is rounded as the store rounds
 // the exact number (half away from zero): 1.005 is 1.01 on every target but SQLite, which keeps
 // the Double nearest it. A number with every place the column has arrives whole.
-class DecimalIntoUsersTableTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, Language>>
+class DecimalIntoUsersTableTest : public TargetAndLanguageTest
 {
 };
 
@@ -264,9 +275,7 @@ TEST_P(DecimalIntoUsersTableTest, HalfWayDecimalsRoundAsTheStoreRoundsTheNumber)
 
 INSTANTIATE_TEST_SUITE_P(Targets, DecimalIntoUsersTableTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
-                         [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
-                         });
+                         targetAndLanguage);
 
 // §1 and §4: a number that no column of the target holds, or that has more digits than a run
 // carries, fails its record with a line that names the column and the value; the others arrive.
@@ -344,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, RefusedNumberTest,
 // §2: the job's own script, the generated one and a line of the user's, passes every whole
 // number of 64 bits and every Double on unchanged, in either language: only a text column is
 // cut (Left), a number never, where the target table is not there yet.
-class ScriptPassesNumbersTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, Language>>
+class ScriptPassesNumbersTest : public TargetAndLanguageTest
 {
 };
 
@@ -425,9 +434,7 @@ TEST_P(ScriptPassesNumbersTest, WholeNumbersAndDoublesArriveUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(Targets, ScriptPassesNumbersTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
-                         [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
-                         });
+                         targetAndLanguage);
 
 // §3: an unsigned whole number arrives as its digits in the text column that a run makes for
 // it where the target has no unsigned column, and an update run finds its row by it.
