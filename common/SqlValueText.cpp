@@ -59,6 +59,8 @@ QString sqlNumberShortest(const vb::Variant &number)
         QString text = (scaled < 0 && whole == 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
         return fraction.isEmpty() ? text : text + u'.' + fraction;
     }
+    if (number.type() == vb::vbDecimal)
+        return number.decimalValue().toString(u'.', false);
     // An infinite or undefined value is no number a statement could take.
     if (number.type() == vb::vbSingle) {
         // The shortest digits of the Single itself: 0.1 and not the 0.100000001490116 of its Double.

@@ -780,7 +780,7 @@ void JobConversion::warnIfRounded(qint64 n, const QString &column, int type, con
     if (type == ado::adDouble && ado::values::roundedByDouble(value)) {
         what = QStringLiteral("die ganze Zahl %1 hat mehr Stellen, als eine Spalte für Kommazahlen genau hält (15), und "
                               "wird gerundet.")
-                   .arg(value.stringValue());
+                   .arg(vb::CStr(value));
     } else if (type == ado::adSingle && ado::values::lostBySingle(value)) {
         const double d = value.doubleValue();
         what = std::fabs(d) < 1 ? QStringLiteral("die Zahl %1 ist zu klein für eine Spalte einfacher Genauigkeit (FLOAT, "

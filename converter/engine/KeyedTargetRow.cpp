@@ -17,6 +17,7 @@
 #include "platform/ado/SqlDialect.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/Operators.h"
 
 namespace converter::engine {
 
@@ -387,8 +388,9 @@ bool KeyedTargetRow::sameValue(const vb::Variant &a, const vb::Variant &b)
         // A column of single precision keeps a Double as its Single.
         if (x.type() == vb::vbSingle || y.type() == vb::vbSingle)
             return float(vb::CDbl(x)) == float(vb::CDbl(y));
+        // Every digit of an exact number counts.
         if (x.isNumber() && y.isNumber())
-            return vb::CDbl(x) == vb::CDbl(y);
+            return vb::compare(x, y) == vb::Comparison::Equal;
         return vb::CStr(x) == vb::CStr(y);
     } catch (const vb::Error &) {
         vb::PendingError::clear();

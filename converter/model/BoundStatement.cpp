@@ -1,5 +1,8 @@
 #include "converter/model/BoundStatement.h"
 
+#include "platform/ado/FieldInfo.h"
+#include "platform/vb/Conversions.h"
+
 namespace converter {
 
 StatementWriter &StatementWriter::operator<<(const QString &sql)
@@ -9,9 +12,9 @@ StatementWriter &StatementWriter::operator<<(const QString &sql)
     return *this;
 }
 
-StatementWriter &StatementWriter::value(const vb::Variant &value, int adoType)
+StatementWriter &StatementWriter::value(const vb::Variant &value, int adoType, bool compared)
 {
-    m_statement.sql += QLatin1Char('?');
+    m_statement.sql += ado::SqlDialect(m_syntax.dialect).placeholder(adoType, compared);
     m_statement.parameters.append(ado::Parameter{value, adoType});
     m_statement.text += m_syntax.literal(value, adoType);
     return *this;
@@ -28,7 +31,7 @@ StatementWriter &StatementWriter::equals(const QString &column, const vb::Varian
     const QStringList pieces = ado::SqlDialect(m_syntax.dialect).exactEquality(column, columnType);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
-            this->value(value, valueType);
+            this->value(value, valueType, true);
         *this << pieces.at(i);
     }
     return *this;
@@ -37,12 +40,15 @@ StatementWriter &StatementWriter::equals(const QString &column, const vb::Varian
 StatementWriter &StatementWriter::equalsAsHeld(const QString &column, const ado::Parameter &value,
                                                const HeldColumn &held)
 {
-    if (held.castType.isEmpty())
+    if (held.castType.isEmpty()) {
+        // A text column holds a number as the text that the run wrote of it (ado::values::coerce).
+        if (ado::isTextType(held.type) && held.type != ado::adGUID && value.value.isNumber())
+            return equals(column, vb::Variant(vb::CStr(value.value)), held.type, held.type);
         return equals(column, value.value, held.type == ado::adEmpty ? value.type : held.type, value.type);
-    const ado::SqlDialect dialect(m_syntax.dialect);
+    }
     *this << column + QStringLiteral(" = CAST(");
-    const ado::Parameter cast = dialect.castParameter(value, held.castType);
-    this->value(cast.value, cast.type);
+    const ado::Parameter cast = ado::SqlDialect::castParameter(value, held.castType);
+    this->value(cast.value, cast.type, true);
     return *this << QStringLiteral(" AS ") + held.castType + u')';
 }
 

@@ -87,15 +87,17 @@ public:
     explicit StatementWriter(const StoreSyntax &syntax) : m_syntax(syntax) {}
 
     StatementWriter &operator<<(const QString &sql);
-    // adoType tells the store how to bind a Null.
-    StatementWriter &value(const vb::Variant &value, int adoType);
+    // adoType tells the store how to bind the value (a Null, an exact number); compared, that
+    // it is compared with a column rather than assigned to one (ado::SqlDialect::placeholder).
+    StatementWriter &value(const vb::Variant &value, int adoType, bool compared = false);
     // The condition that the column (quoted, with its table where wanted) holds exactly the
     // value, whatever its collation (ado::SqlDialect::exactEquality); a Null finds no row.
     StatementWriter &equals(const QString &column, const vb::Variant &value, int adoType);
     // The same where the column keeps another type than the value is bound in (a text column
     // holding a number's digits, a column of fixed width): columnType decides the form.
     StatementWriter &equals(const QString &column, const vb::Variant &value, int columnType, int valueType);
-    // The condition that the column holds the value as it keeps it (HeldColumn).
+    // The condition that the column holds the value as it keeps it (HeldColumn): a number
+    // that a text column holds as its text is compared as that text.
     StatementWriter &equalsAsHeld(const QString &column, const ado::Parameter &value, const HeldColumn &held);
     // The conditions of a match, joined by AND; the key's column and the others are quoted
     // and prefixed with qualifier (the table and a dot, or nothing).

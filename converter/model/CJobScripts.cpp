@@ -13,6 +13,7 @@
 #include "converter/model/CJobItemColumns.h"
 #include "converter/model/FieldTypes.h"
 #include "converter/model/ScriptLiteral.h"
+#include "platform/ado/AdoEnums.h"
 #include "platform/vb/Error.h"
 
 namespace {
@@ -86,9 +87,11 @@ QString CJob::GenerateScript(QString &error)
             if (sourceName.isEmpty() || targetName.isEmpty())
                 continue;
 
-            // Without the target's field the size is not known: the text is cut where
-            // most text columns end.
-            int limit = 255;
+            // Without the target's field the size is not known: a text is cut where most text
+            // columns end. Only a text, or a column of unknown type: Left would turn a number, a
+            // date or bytes into a text (a number into its first 15 digits), which the run writes.
+            const int type = column->FieldType != ado::adIUnknown ? column->FieldType : sourceColumn->FieldType;
+            int limit = IsTextType(type) || type == ado::adIUnknown ? 255 : 0;
             const CDatabaseObjectField *field = sizes ? sizes->ColumnByName(targetName) : nullptr;
             // The source's object names its fields as the source does; a target column renamed
             // to a name that every store can hold ("Menge_m" for "Menge m³") has its field there

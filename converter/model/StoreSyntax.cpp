@@ -109,7 +109,8 @@ QString literalText(const StoreSyntax &syntax, const vb::Variant &value, int ado
     switch (value.type()) {
     case vb::vbBoolean:
         return value.boolValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case vb::vbByte: case vb::vbInteger: case vb::vbLong: case vb::vbSingle: case vb::vbDouble: case vb::vbCurrency: {
+    case vb::vbByte: case vb::vbInteger: case vb::vbLong: case vb::vbSingle: case vb::vbDouble: case vb::vbCurrency:
+    case vb::vbDecimal: {
         QString number = common::SQLNumberText(value);
         const bool twoDecimals = adoType == ado::adDouble || adoType == ado::adCurrency || adoType == ado::adDecimal
                                  || adoType == ado::adNumeric;

@@ -25,6 +25,10 @@ struct DRC_ADO_EXPORT FieldInfo
     // is TINYINT(1)): a truth value goes there as 1 or 0, as the store's own TRUE is, not as
     // VB's True (-1), which its comparison with TRUE would not find.
     bool holdsTruth = false;
+    // An exact number (DECIMAL, NUMERIC) of a store that keeps it to its declaration: it holds
+    // at most precision digits, numericScale of them places. Where this is false (SQLite), a
+    // number of any size goes to the store.
+    bool declaredDigits = false;
 
     bool operator==(const FieldInfo &) const = default;
 };

@@ -1,40 +1,24 @@
 #include "platform/ado/FirebirdProvider.h"
 
+#include "platform/ado/FirebirdClient_p.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlRecord>
-#include <dlfcn.h>
+#include <QSqlResult>
+#include <QSet>
 
 namespace ado {
 
 namespace {
 
-// XSQLVAR type codes without the null flag.
-enum : int {
-    SqlText = 452, SqlVarying = 448, SqlShort = 500, SqlLong = 496, SqlFloat = 482, SqlDouble = 480,
-    SqlDFloat = 530, SqlTimestamp = 510, SqlBlob = 520, SqlTypeTime = 560, SqlTypeDate = 570,
-    SqlInt64 = 580, SqlBoolean = 32764,
-};
+using namespace firebird;
 
 // RDB$FIELD_TYPE codes.
 enum : int { RdbSmallInt = 7, RdbInteger = 8, RdbBigInt = 16, RdbChar = 14, RdbVarChar = 37, RdbBlob = 261 };
-
-// fb_cancel_operation of Firebird's client library, which QIBASE has loaded: it cancels what an
-// attachment runs, from any thread. nullptr where the library has none.
-using CancelOperation = intptr_t (*)(intptr_t *status, unsigned int *attachment, unsigned short option);
-constexpr unsigned short CancelRaise = 3;   // fb_cancel_raise
-
-CancelOperation cancelOperation()
-{
-    static const CancelOperation function = [] {
-        void *library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
-        return library ? reinterpret_cast<CancelOperation>(dlsym(library, "fb_cancel_operation")) : nullptr;
-    }();
-    return function;
-}
 
 } // namespace
 
@@ -100,24 +84,91 @@ void FirebirdProvider::schemaChanged()
 {
     Provider::schemaChanged();
     m_columns.clear();
+    m_exactReads.clear();
+    m_exactReadFields.clear();
+}
+
+QString FirebirdProvider::statementFor(const QString &statement)
+{
+    if (!SqlDialect::isReading(statement))
+        return statement;
+    return exactRead(statement);
+}
+
+QString FirebirdProvider::exactRead(const QString &statement)
+{
+    if (const auto known = m_exactReads.constFind(statement); known != m_exactReads.constEnd())
+        return *known;
+    // Statements that differ in their literals alone would be learnt without end.
+    constexpr qsizetype Kept = 512;
+    if (m_exactReads.size() >= Kept) {
+        m_exactReads.clear();
+        m_exactReadFields.clear();
+    }
+    QString text = statement;
+    // What a statement gives is told once it is prepared (QIBASE tells it only once it ran).
+    QSqlQuery probe(database());
+    QList<ResultColumn> columns;
+    if (probe.prepare(statement) && describeResult(probe.result()->handle(), columns)) {
+        const auto scaled = [](const ResultColumn &column) {
+            const int type = column.sqlType & ~1;
+            return (type == SqlShort || type == SqlLong || type == SqlInt64) && column.scale > 0;
+        };
+        QSet<QString> names;
+        bool exactWithPlaces = false;
+        for (const ResultColumn &column : std::as_const(columns)) {
+            exactWithPlaces = exactWithPlaces || scaled(column);
+            names.insert(column.name);
+        }
+        const bool named = names.size() == columns.size() && !names.contains(QString());
+        QStringList selected;
+        for (const ResultColumn &column : std::as_const(columns)) {
+            if (!exactWithPlaces || !named)
+                break;
+            const QString name = quoteIdentifier(column.name);
+            // A sign, 19 digits, the point and a zero before it.
+            selected << (scaled(column) ? QStringLiteral("CAST(%1 AS VARCHAR(32)) AS %1").arg(name) : name);
+        }
+        QSqlQuery wrapped(database());
+        const QString wrappedText =
+            QStringLiteral("SELECT %1 FROM (%2) drc_exact").arg(selected.join(QStringLiteral(", ")), statement);
+        if (exactWithPlaces && named && wrapped.prepare(wrappedText)) {
+            text = wrappedText;
+            m_exactReadFields.insert(text, describe(columns));
+        }
+    }
+    m_exactReads.insert(statement, text);
+    return text;
 }
 
 QList<FieldInfo> FirebirdProvider::describe(const QSqlQuery &query)
 {
+    if (const auto read = m_exactReadFields.constFind(query.lastQuery()); read != m_exactReadFields.constEnd())
+        return *read;
     const QSqlRecord record = query.record();
-    QList<FieldInfo> result;
+    QList<ResultColumn> columns;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
+        columns.append(ResultColumn{field.name(), field.tableName(), field.typeID(),
+                                    field.precision() > 0 ? int(field.precision()) : 0, int(field.length())});
+    }
+    return describe(columns);
+}
+
+QList<FieldInfo> FirebirdProvider::describe(const QList<ResultColumn> &columns)
+{
+    QList<FieldInfo> result;
+    for (const ResultColumn &column : columns) {
         FieldInfo info;
-        info.name = field.name();
-        info.baseTable = field.tableName();
+        info.name = column.name;
+        info.baseTable = column.table;
         info.baseColumn = info.name;
         StoredColumn stored;
         if (!info.baseTable.isEmpty())
             stored = storedColumns(info.baseTable).value(info.name);
-        const int scale = field.precision() > 0 ? int(field.precision()) : 0;
+        const int scale = column.scale;
         const bool exact = stored.subType == 1 || stored.subType == 2 || scale > 0;
-        switch (field.typeID() & ~1) {
+        switch (column.sqlType & ~1) {
         case SqlShort: info.type = exact ? adNumeric : adSmallInt; break;
         case SqlLong: info.type = exact ? adNumeric : adInteger; break;
         case SqlInt64: info.type = exact ? adNumeric : adBigInt; break;
@@ -132,18 +183,19 @@ QList<FieldInfo> FirebirdProvider::describe(const QSqlQuery &query)
         case SqlBlob: info.type = stored.type == RdbBlob && stored.subType != 1 ? adLongVarBinary : adLongVarWChar;
             // Without a stored column, the client reports a text blob's character set as its scale.
             if (stored.type == 0)
-                info.type = field.precision() > 0 ? adLongVarWChar : adLongVarBinary;
+                info.type = column.scale > 0 ? adLongVarWChar : adLongVarBinary;
             break;
         default: info.type = adVarWChar; break;
         }
         if (info.type == adNumeric) {
             info.precision = stored.precision > 0 ? stored.precision : 18;
             info.numericScale = stored.type != 0 ? stored.scale : scale;
+            info.declaredDigits = stored.precision > 0;
         } else if (info.type == adWChar || info.type == adVarWChar) {
             // The client reports bytes; the column was declared in characters.
-            info.definedSize = stored.characterLength > 0 ? stored.characterLength : int(field.length()) / 4;
+            info.definedSize = stored.characterLength > 0 ? stored.characterLength : column.length / 4;
         }
-        info.nullable = (field.typeID() & 1) != 0;
+        info.nullable = (column.sqlType & 1) != 0;
         info.autoIncrement = stored.identity;
         applyTypeDefaults(info);
         result.append(info);
@@ -212,15 +264,7 @@ QList<IndexDefinition> FirebirdProvider::indexes(const QString &table)
 
 std::function<void()> FirebirdProvider::canceller(QSqlQuery &)
 {
-    const CancelOperation cancel = cancelOperation();
-    // QIBASE hands out the attachment's handle (isc_db_handle, an unsigned int).
-    const QVariant handle = database().driver()->handle();
-    if (!cancel || handle.metaType().id() != QMetaType::UInt)
-        return nullptr;
-    return [cancel, attachment = handle.toUInt()]() mutable {
-        intptr_t status[20] = {};
-        cancel(status, &attachment, CancelRaise);
-    };
+    return firebird::canceller(database().driver()->handle());
 }
 
 bool FirebirdProvider::isIntegrityViolation(const QSqlQuery &query) const

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "platform/ado/FirebirdClient_p.h"
 #include "platform/ado/Provider.h"
 
 namespace ado {
@@ -14,6 +15,12 @@ public:
     FirebirdProvider(const QString &database, const QString &user, const QString &password);
 
     void open() override;
+    // A reading statement whose result holds exact numbers with places (NUMERIC, DECIMAL) as
+    // a statement that reads them as the texts of their digits: QIBASE passes such a number
+    // through a Double, which keeps 15 of them. The statement given is read from as a derived
+    // table; one that cannot be (two columns of one name, a lock) stays as it is.
+    QString statementFor(const QString &statement) override;
+    // The columns as the statement given describes them, also where it is read as texts.
     QList<FieldInfo> describe(const QSqlQuery &query) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;
@@ -38,6 +45,10 @@ private:
     struct StoredColumn { int type = 0; int subType = 0; int characterLength = 0; int precision = 0; int scale = 0;
                           bool identity = false; };
     const QHash<QString, StoredColumn> &storedColumns(const QString &table);
+    QList<FieldInfo> describe(const QList<firebird::ResultColumn> &columns);
+    // The text that runs a reading statement, learnt once per statement: one that reads its
+    // exact numbers as texts, or the statement itself.
+    QString exactRead(const QString &statement);
 
     QString m_host;
     int m_port = -1;
@@ -45,6 +56,8 @@ private:
     QString m_user;
     QString m_password;
     QHash<QString, QHash<QString, StoredColumn>> m_columns;
+    QHash<QString, QString> m_exactReads;                 // by the statement given
+    QHash<QString, QList<FieldInfo>> m_exactReadFields;   // by the text that reads the texts
 };
 
 } // namespace ado

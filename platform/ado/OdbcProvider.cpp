@@ -191,6 +191,14 @@ FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
     if (info.type == adNumeric) {
         info.precision = column.size > 0 ? info.definedSize : 18;
         info.numericScale = column.digits > 0 ? column.digits : 0;
+        // The servers refuse (or, without strict mode, change) a number beyond the declared
+        // digits; SQLite and the files behind other drivers keep any. psqlODBC describes a
+        // NUMERIC without declared digits, which takes any number, as NUMERIC(28,6).
+        const SqlDialect::Kind kind = dialect().kind();
+        const bool undeclaredOnPostgres = kind == SqlDialect::PostgreSql && column.size == 28 && column.digits == 6;
+        info.declaredDigits = column.size > 0 && !undeclaredOnPostgres
+                              && (kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql
+                                  || kind == SqlDialect::SqlServer || kind == SqlDialect::Oracle);
     }
     info.nullable = column.nullable;
     info.autoIncrement = attributes.autoIncrement;

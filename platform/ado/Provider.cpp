@@ -505,6 +505,11 @@ QList<ColumnDefinition> Provider::columnsOf(const QList<FieldInfo> &fields)
     return result;
 }
 
+QVariant Provider::boundDecimal(const vb::Decimal &value) const
+{
+    return QVariant(value.toString());
+}
+
 QVariant Provider::lastInsertId(QSqlQuery &insert)
 {
     if (database().driver()->hasFeature(QSqlDriver::LastInsertId))

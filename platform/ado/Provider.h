@@ -232,10 +232,17 @@ public:
     // What the store makes of a text that it cannot hold as it is, as a German clause; ""
     // when it holds the text.
     virtual QString textLoss(const QString &text) const { Q_UNUSED(text); return {}; }
+    // An exact number as the store takes it bound: by default the text of its digits, which
+    // the statements that the layer writes cast where the store would read it otherwise
+    // (SqlDialect::placeholder).
+    virtual QVariant boundDecimal(const vb::Decimal &value) const;
     // A field's value of the ADO type as the driver must receive it bound.
     QVariant bindableValue(const vb::Variant &value, int adoType) const
     {
-        return bindable(values::toSql(value, adoType, dateBinding()));
+        QVariant bound = values::toSql(value, adoType, dateBinding());
+        if (bound.metaType() == QMetaType::fromType<vb::Decimal>())
+            bound = boundDecimal(*static_cast<const vb::Decimal *>(bound.constData()));
+        return bindable(bound);
     }
 
     // Throws the error of a failed statement: integrity violations keep the driver's

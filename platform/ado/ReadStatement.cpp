@@ -195,6 +195,10 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
             } else if (type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP) {
                 // QODBC cuts the fraction of a time stamp to the millisecond.
                 m_columnReading.append(ColumnReading::TimeStamp);
+            } else if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
+                // QODBC reads an exact number as a Double, which keeps 15 of its digits; the
+                // driver's text keeps them all.
+                m_columnReading.append(ColumnReading::Text);
             } else {
                 m_columnReading.append(ColumnReading::ByQodbc);
             }

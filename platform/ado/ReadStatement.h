@@ -78,9 +78,9 @@ private:
     // The value of the query's own current row.
     QVariant queryValue(int column) const;
     // A value of a store whose texts the layer reads itself (Provider::textReading): every
-    // column up to the one asked for is read in the order of the columns, the texts and the
-    // signed TINYINTs, the times of day and the time stamps from the ODBC driver before QODBC
-    // reads them, the others by QODBC.
+    // column up to the one asked for is read in the order of the columns, the texts, the exact
+    // numbers (as their texts) and the signed TINYINTs, the times of day and the time stamps
+    // from the ODBC driver before QODBC reads them, the others by QODBC.
     QVariant valueReadByLayer(int column) const;
     void forgetRow() const;
 

@@ -1,6 +1,5 @@
 #include "platform/ado/RowWriter.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
@@ -42,11 +41,6 @@ RowWriter::RowWriter(Provider &provider, const QString &table, const QList<Field
     // another row whose text differs only in case, accents or blanks is another row.
     for (const FieldInfo &f : fields)
         m_timesBound.append(int(provider.dialect().exactEquality(f.name, f.type).size()) - 1);
-    const bool comparesReadDoubles = !provider.dialect().readDoubleEquality(QString()).isEmpty();
-    for (const FieldInfo &f : fields) {
-        m_exactReadAsDouble.append(comparesReadDoubles
-                                   && (f.type == adNumeric || f.type == adDecimal || f.type == adVarNumeric));
-    }
     m_key = identifyingFields(provider.cachedPrimaryKey(table));
     m_keyIsPrimary = !m_key.isEmpty();
     // A table without a key of its own: the caller found the row by these columns, and
@@ -149,13 +143,13 @@ QByteArray RowWriter::whereKey(const QList<int> &columns, const QList<vb::Varian
     // The same columns name the same statement: the key's own are told from all comparable ones.
     QByteArray key(1, columns == m_key ? 'k' : 'o');
     for (int i : columns)
-        key.append(isNull(originals.at(i)) ? 'n' : (readAsDouble(i, originals.at(i)) ? 'd' : 'v'));
+        key.append(isNull(originals.at(i)) ? 'n' : 'v');
     return key;
 }
 
-bool RowWriter::readAsDouble(int index, const vb::Variant &original) const
+QString RowWriter::placeholder(int index, bool compared) const
 {
-    return m_exactReadAsDouble.at(index) && bound(original, index).metaType().id() == QMetaType::Double;
+    return m_provider.dialect().placeholder(m_fields.at(index).type, compared);
 }
 
 QString RowWriter::where(const QList<int> &columns, const QList<vb::Variant> &originals) const
@@ -164,12 +158,10 @@ QString RowWriter::where(const QList<int> &columns, const QList<vb::Variant> &or
     for (int i : columns) {
         if (isNull(originals.at(i)))
             conditions.append(m_provider.quoteIdentifier(column(i)) + QStringLiteral(" IS NULL"));
-        else if (readAsDouble(i, originals.at(i)))
-            conditions.append(m_provider.dialect().readDoubleEquality(m_provider.quoteIdentifier(column(i))));
         else
             conditions.append(m_provider.dialect()
                                   .exactEquality(m_provider.quoteIdentifier(column(i)), m_fields.at(i).type)
-                                  .join(u'?'));
+                                  .join(placeholder(i, true)));
     }
     return conditions.join(QStringLiteral(" AND "));
 }
@@ -180,10 +172,6 @@ void RowWriter::whereValues(const QList<int> &columns, const QList<vb::Variant> 
         if (isNull(originals.at(i)))
             continue;
         const QVariant value = bound(originals.at(i), i);
-        if (m_exactReadAsDouble.at(i) && value.metaType().id() == QMetaType::Double) {
-            values.append(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
-            continue;
-        }
         for (int n = 0; n < m_timesBound.at(i); ++n)
             values.append(value);
     }
@@ -283,9 +271,12 @@ void RowWriter::insert(QList<vb::Variant> &values, const QList<bool> &changed)
 QString RowWriter::insertText(const QList<int> &columns, qsizetype rows) const
 {
     QStringList names;
-    for (int i : columns)
+    QStringList values;
+    for (int i : columns) {
         names.append(m_provider.quoteIdentifier(column(i)));
-    const QString row = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+        values.append(placeholder(i, false));
+    }
+    const QString row = u'(' + values.join(QStringLiteral(", ")) + u')';
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
         .arg(m_quotedTable, names.join(QStringLiteral(", ")), QStringList(rows, row).join(QStringLiteral(", ")));
 }
@@ -377,7 +368,7 @@ void RowWriter::update(const QList<vb::Variant> &values, const QList<vb::Variant
     Statement &update = statement(key, [&] {
         QStringList assignments;
         for (int i : assigned)
-            assignments.append(m_provider.quoteIdentifier(column(i)) + QStringLiteral(" = ?"));
+            assignments.append(m_provider.quoteIdentifier(column(i)) + QStringLiteral(" = ") + placeholder(i, false));
         return QStringLiteral("UPDATE %1 SET %2 WHERE %3")
             .arg(m_quotedTable, assignments.join(QStringLiteral(", ")), where(finding, originals));
     });

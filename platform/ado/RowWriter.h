@@ -90,9 +90,8 @@ private:
     // it binds. The clause depends on which originals are NULL, which whereKey tells.
     QString where(const QList<int> &columns, const QList<vb::Variant> &originals) const;
     QByteArray whereKey(const QList<int> &columns, const QList<vb::Variant> &originals) const;
-    // Whether an original of an exact-number column, which goes to the driver as a Double, is
-    // compared in the form SqlDialect::readDoubleEquality gives.
-    bool readAsDouble(int index, const vb::Variant &original) const;
+    // Where the field's value goes in a statement (SqlDialect::placeholder).
+    QString placeholder(int index, bool compared) const;
     void whereValues(const QList<int> &columns, const QList<vb::Variant> &originals, QVariantList &values) const;
     // Every column whose original can be compared: not floating-point numbers, which may not
     // read back bit for bit, nor long values where the store cannot compare them.
@@ -112,9 +111,6 @@ private:
     // For each field, how often the condition that its column holds a value binds the value
     // (SqlDialect::exactEquality).
     QList<int> m_timesBound;
-    // For each field: an exact-number column whose originals, where they go to the driver as
-    // Doubles, are compared in the form SqlDialect::readDoubleEquality gives.
-    QList<bool> m_exactReadAsDouble;
     QStringList m_rowKey;
     QList<int> m_key;             // the fields that find a row, none when the originals do
     bool m_keyIsPrimary = false;  // a row is found by its primary key: no count needed

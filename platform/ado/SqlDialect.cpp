@@ -5,6 +5,7 @@
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/CatalogTypes.h"
 #include "platform/ado/FieldInfo.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/vb/Conversions.h"
 
 namespace ado {
@@ -261,8 +262,16 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
     case adCurrency:
         return lite ? QStringLiteral("CURRENCY") : ms ? QStringLiteral("MONEY")
              : fb ? QStringLiteral("DECIMAL(18,4)") : QStringLiteral("DECIMAL(19,4)");
-    case adNumeric: case adDecimal: case adVarNumeric:
+    case adNumeric: case adDecimal: case adVarNumeric: {
+        // Where the store's exact numbers hold fewer digits than the source's (Firebird's 18),
+        // or its numeric columns keep a whole number beyond 64 bits as a Double (SQLite), the
+        // number travels as the text of its digits, sign and point, which a text column keeps.
+        const int declared = c.precision > 0 && c.precision < 255 ? c.precision : 18;
+        const int places = c.numericScale > 0 && c.numericScale < 255 ? qMin(c.numericScale, declared) : 0;
+        if ((fb && declared > maxPrecision) || (lite && places == 0 && declared > 18))
+            return columnType(ColumnDefinition{c.name, adVarWChar, declared + (places > 0 ? 2 : 1)});
         return decimal;
+    }
     case adBoolean:
         return ms ? QStringLiteral("BIT") : ora ? QStringLiteral("NUMBER(1)") : QStringLiteral("BOOLEAN");
     case adDBDate:
@@ -440,22 +449,26 @@ QString SqlDialect::heldTypesQuery() const
     }
 }
 
-Parameter SqlDialect::castParameter(const Parameter &value, const QString &castType) const
+QString SqlDialect::placeholder(int adoType, bool compared) const
 {
-    if (m_kind != PostgreSql || !castType.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive))
-        return value;
-    // A decimal of four places (Currency) goes to the driver as a Double too.
-    const vb::Variant &v = value.value;
-    if (v.type() != vb::vbDouble && v.type() != vb::vbSingle && v.type() != vb::vbCurrency)
-        return value;
-    return Parameter{vb::Variant(QString::number(vb::CDbl(v), 'g', 17)), adVarWChar};
+    if (adoType != adNumeric && adoType != adDecimal && adoType != adVarNumeric)
+        return QStringLiteral("?");
+    switch (m_kind) {
+    case PostgreSql: return QStringLiteral("CAST(? AS NUMERIC)");
+    case MySql: return compared ? QStringLiteral("CAST(? AS DECIMAL(65,30))") : QStringLiteral("?");
+    case Firebird: return QStringLiteral("CAST(? AS VARCHAR(64))");
+    default: return QStringLiteral("?");
+    }
 }
 
-QString SqlDialect::readDoubleEquality(const QString &quotedColumn) const
+Parameter SqlDialect::castParameter(const Parameter &value, const QString &castType)
 {
-    if (m_kind != PostgreSql)
-        return QString();
-    return QStringLiteral("%1 = CAST(? AS NUMERIC)").arg(quotedColumn);
+    const bool exact = castType.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive)
+                       || castType.startsWith(QLatin1String("decimal"), Qt::CaseInsensitive);
+    vb::Decimal number;
+    if (!exact || !values::exactNumber(value.value, number))
+        return value;
+    return Parameter{vb::Variant(number), adNumeric};
 }
 
 QString SqlDialect::insertDefaultValues(const QString &quotedTable) const

@@ -94,19 +94,20 @@ public:
     // names it, so that a value is compared as the column keeps it. "" where the store keeps
     // a value as it comes or converts it in a comparison with the column itself (SQLite).
     QString heldTypesQuery() const;
+    // Where a value for a column of the ADO type goes in a statement that the layer writes,
+    // assigned to a column or compared with one: "?", or around it what makes the store take an
+    // exact number (DECIMAL, NUMERIC), which goes as the text of its digits
+    // (Provider::boundDecimal), as that number. PostgreSQL casts it to NUMERIC; MySQL and
+    // MariaDB compare it as a DECIMAL (a text compared with a decimal column is compared as a
+    // Double there) and store the text itself, which a decimal column reads exactly and a text
+    // column keeps; Firebird takes it as a text, which it reads into the column exactly
+    // (QIBASE would pass a number through a Double).
+    QString placeholder(int adoType, bool compared) const;
     // The value bound where a column's values are compared as the column keeps them
-    // (CAST(? AS castType)). On PostgreSQL a Double compared with an exact number goes as the
-    // text psqlODBC makes of a Double it writes (17 significant digits), which PostgreSQL takes
-    // as the exact number it stores: the comparison rounds it to the column's places as the
-    // write did (1.005 as 1.0049999999999999, kept as 1.00). Bound as a Double, the driver may
-    // hand it over as one, which PostgreSQL turns into an exact number of 15 digits (1.01).
-    Parameter castParameter(const Parameter &value, const QString &castType) const;
-    // The condition, with one "?", that an exact-number column holds the Double that was read
-    // from it, "" where the column's own comparison finds it. On PostgreSQL the Double goes as
-    // the shortest text that reads back as it, which is the number the column holds where a
-    // Double holds it, and is cast to an exact number: the column itself is compared, through
-    // its index (as a Double, every row would be converted and read).
-    QString readDoubleEquality(const QString &quotedColumn) const;
+    // (CAST(? AS castType)): for a column of exact numbers, the number that the column takes
+    // of it when it is written (values::exactNumber), so that the comparison rounds it to the
+    // column's places as the write did, through the column's index.
+    static Parameter castParameter(const Parameter &value, const QString &castType);
 
 private:
     static QString stripSemicolon(const QString &select);

@@ -344,6 +344,16 @@ QList<ColumnDefinition> SqliteProvider::columns(const QString &table)
     return result;
 }
 
+QVariant SqliteProvider::boundDecimal(const vb::Decimal &value) const
+{
+    qint64 whole = 0;
+    if (value.toInt64(whole))
+        return QVariant(qlonglong(whole));
+    if (value.isWhole())
+        return QVariant(value.toString(u'.', false));
+    return QVariant(value.toDouble());
+}
+
 std::unique_ptr<ReadStatement> SqliteProvider::prepareRead(const QString &statement)
 {
     if (sqlite3 *db = connectionHandle(database()))

@@ -21,6 +21,10 @@ public:
     // The columns of a statement on SQLite's own interface, with the names QSQLITE gives them.
     QList<FieldInfo> describe(sqlite3_stmt *statement, const QStringList &names);
     values::DateBinding dateBinding() const override { return values::DateBinding::IsoText; }
+    // SQLite keeps a whole number of 64 bits as such and a fraction as a Double: an exact
+    // number goes as the one or the Double nearest it. A whole number beyond 64 bits goes as
+    // its digits, which a column of numbers makes its nearest Double of and a text column keeps.
+    QVariant boundDecimal(const vb::Decimal &value) const override;
     bool transactionLost() override;
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
     std::unique_ptr<WriteStatement> prepareWrite(const QString &statement) override;

@@ -10,6 +10,7 @@
 #include "platform/ado/FieldInfo.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/OleDateFractions.h"
+#include "platform/vb/RegionalSettings.h"
 #include "platform/vb/UnicodeText.h"
 
 namespace ado::values {
@@ -206,10 +207,10 @@ vb::Variant dateFrom(const QVariant &value)
 vb::Variant integerFrom(const QVariant &value, int adoType)
 {
     // An unsigned 64-bit number beyond the signed range (a BIGINT UNSIGNED) would turn negative
-    // as a qint64: it goes on as the text of its digits, as any number a Double cannot hold.
+    // as a qint64.
     if (value.metaType().id() == QMetaType::ULongLong
         && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-        return vb::Variant(QString::number(value.toULongLong()));
+        return vb::Variant(vb::Decimal::fromUInt64(value.toULongLong()));
     bool ok = false;
     qint64 n = value.toLongLong(&ok);
     if (!ok) {
@@ -227,6 +228,8 @@ vb::Variant integerFrom(const QVariant &value, int adoType)
 
 bool exactWholeNumber(const vb::Variant &value, qint64 &n)
 {
+    if (value.type() == vb::vbDecimal)
+        return value.decimalValue().toInt64(n);
     if (!value.isString())
         return false;
     bool ok = false;
@@ -236,16 +239,24 @@ bool exactWholeNumber(const vb::Variant &value, qint64 &n)
 
 bool beyondSignedRange(const vb::Variant &value, quint64 &n)
 {
-    if (value.type() == vb::vbDouble) {
+    bool ok = false;
+    switch (value.type()) {
+    case vb::vbDouble: {
         const double d = value.doubleValue();
         if (d != std::floor(d) || d < 9223372036854775808.0 || d >= 18446744073709551616.0)
             return false;
         n = quint64(d);
         return true;
     }
-    bool ok = false;
-    if (value.isString())
+    case vb::vbDecimal:
+        ok = value.decimalValue().toUInt64(n);
+        break;
+    case vb::vbString:
         n = value.stringValue().trimmed().toULongLong(&ok);
+        break;
+    default:
+        break;
+    }
     return ok && n > quint64(std::numeric_limits<qint64>::max());
 }
 
@@ -256,6 +267,42 @@ bool roundedByDouble(const vb::Variant &value)
         return false;
     const double d = double(n);
     return d >= 9223372036854775808.0 || qint64(d) != n;
+}
+
+namespace {
+
+// A number read as a plain text: the digits of a driver (a decimal, a whole number), which
+// carry a "." whatever the regional settings say.
+bool fromDigits(const QString &text, vb::Decimal &result)
+{
+    return vb::Decimal::fromText(text, result) == vb::Decimal::Reading::Exact;
+}
+
+} // namespace
+
+bool exactNumber(const vb::Variant &input, vb::Decimal &result)
+{
+    const vb::Variant value = vb::valueOf(input);
+    switch (value.type()) {
+    case vb::vbDecimal:
+        result = value.decimalValue();
+        return true;
+    case vb::vbDouble:
+        return vb::Decimal::fromDoubleShortest(value.doubleValue(), result);
+    case vb::vbString:
+        // As VB reads a text, under the regional settings; a number with more digits than a
+        // Decimal holds is none.
+        return vb::parseDecimal(value.stringValue(), result) == vb::Decimal::Reading::Exact;
+    case vb::vbEmpty: case vb::vbNull: case vb::vbObject: case vb::vbArray: case vb::vbError:
+        return false;
+    default:
+        try {
+            result = vb::CDec(value);
+            return true;
+        } catch (const vb::Error &) {
+            return false;
+        }
+    }
 }
 
 namespace {
@@ -281,12 +328,11 @@ namespace {
 
 vb::Variant wholeNumber(qint64 n)
 {
-    // A script's numbers are Doubles: beyond 2^53 a Double holds a neighbour only, so the
-    // number goes on as the text of its digits, which every store takes back exactly.
-    constexpr qint64 ExactInDouble = qint64(1) << 53;
-    if (n > ExactInDouble || n < -ExactInDouble)
-        return vb::Variant(QString::number(n));
-    return vb::Variant::fromInt64(n);
+    // Beyond a Long a whole number is a Decimal, which holds every digit of it (a Double,
+    // VBScript's other wide number, holds 15).
+    if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
+        return vb::Variant(qint32(n));
+    return vb::Variant(vb::Decimal::fromInt64(n));
 }
 
 } // namespace
@@ -310,8 +356,8 @@ vb::Variant fromInteger(qint64 n, int adoType)
 
 namespace {
 
-// Without a Decimal subtype: whole numbers as integers, up to four places exactly as
-// Currency, anything finer as Double.
+vb::Variant decimalFrom(const QVariant &value);
+
 // The number of a plain decimal text with at most four places, times 10000, exactly.
 bool scaledByTenThousand(const QString &text, qint64 &scaled)
 {
@@ -333,19 +379,17 @@ bool scaledByTenThousand(const QString &text, qint64 &scaled)
     return ok;
 }
 
-vb::Variant decimalFrom(const QVariant &value)
+// A Currency column's number: up to four places exactly as Currency, anything finer or
+// larger as a Decimal.
+vb::Variant currencyFrom(const QVariant &value)
 {
     switch (value.metaType().id()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
         return wholeNumber(value.toLongLong());
     case QMetaType::Double: {
-        // A double that a text of at most four places gives back is that text's number.
         const double d = value.toDouble();
-        if (d == std::floor(d) && std::fabs(d) < 9.2e18)
-            return vb::Variant::fromInt64(qint64(d));
-        // A decimal column's number, handed over as a Double, is the Double nearest to it or,
-        // where a driver scaled it by multiplying, a neighbour of that: its first 15 digits,
-        // all that a Double holds, are the number (d * 10000 may round to another one).
+        // A driver that hands the number over as a Double: its first 15 digits, all that a
+        // Double holds, are the number (d * 10000 may round to another one).
         if (std::fabs(d) < 9.0e14) {
             qint64 scaled = 0;
             if (scaledByTenThousand(QString::number(d, 'g', 15), scaled))
@@ -356,18 +400,46 @@ vb::Variant decimalFrom(const QVariant &value)
     default:
         break;
     }
+    // A text of the number: Currency where it has four places at most and Currency holds it.
+    const vb::Variant exact = decimalFrom(value);
+    if (exact.type() == vb::vbDecimal && exact.decimalValue().normalized().scale() <= 4) {
+        try {
+            return vb::Variant(vb::CCur(exact));
+        } catch (const vb::Error &) {
+            // Beyond Currency's range it stays a Decimal.
+        }
+    }
+    return exact;
+}
+
+// A DECIMAL or NUMERIC column's number as a Decimal, digit for digit. One with more digits
+// than a Decimal holds stays the text of its digits, with the regional decimal sign, so that
+// VB reads it as the same number: a number column takes it only where it holds it whole.
+vb::Variant decimalFrom(const QVariant &value)
+{
+    vb::Decimal exact;
+    switch (value.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        return vb::Variant(vb::Decimal::fromInt64(value.toLongLong()));
+    case QMetaType::ULongLong:
+        return vb::Variant(vb::Decimal::fromUInt64(value.toULongLong()));
+    case QMetaType::Double: {
+        // A store that keeps the number as a Double (SQLite's numeric columns): the number
+        // that Double shows.
+        const double d = value.toDouble();
+        return vb::Decimal::fromDoubleShortest(d, exact) ? vb::Variant(exact) : vb::Variant(d);
+    }
+    default:
+        break;
+    }
     const QString text = value.toString().trimmed();
-    bool ok = false;
-    const qint64 whole = text.toLongLong(&ok);
-    if (ok)
-        return wholeNumber(whole);
-    const double d = value.toDouble(&ok);
-    if (!ok)
+    if (fromDigits(text, exact))
+        return vb::Variant(exact);
+    if (vb::Decimal::fromText(text, exact) == vb::Decimal::Reading::NotANumber)
         return vb::Variant::fromQVariant(value);
-    qint64 scaled = 0;
-    if (std::fabs(d) < 9.0e14 && scaledByTenThousand(text, scaled))
-        return vb::Variant::fromCurrencyScaled(scaled);
-    return vb::Variant(d);
+    QString digits = text;
+    digits.replace(u'.', vb::RegionalSettings::current().decimalSeparator);
+    return vb::Variant(digits);
 }
 
 vb::Variant binaryFrom(const QByteArray &bytes)
@@ -472,7 +544,9 @@ vb::Variant fromSql(const QVariant &value, int adoType)
         const double d = value.toDouble(&ok);
         return ok ? vb::Variant(d) : vb::Variant::fromQVariant(value);
     }
-    case adCurrency: case adNumeric: case adDecimal: case adVarNumeric:
+    case adCurrency:
+        return currencyFrom(value);
+    case adNumeric: case adDecimal: case adVarNumeric:
         return decimalFrom(value);
     case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: case adFileTime:
         return dateFrom(value);
@@ -532,7 +606,7 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
                 return wholeNumber(whole);
             quint64 beyond = 0;
             if (field.type == adUnsignedBigInt && beyondSignedRange(value, beyond))
-                return vb::Variant(QString::number(beyond));
+                return vb::Variant(vb::Decimal::fromUInt64(beyond));
             const double d = vb::roundHalfEven(vb::CDbl(value));
             if (std::fabs(d) > 9.2e18)
                 raiseDoesNotFit(value, field);
@@ -551,11 +625,20 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
             return vb::Variant(vb::CDbl(value));
         case adCurrency:
             return vb::Variant(vb::CCur(value));
-        case adNumeric: case adDecimal: case adVarNumeric:
-            if (value.type() == vb::vbCurrency || value.type() == vb::vbLong || value.type() == vb::vbInteger
-                || value.type() == vb::vbByte)
-                return value;
-            return vb::Variant(vb::CDbl(value));
+        case adNumeric: case adDecimal: case adVarNumeric: {
+            const bool declared =
+                field.declaredDigits && field.precision > 0 && field.precision >= field.numericScale;
+            vb::Decimal exact;
+            if (!exactNumber(value, exact)) {
+                // Beyond a Decimal's range a Double still goes as it is, to a column that holds it.
+                if (value.type() == vb::vbDouble && std::isfinite(value.doubleValue()) && !declared)
+                    return value;
+                raiseDoesNotFit(value, field);
+            }
+            if (declared && exact.wholeDigits() > field.precision - field.numericScale)
+                raiseDoesNotFit(value, field);
+            return vb::Variant(exact);
+        }
         case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: case adFileTime:
             return vb::Variant(vb::CDate(value));
         case adBinary: case adVarBinary: case adLongVarBinary:
@@ -610,6 +693,20 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         return QVariant(value.doubleValue());
     case vb::vbCurrency:
         return QVariant(double(value.currencyScaled()) / 10000.0);
+    case vb::vbDecimal: {
+        // Whole numbers go to whole-number columns as such; every other exact number as a
+        // Decimal, which the provider binds as its store takes one exactly (Provider::bindableValue).
+        const vb::Decimal d = value.decimalValue();
+        qint64 whole = 0;
+        quint64 beyond = 0;
+        if (isIntegerType(adoType) && d.toInt64(whole))
+            return QVariant(qlonglong(whole));
+        if (adoType == adUnsignedBigInt && d.toUInt64(beyond))
+            return QVariant(qulonglong(beyond));
+        if (adoType == adDouble || adoType == adSingle)
+            return QVariant(d.toDouble());
+        return QVariant::fromValue(d);
+    }
     case vb::vbDate: {
         QDate date;
         qint64 usecs = 0;

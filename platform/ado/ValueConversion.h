@@ -17,25 +17,33 @@ namespace values {
 // and so does a date of a day that no Date holds (before the year 100, after 9999), as the
 // store gave it or as its ISO text. A time finer than a Date holds is cut to what it holds.
 DRC_ADO_EXPORT vb::Variant fromSql(const QVariant &value, int adoType);
-// A whole number read from a driver, as fromSql gives it for a field of the ADO type.
-// Beyond what a Double holds exactly (2^53) it is the text of its digits.
+// A whole number read from a driver, as fromSql gives it for a field of the ADO type: a
+// Decimal beyond a Long.
 DRC_ADO_EXPORT vb::Variant fromInteger(qint64 value, int adoType);
-// The number of a text that is nothing but a whole number of 64 bits, as such a field's
-// value is; false for any other value.
+// The number of a whole Decimal of 64 bits, as such a field's value is, or of a text that is
+// nothing but such a number; false for any other value.
 DRC_ADO_EXPORT bool exactWholeNumber(const vb::Variant &value, qint64 &n);
-// The number of a value that only an unsigned 64-bit column holds: a text of its digits, as
-// such a number is read, or a whole Double from 2^63 on; false for any other value.
+// The number of a value that only an unsigned 64-bit column holds: a whole Decimal, as such a
+// number is read, a text of its digits or a whole Double from 2^63 on; false for any other value.
 DRC_ADO_EXPORT bool beyondSignedRange(const vb::Variant &value, quint64 &n);
-// Whether the value is such a text whose number a Double holds only as a neighbour. A field
-// of Doubles keeps it as it is until it is written, so that the rounding can be named.
+// Whether the value is such a whole number whose number a Double holds only as a neighbour.
+// A field of Doubles keeps it as it is until it is written, so that the rounding can be named.
 DRC_ADO_EXPORT bool roundedByDouble(const vb::Variant &value);
+// The number that a column of exact numbers (DECIMAL, NUMERIC) takes for a value, the one
+// rule by which such a column is written and compared: a Decimal as it is, a whole number or
+// Currency exactly, a Double as the number it shows (its shortest digits that read back as
+// it), a text as VB reads it. False where it is no number or has more digits than a Decimal
+// holds.
+DRC_ADO_EXPORT bool exactNumber(const vb::Variant &value, vb::Decimal &result);
 // Whether a column of single precision (FLOAT, REAL) cannot hold the number: one so small
 // that it becomes 0, or one beyond its range. A field of Singles keeps a number that would
 // become 0 as a Double until it is written, so that the loss can be named; it is written as 0.
 DRC_ADO_EXPORT bool lostBySingle(const vb::Variant &value);
 
 // A value assigned to a field, converted to the field's type as ADO converts it
-// (regional settings apply to texts). Empty becomes Null. A truth value for a column that
+// (regional settings apply to texts). Empty becomes Null. An exact-number field holds a
+// Decimal (exactNumber); where the field tells its declared digits, a number with more whole
+// digits does not fit. A truth value for a column that
 // holds truth values as numbers (FieldInfo::holdsTruth) becomes 1 or 0. A value that does not
 // fit raises error -2147217887 naming the field.
 DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
@@ -46,7 +54,8 @@ DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &fie
 // text where it has fractions, for servers that read such a text into their column.
 enum class DateBinding { Native, IsoText, FractionsAsText };
 
-// A coerced value as a bound statement parameter.
+// A coerced value as a bound statement parameter. A Decimal that no whole-number or
+// floating-point column takes stays a vb::Decimal, which the provider binds.
 DRC_ADO_EXPORT QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates);
 // Whether a bound value goes to the store as NULL, by QtSql's rule, for statements bound on a
 // driver's own interface.

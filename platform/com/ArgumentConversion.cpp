@@ -30,6 +30,12 @@ qint64 toInt64(const vb::Variant &value)
     case vb::vbBoolean:
     case vb::vbEmpty:
         return vb::CLng(value);
+    case vb::vbDecimal: {
+        qint64 whole = 0;
+        if (!value.decimalValue().rounded(0, vb::Decimal::Rounding::HalfEven).toInt64(whole))
+            raise(vb::Overflow);
+        return whole;
+    }
     default: {
         const double rounded = vb::roundHalfEven(vb::CDbl(value));
         if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))

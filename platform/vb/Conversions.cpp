@@ -32,6 +32,7 @@ double numberOf(const Variant &value)
     case vbSingle: return value.singleValue();
     case vbDouble: return value.doubleValue();
     case vbCurrency: return double(value.currencyScaled()) / Currency::Scale;
+    case vbDecimal: return value.decimalValue().toDouble();
     case vbDate: return value.dateValue();
     case vbString: {
         double result = 0;
@@ -71,6 +72,12 @@ Int toInteger(const Variant &value)
             ++whole;
         else if (rest < -half || (rest == -half && (whole & 1)))
             --whole;
+        return checkedInteger<Int>(whole);
+    }
+    case vbDecimal: {
+        qint64 whole = 0;
+        if (!value.decimalValue().rounded(0, Decimal::Rounding::HalfEven).toInt64(whole))
+            raise(Overflow);
         return checkedInteger<Int>(whole);
     }
     default: {
@@ -129,6 +136,7 @@ QString CStr(const Variant &value)
     case vbSingle: return formatSingle(value.singleValue());
     case vbDouble: return formatDouble(value.doubleValue());
     case vbCurrency: return formatCurrency(value.currencyScaled());
+    case vbDecimal: return formatDecimal(value.decimalValue());
     case vbDate: return formatDate(value.dateValue());
     case vbString: return value.stringValue();
     case vbError: return QStringLiteral("Error %1").arg(value.errorCode());
@@ -192,6 +200,7 @@ bool CBool(const Variant &value)
     }
     case vbObject: return CBool(valueOf(value));
     case vbCurrency: return value.currencyScaled() != 0;
+    case vbDecimal: return !value.decimalValue().isZero();
     default: return numberOf(value) != 0;
     }
 }
@@ -232,6 +241,14 @@ Currency CCur(const Variant &value)
             raise(Overflow);
         return Currency{scaled};
     }
+    case vbDecimal: {
+        Decimal scaled;
+        qint64 whole = 0;
+        if (!Decimal::multiply(value.decimalValue(), Decimal::fromInt64(Currency::Scale), scaled)
+            || !scaled.rounded(0, Decimal::Rounding::HalfEven).toInt64(whole))
+            raise(Overflow);
+        return Currency{whole};
+    }
     default: break;
     }
     const double scaled = roundHalfEven(numberOf(value) * double(Currency::Scale));
@@ -239,6 +256,39 @@ Currency CCur(const Variant &value)
     if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
         raise(Overflow);
     return Currency{qint64(scaled)};
+}
+
+Decimal CDec(const Variant &value)
+{
+    Decimal result;
+    switch (value.type()) {
+    case vbDecimal: return value.decimalValue();
+    case vbEmpty: return result;
+    case vbNull: raise(InvalidUseOfNull);
+    case vbBoolean: return Decimal::fromInt64(value.boolValue() ? -1 : 0);
+    case vbByte: return Decimal::fromInt64(value.byteValue());
+    case vbInteger: return Decimal::fromInt64(value.integerValue());
+    case vbLong: return Decimal::fromInt64(value.longValue());
+    case vbCurrency: return Decimal::fromCurrencyScaled(value.currencyScaled());
+    case vbSingle: {
+        // A Single's own seven digits, not those of the Double it widens to.
+        double seven = 0;
+        if (!parseNumber(formatSingle(value.singleValue()), seven) || !Decimal::fromDouble(seven, result))
+            raise(Overflow);
+        return result;
+    }
+    case vbString:
+        switch (parseDecimal(value.stringValue(), result)) {
+        case Decimal::Reading::NotANumber: raise(TypeMismatch);
+        case Decimal::Reading::TooLarge: raise(Overflow);
+        default: return result;
+        }
+    case vbObject: return CDec(valueOf(value));
+    default:
+        if (!Decimal::fromDouble(numberOf(value), result))
+            raise(Overflow);
+        return result;
+    }
 }
 
 Variant toVarType(const Variant &value, VarType type)
@@ -255,6 +305,7 @@ Variant toVarType(const Variant &value, VarType type)
     case vbString: return Variant(CStr(value));
     case vbBoolean: return Variant(CBool(value));
     case vbByte: return Variant(CByte(value));
+    case vbDecimal: return Variant(CDec(value));
     case vbVariant: return value;
     case vbObject:
         if (!value.isObject())

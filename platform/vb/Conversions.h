@@ -23,6 +23,9 @@ DRC_VB_EXPORT float CSng(const Variant &value);
 DRC_VB_EXPORT bool CBool(const Variant &value);
 DRC_VB_EXPORT Date CDate(const Variant &value);
 DRC_VB_EXPORT Currency CCur(const Variant &value);
+// A Decimal as VB converts to one: whole numbers, Currency and texts exactly, a Double or
+// Date by its 15 significant digits (a Single by its 7); error 6 beyond the range.
+DRC_VB_EXPORT Decimal CDec(const Variant &value);
 
 // The same conversions as Variants of the target subtype, as the script functions return them.
 DRC_VB_EXPORT Variant toVarType(const Variant &value, VarType type);
@@ -47,6 +50,9 @@ DRC_VB_EXPORT bool parseNumber(QStringView text, double &result);
 // The same texts read exactly as a Currency (scaled by 10000, half to even at the fourth
 // place). False when the text is no number; overflow set when it is out of range.
 DRC_VB_EXPORT bool parseCurrency(QStringView text, qint64 &scaled, bool &overflow);
+// The same texts read exactly as a Decimal; Rounded where places beyond 28 were rounded
+// half to even.
+DRC_VB_EXPORT Decimal::Reading parseDecimal(QStringView text, Decimal &result);
 // Dates in the short-date order (other orders when that one cannot be meant), ISO
 // yyyy-mm-dd, English or German month names, two-digit years (00-29 → 2000s), and times
 // h:mm with optional seconds and AM/PM; either part may stand alone.
@@ -58,6 +64,8 @@ DRC_VB_EXPORT bool parseDate(QStringView text, double &oleDate);
 DRC_VB_EXPORT QString formatDouble(double value);
 DRC_VB_EXPORT QString formatSingle(float value);
 DRC_VB_EXPORT QString formatCurrency(qint64 scaled);
+// Every digit, without the zeros at the end of its places and without an exponent.
+DRC_VB_EXPORT QString formatDecimal(const Decimal &value);
 DRC_VB_EXPORT QString formatDate(double oleDate);
 
 // The date alone as the short date of the regional settings (CStr writes the time alone

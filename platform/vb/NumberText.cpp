@@ -158,6 +158,11 @@ QString formatCurrency(qint64 scaled)
     return result;
 }
 
+QString formatDecimal(const Decimal &value)
+{
+    return value.toString(RegionalSettings::current().decimalSeparator, false);
+}
+
 namespace {
 
 QStringView trimmedNumberText(QStringView text)
@@ -341,6 +346,24 @@ bool parseCurrency(QStringView text, qint64 &scaled, bool &overflow)
     }
     scaled = qint64(value);
     return true;
+}
+
+Decimal::Reading parseDecimal(QStringView text, Decimal &result)
+{
+    text = trimmedNumberText(text);
+    if (text.isEmpty())
+        return Decimal::Reading::NotANumber;
+    if (isRadixText(text)) {
+        double value = 0;
+        if (!parseRadix(text, value))
+            return Decimal::Reading::NotANumber;
+        result = Decimal::fromInt64(qint64(value));
+        return Decimal::Reading::Exact;
+    }
+    QByteArray plain;
+    if (!toPlainNumber(text, plain))
+        return Decimal::Reading::NotANumber;
+    return Decimal::fromText(QString::fromLatin1(plain), result);
 }
 
 } // namespace vb

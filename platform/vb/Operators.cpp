@@ -103,6 +103,13 @@ __int128 currencyOf(const Variant &v)
     return CCur(v).scaled;
 }
 
+Variant decimalResult(bool fits, const Decimal &value)
+{
+    if (!fits)
+        raise(Overflow);
+    return Variant(value);
+}
+
 enum class Operation { Add, Subtract, Multiply };
 
 // The subtype of +, - and * for two operands that are not Null and not both texts.
@@ -115,6 +122,9 @@ VarType arithmeticType(VarType a, VarType b, Operation op)
             return vbDouble;
         return vbDate;
     }
+    // Decimal is the most precise of the numbers, Currency the next.
+    if (either(vbDecimal))
+        return vbDecimal;
     if (either(vbCurrency))
         return vbCurrency;
     if (either(vbDouble) || either(vbString) || either(vbDate))
@@ -213,6 +223,14 @@ Variant arithmetic(const Variant &left, const Variant &right, Operation op)
     case vbDate: {
         const double x = CDbl(a), y = CDbl(b);
         return dateResult(op == Operation::Add ? x + y : x - y);
+    }
+    case vbDecimal: {
+        const Decimal x = CDec(a), y = CDec(b);
+        Decimal result;
+        const bool fits = op == Operation::Add        ? Decimal::add(x, y, result)
+                          : op == Operation::Subtract ? Decimal::subtract(x, y, result)
+                                                      : Decimal::multiply(x, y, result);
+        return decimalResult(fits, result);
     }
     default: {
         const double x = CDbl(a), y = CDbl(b);
@@ -356,6 +374,8 @@ Comparison compareNumbers(const Variant &a, const Variant &b)
         const qint64 x = integerOf(a), y = integerOf(b);
         return order(x < y ? -1 : x > y ? 1 : 0);
     }
+    if (a.type() == vbDecimal || b.type() == vbDecimal)
+        return order(Decimal::compare(CDec(a), CDec(b)));
     if (a.type() == vbCurrency && b.type() == vbCurrency) {
         const qint64 x = a.currencyScaled(), y = b.currencyScaled();
         return order(x < y ? -1 : x > y ? 1 : 0);
@@ -434,6 +454,13 @@ Variant divide(const Variant &left, const Variant &right)
         return Variant::null();
     const Variant &a = operands.a;
     const Variant &b = operands.b;
+    if (a.type() == vbDecimal || b.type() == vbDecimal) {
+        const Decimal x = CDec(a), y = CDec(b);
+        if (y.isZero())
+            raise(x.isZero() ? Overflow : DivisionByZero);
+        Decimal result;
+        return decimalResult(Decimal::divide(x, y, result), result);
+    }
     const double x = CDbl(a), y = CDbl(b);
     if (y == 0)
         raise(x == 0 ? Overflow : DivisionByZero);
@@ -520,6 +547,7 @@ Variant negate(const Variant &value)
     case vbSingle: return Variant(-v.singleValue());
     case vbDouble: return Variant(-v.doubleValue());
     case vbCurrency: return currencyResult(-__int128(v.currencyScaled()));
+    case vbDecimal: return Variant(v.decimalValue().negated());
     case vbDate: return dateResult(-v.dateValue());
     case vbString: return doubleResult(-CDbl(v));
     default: raise(TypeMismatch);

@@ -6,7 +6,8 @@
 namespace vb {
 
 // VBScript's operators, with its type promotion (a result that overflows its type moves
-// to the next wider one: Byte → Integer → Long → Double), Null propagation, and errors
+// to the next wider one: Byte → Integer → Long → Double; a Decimal meeting any number
+// gives a Decimal, also for /), Null propagation, and errors
 // (division by zero 11, overflow 6, type mismatch 13). Objects take part through their
 // default member.
 DRC_VB_EXPORT Variant add(const Variant &left, const Variant &right);         // +  (two texts concatenate)

@@ -108,7 +108,7 @@ Variant &Variant::operator=(const Variant &other)
     if (this != &other) {
         if (!holdsShared() && !other.holdsShared()) {
             m_type = other.m_type;
-            std::memcpy(&m_u, &other.m_u, sizeof(qint64));
+            std::memcpy(&m_u, &other.m_u, PlainBytes);
         } else {
             // The move assignment lets the old value go last, so that whatever its release
             // sets off already sees the new one in place.
@@ -201,7 +201,7 @@ void Variant::copyFrom(const Variant &other)
         new (m_u.storage) Array(other.arrayValue());
         break;
     default:
-        std::memcpy(&m_u, &other.m_u, sizeof(qint64));
+        std::memcpy(&m_u, &other.m_u, PlainBytes);
         break;
     }
     m_type = other.m_type;
@@ -273,6 +273,7 @@ QString nameOfSubtype(int type)
     case vbError: return QStringLiteral("Error");
     case vbBoolean: return QStringLiteral("Boolean");
     case vbVariant: return QStringLiteral("Variant");
+    case vbDecimal: return QStringLiteral("Decimal");
     case vbByte: return QStringLiteral("Byte");
     default: return QStringLiteral("Unknown");
     }
@@ -312,6 +313,7 @@ bool Variant::isNumber() const noexcept
     case vbSingle:
     case vbDouble:
     case vbCurrency:
+    case vbDecimal:
         return true;
     default:
         return false;
@@ -394,6 +396,7 @@ QVariant Variant::toQVariant() const
     case vbSingle: return QVariant(m_u.f);
     case vbDouble: return QVariant(m_u.d);
     case vbCurrency: return QVariant(double(m_u.cy) / Currency::Scale);
+    case vbDecimal: return QVariant(decimalValue().toDouble());
     case vbDate: return QVariant(toDateTime());
     case vbString: return QVariant(stringValue());
     case vbObject: return QVariant::fromValue<QObject *>(objectValue());
@@ -420,6 +423,8 @@ Variant fromQVariantNested(const QVariant &value, int nesting)
     const QMetaType type = value.metaType();
     if (type == QMetaType::fromType<Variant>())
         return *static_cast<const Variant *>(value.constData());
+    if (type == QMetaType::fromType<Decimal>())
+        return Variant(*static_cast<const Decimal *>(value.constData()));
     if (value.isNull() && !(type.flags() & QMetaType::PointerToQObject))
         return Variant::null();
     switch (type.id()) {
@@ -511,6 +516,7 @@ bool Variant::isIdenticalTo(const Variant &other, int nesting) const noexcept
     case vbDouble:
     case vbDate: return m_u.d == other.m_u.d;
     case vbCurrency: return m_u.cy == other.m_u.cy;
+    case vbDecimal: return decimalValue() == other.decimalValue();
     case vbString: return stringValue() == other.stringValue();
     case vbObject: return objectValue() == other.objectValue();
     case vbArray: {

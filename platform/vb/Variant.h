@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/vb/Array.h"
+#include "platform/vb/Decimal.h"
 #include "platform/vb/VbGlobal.h"
 
 class QDateTime;
@@ -80,6 +82,7 @@ public:
     Variant(Currency value) noexcept : m_type(vbCurrency) { m_u.cy = value.scaled; }
     Variant(Date value) noexcept : m_type(vbDate) { m_u.d = value.value; }
     Variant(ErrorCode value) noexcept : m_type(vbError) { m_u.l = value.code; }
+    Variant(const Decimal &value) noexcept : m_type(vbDecimal) { std::memcpy(m_u.storage, &value, sizeof value); }
     Variant(const QString &value);
     Variant(QString &&value) noexcept;
     Variant(const char *utf8);
@@ -154,7 +157,7 @@ public:
     // The bytes of a String: its characters low byte first, less the missing half of an
     // odd count.
     QByteArray stringBytes() const;
-    // Byte, Integer, Long, Single, Double, Currency (not Boolean or Date).
+    // Byte, Integer, Long, Single, Double, Currency, Decimal (not Boolean or Date).
     bool isNumber() const noexcept;
 
     // Raw access: the subtype must match; no conversion (see Conversions.h for VB's).
@@ -165,6 +168,12 @@ public:
     float singleValue() const noexcept { return m_u.f; }
     double doubleValue() const noexcept { return m_u.d; }
     qint64 currencyScaled() const noexcept { return m_u.cy; }
+    Decimal decimalValue() const noexcept
+    {
+        Decimal value;
+        std::memcpy(&value, m_u.storage, sizeof value);
+        return value;
+    }
     double dateValue() const noexcept { return m_u.d; }
     qint32 errorCode() const noexcept { return m_u.l; }
     const QString &stringValue() const noexcept { return *reinterpret_cast<const QString *>(m_u.storage); }
@@ -188,8 +197,10 @@ private:
     // Arrays nested deeper than MaxNesting are told not identical.
     bool isIdenticalTo(const Variant &other, int nesting) const noexcept;
 
-    // String, Object and Array keep a shared payload; every other subtype is plain bits.
+    // String, Object and Array keep a shared payload; every other subtype is plain bits, of
+    // which a Decimal has the most.
     bool holdsShared() const noexcept { return m_type == vbString || m_type == vbObject || m_type == vbArray; }
+    static constexpr size_t PlainBytes = sizeof(Decimal);
     // Whether letting go may let go of further values in turn (an array's elements, a
     // counted object's own values).
     bool mayHoldValues() const noexcept { return m_type == vbArray || (m_type == vbObject && m_counted); }
@@ -216,6 +227,7 @@ private:
 };
 
 static_assert(sizeof(Array) <= sizeof(QString));
+static_assert(sizeof(Decimal) <= sizeof(QString) && std::is_trivially_copyable_v<Decimal>);
 
 inline bool isArrayType(int varType) { return (varType & vbArray) != 0; }
 

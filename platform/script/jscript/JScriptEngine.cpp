@@ -417,6 +417,8 @@ vb::Variant JScriptEngine::run(const QString &moduleName, const QString &procedu
         fail(vb::SubOrFunctionNotDefined,
              QStringLiteral("%1: '%2'").arg(vb::standardErrorText(vb::SubOrFunctionNotDefined), procedure));
 
+    if (d->depth == 0)
+        d->bridge->callBegins();
     QJSValueList arguments;
     arguments.reserve(args.size());
     try {

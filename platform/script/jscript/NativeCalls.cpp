@@ -51,9 +51,9 @@ vb::Variant fromValue(ObjectBridge *bridge, const QV4::Value &value)
     if (value.isInteger())
         return vb::Variant(qint32(value.integerValue()));
     if (value.isDouble())
-        return ObjectBridge::fromNumber(value.doubleValue());
+        return bridge->fromNumber(value.doubleValue());
     if (const QV4::String *string = value.stringValue())
-        return vb::Variant(string->toQString());
+        return bridge->fromText(string->toQString());
     return bridge->fromScript(QJSValuePrivate::fromReturnedValue(value.asReturnedValue()));
 }
 

@@ -394,6 +394,8 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
         return QJSValue(value.doubleValue());
     case vb::vbCurrency:
         return QJSValue(double(value.currencyScaled()) / double(vb::Currency::Scale));
+    case vb::vbDecimal:
+        return m_exactNumbers.handOut(value.decimalValue());
     case vb::vbDate:
         return m_engine->toScriptValue(value.toDateTime());
     case vb::vbString:
@@ -418,12 +420,21 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
     }
 }
 
-vb::Variant ObjectBridge::fromNumber(double d)
+vb::Variant ObjectBridge::fromNumber(double d) const
 {
+    if (const std::optional<vb::Decimal> exact = m_exactNumbers.takeBack(d))
+        return vb::Variant(*exact);
     // Whole numbers travel as Long, as JScript hands them to automation objects.
     if (d >= -2147483648.0 && d <= 2147483647.0 && d == double(qint32(d)) && !(d == 0 && std::signbit(d)))
         return vb::Variant(qint32(d));
     return vb::Variant(d);
+}
+
+vb::Variant ObjectBridge::fromText(QString text) const
+{
+    if (const std::optional<vb::Decimal> exact = m_exactNumbers.takeBack(text))
+        return vb::Variant(*exact);
+    return vb::Variant(std::move(text));
 }
 
 vb::Variant ObjectBridge::fromScript(const QJSValue &value)
@@ -442,7 +453,7 @@ vb::Variant ObjectBridge::fromScript(const QJSValue &value, int nesting)
     if (value.isNumber())
         return fromNumber(value.toNumber());
     if (value.isString())
-        return vb::Variant(value.toString());
+        return fromText(value.toString());
     if (value.isDate())
         return vb::Variant(value.toDateTime());
     const QJSValue inner = (value.isObject() || value.isCallable()) ? m_unwrap.call({value}) : value;

@@ -9,6 +9,7 @@
 
 #include "platform/com/Member.h"
 #include "platform/com/StableLookup.h"
+#include "platform/script/jscript/ExactNumbers.h"
 #include "platform/vb/Variant.h"
 
 class QJSEngine;
@@ -70,8 +71,14 @@ public:
     // script only as a TypeError (see recovered()).
     void throwCurrentException(bool failedRead = false);
 
-    // A script's number as VB sees it: whole numbers as Long.
-    static vb::Variant fromNumber(double value);
+    // A script's number as VB sees it: whole numbers as Long, a number that an exact number
+    // (a Decimal) was handed out as, unchanged, as that exact number (ExactNumbers).
+    vb::Variant fromNumber(double value) const;
+    // A script's text as VB sees it: the exact number it was handed out for, where it was one.
+    vb::Variant fromText(QString text) const;
+    // A call of the script begins (at the outermost level only): the exact numbers handed out
+    // in an earlier one no longer stand behind its numbers.
+    void callBegins() { m_exactNumbers.forget(); }
 
     // JS-callable members of the JS half. Values go out as toScript() makes them and come
     // in as fromScript() takes them.
@@ -138,6 +145,7 @@ private:
     QHash<QObject *, QHash<std::pair<int, QString>, KeptAnswer>> m_kept;
     QSet<QObject *> m_watched;   // objects whose destruction clears the two tables above
     QJSValue m_lastAnswer;   // lookUp's answer that could not be kept
+    ExactNumbers m_exactNumbers;
 };
 
 } // namespace script::js

@@ -349,6 +349,8 @@ inline QString canonical(const vb::Variant &value, ValueClass valueClass)
                 text.replace(vb::RegionalSettings::current().decimalSeparator, u'.');
                 return plainNumber(text);
             }
+            case vb::vbDecimal:
+                return plainNumber(value.decimalValue().toString());
             case vb::vbSingle:
                 return plainNumber(QString::number(double(value.singleValue()), 'f', QLocale::FloatingPointShortest));
             default: {

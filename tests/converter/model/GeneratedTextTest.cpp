@@ -373,10 +373,14 @@ TEST_F(GeneratedTextTest, ConversionScriptsInBothLanguages)
                   + QStringLiteral("\tDestination.Fields(\"Nr\").Value = Source.Fields(\"Nummer\").Value;;") + CrLf
                   + QStringLiteral("}") + CrLf);
 
-    // Without the target table, every VBScript assignment is cut at 255 characters.
+    // Without the target table, a text is cut at 255 characters; a number is never cut, which
+    // would make the text of its first 15 digits of it.
     object->Name = QStringLiteral("Anders");
     job->ScriptLanguage = sclVBScript;
-    EXPECT_TRUE(job->GenerateScript(error).contains(QStringLiteral("Source.Fields(\"Nummer\"),255)")));
+    const QString withoutTable = job->GenerateScript(error);
+    EXPECT_TRUE(withoutTable.contains(QStringLiteral("= Left(Source.Fields(\"Name\"),255)"))) << qPrintable(withoutTable);
+    EXPECT_TRUE(withoutTable.contains(QStringLiteral("\tDestination.Fields(\"Nr\") = Source.Fields(\"Nummer\")\r\n")))
+        << qPrintable(withoutTable);
 }
 
 // A target table not made yet takes its sizes from the source's table, whose fields keep the
@@ -418,7 +422,7 @@ TEST_F(GeneratedTextTest, FieldNamesStayStringsInTheScripts)
     CJobItemColumn *sourceColumn = source()->Columns()->Add();
     sourceColumn->Name = odd;
     sourceColumn->TargetColumn = odd;
-    map(odd, odd, 3);
+    map(odd, odd, 202);
     QString error;
     EXPECT_TRUE(job->GenerateScript(error).contains(
         QStringLiteral("\tDestination.Fields(\"a\"\"b\" & Chr(13) & Chr(10) & \"c\\d\") = "

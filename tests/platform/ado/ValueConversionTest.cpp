@@ -8,6 +8,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/OleDateFractions.h"
+#include "platform/vb/RegionalSettings.h"
 
 using namespace ado;
 
@@ -179,29 +180,100 @@ TEST(ValueConversion, DatesNoDateHoldsArriveAsTheirText)
 
 // Decimal columns arrive as integers, doubles or texts: whole numbers become integers, up to
 // four places Currency, finer ones Double.
-TEST(ValueConversion, DecimalsKeepTheirPlaces)
+// A DECIMAL or NUMERIC column's value is a Decimal, digit for digit, whatever the driver hands
+// over: its text, a whole number, or (SQLite) the Double it keeps, as the number that shows.
+// One with more digits than a Decimal holds stays its text, with the regional decimal sign.
+TEST(ValueConversion, DecimalsArriveDigitForDigit)
 {
     struct Case
     {
         QVariant in;
         vb::VarType type;
-        double value;
+        const char *shown;   // CStr under English settings
     };
     const Case cases[] = {
-        {QVariant(qlonglong(12)), vb::vbLong, 12},
-        {QVariant(5.0), vb::vbLong, 5},
-        {QVariant(1.1), vb::vbCurrency, 1.1},
-        {QVariant(-0.3), vb::vbCurrency, -0.3},
-        {QVariant(1234.5678), vb::vbCurrency, 1234.5678},
-        {QVariant(1.23456), vb::vbDouble, 1.23456},
-        {QVariant(QStringLiteral("1.10")), vb::vbCurrency, 1.1},
-        {QVariant(QStringLiteral("0.123456")), vb::vbDouble, 0.123456},
-        {QVariant(QStringLiteral("77")), vb::vbLong, 77},
+        {QVariant(qlonglong(12)), vb::vbDecimal, "12"},
+        {QVariant(QStringLiteral("1472769090629.4093")), vb::vbDecimal, "1472769090629.4093"},
+        {QVariant(QStringLiteral("-6765620661206.8891")), vb::vbDecimal, "-6765620661206.8891"},
+        {QVariant(QStringLiteral("99999999999999.9999")), vb::vbDecimal, "99999999999999.9999"},
+        {QVariant(QStringLiteral("-99843381316300143376")), vb::vbDecimal, "-99843381316300143376"},
+        {QVariant(QStringLiteral("9223372036854775808")), vb::vbDecimal, "9223372036854775808"},
+        {QVariant(QStringLiteral("1.10")), vb::vbDecimal, "1.1"},
+        {QVariant(0.30000000000000004), vb::vbDecimal, "0.30000000000000004"},
+        {QVariant(1.005), vb::vbDecimal, "1.005"},
+        {QVariant(QStringLiteral("123456789012345678901234567890.5")), vb::vbString, "123456789012345678901234567890.5"},
+        {QVariant(QStringLiteral("NaN")), vb::vbString, "NaN"},
     };
+    vb::ScopedRegionalSettings english(vb::RegionalSettings::english());
     for (const Case &c : cases) {
         const vb::Variant v = values::fromSql(c.in, adNumeric);
         EXPECT_EQ(v.type(), c.type) << qPrintable(c.in.toString());
-        EXPECT_DOUBLE_EQ(vb::CDbl(v), c.value) << qPrintable(c.in.toString());
+        EXPECT_EQ(vb::CStr(v), QLatin1String(c.shown)) << qPrintable(c.in.toString());
+    }
+    vb::ScopedRegionalSettings german(vb::RegionalSettings::german());
+    EXPECT_EQ(vb::CStr(values::fromSql(QVariant(QStringLiteral("0.1234567890123456789012345678901")), adNumeric)),
+              QStringLiteral("0,1234567890123456789012345678901"));
+    // A Currency column keeps its four places as Currency, and what Currency cannot hold as a
+    // Decimal.
+    EXPECT_EQ(values::fromSql(QVariant(QStringLiteral("1.10")), adCurrency).type(), vb::vbCurrency);
+    EXPECT_EQ(vb::CStr(values::fromSql(QVariant(QStringLiteral("92233720368547758.5")), adCurrency)),
+              QStringLiteral("92233720368547758,5"));
+    EXPECT_EQ(values::fromSql(QVariant(QStringLiteral("0.00001")), adCurrency).type(), vb::vbDecimal);
+}
+
+// What an exact-number column takes: the number, never a Double's neighbour of it, a Double as
+// the number it shows, a text as VB reads it; where the column keeps to its declared digits, a
+// number with more whole digits than it holds is refused and named, as is one with more digits
+// than a Decimal holds. The number is bound as its digits.
+TEST(ValueConversion, ExactColumnsTakeTheNumberOrRefuseIt)
+{
+    struct Case
+    {
+        vb::Variant value;
+        int precision;
+        int scale;
+        bool declared;
+        const char *bound;   // nullptr: refused
+    };
+    vb::Decimal wide;
+    vb::Decimal::fromText(u"-99843381316300143376", wide);
+    const Case cases[] = {
+        {vb::Variant(wide), 20, 0, true, "-99843381316300143376"},
+        {vb::Variant(wide), 18, 0, true, nullptr},
+        {vb::Variant(wide), 18, 0, false, "-99843381316300143376"},
+        {vb::Variant(0.30000000000000004), 30, 20, true, "0.30000000000000004"},
+        {vb::Variant(12345678901234567.89), 20, 2, true, "12345678901234568"},
+        {vb::Variant(1.005), 10, 2, true, "1.005"},
+        {vb::Variant(vb::Currency{-15000}), 10, 2, true, "-1.5000"},
+        {vb::Variant(qint32(7)), 10, 2, true, "7"},
+        {vb::Variant(QStringLiteral("1,5")), 10, 2, true, "1.5"},
+        {vb::Variant(QStringLiteral("0,1234567890123456789012345678901")), 40, 31, false, nullptr},
+        {vb::Variant(QStringLiteral("abc")), 10, 2, true, nullptr},
+        {vb::Variant(1e300), 10, 2, true, nullptr},
+    };
+    vb::ScopedRegionalSettings german(vb::RegionalSettings::german());
+    FieldInfo field;
+    field.name = QStringLiteral("betrag");
+    field.type = adNumeric;
+    for (const Case &c : cases) {
+        field.precision = c.precision;
+        field.numericScale = c.scale;
+        field.declaredDigits = c.declared;
+        const QString shown = vb::CStr(c.value);
+        if (!c.bound) {
+            try {
+                values::coerce(c.value, field);
+                ADD_FAILURE() << "taken: " << qPrintable(shown);
+            } catch (const vb::Error &e) {
+                EXPECT_TRUE(e.description().contains(QStringLiteral("„betrag“"))) << qPrintable(e.description());
+            }
+            continue;
+        }
+        const vb::Variant held = values::coerce(c.value, field);
+        EXPECT_EQ(held.type(), vb::vbDecimal) << qPrintable(shown);
+        const QVariant bound = values::toSql(held, adNumeric, values::DateBinding::Native);
+        ASSERT_EQ(bound.metaType(), QMetaType::fromType<vb::Decimal>()) << qPrintable(shown);
+        EXPECT_EQ(bound.value<vb::Decimal>().toString(), QLatin1String(c.bound)) << qPrintable(shown);
     }
 }
 

@@ -592,6 +592,49 @@ TEST(JScriptObjects, MembersAreCaseInsensitiveAndValuesConvert)
     EXPECT_EQ(when.toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45)));
 }
 
+// An exact number (a Decimal) reaches JScript as a number where a Double shows it exactly,
+// else as the text of its digits; either, written back unchanged in the same call, is the
+// exact number again, with its places. What the script computes is its own Double.
+TEST(JScriptObjects, ExactNumbersPassedOnKeepEveryDigit)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    MemoryRecordset source;
+    MemoryRecordset destination;
+    const auto exact = [](const char *text) {
+        vb::Decimal d;
+        vb::Decimal::fromText(QString::fromLatin1(text), d);
+        return vb::Variant(d);
+    };
+    source.fields()->append(QStringLiteral("Betrag"), exact("12345.6789"));
+    source.fields()->append(QStringLiteral("Lang"), exact("99999999999999.9999"));
+    source.fields()->append(QStringLiteral("Gross"), exact("9007199254740993"));
+    source.fields()->append(QStringLiteral("Klein"), exact("1.50"));
+    for (const char *name : {"Betrag", "Lang", "Gross", "Klein", "Art", "Doppelt"})
+        destination.fields()->append(QLatin1String(name));
+    control.AddObject(QStringLiteral("Source"), &source, true);
+    control.AddObject(QStringLiteral("Destination"), &destination, true);
+    control.AddCode(QStringLiteral(
+        "var kept;\n"
+        "function Copy() {\n"
+        "  for (var name of ['Betrag', 'Lang', 'Gross', 'Klein'])\n"
+        "    Destination.Fields(name).Value = Source.Fields(name).Value;\n"
+        "  Destination.Fields('Art').Value = typeof Source.Fields('Betrag').Value + ' ' + typeof Source.Fields('Lang').Value;\n"
+        "  Destination.Fields('Doppelt').Value = Source.Fields('Klein').Value * 2;\n"
+        "  kept = Source.Fields('Klein').Value;\n"
+        "}\n"
+        "function Kept() { return kept; }\n"));
+    control.Run(QStringLiteral("Copy"));
+    for (const char *name : {"Betrag", "Lang", "Gross", "Klein"}) {
+        const vb::Variant copied = destination.field(QLatin1String(name))->value();
+        EXPECT_TRUE(copied.isIdenticalTo(source.field(QLatin1String(name))->value())) << name << ": " << qPrintable(vb::CStr(copied));
+    }
+    EXPECT_EQ(vb::CStr(destination.field(QStringLiteral("Art"))->value()), QStringLiteral("number string"));
+    EXPECT_EQ(destination.field(QStringLiteral("Doppelt"))->value().type(), vb::vbLong);
+    // A later call of the script holds a number of its own.
+    EXPECT_EQ(control.Run(QStringLiteral("Kept")).type(), vb::vbDouble);
+}
+
 // A property that holds an object (Rs.Fields) is called with the arguments of the
 // object's default member, and otherwise stands for the object itself.
 TEST(JScriptObjects, PropertiesHoldingObjectsTakeArgumentsAndStandForTheirObject)

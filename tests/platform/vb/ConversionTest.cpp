@@ -40,6 +40,12 @@ Variant dbl(double d) { return Variant(d); }
 Variant lng(qint32 l) { return Variant(l); }
 Variant cur(double d) { return Variant(Currency{qint64(d * 10000)}); }
 Variant date(double d) { return Variant::fromDate(d); }
+Variant dec(const char *text)
+{
+    Decimal d;
+    EXPECT_NE(Decimal::fromText(QString::fromLatin1(text), d), Decimal::Reading::NotANumber) << text;
+    return Variant(d);
+}
 
 constexpr double Dec31st2002 = 37621;
 
@@ -53,6 +59,20 @@ TEST_P(Conversion, FollowsVbCoercionRules)
 }
 
 const ConversionCase conversionCases[] = {
+    // Decimal: every digit, VB's names and rounding
+    {"CStr Decimal without its zeros", dec("1472769090629.4000"), vbString, ok(str("1472769090629.4"))},
+    {"CStr Decimal in German", dec("-0.0001"), vbString, ok(str("-0,0001")), Settings::German},
+    {"CStr whole Decimal has no exponent", dec("1000000000000001"), vbString, ok(str("1000000000000001"))},
+    {"CDbl Decimal is the nearest Double", dec("0.1"), vbDouble, ok(dbl(0.1))},
+    {"CLng Decimal half to even", dec("2.5"), vbLong, ok(lng(2))},
+    {"CLng Decimal overflow", dec("2147483648"), vbLong, err(6)},
+    {"CCur Decimal half to even", dec("1.00005"), vbCurrency, ok(Variant(Currency{10000}))},
+    {"CBool Decimal", dec("0.0000000000000000000000000001"), vbBoolean, ok(Variant(true))},
+    {"CDec Double by its 15 digits", dbl(1.0 / 3), vbDecimal, ok(dec("0.333333333333333"))},
+    {"CDec German text exactly", str("1.472.769.090.629,4093"), vbDecimal, ok(dec("1472769090629.4093")), Settings::German},
+    {"CDec text beyond the range", str("1E+29"), vbDecimal, err(6)},
+    {"CDec no number", str("abc"), vbDecimal, err(13)},
+    {"CDec Currency", cur(1.5), vbDecimal, ok(dec("1.5000"))},
     // CStr
     {"CStr Empty", Variant(), vbString, ok(str(""))},
     {"CStr Null", Variant::null(), vbString, err(94)},

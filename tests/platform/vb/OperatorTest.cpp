@@ -34,6 +34,12 @@ Variant i16(qint16 v) { return Variant(v); }
 Variant i32(qint32 v) { return Variant(v); }
 Variant u8(quint8 v) { return Variant(v); }
 Variant str(const char *s) { return Variant(s); }
+Variant dec(const char *text)
+{
+    Decimal d;
+    EXPECT_EQ(Decimal::fromText(QString::fromLatin1(text), d), Decimal::Reading::Exact) << text;
+    return Variant(d);
+}
 const Variant Null = Variant::null();
 const Variant Empty;
 const Variant True(true);
@@ -71,6 +77,24 @@ const OperatorCase operatorCases[] = {
     {"Currency + Double is Currency", add, Variant(Currency{15000}), Variant(1.0), ok(Variant(Currency{25000}))},
     {"Currency overflow", add, Variant(Currency{std::numeric_limits<qint64>::max()}), Variant(Currency{1}), err(6)},
     {"Double overflow", add, Variant(1.7e308), Variant(1.7e308), err(6)},
+    // Decimal is the most precise number: every digit counts, a Double by its 15
+    {"Decimal + Decimal keeps every digit", add, dec("1472769090629.4093"), dec("0.0007"), ok(dec("1472769090629.4100"))},
+    {"Decimal + Double is Decimal", add, dec("1.005"), Variant(0.1), ok(dec("1.105"))},
+    {"Decimal + Long beyond a Double", add, dec("9007199254740992"), i32(1), ok(dec("9007199254740993"))},
+    {"Decimal + Currency is Decimal", add, dec("0.00001"), Variant(Currency{1}), ok(dec("0.00011"))},
+    {"Decimal + text is Decimal", add, dec("1.5"), str("1.25"), ok(dec("2.75"))},
+    {"Date + Decimal is Date", add, Variant::fromDate(1), dec("1"), ok(Variant::fromDate(2))},
+    {"Decimal overflow", add, dec("79228162514264337593543950335"), i16(1), err(6)},
+    {"Decimal - Decimal", subtract, dec("-6765620661206.8891"), dec("0.0009"), ok(dec("-6765620661206.8900"))},
+    {"Decimal * Decimal", multiply, dec("1.5"), dec("-1.5"), ok(dec("-2.25"))},
+    {"Decimal * Decimal rounds its places", multiply, dec("0.0000000000000000000000000001"), dec("0.5"), ok(dec("0.0000000000000000000000000000"))},
+    {"Decimal / Long is Decimal", divide, dec("1"), i32(3), ok(dec("0.3333333333333333333333333333"))},
+    {"Decimal / 0", divide, dec("1"), i16(0), err(11)},
+    {"Decimal 0 / 0", divide, dec("0"), dec("0.0"), err(6)},
+    {"Decimal \\ rounds to Long", intDivide, dec("7.5"), i16(2), ok(i32(4))},
+    {"Decimal Mod beyond a Long", modulo, dec("9007199254740993"), i16(2), err(6)},
+    {"- Decimal", negOp, dec("9007199254740993"), Empty, ok(dec("-9007199254740993"))},
+    {"Decimal & text keeps every digit", concat, dec("99843381316300143376"), str(""), ok(str("99843381316300143376"))},
     {"array operand", add, Variant(Array({1})), i16(1), err(13)},
     // - and *
     {"Date - Date is Double", subtract, Variant::fromDate(5), Variant::fromDate(2), ok(Variant(3.0))},
@@ -188,6 +212,11 @@ const ComparisonCase comparisonCases[] = {
     {"Date and Double", Variant::fromDate(2.5), Variant(2.5), BinaryCompare, Comparison::Equal},
     {"Currency and Double", Variant(Currency{15000}), Variant(1.5), BinaryCompare, Comparison::Equal},
     {"Currency and Currency", Variant(Currency{15001}), Variant(Currency{15000}), BinaryCompare, Comparison::Greater},
+    {"Decimals by every digit", dec("9007199254740993"), dec("9007199254740992"), BinaryCompare, Comparison::Greater},
+    {"Decimal places that are zeros", dec("1.50"), dec("1.5"), BinaryCompare, Comparison::Equal},
+    {"Decimal and a Double's 15 digits", dec("0.1"), Variant(0.1), BinaryCompare, Comparison::Equal},
+    {"Decimal and Long", dec("-2"), i32(-1), BinaryCompare, Comparison::Less},
+    {"Decimal against a number literal text", str("1.25"), dec("1.25"), RightIsLiteral, Comparison::Equal},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Comparing, testing::ValuesIn(comparisonCases));

@@ -75,6 +75,9 @@ Variant wholePart(Args &args, bool towardsZero)
             --whole;
         return Variant::fromCurrencyScaled(whole * vb::Currency::Scale);
     }
+    case vb::vbDecimal:
+        return Variant(value.decimalValue().rounded(0, towardsZero ? vb::Decimal::Rounding::TowardZero
+                                                                    : vb::Decimal::Rounding::Floor));
     case vb::vbDate: return Variant::fromDate(cut(value.dateValue()));
     default: return Variant(cut(vb::CDbl(value)));
     }
@@ -122,6 +125,8 @@ Variant Round(BuiltinContext &, Args &args)
     switch (value.type()) {
     case vb::vbSingle: return Variant(float(roundDouble(value.singleValue(), digits)));
     case vb::vbCurrency: return Variant::fromCurrencyScaled(roundCurrency(value.currencyScaled(), digits));
+    // A Decimal rounds on its own digits, exactly: Round(CDec(2.675), 2) is 2.68.
+    case vb::vbDecimal: return Variant(value.decimalValue().rounded(digits, vb::Decimal::Rounding::HalfEven));
     case vb::vbDate: return Variant::fromDate(roundDouble(value.dateValue(), digits));
     default: return Variant(roundDouble(vb::CDbl(value), digits));
     }
@@ -151,6 +156,7 @@ Variant Abs(BuiltinContext &, Args &args)
             raise(vb::Overflow);
         return Variant::fromCurrencyScaled(scaled < 0 ? -scaled : scaled);
     }
+    case vb::vbDecimal: return Variant(value.decimalValue().abs());
     case vb::vbDate: return Variant::fromDate(std::fabs(value.dateValue()));
     default: return Variant(std::fabs(vb::CDbl(value)));
     }
@@ -158,6 +164,10 @@ Variant Abs(BuiltinContext &, Args &args)
 
 Variant Sgn(BuiltinContext &, Args &args)
 {
+    if (const Variant &given = plain(args, 0); given.type() == vb::vbDecimal) {
+        const vb::Decimal d = given.decimalValue();
+        return Variant(qint16(d.isZero() ? 0 : d.isNegative() ? -1 : 1));
+    }
     const double value = number(args);
     return Variant(qint16(value > 0 ? 1 : value < 0 ? -1 : 0));
 }

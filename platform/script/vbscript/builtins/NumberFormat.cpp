@@ -46,6 +46,24 @@ struct DecimalDigits
         return d;
     }
 
+    static DecimalDigits fromDecimal(const vb::Decimal &value)
+    {
+        DecimalDigits d;
+        const vb::Decimal magnitude = value.abs();
+        if (magnitude.isZero())
+            return d;
+        const QString text = magnitude.toString(u'.', false);
+        const qsizetype point = text.indexOf(u'.');
+        d.digits = (point < 0 ? text : text.left(point) + text.mid(point + 1)).toLatin1();
+        d.integerCount = int(point < 0 ? text.size() : point);
+        while (!d.digits.isEmpty() && d.digits.startsWith('0')) {
+            d.digits.remove(0, 1);
+            --d.integerCount;
+        }
+        d.trimZeros();
+        return d;
+    }
+
     void trimZeros()
     {
         while (!digits.isEmpty() && digits.endsWith('0'))
@@ -166,13 +184,20 @@ QString withSign(const QString &magnitude, bool negative, bool parentheses)
     return parentheses ? QLatin1Char('(') + magnitude + QLatin1Char(')') : QLatin1Char('-') + magnitude;
 }
 
-// The value's digits and sign; Currency keeps all its four decimals exactly.
+// The value's digits and sign; Currency keeps all its four decimals exactly, a Decimal
+// every digit.
 DecimalDigits digitsArg(Args &args, double factor, bool &negative)
 {
     const Variant &value = plain(args, 0);
     if (value.type() == vb::vbCurrency && factor == 1) {
         negative = value.currencyScaled() < 0;
         return DecimalDigits::fromCurrency(value.currencyScaled());
+    }
+    vb::Decimal exact;
+    if (value.type() == vb::vbDecimal
+        && vb::Decimal::multiply(value.decimalValue(), vb::Decimal::fromInt64(qint64(factor)), exact)) {
+        negative = exact.isNegative();
+        return DecimalDigits::fromDecimal(exact);
     }
     const double number = vb::CDbl(value) * factor;
     negative = number < 0;

@@ -50,6 +50,12 @@ Variant Dt(int y, int m, int d, int h = 0, int n = 0, int s = 0)
     return Variant(QDateTime(QDate(y, m, d), QTime(h, n, s)));
 }
 Variant Tm(int h, int n, int s = 0) { return Variant::fromDate((h * 3600 + n * 60 + s) / 86400.0); }
+Variant Dec(const char *text)
+{
+    vb::Decimal d;
+    vb::Decimal::fromText(QString::fromLatin1(text), d);
+    return Variant(d);
+}
 Variant Arr(std::initializer_list<Variant> elements) { return Variant(vb::Array::fromList(QList<Variant>(elements))); }
 const Variant Null = Variant::null();
 const Variant Empty;
@@ -284,6 +290,13 @@ TEST(VbsBuiltins, MathsRoundsHalfToEvenAndKeepsTheSubtype)
         {"Round", {F(1.5f)}, F(2.0f)},
         {"Round", {Null}, Null},
         {"Round", {D(1.5), I(-1)}, Err(5)},
+        // A Decimal rounds on its own digits and stays one.
+        {"Round", {Dec("2.675"), I(2)}, Dec("2.68")},
+        {"Round", {Dec("1472769090629.40935"), I(4)}, Dec("1472769090629.4094")},
+        {"Fix", {Dec("-9007199254740993.5")}, Dec("-9007199254740993")},
+        {"Int", {Dec("-9007199254740993.5")}, Dec("-9007199254740994")},
+        {"Abs", {Dec("-99843381316300143376")}, Dec("99843381316300143376")},
+        {"Sgn", {Dec("-0.0001")}, I(-1)},
         {"Fix", {D(-2.5)}, D(-2)},
         {"Int", {D(-2.5)}, D(-3)},
         {"Int", {Cur(-1.5)}, Cur(-2)},
@@ -324,6 +337,9 @@ TEST(VbsBuiltins, SubtypeTests)
         {"IsObject", {Variant::nothing()}, B(true)},
         {"IsObject", {I(1)}, B(false)},
         {"TypeName", {I(1)}, "Integer"},
+        {"TypeName", {Dec("1.5")}, "Decimal"},
+        {"VarType", {Dec("1.5")}, I(14)},
+        {"IsNumeric", {Dec("99843381316300143376")}, B(true)},
         {"TypeName", {Null}, "Null"},
         {"TypeName", {Arr({})}, "Variant()"},
         {"VarType", {S("a")}, I(8)},
@@ -464,6 +480,8 @@ TEST(VbsBuiltins, NumberTextsFollowTheRegionalSettings)
         {"FormatNumber", {D(1234.5)}, "1,234.50"},
         {"FormatNumber", {D(1234567.891), I(1)}, "1,234,567.9"},
         {"FormatNumber", {D(2.675), I(2)}, "2.68"},
+        {"FormatNumber", {Dec("-1472769090629.4093"), I(4)}, "-1.472.769.090.629,4093", de},
+        {"FormatPercent", {Dec("0.123456789012345678"), I(15)}, "12.345678901234568%"},
         {"FormatNumber", {D(0.5), I(0)}, "1"},
         {"FormatNumber", {D(-0.5), I(1), I(0)}, "-,5", de},
         {"FormatNumber", {D(-1234.5), I(0), Missing, I(-1)}, "(1,235)"},

@@ -1,0 +1,605 @@
+#include "platform/vb/Decimal.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace vb {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// The whole number of a Decimal stays below this.
+constexpr u128 Limit = u128(1) << 96;
+// 2^96 - 1, the largest number a Decimal holds: 79228162514264337593543950335.
+constexpr double LargestAsDouble = 79228162514264337593543950335.0;
+
+u128 powerOfTen(int exponent)
+{
+    u128 result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
+}
+
+// A whole number of up to 256 bits in 32-bit limbs, the lowest first: room for the product
+// of two Decimals, and for one moved by 28 places beside another.
+struct Wide
+{
+    std::array<quint32, 8> limb{};
+
+    static Wide of(u128 value)
+    {
+        Wide w;
+        for (int i = 0; i < 4; ++i, value >>= 32)
+            w.limb[size_t(i)] = quint32(value);
+        return w;
+    }
+
+    bool isZero() const
+    {
+        for (quint32 l : limb) {
+            if (l != 0)
+                return false;
+        }
+        return true;
+    }
+
+    bool fits96() const
+    {
+        for (size_t i = 3; i < limb.size(); ++i) {
+            if (limb[i] != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // The lower 128 bits.
+    u128 low() const
+    {
+        u128 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 32) | limb[size_t(i)];
+        return value;
+    }
+
+    // False where the product no longer fits.
+    bool multiply(quint32 factor)
+    {
+        quint64 carry = 0;
+        for (quint32 &l : limb) {
+            const quint64 product = quint64(l) * factor + carry;
+            l = quint32(product);
+            carry = product >> 32;
+        }
+        return carry == 0;
+    }
+
+    bool multiplyByPowerOfTen(int exponent)
+    {
+        for (; exponent >= 9; exponent -= 9) {
+            if (!multiply(1000000000u))
+                return false;
+        }
+        return exponent == 0 || multiply(quint32(powerOfTen(exponent)));
+    }
+
+    void addOne()
+    {
+        for (quint32 &l : limb) {
+            if (++l != 0)
+                return;
+        }
+    }
+
+    // Divides by divisor; answers the remainder.
+    quint32 divide(quint32 divisor)
+    {
+        quint64 rest = 0;
+        for (int i = int(limb.size()) - 1; i >= 0; --i) {
+            const quint64 part = (rest << 32) | limb[size_t(i)];
+            limb[size_t(i)] = quint32(part / divisor);
+            rest = part % divisor;
+        }
+        return quint32(rest);
+    }
+
+    static int compare(const Wide &a, const Wide &b)
+    {
+        for (int i = int(a.limb.size()) - 1; i >= 0; --i) {
+            if (a.limb[size_t(i)] != b.limb[size_t(i)])
+                return a.limb[size_t(i)] < b.limb[size_t(i)] ? -1 : 1;
+        }
+        return 0;
+    }
+
+    static Wide sum(const Wide &a, const Wide &b)
+    {
+        Wide result;
+        quint64 carry = 0;
+        for (size_t i = 0; i < a.limb.size(); ++i) {
+            const quint64 s = quint64(a.limb[i]) + b.limb[i] + carry;
+            result.limb[i] = quint32(s);
+            carry = s >> 32;
+        }
+        return result;
+    }
+
+    // a - b, where a is not below b.
+    static Wide difference(const Wide &a, const Wide &b)
+    {
+        Wide result;
+        qint64 borrow = 0;
+        for (size_t i = 0; i < a.limb.size(); ++i) {
+            qint64 d = qint64(a.limb[i]) - qint64(b.limb[i]) - borrow;
+            borrow = d < 0 ? 1 : 0;
+            if (d < 0)
+                d += qint64(1) << 32;
+            result.limb[i] = quint32(d);
+        }
+        return result;
+    }
+
+    static Wide product(u128 a, u128 b)
+    {
+        const Wide x = of(a);
+        const Wide y = of(b);
+        Wide result;
+        for (size_t i = 0; i < 4; ++i) {
+            quint64 carry = 0;
+            for (size_t j = 0; j < 4 && i + j < result.limb.size(); ++j) {
+                const quint64 p = quint64(x.limb[i]) * y.limb[j] + result.limb[i + j] + carry;
+                result.limb[i + j] = quint32(p);
+                carry = p >> 32;
+            }
+            if (i + 4 < result.limb.size())
+                result.limb[i + 4] = quint32(carry);
+        }
+        return result;
+    }
+
+    bool bit(int index) const { return (limb[size_t(index / 32)] >> (index % 32)) & 1u; }
+    void setBit(int index) { limb[size_t(index / 32)] |= 1u << (index % 32); }
+
+    // Divides by a divisor below 2^96 that is not zero; answers the remainder.
+    u128 divide(u128 divisor)
+    {
+        Wide quotient;
+        u128 rest = 0;
+        for (int i = int(limb.size()) * 32 - 1; i >= 0; --i) {
+            rest = (rest << 1) | u128(bit(i));
+            if (rest >= divisor) {
+                rest -= divisor;
+                quotient.setBit(i);
+            }
+        }
+        *this = quotient;
+        return rest;
+    }
+};
+
+// What dividing by a power of ten left behind: the first digit dropped and whether any
+// after it was not zero.
+struct Dropped
+{
+    int digit = 0;
+    bool more = false;
+    bool lost() const { return digit != 0 || more; }
+};
+
+Dropped dropDigits(Wide &value, int count)
+{
+    Dropped dropped;
+    if (count <= 0)
+        return dropped;
+    int rest = count - 1;
+    for (; rest >= 9; rest -= 9)
+        dropped.more = value.divide(1000000000u) != 0 || dropped.more;
+    if (rest > 0)
+        dropped.more = value.divide(quint32(powerOfTen(rest))) != 0 || dropped.more;
+    dropped.digit = int(value.divide(10u));
+    return dropped;
+}
+
+bool roundsUp(Decimal::Rounding rounding, const Dropped &dropped, bool odd, bool negative)
+{
+    switch (rounding) {
+    case Decimal::Rounding::HalfEven:
+        return dropped.digit > 5 || (dropped.digit == 5 && (dropped.more || odd));
+    case Decimal::Rounding::HalfAwayFromZero:
+        return dropped.digit >= 5;
+    case Decimal::Rounding::TowardZero:
+        return false;
+    case Decimal::Rounding::Floor:
+        return negative && dropped.lost();
+    }
+    return false;
+}
+
+} // namespace
+
+// Builds Decimals from their parts; the class's friend.
+class DecimalParts
+{
+public:
+    static u128 magnitude(const Decimal &d) { return (u128(d.m_high) << 64) | d.m_low; }
+
+    static Decimal make(u128 magnitude, int scale, bool negative)
+    {
+        Decimal d;
+        d.m_low = quint64(magnitude);
+        d.m_high = quint32(magnitude >> 64);
+        d.m_scale = quint8(scale);
+        d.m_negative = negative && magnitude != 0;
+        return d;
+    }
+
+    // value / 10^scale made to fit: at least minDrop places and the places beyond 28 are
+    // dropped, and more while the whole number is too large. False where even the whole part
+    // does not fit. lost tells whether a digit other than zero was dropped.
+    static bool reduce(const Wide &value, int scale, bool negative, Decimal::Rounding rounding, int minDrop,
+                       Decimal &result, bool *lost = nullptr)
+    {
+        int drop = std::max(minDrop, scale - Decimal::MaxScale);
+        if (drop < 0)
+            drop = 0;
+        for (; drop <= scale; ++drop) {
+            Wide kept = value;
+            const Dropped dropped = dropDigits(kept, drop);
+            if (roundsUp(rounding, dropped, kept.limb[0] & 1u, negative))
+                kept.addOne();
+            if (kept.fits96() && kept.low() < Limit) {
+                result = make(kept.low(), scale - drop, negative);
+                if (lost)
+                    *lost = dropped.lost();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+namespace {
+
+using Parts = DecimalParts;
+
+// Both magnitudes at the larger of their scales.
+int aligned(const Decimal &a, const Decimal &b, Wide &x, Wide &y)
+{
+    const int scale = std::max(a.scale(), b.scale());
+    x = Wide::of(Parts::magnitude(a));
+    y = Wide::of(Parts::magnitude(b));
+    x.multiplyByPowerOfTen(scale - a.scale());
+    y.multiplyByPowerOfTen(scale - b.scale());
+    return scale;
+}
+
+QByteArray digitsOf(u128 value)
+{
+    char buffer[40];
+    int at = sizeof buffer;
+    do {
+        buffer[--at] = char('0' + int(value % 10));
+        value /= 10;
+    } while (value != 0);
+    return QByteArray(buffer + at, int(sizeof buffer) - at);
+}
+
+} // namespace
+
+Decimal Decimal::fromInt64(qint64 value) noexcept
+{
+    const bool negative = value < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    return Parts::make(magnitude, 0, negative);
+}
+
+Decimal Decimal::fromUInt64(quint64 value) noexcept
+{
+    return Parts::make(value, 0, false);
+}
+
+Decimal Decimal::fromCurrencyScaled(qint64 scaled) noexcept
+{
+    const bool negative = scaled < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(scaled) : quint64(scaled);
+    return Parts::make(magnitude, 4, negative);
+}
+
+Decimal::Reading Decimal::fromText(QStringView text, Decimal &result)
+{
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    bool negative = false;
+    if (i < size && (text.at(i) == u'+' || text.at(i) == u'-'))
+        negative = text.at(i++) == u'-';
+    QByteArray significant;   // without the zeros in front
+    qint64 places = 0;
+    bool anyDigit = false;
+    bool point = false;
+    for (; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'0' && c <= u'9') {
+            anyDigit = true;
+            if (point)
+                ++places;
+            if (c != u'0' || !significant.isEmpty())
+                significant.append(char(c.unicode()));
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return Reading::NotANumber;
+    qint64 exponent = 0;
+    if (i < size && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < size && (text.at(i) == u'+' || text.at(i) == u'-'))
+            negativeExponent = text.at(i++) == u'-';
+        const qsizetype start = i;
+        for (; i < size && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+            exponent = std::min<qint64>(exponent * 10 + (text.at(i).unicode() - '0'), 1000000);
+        if (i == start)
+            return Reading::NotANumber;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (i != size)
+        return Reading::NotANumber;
+
+    qint64 scale = places - exponent;
+    const qint64 digits = significant.size();
+    if (digits == 0) {
+        result = Parts::make(0, int(std::clamp<qint64>(scale, 0, MaxScale)), false);
+        return Reading::Exact;
+    }
+    // The whole part alone has digits - scale of them; 29 is as many as 2^96 has.
+    if (digits - scale > 29)
+        return Reading::TooLarge;
+    Wide value;
+    bool lost = false;
+    if (scale < 0) {
+        for (char c : std::as_const(significant)) {
+            value.multiply(10);
+            Wide digit = Wide::of(u128(c - '0'));
+            value = Wide::sum(value, digit);
+        }
+        if (!value.multiplyByPowerOfTen(int(-scale)))
+            return Reading::TooLarge;
+        scale = 0;
+    } else {
+        // Places beyond 28 go first, from the text itself: there may be any number of them.
+        qint64 kept = digits - std::max<qint64>(0, scale - MaxScale);
+        Dropped dropped;
+        if (kept < 0) {
+            // Even the first place dropped lies before the digits.
+            kept = 0;
+            dropped.more = true;
+        } else if (kept < digits) {
+            dropped.digit = significant.at(kept) - '0';
+            for (qint64 k = kept + 1; k < digits && !dropped.more; ++k)
+                dropped.more = significant.at(k) != '0';
+        }
+        for (qint64 k = 0; k < kept; ++k) {
+            value.multiply(10);
+            value = Wide::sum(value, Wide::of(u128(significant.at(k) - '0')));
+        }
+        const int keptScale = int(std::min<qint64>(scale, MaxScale));
+        if (roundsUp(Rounding::HalfEven, dropped, value.limb[0] & 1u, negative))
+            value.addOne();
+        lost = dropped.lost();
+        scale = keptScale;
+    }
+    bool reduced = false;
+    if (!Parts::reduce(value, int(scale), negative, Rounding::HalfEven, 0, result, &reduced))
+        return Reading::TooLarge;
+    return lost || reduced ? Reading::Rounded : Reading::Exact;
+}
+
+namespace {
+
+// A Double's number by its text: with that many significant digits, or the fewest that read
+// back as it (0) and zeros for the rest of a whole number (9223372036854776000 for 2^63), as
+// a Double is shown.
+bool fromDoubleText(double value, int digits, Decimal &result)
+{
+    if (!std::isfinite(value) || std::fabs(value) > LargestAsDouble)
+        return false;
+    char text[40];
+    const auto [end, failure] = digits > 0 ? std::to_chars(text, text + sizeof text, value,
+                                                           std::chars_format::scientific, digits - 1)
+                                           : std::to_chars(text, text + sizeof text, value,
+                                                           std::chars_format::scientific);
+    Decimal read;
+    if (failure != std::errc() || Decimal::fromText(QString::fromLatin1(text, int(end - text)), read)
+                                      == Decimal::Reading::TooLarge)
+        return false;
+    result = read.normalized();
+    return true;
+}
+
+} // namespace
+
+bool Decimal::fromDouble(double value, Decimal &result)
+{
+    return fromDoubleText(value, 15, result);
+}
+
+bool Decimal::fromDoubleShortest(double value, Decimal &result)
+{
+    return fromDoubleText(value, 0, result);
+}
+
+bool Decimal::isWhole() const
+{
+    return m_scale == 0 || Parts::magnitude(*this) % powerOfTen(m_scale) == 0;
+}
+
+int Decimal::wholeDigits() const
+{
+    u128 whole = Parts::magnitude(*this) / powerOfTen(m_scale);
+    int digits = 0;
+    for (; whole != 0; whole /= 10)
+        ++digits;
+    return digits;
+}
+
+bool Decimal::toUInt64(quint64 &result) const
+{
+    const u128 divisor = powerOfTen(m_scale);
+    const u128 magnitude = Parts::magnitude(*this);
+    if (isNegative() || magnitude % divisor != 0 || magnitude / divisor > std::numeric_limits<quint64>::max())
+        return false;
+    result = quint64(magnitude / divisor);
+    return true;
+}
+
+bool Decimal::toInt64(qint64 &result) const
+{
+    const u128 divisor = powerOfTen(m_scale);
+    const u128 magnitude = Parts::magnitude(*this);
+    if (magnitude % divisor != 0)
+        return false;
+    const u128 whole = magnitude / divisor;
+    const u128 bound = isNegative() ? u128(1) << 63 : (u128(1) << 63) - 1;
+    if (whole > bound)
+        return false;
+    result = isNegative() ? qint64(quint64(0) - quint64(whole)) : qint64(whole);
+    return true;
+}
+
+double Decimal::toDouble() const
+{
+    // Read back from its digits, which rounds to the nearest Double once.
+    QByteArray text = digitsOf(Parts::magnitude(*this));
+    if (m_scale != 0)
+        text += "e-" + QByteArray::number(m_scale);
+    double value = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    return isNegative() ? -value : value;
+}
+
+QString Decimal::toString(QChar decimalSign, bool keepPlaces) const
+{
+    const Decimal shown = keepPlaces ? *this : normalized();
+    QByteArray digits = digitsOf(Parts::magnitude(shown));
+    const int scale = shown.scale();
+    if (digits.size() <= scale)
+        digits.prepend(QByteArray(scale - digits.size() + 1, '0'));
+    QString text = QString::fromLatin1(digits);
+    if (scale > 0)
+        text.insert(text.size() - scale, decimalSign);
+    if (shown.isNegative())
+        text.prepend(u'-');
+    return text;
+}
+
+Decimal Decimal::negated() const noexcept
+{
+    return Parts::make(Parts::magnitude(*this), m_scale, !m_negative);
+}
+
+Decimal Decimal::abs() const noexcept
+{
+    return Parts::make(Parts::magnitude(*this), m_scale, false);
+}
+
+Decimal Decimal::rounded(int places, Rounding rounding) const
+{
+    places = std::clamp(places, 0, MaxScale);
+    if (places >= m_scale)
+        return *this;
+    Decimal result;
+    // Dropping places never makes the whole number larger than it fits.
+    Parts::reduce(Wide::of(Parts::magnitude(*this)), m_scale, isNegative(), rounding, m_scale - places, result);
+    return result;
+}
+
+Decimal Decimal::normalized() const
+{
+    u128 magnitude = Parts::magnitude(*this);
+    int scale = m_scale;
+    while (scale > 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        --scale;
+    }
+    return Parts::make(magnitude, scale, m_negative);
+}
+
+bool Decimal::add(const Decimal &a, const Decimal &b, Decimal &result)
+{
+    Wide x, y;
+    const int scale = aligned(a, b, x, y);
+    if (a.isNegative() == b.isNegative())
+        return Parts::reduce(Wide::sum(x, y), scale, a.isNegative(), Rounding::HalfEven, 0, result);
+    const bool aLarger = Wide::compare(x, y) >= 0;
+    const Wide difference = aLarger ? Wide::difference(x, y) : Wide::difference(y, x);
+    return Parts::reduce(difference, scale, aLarger ? a.isNegative() : b.isNegative(), Rounding::HalfEven, 0, result);
+}
+
+bool Decimal::subtract(const Decimal &a, const Decimal &b, Decimal &result)
+{
+    return add(a, b.negated(), result);
+}
+
+bool Decimal::multiply(const Decimal &a, const Decimal &b, Decimal &result)
+{
+    const Wide product = Wide::product(Parts::magnitude(a), Parts::magnitude(b));
+    return Parts::reduce(product, a.scale() + b.scale(), a.isNegative() != b.isNegative(), Rounding::HalfEven, 0,
+                         result);
+}
+
+bool Decimal::divide(const Decimal &a, const Decimal &b, Decimal &result)
+{
+    const u128 divisor = Parts::magnitude(b);
+    if (divisor == 0)
+        return false;
+    const bool negative = a.isNegative() != b.isNegative();
+    Wide dividend = Wide::of(Parts::magnitude(a));
+    int scale = a.scale() - b.scale();
+    if (scale < 0) {
+        dividend.multiplyByPowerOfTen(-scale);
+        scale = 0;
+    }
+    u128 rest = dividend.divide(divisor);
+    if (!dividend.fits96() || dividend.low() >= Limit)
+        return false;
+    u128 quotient = dividend.low();
+    // As many places as fit.
+    while (rest != 0 && scale < MaxScale) {
+        const u128 tenfold = rest * 10;
+        const u128 next = quotient * 10 + tenfold / divisor;
+        if (next >= Limit)
+            break;
+        quotient = next;
+        rest = tenfold % divisor;
+        ++scale;
+    }
+    if (rest != 0) {
+        const u128 twice = rest * 2;
+        if (twice > divisor || (twice == divisor && (quotient & 1)))
+            ++quotient;
+    }
+    return Parts::reduce(Wide::of(quotient), scale, negative, Rounding::HalfEven, 0, result);
+}
+
+int Decimal::compare(const Decimal &a, const Decimal &b)
+{
+    const bool aNegative = a.isNegative();
+    const bool bNegative = b.isNegative();
+    if (a.isZero() && b.isZero())
+        return 0;
+    if (aNegative != bNegative)
+        return aNegative ? -1 : 1;
+    Wide x, y;
+    aligned(a, b, x, y);
+    const int magnitudes = Wide::compare(x, y);
+    return aNegative ? -magnitudes : magnitudes;
+}
+
+} // namespace vb

@@ -1,0 +1,582 @@
+// Exact numbers arrive exactly, on every database target: every digit of a DECIMAL or
+// NUMERIC, of a whole number of 64 bits and of a Double, in the tables that a run makes and
+// in the user's own, through a record script in either language. A second run over the
+// unchanged source, updating by key, finds every row again: it adds none and fails none. A
+// value that a column cannot hold, or that has more digits than a run carries, fails its
+// record with a line that names the column and the value.
+
+#include <charconv>
+
+#include "EngineFixture.h"
+#include "converter/model/CJobItem.h"
+#include "platform/ado/ValueConversion.h"
+
+using namespace enginetest;
+
+namespace {
+
+struct ExactTarget
+{
+    const char *name;
+    Kind kind;
+};
+
+void PrintTo(const ExactTarget &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+const ExactTarget Targets[] = {{"Sqlite", Kind::Access},
+                               {"MariaDbMySqlPage", Kind::MySql},
+                               {"MariaDbOdbcPage", Kind::MariaDbDsn},
+                               {"Postgres", Kind::PostgresDsn},
+                               {"Firebird", Kind::Interbase}};
+
+struct Language
+{
+    const char *name;
+    int language;
+};
+
+const Language Languages[] = {{"VBScript", sclVBScript}, {"JScript", sclJavaScript}};
+
+// A number as the target gives it back, in one form whatever the store made of it: all its
+// digits without zeros at the end of its places, a Double as the fewest digits that read back
+// as it, a text as it is.
+QString shown(const vb::Variant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("-");
+    vb::Decimal exact;
+    if (value.isString())
+        return value.stringValue().trimmed();
+    if (ado::values::exactNumber(value, exact))
+        return exact.toString(u'.', false);
+    return vb::CStr(value);
+}
+
+// What a column of the kind keeps of the exact number: SQLite's numeric columns keep a number
+// with places, and a whole number beyond 64 bits, as the Double nearest it.
+QString keptBy(Kind kind, const QString &exact, bool textColumn = false)
+{
+    vb::Decimal number;
+    if (kind != Kind::Access || textColumn || vb::Decimal::fromText(exact, number) != vb::Decimal::Reading::Exact)
+        return exact;
+    qint64 whole = 0;
+    if (number.toInt64(whole))
+        return exact;
+    vb::Decimal nearest;
+    EXPECT_TRUE(vb::Decimal::fromDoubleShortest(number.toDouble(), nearest)) << qPrintable(exact);
+    return nearest.toString(u'.', false);
+}
+
+class ExactNumberTest : public StorePairTest
+{
+protected:
+    // Both stores, with the source's table of that name and the target's of it with "_Ziel";
+    // "" or why a store is not here.
+    QString useTables(Kind source, Kind target, const QString &name)
+    {
+        m_sourceTable = name;
+        m_targetTable = name + QStringLiteral("_Ziel");
+        return configurePair(source, target, m_sourceTable, m_targetTable);
+    }
+
+    // The rows of the target's table: the columns' values as shown() gives them, by "|", in
+    // the order of the first column.
+    static QStringList shownRows(CDatabase &store, const QString &table, const QStringList &columns)
+    {
+        return whileOpen(store, [&] {
+            QStringList quotedColumns;
+            for (const QString &column : columns)
+                quotedColumns << store.QuoteName(column);
+            QStringList lines;
+            std::unique_ptr<ado::Recordset> found(store.Connection()->Execute(
+                QStringLiteral("SELECT %1 FROM %2").arg(quotedColumns.join(u','), store.QuoteName(table))));
+            for (; !found->isEof(); found->MoveNext()) {
+                QStringList values;
+                for (int i = 0; i < found->fields()->count(); ++i)
+                    values << shown(found->value(i));
+                lines << values.join(u'|');
+            }
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        });
+    }
+
+    // The job of the source table, into a table of its own name that the run makes unless the
+    // target has it, with its generated conversion in the language and the lines added.
+    void prepareJob(const QString &sourceTable, const QString &targetTable, int language, const QString &lines)
+    {
+        makeJobs(sourceTable);
+        ASSERT_EQ(m_project.Jobs()->Count(), 1);
+        job()->JobDest()->setItemObjectName(targetTable);
+        job()->JobDest()->CreateTable = true;
+        // Made now, for the target table's name that neither store knows yet.
+        convertIn(language, lines);
+    }
+
+    void updateBy(const QString &key)
+    {
+        job()->DestinationUpdate = true;
+        job()->JobSource()->KeyField = key;
+        job()->JobDest()->KeyField = key;
+    }
+
+    // A second run over the unchanged source: every row is found, none added, none failed.
+    void expectTheUpdateFindsEveryRow(const QString &targetTable, const QStringList &columns, const QString &key)
+    {
+        CDatabase &target = *m_project.DestDataBase();
+        const QStringList copied = shownRows(target, targetTable, columns);
+        updateBy(key);
+        const RunOutcome r = run();
+        EXPECT_EQ(failedRecords(r.log), QList<int>()) << qPrintable(r.log);
+        EXPECT_EQ(r.errorCount, 0);
+        EXPECT_EQ(shownRows(target, targetTable, columns), copied) << qPrintable(r.log);
+    }
+
+    QString m_sourceTable;
+    QString m_targetTable;
+};
+
+// A case run on every target in both script languages.
+class TargetAndLanguageTest : public ExactNumberTest,
+                              public ::testing::WithParamInterface<std::tuple<ExactTarget, Language>>
+{
+};
+
+std::string targetAndLanguage(const ::testing::TestParamInfo<std::tuple<ExactTarget, Language>> &info)
+{
+    return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+}
+
+// §1: a decimal arrives with every digit, as a script computes with it. The table the run
+// makes holds every value of its source column: a DECIMAL(20,0) becomes a text on Firebird,
+// whose numbers stop at 18 digits, and on SQLite, whose numeric columns keep a whole number
+// beyond 64 bits as a Double.
+struct DecimalSource
+{
+    const char *name;
+    Kind kind;
+};
+
+const DecimalSource DecimalSources[] = {{"FromMariaDb", Kind::MySql}, {"FromPostgres", Kind::PostgresDsn}};
+
+void PrintTo(const DecimalSource &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+class DecimalRunTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, DecimalSource, Language>>
+{
+};
+
+TEST_P(DecimalRunTest, EveryDigitArrivesAndIsFoundAgain)
+{
+    const auto &[t, s, l] = GetParam();
+    if (const QString reason = useTables(s.kind, t.kind, QStringLiteral("Genau_Dezimal")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    struct Row
+    {
+        const char *nr;       // DECIMAL(20,0), the key
+        const char *betrag;   // DECIMAL(18,4)
+        const char *klein;    // DECIMAL(10,3)
+    };
+    const Row rows[] = {
+        {"9007199254740992", "1472769090629.4093", "1.005"},
+        {"9007199254740993", "-6765620661206.8891", "2.675"},
+        {"-99843381316300143376", "99999999999999.9999", "1.015"},
+        {"9223372036854775808", "0.0001", "-2.675"},
+        {"99999999999999999999", "-99999999999999.9999", "0"},
+    };
+    QStringList values;
+    for (const Row &row : rows)
+        values << QStringLiteral("(%1, %2, %3)").arg(QLatin1String(row.nr), QLatin1String(row.betrag), QLatin1String(row.klein));
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString sourceTable = quoted(source, m_sourceTable);
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr DECIMAL(20,0) NOT NULL PRIMARY KEY, betrag DECIMAL(18,4), "
+                                    "klein DECIMAL(10,3), doppelt DECIMAL(12,3))")
+                         .arg(sourceTable),
+                     QStringLiteral("INSERT INTO %1 (nr, betrag, klein) VALUES %2").arg(sourceTable, values.join(u','))});
+    // The script computes with the decimal it reads, and writes back unchanged what it passes on.
+    prepareJob(m_sourceTable, m_targetTable, l.language,
+               l.language == sclVBScript
+                   ? QStringLiteral("\tDestination.Fields(\"doppelt\") = Source.Fields(\"klein\") * 2\r\n")
+                   : QStringLiteral("\tDestination.Fields(\"doppelt\").Value = Source.Fields(\"klein\").Value * 2;\r\n"));
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("betrag"), QStringLiteral("klein"),
+                              QStringLiteral("doppelt")};
+    QStringList expected;
+    for (const Row &row : rows) {
+        vb::Decimal klein, doppelt;
+        vb::Decimal::fromText(QString::fromLatin1(row.klein), klein);
+        vb::Decimal::multiply(klein, vb::Decimal::fromInt64(2), doppelt);
+        // The key of 20 digits is a text on SQLite and Firebird.
+        expected << QStringList{keptBy(t.kind, QLatin1String(row.nr), true), keptBy(t.kind, QLatin1String(row.betrag)),
+                                keptBy(t.kind, QLatin1String(row.klein)), keptBy(t.kind, doppelt.toString(u'.', false))}
+                        .join(u'|');
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DecimalRunTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(DecimalSources),
+                                            ::testing::ValuesIn(Languages)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name
+                                    + '_' + std::get<2>(info.param).name;
+                         });
+
+// §1: into the user's own columns with fewer places, a decimal is rounded as the store rounds
+// the exact number (half away from zero): 1.005 is 1.01 on every target but SQLite, which keeps
+// the Double nearest it. A number with every place the column has arrives whole.
+class DecimalIntoUsersTableTest : public TargetAndLanguageTest
+{
+};
+
+TEST_P(DecimalIntoUsersTableTest, HalfWayDecimalsRoundAsTheStoreRoundsTheNumber)
+{
+    const auto &[t, l] = GetParam();
+    if (const QString reason = useTables(Kind::MySql, t.kind, QStringLiteral("Genau_Halb")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, klein DECIMAL(10,3), "
+                                    "gross NUMERIC(18,4))")
+                         .arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, 1.005, 99999999999999.9999), (2, 2.675, -0.0001), "
+                                    "(3, 1.015, 1472769090629.4093), (4, -2.675, 0)")
+                         .arg(m_sourceTable)});
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 NUMERIC(10,2), %4 NUMERIC(18,4))")
+                         .arg(quoted(target, m_targetTable), quoted(target, QStringLiteral("nr")),
+                              quoted(target, QStringLiteral("klein")), quoted(target, QStringLiteral("gross")))});
+    prepareJob(m_sourceTable, m_targetTable, l.language, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const bool sqlite = t.kind == Kind::Access;
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("klein"), QStringLiteral("gross")};
+    const QStringList expected{
+        QStringLiteral("1|%1|%2").arg(sqlite ? QStringLiteral("1.005") : QStringLiteral("1.01"),
+                                      keptBy(t.kind, QStringLiteral("99999999999999.9999"))),
+        QStringLiteral("2|%1|-0.0001").arg(sqlite ? QStringLiteral("2.675") : QStringLiteral("2.68")),
+        QStringLiteral("3|%1|%2").arg(sqlite ? QStringLiteral("1.015") : QStringLiteral("1.02"),
+                                      keptBy(t.kind, QStringLiteral("1472769090629.4093"))),
+        QStringLiteral("4|%1|0").arg(sqlite ? QStringLiteral("-2.675") : QStringLiteral("-2.68"))};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DecimalIntoUsersTableTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
+                         targetAndLanguage);
+
+// §1 and §4: a number that no column of the target holds, or that has more digits than a run
+// carries, fails its record with a line that names the column and the value; the others arrive.
+struct RefusedCase
+{
+    const char *name;
+    QString sourceColumn;   // on PostgreSQL
+    QString targetColumn;   // the user's column, in SQLite's names; "" the run makes it
+    const char *refused;    // the value that fails its record
+    const char *taken;      // the value that arrives
+    bool textOfTheRun;      // the column the run makes on SQLite and Firebird is a text, which takes both
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const RefusedCase RefusedCases[] = {
+    {"MoreDigitsThanARunCarries", QStringLiteral("NUMERIC(40,0)"), QString(),
+     "1234567890123456789012345678901234567", "12345678901234567890123456789", true},
+    {"BeyondTheUsersDecimal", QStringLiteral("NUMERIC(20,0)"), QStringLiteral("DECIMAL(18,0)"),
+     "99843381316300143376", "999999999999999999", false},
+    {"BeyondASignedWholeNumber", QStringLiteral("NUMERIC(20,0)"), QStringLiteral("DECIMAL(18,0)"),
+     "9223372036854775808", "-999999999999999999", false},
+};
+
+class RefusedNumberTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, RefusedCase>>
+{
+};
+
+TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
+{
+    const auto &[t, c] = GetParam();
+    // SQLite's numeric columns take any number, as the Double nearest it.
+    if (t.kind == Kind::Access && !c.targetColumn.isEmpty())
+        GTEST_SKIP() << "SQLite keeps any number";
+    if (const QString reason = useTables(Kind::PostgresDsn, t.kind, QStringLiteral("Genau_Zu_Gross")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString sourceTable = quoted(source, m_sourceTable);
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zahl %2)").arg(sourceTable, c.sourceColumn),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, %2), (2, %3)")
+                         .arg(sourceTable, QLatin1String(c.refused), QLatin1String(c.taken))});
+    if (!c.targetColumn.isEmpty()) {
+        execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 %4)")
+                             .arg(quoted(target, m_targetTable), quoted(target, QStringLiteral("nr")),
+                                  quoted(target, QStringLiteral("zahl")), c.targetColumn)});
+    }
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl")};
+    const QString taken = QStringLiteral("2|") + QLatin1String(c.taken);
+    if (c.textOfTheRun && (t.kind == Kind::Access || t.kind == Kind::Interbase)) {
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        EXPECT_EQ(shownRows(target, m_targetTable, columns),
+                  (QStringList{QStringLiteral("1|") + QLatin1String(c.refused), taken}));
+        return;
+    }
+    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 1\r\n"))) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „zahl“.")
+                                   .arg(QLatin1String(c.refused))))
+        << qPrintable(r.log);
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), QStringList{taken}) << qPrintable(r.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedNumberTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(RefusedCases)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
+                         });
+
+// §2: the job's own script, the generated one and a line of the user's, passes every whole
+// number of 64 bits and every Double on unchanged, in either language: only a text column is
+// cut (Left), a number never, where the target table is not there yet.
+class ScriptPassesNumbersTest : public TargetAndLanguageTest
+{
+};
+
+TEST_P(ScriptPassesNumbersTest, WholeNumbersAndDoublesArriveUnchanged)
+{
+    const auto &[t, l] = GetParam();
+    if (const QString reason = useTables(Kind::Access, t.kind, QStringLiteral("Genau_Skript")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    struct Row
+    {
+        const char *gross;   // BIGINT, the key
+        const char *kommazahl;   // DOUBLE
+    };
+    const Row rows[] = {{"1000000000000001", "123456789.12345679"},
+                        {"1234567890123456", "0.30000000000000004"},
+                        {"4503599627370497", "-1.7976931348623157e+308"},
+                        {"9007199254740991", "-2.5e-300"},
+                        {"9007199254740992", "1e+15"},
+                        {"-9223372036854775808", "0.1"}};
+    QStringList values;
+    int nr = 0;
+    for (const Row &row : rows) {
+        values << QStringLiteral("(%1, %2, %3, 'w%1')").arg(++nr).arg(QLatin1String(row.gross), QLatin1String(row.kommazahl));
+    }
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL, gross BIGINT NOT NULL PRIMARY KEY, "
+                                    "kommazahl DOUBLE, wort VARCHAR(20))")
+                         .arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(m_sourceTable, values.join(u','))});
+    prepareJob(m_sourceTable, m_targetTable, l.language,
+               l.language == sclVBScript
+                   ? QStringLiteral("\tDestination.Fields(\"wort\") = Source.Fields(\"wort\") & \"_v\"\r\n")
+                   : QStringLiteral("\tDestination.Fields(\"wort\").Value = Source.Fields(\"wort\").Value + \"_v\";\r\n"));
+    EXPECT_FALSE(job()->Script.contains(QStringLiteral("Left(Source.Fields(\"gross\")"))) << qPrintable(job()->Script);
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("gross"), QStringLiteral("kommazahl"),
+                              QStringLiteral("wort")};
+    QStringList expected;
+    nr = 0;
+    for (const Row &row : rows) {
+        double d = 0;
+        const char *text = row.kommazahl;
+        std::from_chars(text, text + qstrlen(text), d);
+        ++nr;
+        vb::Decimal number;
+        // A Double shows as the fewest digits that read back as it; beyond a Decimal's range
+        // as VB writes it, which the comparison of its bits stands behind.
+        const QString kommazahl = vb::Decimal::fromDoubleShortest(d, number) ? number.toString(u'.', false)
+                                                                              : vb::CStr(vb::Variant(d));
+        expected << QStringLiteral("%1|%2|%3|w%1_v").arg(nr).arg(QLatin1String(row.gross), kommazahl);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+    // Every Double bit for bit.
+    const QStringList bits = whileOpen(target, [&] {
+        QStringList found;
+        std::unique_ptr<ado::Recordset> rowsRead(target.Connection()->Execute(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                .arg(target.QuoteName(QStringLiteral("kommazahl")), target.QuoteName(m_targetTable),
+                     target.QuoteName(QStringLiteral("nr")))));
+        for (; !rowsRead->isEof(); rowsRead->MoveNext())
+            found << QString::number(vb::CDbl(rowsRead->value(0)), 'g', 17);
+        return found;
+    });
+    QStringList expectedBits;
+    for (const Row &row : rows) {
+        double d = 0;
+        std::from_chars(row.kommazahl, row.kommazahl + qstrlen(row.kommazahl), d);
+        expectedBits << QString::number(d, 'g', 17);
+    }
+    EXPECT_EQ(bits, expectedBits);
+
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("gross"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ScriptPassesNumbersTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
+                         targetAndLanguage);
+
+// §3: an unsigned whole number arrives as its digits in the text column that a run makes for
+// it where the target has no unsigned column, and an update run finds its row by it.
+class UnsignedDigitsTest : public ExactNumberTest, public ::testing::WithParamInterface<ExactTarget>
+{
+};
+
+TEST_P(UnsignedDigitsTest, TheDigitsArriveAndTheRowIsFoundAgain)
+{
+    const ExactTarget &t = GetParam();
+    if (const QString reason = useTables(Kind::MySql, t.kind, QStringLiteral("Genau_Vorzeichenlos")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QStringList digits{"1000000000000001", "1234567890123456", "9007199254740992", "9007199254740993",
+                             "18446744073709551615", "7"};
+    QStringList values;
+    for (const QString &d : digits)
+        values << QStringLiteral("(%1, 'w%1')").arg(d);
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr BIGINT UNSIGNED NOT NULL PRIMARY KEY, wort VARCHAR(40))")
+                         .arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(m_sourceTable, values.join(u','))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    QStringList expected;
+    for (const QString &d : digits)
+        expected << QStringLiteral("%1|w%1").arg(d);
+    std::sort(expected.begin(), expected.end());
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("wort")};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnsignedDigitsTest, ::testing::ValuesIn(Targets),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// §5: a row whose PostgreSQL numeric column was written from a Double is found again when it
+// is written back, in a table without a key, where the source's primary key holds the Double.
+struct DoubleColumnCase
+{
+    const char *name;
+    QString column;          // the user's PostgreSQL column
+    QStringList doubles;     // the Doubles, as SQLite reads them
+};
+
+void PrintTo(const DoubleColumnCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const DoubleColumnCase DoubleColumnCases[] = {
+    {"NumericWithoutPlaces", QStringLiteral("NUMERIC"),
+     {QStringLiteral("0.1"), QStringLiteral("7.13"), QStringLiteral("0.30000000000000004"),
+      QStringLiteral("123456.789012345")}},
+    {"Numeric20Places17", QStringLiteral("NUMERIC(20,17)"),
+     {QStringLiteral("0.1"), QStringLiteral("7.13"), QStringLiteral("0.30000000000000004")}},
+    {"Numeric30Places20", QStringLiteral("NUMERIC(30,20)"),
+     {QStringLiteral("0.1"), QStringLiteral("7.13"), QStringLiteral("0.30000000000000004"),
+      QStringLiteral("123456.789012345")}},
+    {"Numeric20Places2", QStringLiteral("NUMERIC(20,2)"),
+     {QStringLiteral("12345678901234567.89"), QStringLiteral("0.1")}},
+};
+
+class DoubleIntoNumericTest : public ExactNumberTest, public ::testing::WithParamInterface<DoubleColumnCase>
+{
+protected:
+    static inline const QString Table = QStringLiteral("Genau_Messwerte");
+};
+
+TEST_P(DoubleIntoNumericTest, TheRowWrittenFromADoubleIsFoundAgain)
+{
+    const DoubleColumnCase &c = GetParam();
+    if (const QString reason = configurePair(Kind::Access, Kind::PostgresDsn, Table, Table); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    QStringList values;
+    for (const QString &d : c.doubles)
+        values << QStringLiteral("('g', %1, 'n%2')").arg(d).arg(values.size());
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (geraet VARCHAR(10) NOT NULL, wert DOUBLE NOT NULL, "
+                                    "name VARCHAR(40), PRIMARY KEY (geraet, wert))")
+                         .arg(Table),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(Table, values.join(u','))});
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (geraet VARCHAR(10), wert %2, name VARCHAR(40))")
+                         .arg(quoted(target, Table), c.column)});
+    makeJobs(Table);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+
+    execAll(source, {QStringLiteral("UPDATE %1 SET name = name || '2'").arg(Table)});
+    updateBy(QStringLiteral("geraet"));
+    r = run();
+    EXPECT_EQ(failedRecords(r.log), QList<int>()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0);
+    const QStringList names = firstValues(target, QStringLiteral("SELECT name FROM %1 ORDER BY name").arg(quoted(target, Table)));
+    QStringList expected;
+    for (int i = 0; i < c.doubles.size(); ++i)
+        expected << QStringLiteral("n%1").arg(i) + u'2';
+    EXPECT_EQ(names, expected) << qPrintable(r.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, DoubleIntoNumericTest, ::testing::ValuesIn(DoubleColumnCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A PostgreSQL NUMERIC without declared digits takes any number a run carries: its driver
+// describes it as NUMERIC(28,6), which is no bound of the column's.
+class UndeclaredNumericTest : public ExactNumberTest
+{
+};
+
+TEST_F(UndeclaredNumericTest, TakesEveryNumberARunCarries)
+{
+    if (const QString reason = useTables(Kind::PostgresDsn, Kind::PostgresDsn, QStringLiteral("Genau_Ohne_Stellen"));
+        !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QStringList numbers{QStringLiteral("79228162514264337593543950335"), QStringLiteral("-0.0000000000000000000000000001"),
+                              QStringLiteral("1234567890123456789012.345678")};
+    QStringList values;
+    for (const QString &n : numbers)
+        values << QStringLiteral("(%1, %2)").arg(values.size() + 1).arg(n);
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zahl NUMERIC)").arg(quoted(source, m_sourceTable)),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(quoted(source, m_sourceTable), values.join(u','))});
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (nr INTEGER, zahl NUMERIC)").arg(quoted(target, m_targetTable))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    QStringList expected;
+    for (int i = 0; i < numbers.size(); ++i)
+        expected << QStringLiteral("%1|%2").arg(i + 1).arg(numbers.at(i));
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl")};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected);
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
+} // namespace
