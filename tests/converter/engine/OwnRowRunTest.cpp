@@ -401,16 +401,16 @@ INSTANTIATE_TEST_SUITE_P(NamedValues, OwnRowRunTest,
 // A record whose search fails (its key is a number that the user's key column cannot hold)
 // fails with the server's reason, counted as any failed record; the job goes on or ends as
 // CancelOnError says, and the run log names no column as missing that the target has. Where
-// the search finds no row instead, the new row fails as it is written. (Firebird is not here:
-// Qt's driver binds a number beyond such a column's range as its smallest number, so that
-// neither the search nor the write fails.)
+// the search finds no row instead, the record fails as its key is written into the row, by
+// name, as it does in the first copy.
 struct FailedSearchCase
 {
     const char *name;
     Kind kind;
-    // What the record's lines say; nullptr where the column takes the number.
-    const char *failure;
-    bool searchFails;
+    // Whether the user's column refuses the number, and the server's reason where the search
+    // fails at it (nullptr where it finds no row).
+    bool refused;
+    const char *searchFailure;
     bool cancelOnError;
 };
 
@@ -420,12 +420,13 @@ void PrintTo(const FailedSearchCase &c, std::ostream *os)
 }
 
 const FailedSearchCase FailedSearchCases[] = {
-    {"Sqlite", Kind::Access, nullptr, false, false},
+    {"Sqlite", Kind::Access, false, nullptr, false},
     // MariaDB's CAST gives the largest number the column holds, which no row holds.
-    {"MariaDbMySqlPage", Kind::MySql, "Out of range value", false, false},
-    {"MariaDbOdbcPage", Kind::MariaDbDsn, "Out of range value", false, false},
-    {"Postgres", Kind::PostgresDsn, "numeric field overflow", true, false},
-    {"PostgresEndingOnError", Kind::PostgresDsn, "numeric field overflow", true, true},
+    {"MariaDbMySqlPage", Kind::MySql, true, nullptr, false},
+    {"MariaDbOdbcPage", Kind::MariaDbDsn, true, nullptr, false},
+    {"Postgres", Kind::PostgresDsn, true, "numeric field overflow", false},
+    {"PostgresEndingOnError", Kind::PostgresDsn, true, "numeric field overflow", true},
+    {"Firebird", Kind::Interbase, true, "numeric value is out of range", false},
 };
 
 class FailedSearchRunTest : public StorePairTest, public ::testing::WithParamInterface<FailedSearchCase>
@@ -450,9 +451,10 @@ TEST_P(FailedSearchRunTest, TheRecordFailsWithTheServersReason)
     makeJobs(Table);
     ASSERT_EQ(m_project.Jobs()->Count(), 1);
     CJob *ours = job();
-    const QList<int> failing = c.failure ? QList<int>{2} : QList<int>{};
+    const QString refusal = QStringLiteral("passt nicht zum Typ des Feldes „nr“");
     RunOutcome r = run();
-    ASSERT_EQ(failedRecords(r.log), failing) << qPrintable(r.log);
+    ASSERT_EQ(r.errorCount, c.refused ? 1 : 0) << qPrintable(r.log);
+    EXPECT_EQ(r.log.contains(refusal), c.refused) << qPrintable(r.log);
 
     execAll(source, {NamesChanged.arg(Table)});
     ours->DestinationUpdate = true;
@@ -460,24 +462,27 @@ TEST_P(FailedSearchRunTest, TheRecordFailsWithTheServersReason)
     ours->JobSource()->KeyField = QStringLiteral("nr");
     ours->JobDest()->KeyField = QStringLiteral("nr");
     r = run();
-    EXPECT_EQ(failedRecords(r.log), failing) << qPrintable(r.log);
-    EXPECT_EQ(r.errorCount, failing.size()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, c.refused ? 1 : 0) << qPrintable(r.log);
+    EXPECT_EQ(failedRecords(r.log), c.searchFailure ? QList<int>{2} : QList<int>{}) << qPrintable(r.log);
     EXPECT_FALSE(r.log.contains(QStringLiteral("konnte in der Zieltabelle nicht gefunden werden"))) << qPrintable(r.log);
-    const bool ended = c.failure && c.cancelOnError;
-    const QStringList names = c.failure ? QStringList{QStringLiteral("a2"), ended ? QStringLiteral("c") : QStringLiteral("c2")}
+    const bool ended = c.refused && c.cancelOnError;
+    const QStringList names = c.refused ? QStringList{QStringLiteral("a2"), ended ? QStringLiteral("c") : QStringLiteral("c2")}
                                         : QStringList{QStringLiteral("a2"), QStringLiteral("b2"), QStringLiteral("c2")};
     EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
                                       .arg(quoted(target, QStringLiteral("name")), quoted(target, Table))),
               names)
         << qPrintable(r.log);
-    if (!c.failure)
+    if (!c.refused)
         return;
-    EXPECT_TRUE(r.log.contains(QLatin1String(c.failure), Qt::CaseInsensitive)) << qPrintable(r.log);
-    EXPECT_EQ(r.log.contains(QStringLiteral("Datensatz 2 wurde nicht gesichert: seine Zeile in der Tabelle „%1“ ließ "
-                                            "sich nicht suchen.")
-                                 .arg(Table)),
-              c.searchFails)
-        << qPrintable(r.log);
+    if (c.searchFailure) {
+        EXPECT_TRUE(r.log.contains(QLatin1String(c.searchFailure), Qt::CaseInsensitive)) << qPrintable(r.log);
+        EXPECT_TRUE(r.log.contains(QStringLiteral("Datensatz 2 wurde nicht gesichert: seine Zeile in der Tabelle „%1“ "
+                                                  "ließ sich nicht suchen.")
+                                       .arg(Table)))
+            << qPrintable(r.log);
+    } else {
+        EXPECT_TRUE(r.log.contains(refusal)) << qPrintable(r.log);
+    }
     EXPECT_EQ(r.log.contains(QStringLiteral("Job.CancelOnError = Wahr; Konvertierung wird abgebrochen.")), ended);
     EXPECT_EQ(r.log.contains(QStringLiteral("Es wurden 3 Datensätze konvertiert.")), !ended) << qPrintable(r.log);
     EXPECT_EQ(r.result.isEmpty(), !ended) << qPrintable(r.result);
