@@ -150,7 +150,7 @@ std::string targetAndLanguage(const ::testing::TestParamInfo<std::tuple<ExactTar
     return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
 }
 
-// §1: a decimal arrives with every digit, as a script computes with it. The table the run
+// A decimal arrives with every digit, as a script computes with it. The table the run
 // makes holds every value of its source column: a DECIMAL(20,0) becomes a text on Firebird,
 // whose numbers stop at 18 digits, and on SQLite, whose numeric columns keep a whole number
 // beyond 64 bits as a Double.
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, DecimalRunTest,
                                     + '_' + std::get<2>(info.param).name;
                          });
 
-// §1: into the user's own columns with fewer places, a decimal is rounded as the store rounds
+// Into the user's own columns with fewer places, a decimal is rounded as the store rounds
 // the exact number (half away from zero): 1.005 is 1.01 on every target but SQLite, which keeps
 // the Double nearest it. A number with every place the column has arrives whole.
 class DecimalIntoUsersTableTest : public TargetAndLanguageTest
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, DecimalIntoUsersTableTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
                          targetAndLanguage);
 
-// §1 and §4: a number that no column of the target holds, or that has more digits than a run
+// A number that no column of the target holds, or that has more digits than a run
 // carries, fails its record with a line that names the column and the value; the others arrive.
 struct RefusedCase
 {
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, RefusedNumberTest,
                              return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name;
                          });
 
-// §2: the job's own script, the generated one and a line of the user's, passes every whole
+// The job's own script, the generated one and a line of the user's, passes every whole
 // number of 64 bits and every Double on unchanged, in either language: only a text column is
 // cut (Left), a number never, where the target table is not there yet.
 class ScriptPassesNumbersTest : public TargetAndLanguageTest
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScriptPassesNumbersTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
                          targetAndLanguage);
 
-// §3: an unsigned whole number arrives as its digits in the text column that a run makes for
+// An unsigned whole number arrives as its digits in the text column that a run makes for
 // it where the target has no unsigned column, and an update run finds its row by it.
 class UnsignedDigitsTest : public ExactNumberTest, public ::testing::WithParamInterface<ExactTarget>
 {
@@ -474,7 +474,7 @@ TEST_P(UnsignedDigitsTest, TheDigitsArriveAndTheRowIsFoundAgain)
 INSTANTIATE_TEST_SUITE_P(Targets, UnsignedDigitsTest, ::testing::ValuesIn(Targets),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// §5: a row whose PostgreSQL numeric column was written from a Double is found again when it
+// A row whose PostgreSQL numeric column was written from a Double is found again when it
 // is written back, in a table without a key, where the source's primary key holds the Double.
 struct DoubleColumnCase
 {
