@@ -473,7 +473,9 @@ class SchemaNamesTest : public ConverterTest, public ::testing::WithParamInterfa
 TEST_P(SchemaNamesTest, OddNamesAreReadWithTheirColumns)
 {
     LIVE_OPEN_OR_SKIP(source(), GetParam());
-    const QStringList tables = {QStringLiteral("Kunden Liste"), QStringLiteral("O'Brien"),
+    // Not the names of the data layer's own test of odd names, which runs at the same time on
+    // the same servers and drops its tables before it makes them.
+    const QStringList tables = {QStringLiteral("Lieferanten Liste"), QStringLiteral("O'Neill"),
                                 QStringLiteral("ab]c"), QStringLiteral("x`y"), QStringLiteral(" vorn")};
     for (const QString &table : tables) {
         dropTable(source(), table);
