@@ -379,10 +379,12 @@ QString OdbcWriteStatement::bindArrays(std::vector<Column> &columns, const QList
 {
     for (size_t c = 0; c < columns.size(); ++c) {
         Column &column = columns[c];
-        column.width = qMax(column.width, qsizetype(sizeof(char16_t)));
+        // A driver steps through the values of a fixed-size kind by the size of their C type,
+        // whatever the buffer's length: such slots are exactly that wide (a yes/no one byte).
+        const bool fixed = fixedSize(column.typeId) > 0;
+        column.width = fixed ? fixedSize(column.typeId) : qMax(column.width, qsizetype(sizeof(char16_t)));
         column.buffer.resize(column.width * count);
         column.indicators.assign(size_t(count), 0);
-        const bool fixed = fixedSize(column.typeId) > 0;
         for (qsizetype i = 0; i < count; ++i) {
             const QVariant &value = rows.at(first + i).at(qsizetype(c));
             char *slot = column.buffer.data() + i * column.width;

@@ -140,6 +140,44 @@ TEST_P(WriteGroups, LongAndShortValuesOfOneRunArriveWhole)
     EXPECT_EQ(count(QStringLiteral("grp_notes"), QStringLiteral("id = 451 AND note = '%1'").arg(note(451))), 1);
 }
 
+// Yes/no values of one run each arrive in their own row, in runs of every length: a store that
+// takes a run's values side by side must find each row's value where it was put.
+TEST_P(WriteGroups, YesNoValuesOfOneRunArriveInTheirOwnRows)
+{
+    createTable(QStringLiteral("grp_flags"),
+                QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, flag %1")
+                    .arg(GetParam() == Kind::MariaDb ? QStringLiteral("BIT(1)") : QStringLiteral("BOOLEAN")));
+    // Each run holds a yes between two no's, so that a value read from a neighbour shows.
+    const auto flag = [](int id) { return id % 3 == 2; };
+    int id = 0;
+    for (int length = 2; length <= 40; ++length) {
+        WriteGroup group(*m_connection);
+        Recordset rows;
+        rows.Open(vb::Variant(QStringLiteral("SELECT * FROM grp_flags")), vb::Variant(m_connection.get()), adOpenKeyset,
+                  adLockBatchOptimistic);
+        for (int i = 0; i < length; ++i) {
+            ++id;
+            rows.AddNew();
+            rows.fields()->Item(vb::Variant("id"))->setValue(vb::Variant(qint32(id)));
+            rows.fields()->Item(vb::Variant("flag"))->setValue(vb::Variant(flag(id)));
+            rows.Update();
+            rows.UpdateBatch();
+        }
+        rows.Close();
+        group.commit();
+        EXPECT_TRUE(group.takeFailures().isEmpty());
+    }
+    QList<int> wrong;
+    std::unique_ptr<Recordset> found(m_connection->Execute(QStringLiteral("SELECT id, flag FROM grp_flags ORDER BY id")));
+    int rowCount = 0;
+    for (; !found->isEof(); found->MoveNext(), ++rowCount) {
+        if (vb::CBool(found->value(1)) != flag(vb::CLng(found->value(0))))
+            wrong.append(vb::CLng(found->value(0)));
+    }
+    EXPECT_EQ(rowCount, id);
+    EXPECT_EQ(wrong, QList<int>());
+}
+
 // A statement that fails between rows (a search of a missing table, a broken statement) takes
 // back only itself, even where a failed statement spoils the whole transaction.
 TEST_P(WriteGroups, AFailedStatementInsideAGroupCostsNoRow)
