@@ -121,20 +121,19 @@ QString FirebirdProvider::exactRead(const QString &statement)
             names.insert(column.name);
         }
         const bool named = names.size() == columns.size() && !names.contains(QString());
-        QStringList selected;
-        for (const ResultColumn &column : std::as_const(columns)) {
-            if (!exactWithPlaces || !named)
-                break;
-            const QString name = quoteIdentifier(column.name);
-            // A sign, 19 digits, the point and a zero before it.
-            selected << (scaled(column) ? QStringLiteral("CAST(%1 AS VARCHAR(32)) AS %1").arg(name) : name);
-        }
-        QSqlQuery wrapped(database());
-        const QString wrappedText =
-            QStringLiteral("SELECT %1 FROM (%2) drc_exact").arg(selected.join(QStringLiteral(", ")), statement);
-        if (exactWithPlaces && named && wrapped.prepare(wrappedText)) {
-            text = wrappedText;
-            m_exactReadFields.insert(text, describe(columns));
+        if (exactWithPlaces && named) {
+            QStringList selected;
+            for (const ResultColumn &column : std::as_const(columns)) {
+                const QString name = quoteIdentifier(column.name);
+                // A sign, 19 digits, the point and a zero before it.
+                selected << (scaled(column) ? QStringLiteral("CAST(%1 AS VARCHAR(32)) AS %1").arg(name) : name);
+            }
+            const QString wrappedText =
+                QStringLiteral("SELECT %1 FROM (%2) drc_exact").arg(selected.join(QStringLiteral(", ")), statement);
+            if (QSqlQuery wrapped(database()); wrapped.prepare(wrappedText)) {
+                text = wrappedText;
+                m_exactReadFields.insert(text, describe(columns));
+            }
         }
     }
     m_exactReads.insert(statement, text);
