@@ -34,18 +34,6 @@ struct DecimalDigits
         return d;
     }
 
-    static DecimalDigits fromCurrency(qint64 scaled)
-    {
-        DecimalDigits d;
-        const quint64 magnitude = scaled < 0 ? 0 - quint64(scaled) : quint64(scaled);
-        if (magnitude == 0)
-            return d;
-        d.digits = QByteArray::number(magnitude);
-        d.integerCount = int(d.digits.size()) - 4;
-        d.trimZeros();
-        return d;
-    }
-
     static DecimalDigits fromDecimal(const vb::Decimal &value)
     {
         DecimalDigits d;
@@ -191,7 +179,7 @@ DecimalDigits digitsArg(Args &args, double factor, bool &negative)
     const Variant &value = plain(args, 0);
     if (value.type() == vb::vbCurrency && factor == 1) {
         negative = value.currencyScaled() < 0;
-        return DecimalDigits::fromCurrency(value.currencyScaled());
+        return DecimalDigits::fromDecimal(vb::Decimal::fromCurrencyScaled(value.currencyScaled()));
     }
     vb::Decimal exact;
     if (value.type() == vb::vbDecimal
