@@ -269,17 +269,6 @@ bool roundedByDouble(const vb::Variant &value)
     return d >= 9223372036854775808.0 || qint64(d) != n;
 }
 
-namespace {
-
-// A number read as a plain text: the digits of a driver (a decimal, a whole number), which
-// carry a "." whatever the regional settings say.
-bool fromDigits(const QString &text, vb::Decimal &result)
-{
-    return vb::Decimal::fromText(text, result) == vb::Decimal::Reading::Exact;
-}
-
-} // namespace
-
 bool exactNumber(const vb::Variant &input, vb::Decimal &result)
 {
     const vb::Variant value = vb::valueOf(input);
@@ -432,11 +421,13 @@ vb::Variant decimalFrom(const QVariant &value)
     default:
         break;
     }
+    // The digits of a driver, which carry a "." whatever the regional settings say.
     const QString text = value.toString().trimmed();
-    if (fromDigits(text, exact))
-        return vb::Variant(exact);
-    if (vb::Decimal::fromText(text, exact) == vb::Decimal::Reading::NotANumber)
-        return vb::Variant::fromQVariant(value);
+    switch (vb::Decimal::fromText(text, exact)) {
+    case vb::Decimal::Reading::Exact: return vb::Variant(exact);
+    case vb::Decimal::Reading::NotANumber: return vb::Variant::fromQVariant(value);
+    default: break;
+    }
     QString digits = text;
     digits.replace(u'.', vb::RegionalSettings::current().decimalSeparator);
     return vb::Variant(digits);
