@@ -277,16 +277,20 @@ INSTANTIATE_TEST_SUITE_P(Targets, DecimalIntoUsersTableTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
                          targetAndLanguage);
 
-// A number that no column of the target holds, or that has more digits than a run
-// carries, fails its record with a line that names the column and the value; the others arrive.
+// A number that no column of the target holds, also once the store rounds it to the column's
+// places, or that has more digits than a run carries, fails its record with a line that names
+// the column and the value; the others arrive. An update run over the unchanged source fails the
+// same record again and adds nothing.
 struct RefusedCase
 {
     const char *name;
     QString sourceColumn;   // on PostgreSQL
     QString targetColumn;   // the user's column, in SQLite's names; "" the run makes it
     const char *refused;    // the value that fails its record
-    const char *taken;      // the value that arrives
+    const char *taken;      // the value that is written
     bool textOfTheRun;      // the column the run makes on SQLite and Firebird is a text, which takes both
+    const char *arrives = nullptr;   // what the column holds of the value taken, where the store rounds it
+    bool beyondARun = false;         // more digits than a Decimal holds
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *os)
@@ -296,11 +300,17 @@ void PrintTo(const RefusedCase &c, std::ostream *os)
 
 const RefusedCase RefusedCases[] = {
     {"MoreDigitsThanARunCarries", QStringLiteral("NUMERIC(40,0)"), QString(),
-     "1234567890123456789012345678901234567", "12345678901234567890123456789", true},
+     "1234567890123456789012345678901234567", "12345678901234567890123456789", true, nullptr, true},
     {"BeyondTheUsersDecimal", QStringLiteral("NUMERIC(20,0)"), QStringLiteral("DECIMAL(18,0)"),
      "99843381316300143376", "999999999999999999", false},
     {"BeyondASignedWholeNumber", QStringLiteral("NUMERIC(20,0)"), QStringLiteral("DECIMAL(18,0)"),
      "9223372036854775808", "-999999999999999999", false},
+    {"RoundedPastTheUsersPlaces", QStringLiteral("NUMERIC(12,3)"), QStringLiteral("NUMERIC(10,2)"),
+     "99999999.995", "99999999.994", false, "99999999.99"},
+    {"RoundedPastTheUsersPlacesBelowZero", QStringLiteral("NUMERIC(12,3)"), QStringLiteral("NUMERIC(10,2)"),
+     "-99999999.995", "-99999999.994", false, "-99999999.99"},
+    {"RoundedPastTheUsersWholeNumber", QStringLiteral("NUMERIC(5,1)"), QStringLiteral("NUMERIC(3,0)"),
+     "-999.5", "999.4", false, "999"},
 };
 
 class RefusedNumberTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, RefusedCase>>
@@ -327,21 +337,30 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
                                   quoted(target, QStringLiteral("zahl")), c.targetColumn)});
     }
     prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
-    const RunOutcome r = run();
+    RunOutcome r = run();
     const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl")};
-    const QString taken = QStringLiteral("2|") + QLatin1String(c.taken);
+    const QString taken = QStringLiteral("2|") + QLatin1String(c.arrives ? c.arrives : c.taken);
     if (c.textOfTheRun && (t.kind == Kind::Access || t.kind == Kind::Interbase)) {
         EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
-        EXPECT_EQ(shownRows(target, m_targetTable, columns),
-                  (QStringList{QStringLiteral("1|") + QLatin1String(c.refused), taken}));
+        const QStringList both{QStringLiteral("1|") + QLatin1String(c.refused), taken};
+        EXPECT_EQ(shownRows(target, m_targetTable, columns), both);
+        expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
         return;
     }
-    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
-    EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 1\r\n"))) << qPrintable(r.log);
-    EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „zahl“.")
-                                   .arg(QLatin1String(c.refused))))
-        << qPrintable(r.log);
-    EXPECT_EQ(shownRows(target, m_targetTable, columns), QStringList{taken}) << qPrintable(r.log);
+    const QString line = c.beyondARun
+                             ? QStringLiteral("Der Wert „%1“ hat mehr Ziffern, als ein Lauf bei einer Zahl übertragen kann "
+                                              "(höchstens 28 bis 29), und kann nicht in das Feld „zahl“ übernommen werden.")
+                             : QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „zahl“.");
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            updateBy(QStringLiteral("nr"));
+            r = run();
+        }
+        EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
+        EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 1\r\n"))) << qPrintable(r.log);
+        EXPECT_TRUE(r.log.contains(line.arg(QLatin1String(c.refused)))) << qPrintable(r.log);
+        EXPECT_EQ(shownRows(target, m_targetTable, columns), QStringList{taken}) << qPrintable(r.log);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RefusedNumberTest,
