@@ -56,7 +56,8 @@ QString shown(const vb::Variant &value)
 }
 
 // What a column of the kind keeps of the exact number: SQLite's numeric columns keep a number
-// with places, and a whole number beyond 64 bits, as the Double nearest it.
+// with places, and a whole number beyond 64 bits, as the Double nearest it (shown as shown()
+// shows a Double beyond a Decimal's range).
 QString keptBy(Kind kind, const QString &exact, bool textColumn = false)
 {
     vb::Decimal number;
@@ -66,7 +67,8 @@ QString keptBy(Kind kind, const QString &exact, bool textColumn = false)
     if (number.toInt64(whole))
         return exact;
     vb::Decimal nearest;
-    EXPECT_TRUE(vb::Decimal::fromDoubleShortest(number.toDouble(), nearest)) << qPrintable(exact);
+    if (!vb::Decimal::fromDoubleShortest(number.toDouble(), nearest))
+        return vb::CStr(vb::Variant(number.toDouble()));
     return nearest.toString(u'.', false);
 }
 
@@ -291,6 +293,7 @@ struct RefusedCase
     bool textOfTheRun;      // the column the run makes on SQLite and Firebird is a text, which takes both
     const char *arrives = nullptr;   // what the column holds of the value taken, where the store rounds it
     bool beyondARun = false;         // more digits than a Decimal holds
+    bool onFirebird = true;          // Firebird has the user's column (its exact numbers stop at 18 digits)
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *os)
@@ -311,6 +314,10 @@ const RefusedCase RefusedCases[] = {
      "-99999999.995", "-99999999.994", false, "-99999999.99"},
     {"RoundedPastTheUsersWholeNumber", QStringLiteral("NUMERIC(5,1)"), QStringLiteral("NUMERIC(3,0)"),
      "-999.5", "999.4", false, "999"},
+    // psqlODBC describes such a column as it does one without declared digits.
+    {"BeyondTheUsersNumeric28Places6", QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC(28,6)"),
+     "12345678901234567890123", "-1234567890123456789012.1234565", false, "-1234567890123456789012.123457", false,
+     false},
 };
 
 class RefusedNumberTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, RefusedCase>>
@@ -323,6 +330,8 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
     // SQLite's numeric columns take any number, as the Double nearest it.
     if (t.kind == Kind::Access && !c.targetColumn.isEmpty())
         GTEST_SKIP() << "SQLite keeps any number";
+    if (t.kind == Kind::Interbase && !c.onFirebird)
+        GTEST_SKIP() << "Firebird has no such column";
     if (const QString reason = useTables(Kind::PostgresDsn, t.kind, QStringLiteral("Genau_Zu_Gross")); !reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
@@ -597,5 +606,70 @@ TEST_F(UndeclaredNumericTest, TakesEveryNumberARunCarries)
     EXPECT_EQ(shownRows(target, m_targetTable, columns), expected);
     expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
 }
+
+// The table that a run makes from such a column takes every such number too, on every target,
+// also where the column is of a domain over a domain over NUMERIC: NUMERIC on PostgreSQL,
+// DECIMAL(65,30) on MySQL and MariaDB, a text of the digits on Firebird; SQLite keeps the Double
+// nearest a number with places, as in any of its numeric columns. A column declared
+// NUMERIC(28,6) keeps its bound.
+class UndeclaredNumericTableTest : public ExactNumberTest, public ::testing::WithParamInterface<ExactTarget>
+{
+};
+
+TEST_P(UndeclaredNumericTableTest, TheTableARunMakesTakesEveryNumber)
+{
+    const ExactTarget &t = GetParam();
+    if (const QString reason = useTables(Kind::PostgresDsn, t.kind, QStringLiteral("Genau_Ohne_Stellen")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QStringList numbers{QStringLiteral("0.2897291032884253"),
+                              QStringLiteral("1.0000005"),
+                              QStringLiteral("123456789.123456789"),
+                              QStringLiteral("-0.000000000000000001"),
+                              QStringLiteral("79228162514264337593543950335"),
+                              QStringLiteral("-0.0000000000000000000000000001"),
+                              QStringLiteral("-7.9228162514264337593543950335"),
+                              QStringLiteral("0")};
+    // The declared column holds the numbers of its 28 digits and 6 places.
+    const QStringList declared{QStringLiteral("-1234567890123456789012.123456"), QStringLiteral("0.000001")};
+    QStringList values;
+    for (int i = 0; i < numbers.size(); ++i)
+        values << QStringLiteral("(%1, %2, %2, %3)").arg(i + 1).arg(numbers.at(i), declared.at(i % declared.size()));
+    const QString sourceTable = quoted(source, m_sourceTable);
+    execAll(source, {QStringLiteral("DROP DOMAIN IF EXISTS genau_betrag CASCADE"),
+                     QStringLiteral("CREATE DOMAIN genau_betrag AS NUMERIC"),
+                     QStringLiteral("CREATE DOMAIN genau_betrag_aussen AS genau_betrag"),
+                     QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zahl NUMERIC, "
+                                    "bereich genau_betrag_aussen, fest NUMERIC(28,6))")
+                         .arg(sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(sourceTable, values.join(u','))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+
+    // Firebird's exact numbers stop at 18 digits: every column is a text of the digits there.
+    const bool text = t.kind == Kind::Interbase;
+    QStringList expected;
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString number = keptBy(t.kind, numbers.at(i), text);
+        expected << QStringLiteral("%1|%2|%2|%3").arg(i + 1).arg(number, keptBy(t.kind, declared.at(i % declared.size()), text));
+    }
+    std::sort(expected.begin(), expected.end());
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl"), QStringLiteral("bereich"), QStringLiteral("fest")};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+    if (t.kind == Kind::PostgresDsn) {
+        const QStringList types = firstValues(
+            target, QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                                   "to_regclass(quote_ident('%1')) AND attname IN ('zahl', 'bereich', 'fest') ORDER BY attnum")
+                        .arg(m_targetTable));
+        EXPECT_EQ(types, (QStringList{QStringLiteral("numeric"), QStringLiteral("numeric"), QStringLiteral("numeric(28,6)")}));
+    }
+
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UndeclaredNumericTableTest, ::testing::ValuesIn(Targets),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
