@@ -169,6 +169,19 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
         // goes by, as a schema keeps only the column's type and sizes.
         if (info.holdsTruth)
             info.precision = 1;
+        // psqlODBC describes a NUMERIC without declared digits, which takes any number, as
+        // NUMERIC(28,6), just as one declared so: the catalogue tells them apart. A computed
+        // column, which the catalogue does not know, is one without, as its 28 and 6 say.
+        if (info.type == adNumeric && dialect().kind() == SqlDialect::PostgreSql) {
+            bool undeclared = column.size == 28 && column.digits == 6;
+            if (!info.baseTable.isEmpty())
+                undeclared = undeclaredNumerics(info.baseTable).value(info.baseColumn, undeclared);
+            if (undeclared) {
+                info.precision = UndeclaredDigits;
+                info.numericScale = UndeclaredDigits;
+                info.declaredDigits = false;
+            }
+        }
         result.append(info);
     }
     return result;
@@ -192,11 +205,10 @@ FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
         info.precision = column.size > 0 ? info.definedSize : 18;
         info.numericScale = column.digits > 0 ? column.digits : 0;
         // The servers refuse (or, without strict mode, change) a number beyond the declared
-        // digits; SQLite and the files behind other drivers keep any. psqlODBC describes a
-        // NUMERIC without declared digits, which takes any number, as NUMERIC(28,6).
+        // digits; SQLite and the files behind other drivers keep any. Whether a PostgreSQL
+        // column declares its digits at all is told by describe().
         const SqlDialect::Kind kind = dialect().kind();
-        const bool undeclaredOnPostgres = kind == SqlDialect::PostgreSql && column.size == 28 && column.digits == 6;
-        info.declaredDigits = column.size > 0 && !undeclaredOnPostgres
+        info.declaredDigits = column.size > 0
                               && (kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql
                                   || kind == SqlDialect::SqlServer || kind == SqlDialect::Oracle);
     }
@@ -228,10 +240,39 @@ const QSet<QString> &OdbcProvider::declaredBooleans(const QString &table)
     return *m_declaredBooleans.insert(table, columns);
 }
 
+const QHash<QString, bool> &OdbcProvider::undeclaredNumerics(const QString &table)
+{
+    auto it = m_undeclaredNumerics.constFind(table);
+    if (it != m_undeclaredNumerics.constEnd())
+        return *it;
+    QHash<QString, bool> columns;
+    QSqlQuery query = newQuery();
+    // A column's declared digits are its type modifier; a domain's are those of the domain.
+    if (prepare(query, QStringLiteral(
+                           "WITH RECURSIVE held(attname, typid, typmod) AS ("
+                           "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a "
+                           "WHERE a.attrelid = to_regclass(quote_ident(?)) AND a.attnum > 0 AND NOT a.attisdropped "
+                           "UNION ALL "
+                           "SELECT h.attname, t.typbasetype, CASE WHEN h.typmod >= 0 THEN h.typmod ELSE t.typtypmod END "
+                           "FROM held h JOIN pg_type t ON t.oid = h.typid WHERE t.typtype = 'd') "
+                           "SELECT attname, CASE WHEN typmod < 0 THEN 1 ELSE 0 END FROM held WHERE typid = 'numeric'::regtype"))) {
+        query.addBindValue(bindable(table));
+        if (run(query)) {
+            while (query.next())
+                columns.insert(query.value(0).toString(), query.value(1).toInt() != 0);
+            return *m_undeclaredNumerics.insert(table, columns);
+        }
+    }
+    // Asked again next time: the catalogue may answer once the connection can.
+    static const QHash<QString, bool> unknown;
+    return unknown;
+}
+
 void OdbcProvider::schemaChanged()
 {
     Provider::schemaChanged();
     m_declaredBooleans.clear();
+    m_undeclaredNumerics.clear();
 }
 
 QList<SchemaTable> OdbcProvider::tables()

@@ -95,6 +95,11 @@ private:
     // The columns of a MariaDB table declared TINYINT(1), its Boolean, by their names in lower
     // case: the driver reports them as any TINYINT. Remembered per table until the schema changes.
     const QSet<QString> &declaredBooleans(const QString &table);
+    // The NUMERIC columns of a PostgreSQL table or view, by name, each with whether it
+    // declares no digits (a domain, or a domain over domains, as the base type at the end,
+    // with the digits the first domain on the way states). Empty for a table the catalogue
+    // does not find by that name. Remembered per table until the schema changes.
+    const QHash<QString, bool> &undeclaredNumerics(const QString &table);
 
     // What the code of the failure looked at last tells of the connection; unknown where none
     // was looked at since isUnusable last asked.
@@ -108,6 +113,7 @@ private:
     bool m_strict = true;
     FailureClass m_failureClass = FailureClass::Unknown;
     QHash<QString, QSet<QString>> m_declaredBooleans;
+    QHash<QString, QHash<QString, bool>> m_undeclaredNumerics;
 };
 
 } // namespace ado

@@ -183,6 +183,10 @@ namespace {
 // utf8mb4_0900_bin are the only binary collations of utf8mb4 that do not pad.
 constexpr const char *NoPadCollations[] = {"utf8mb4_nopad_bin", "utf8mb4_0900_bin"};
 
+// The longest text of a number that a run carries: a sign, 29 digits and the decimal sign,
+// or "-0" and the decimal sign before 28 places.
+constexpr int LongestNumberText = 31;
+
 } // namespace
 
 QString SqlDialect::collationsQuery()
@@ -263,6 +267,19 @@ QString SqlDialect::columnType(const ColumnDefinition &c) const
         return lite ? QStringLiteral("CURRENCY") : ms ? QStringLiteral("MONEY")
              : fb ? QStringLiteral("DECIMAL(18,4)") : QStringLiteral("DECIMAL(19,4)");
     case adNumeric: case adDecimal: case adVarNumeric: {
+        // A source column without declared digits takes any number, so the new one takes
+        // every number a run carries (29 digits, up to 28 of them places): PostgreSQL's and
+        // SQLite's NUMERIC and Oracle's NUMBER take any, MySQL's widest DECIMAL holds 35 whole
+        // digits and 30 places; elsewhere the number travels as the text of its digits.
+        if (c.precision >= UndeclaredDigits) {
+            if (pg || lite)
+                return QStringLiteral("NUMERIC");
+            if (my)
+                return QStringLiteral("DECIMAL(65,30)");
+            if (ora)
+                return QStringLiteral("NUMBER");
+            return columnType(ColumnDefinition{c.name, adVarWChar, LongestNumberText});
+        }
         // Where the store's exact numbers hold fewer digits than the source's (Firebird's 18),
         // or its numeric columns keep a whole number beyond 64 bits as a Double (SQLite), the
         // number travels as the text of its digits, sign and point, which a text column keeps.

@@ -490,7 +490,8 @@ std::optional<qint16> truthAsNumber(const vb::Variant &value)
     return std::nullopt;
 }
 
-[[noreturn]] void raiseDoesNotFit(const vb::Variant &value, const FieldInfo &field)
+// The value as a line of the run log names it.
+QString shownValue(const vb::Variant &value)
 {
     QString shown;
     try {
@@ -500,9 +501,57 @@ std::optional<qint16> truthAsNumber(const vb::Variant &value)
     }
     if (shown.size() > 60)
         shown = shown.left(57) + QStringLiteral("...");
+    return shown;
+}
+
+[[noreturn]] void raiseDoesNotFit(const vb::Variant &value, const FieldInfo &field)
+{
     errors::raise(errors::MultipleStepFailed,
-                  QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „%2“.").arg(shown, field.name),
+                  QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „%2“.").arg(shownValue(value), field.name),
                   QStringLiteral("ADODB.Field"));
+}
+
+// A number with more digits than a Decimal holds, which a record carries as the text of its
+// digits: no exact-number column gets it from a run, whatever the column holds.
+[[noreturn]] void raiseTooManyDigits(const vb::Variant &value, const FieldInfo &field)
+{
+    errors::raise(errors::MultipleStepFailed,
+                  QStringLiteral("Der Wert „%1“ hat mehr Ziffern, als ein Lauf bei einer Zahl übertragen kann "
+                                 "(höchstens 28 bis 29), und kann nicht in das Feld „%2“ übernommen werden.")
+                      .arg(shownValue(value), field.name),
+                  QStringLiteral("ADODB.Field"));
+}
+
+bool hasTooManyDigits(const vb::Variant &value)
+{
+    if (!value.isString())
+        return false;
+    vb::Decimal ignored;
+    const vb::Decimal::Reading reading = vb::parseDecimal(value.stringValue(), ignored);
+    return reading == vb::Decimal::Reading::Rounded || reading == vb::Decimal::Reading::TooLarge;
+}
+
+// What an exact-number column (DECIMAL, NUMERIC) gets of a value; raises the error that
+// names the value where the column does not get it.
+vb::Variant exactColumnValue(const vb::Variant &value, const FieldInfo &field)
+{
+    const bool declared = field.declaredDigits && field.precision > 0 && field.precision >= field.numericScale;
+    vb::Decimal exact;
+    if (!exactNumber(value, exact)) {
+        // Beyond a Decimal's range a Double still goes as it is, to a column that holds it.
+        if (value.type() == vb::vbDouble && std::isfinite(value.doubleValue()) && !declared)
+            return value;
+        if (hasTooManyDigits(value))
+            raiseTooManyDigits(value, field);
+        raiseDoesNotFit(value, field);
+    }
+    // The store rounds the number to the column's places, half away from zero, which may give
+    // it a whole digit more than before: 99999999.995 is 100000000.00 there.
+    if (declared
+        && exact.rounded(field.numericScale, vb::Decimal::Rounding::HalfAwayFromZero).wholeDigits()
+               > field.precision - field.numericScale)
+        raiseDoesNotFit(value, field);
+    return vb::Variant(exact);
 }
 
 } // namespace
@@ -563,6 +612,10 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
     const vb::Variant value = vb::valueOf(input);
     if (value.isEmpty() || value.isNull())
         return vb::Variant::null();
+    // Outside the catch below, which would make a number of more digits than a run carries
+    // one that does not fit.
+    if (field.type == adNumeric || field.type == adDecimal || field.type == adVarNumeric)
+        return exactColumnValue(value, field);
     try {
         if (field.holdsTruth) {
             if (const std::optional<qint16> truth = truthAsNumber(value))
@@ -616,20 +669,6 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
             return vb::Variant(vb::CDbl(value));
         case adCurrency:
             return vb::Variant(vb::CCur(value));
-        case adNumeric: case adDecimal: case adVarNumeric: {
-            const bool declared =
-                field.declaredDigits && field.precision > 0 && field.precision >= field.numericScale;
-            vb::Decimal exact;
-            if (!exactNumber(value, exact)) {
-                // Beyond a Decimal's range a Double still goes as it is, to a column that holds it.
-                if (value.type() == vb::vbDouble && std::isfinite(value.doubleValue()) && !declared)
-                    return value;
-                raiseDoesNotFit(value, field);
-            }
-            if (declared && exact.wholeDigits() > field.precision - field.numericScale)
-                raiseDoesNotFit(value, field);
-            return vb::Variant(exact);
-        }
         case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: case adFileTime:
             return vb::Variant(vb::CDate(value));
         case adBinary: case adVarBinary: case adLongVarBinary:

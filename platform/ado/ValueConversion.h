@@ -43,7 +43,8 @@ DRC_ADO_EXPORT bool lostBySingle(const vb::Variant &value);
 // A value assigned to a field, converted to the field's type as ADO converts it
 // (regional settings apply to texts). Empty becomes Null. An exact-number field holds a
 // Decimal (exactNumber); where the field tells its declared digits, a number with more whole
-// digits does not fit. A truth value for a column that
+// digits, once rounded to its places as the store rounds it, does not fit; a number with more
+// digits than a Decimal holds is refused as one no run carries. A truth value for a column that
 // holds truth values as numbers (FieldInfo::holdsTruth) becomes 1 or 0. A value that does not
 // fit raises error -2147217887 naming the field.
 DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);

@@ -56,7 +56,8 @@ QString shown(const vb::Variant &value)
 }
 
 // What a column of the kind keeps of the exact number: SQLite's numeric columns keep a number
-// with places, and a whole number beyond 64 bits, as the Double nearest it.
+// with places, and a whole number beyond 64 bits, as the Double nearest it (shown as shown()
+// shows a Double beyond a Decimal's range).
 QString keptBy(Kind kind, const QString &exact, bool textColumn = false)
 {
     vb::Decimal number;
@@ -66,7 +67,8 @@ QString keptBy(Kind kind, const QString &exact, bool textColumn = false)
     if (number.toInt64(whole))
         return exact;
     vb::Decimal nearest;
-    EXPECT_TRUE(vb::Decimal::fromDoubleShortest(number.toDouble(), nearest)) << qPrintable(exact);
+    if (!vb::Decimal::fromDoubleShortest(number.toDouble(), nearest))
+        return vb::CStr(vb::Variant(number.toDouble()));
     return nearest.toString(u'.', false);
 }
 
@@ -277,16 +279,21 @@ INSTANTIATE_TEST_SUITE_P(Targets, DecimalIntoUsersTableTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
                          targetAndLanguage);
 
-// A number that no column of the target holds, or that has more digits than a run
-// carries, fails its record with a line that names the column and the value; the others arrive.
+// A number that no column of the target holds, also once the store rounds it to the column's
+// places, or that has more digits than a run carries, fails its record with a line that names
+// the column and the value; the others arrive. An update run over the unchanged source fails the
+// same record again and adds nothing.
 struct RefusedCase
 {
     const char *name;
     QString sourceColumn;   // on PostgreSQL
     QString targetColumn;   // the user's column, in SQLite's names; "" the run makes it
     const char *refused;    // the value that fails its record
-    const char *taken;      // the value that arrives
+    const char *taken;      // the value that is written
     bool textOfTheRun;      // the column the run makes on SQLite and Firebird is a text, which takes both
+    const char *arrives = nullptr;   // what the column holds of the value taken, where the store rounds it
+    bool beyondARun = false;         // more digits than a Decimal holds
+    bool onFirebird = true;          // Firebird has the user's column (its exact numbers stop at 18 digits)
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *os)
@@ -296,11 +303,21 @@ void PrintTo(const RefusedCase &c, std::ostream *os)
 
 const RefusedCase RefusedCases[] = {
     {"MoreDigitsThanARunCarries", QStringLiteral("NUMERIC(40,0)"), QString(),
-     "1234567890123456789012345678901234567", "12345678901234567890123456789", true},
+     "1234567890123456789012345678901234567", "12345678901234567890123456789", true, nullptr, true},
     {"BeyondTheUsersDecimal", QStringLiteral("NUMERIC(20,0)"), QStringLiteral("DECIMAL(18,0)"),
      "99843381316300143376", "999999999999999999", false},
     {"BeyondASignedWholeNumber", QStringLiteral("NUMERIC(20,0)"), QStringLiteral("DECIMAL(18,0)"),
      "9223372036854775808", "-999999999999999999", false},
+    {"RoundedPastTheUsersPlaces", QStringLiteral("NUMERIC(12,3)"), QStringLiteral("NUMERIC(10,2)"),
+     "99999999.995", "99999999.994", false, "99999999.99"},
+    {"RoundedPastTheUsersPlacesBelowZero", QStringLiteral("NUMERIC(12,3)"), QStringLiteral("NUMERIC(10,2)"),
+     "-99999999.995", "-99999999.994", false, "-99999999.99"},
+    {"RoundedPastTheUsersWholeNumber", QStringLiteral("NUMERIC(5,1)"), QStringLiteral("NUMERIC(3,0)"),
+     "-999.5", "999.4", false, "999"},
+    // psqlODBC describes such a column as it does one without declared digits.
+    {"BeyondTheUsersNumeric28Places6", QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC(28,6)"),
+     "12345678901234567890123", "-1234567890123456789012.1234565", false, "-1234567890123456789012.123457", false,
+     false},
 };
 
 class RefusedNumberTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, RefusedCase>>
@@ -313,6 +330,8 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
     // SQLite's numeric columns take any number, as the Double nearest it.
     if (t.kind == Kind::Access && !c.targetColumn.isEmpty())
         GTEST_SKIP() << "SQLite keeps any number";
+    if (t.kind == Kind::Interbase && !c.onFirebird)
+        GTEST_SKIP() << "Firebird has no such column";
     if (const QString reason = useTables(Kind::PostgresDsn, t.kind, QStringLiteral("Genau_Zu_Gross")); !reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
@@ -327,21 +346,30 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
                                   quoted(target, QStringLiteral("zahl")), c.targetColumn)});
     }
     prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
-    const RunOutcome r = run();
+    RunOutcome r = run();
     const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl")};
-    const QString taken = QStringLiteral("2|") + QLatin1String(c.taken);
+    const QString taken = QStringLiteral("2|") + QLatin1String(c.arrives ? c.arrives : c.taken);
     if (c.textOfTheRun && (t.kind == Kind::Access || t.kind == Kind::Interbase)) {
         EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
-        EXPECT_EQ(shownRows(target, m_targetTable, columns),
-                  (QStringList{QStringLiteral("1|") + QLatin1String(c.refused), taken}));
+        const QStringList both{QStringLiteral("1|") + QLatin1String(c.refused), taken};
+        EXPECT_EQ(shownRows(target, m_targetTable, columns), both);
+        expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
         return;
     }
-    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
-    EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 1\r\n"))) << qPrintable(r.log);
-    EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „zahl“.")
-                                   .arg(QLatin1String(c.refused))))
-        << qPrintable(r.log);
-    EXPECT_EQ(shownRows(target, m_targetTable, columns), QStringList{taken}) << qPrintable(r.log);
+    const QString line = c.beyondARun
+                             ? QStringLiteral("Der Wert „%1“ hat mehr Ziffern, als ein Lauf bei einer Zahl übertragen kann "
+                                              "(höchstens 28 bis 29), und kann nicht in das Feld „zahl“ übernommen werden.")
+                             : QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „zahl“.");
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            updateBy(QStringLiteral("nr"));
+            r = run();
+        }
+        EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
+        EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 1\r\n"))) << qPrintable(r.log);
+        EXPECT_TRUE(r.log.contains(line.arg(QLatin1String(c.refused)))) << qPrintable(r.log);
+        EXPECT_EQ(shownRows(target, m_targetTable, columns), QStringList{taken}) << qPrintable(r.log);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RefusedNumberTest,
@@ -578,5 +606,70 @@ TEST_F(UndeclaredNumericTest, TakesEveryNumberARunCarries)
     EXPECT_EQ(shownRows(target, m_targetTable, columns), expected);
     expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
 }
+
+// The table that a run makes from such a column takes every such number too, on every target,
+// also where the column is of a domain over a domain over NUMERIC: NUMERIC on PostgreSQL,
+// DECIMAL(65,30) on MySQL and MariaDB, a text of the digits on Firebird; SQLite keeps the Double
+// nearest a number with places, as in any of its numeric columns. A column declared
+// NUMERIC(28,6) keeps its bound.
+class UndeclaredNumericTableTest : public ExactNumberTest, public ::testing::WithParamInterface<ExactTarget>
+{
+};
+
+TEST_P(UndeclaredNumericTableTest, TheTableARunMakesTakesEveryNumber)
+{
+    const ExactTarget &t = GetParam();
+    if (const QString reason = useTables(Kind::PostgresDsn, t.kind, QStringLiteral("Genau_Ohne_Stellen")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QStringList numbers{QStringLiteral("0.2897291032884253"),
+                              QStringLiteral("1.0000005"),
+                              QStringLiteral("123456789.123456789"),
+                              QStringLiteral("-0.000000000000000001"),
+                              QStringLiteral("79228162514264337593543950335"),
+                              QStringLiteral("-0.0000000000000000000000000001"),
+                              QStringLiteral("-7.9228162514264337593543950335"),
+                              QStringLiteral("0")};
+    // The declared column holds the numbers of its 28 digits and 6 places.
+    const QStringList declared{QStringLiteral("-1234567890123456789012.123456"), QStringLiteral("0.000001")};
+    QStringList values;
+    for (int i = 0; i < numbers.size(); ++i)
+        values << QStringLiteral("(%1, %2, %2, %3)").arg(i + 1).arg(numbers.at(i), declared.at(i % declared.size()));
+    const QString sourceTable = quoted(source, m_sourceTable);
+    execAll(source, {QStringLiteral("DROP DOMAIN IF EXISTS genau_betrag CASCADE"),
+                     QStringLiteral("CREATE DOMAIN genau_betrag AS NUMERIC"),
+                     QStringLiteral("CREATE DOMAIN genau_betrag_aussen AS genau_betrag"),
+                     QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zahl NUMERIC, "
+                                    "bereich genau_betrag_aussen, fest NUMERIC(28,6))")
+                         .arg(sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(sourceTable, values.join(u','))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+
+    // Firebird's exact numbers stop at 18 digits: every column is a text of the digits there.
+    const bool text = t.kind == Kind::Interbase;
+    QStringList expected;
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString number = keptBy(t.kind, numbers.at(i), text);
+        expected << QStringLiteral("%1|%2|%2|%3").arg(i + 1).arg(number, keptBy(t.kind, declared.at(i % declared.size()), text));
+    }
+    std::sort(expected.begin(), expected.end());
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl"), QStringLiteral("bereich"), QStringLiteral("fest")};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+    if (t.kind == Kind::PostgresDsn) {
+        const QStringList types = firstValues(
+            target, QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                                   "to_regclass(quote_ident('%1')) AND attname IN ('zahl', 'bereich', 'fest') ORDER BY attnum")
+                        .arg(m_targetTable));
+        EXPECT_EQ(types, (QStringList{QStringLiteral("numeric"), QStringLiteral("numeric"), QStringLiteral("numeric(28,6)")}));
+    }
+
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UndeclaredNumericTableTest, ::testing::ValuesIn(Targets),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -223,8 +223,9 @@ TEST(ValueConversion, DecimalsArriveDigitForDigit)
 
 // What an exact-number column takes: the number, never a Double's neighbour of it, a Double as
 // the number it shows, a text as VB reads it; where the column keeps to its declared digits, a
-// number with more whole digits than it holds is refused and named, as is one with more digits
-// than a Decimal holds. The number is bound as its digits.
+// number with more whole digits than it holds, once the store rounds it to the column's places,
+// is refused and named, as is one with more digits than a Decimal holds. The number is bound as
+// its digits, for the store to round.
 TEST(ValueConversion, ExactColumnsTakeTheNumberOrRefuseIt)
 {
     struct Case
@@ -234,10 +235,32 @@ TEST(ValueConversion, ExactColumnsTakeTheNumberOrRefuseIt)
         int scale;
         bool declared;
         const char *bound;   // nullptr: refused
+        const char *refusal = "passt nicht zum Typ des Feldes „betrag“.";
     };
     vb::Decimal wide;
     vb::Decimal::fromText(u"-99843381316300143376", wide);
+    const auto decimal = [](const char *digits) {
+        vb::Decimal d;
+        EXPECT_EQ(vb::Decimal::fromText(QString::fromLatin1(digits), d), vb::Decimal::Reading::Exact) << digits;
+        return vb::Variant(d);
+    };
+    const char *tooManyDigits = "hat mehr Ziffern, als ein Lauf bei einer Zahl übertragen kann (höchstens 28 bis 29), "
+                                "und kann nicht in das Feld „betrag“ übernommen werden.";
     const Case cases[] = {
+        // Rounded to the places, half away from zero, as the store rounds it.
+        {decimal("99999999.995"), 10, 2, true, nullptr},
+        {decimal("-99999999.995"), 10, 2, true, nullptr},
+        {vb::Variant(QStringLiteral("99999999,995")), 10, 2, true, nullptr},
+        {decimal("99999999.994"), 10, 2, true, "99999999.994"},
+        {decimal("-99999999.9949999999"), 10, 2, true, "-99999999.9949999999"},
+        {decimal("9999999.995"), 10, 2, true, "9999999.995"},
+        {decimal("999.5"), 3, 0, true, nullptr},
+        {decimal("-999.49"), 3, 0, true, "-999.49"},
+        {decimal("0.995"), 2, 2, true, nullptr},
+        {decimal("0.994"), 2, 2, true, "0.994"},
+        {decimal("99999999.995"), 10, 2, false, "99999999.995"},
+        {decimal("79228162514264337593543950335"), 29, 0, true, "79228162514264337593543950335"},
+        {decimal("7.9228162514264337593543950335"), 65, 30, true, "7.9228162514264337593543950335"},
         {vb::Variant(wide), 20, 0, true, "-99843381316300143376"},
         {vb::Variant(wide), 18, 0, true, nullptr},
         {vb::Variant(wide), 18, 0, false, "-99843381316300143376"},
@@ -247,7 +270,8 @@ TEST(ValueConversion, ExactColumnsTakeTheNumberOrRefuseIt)
         {vb::Variant(vb::Currency{-15000}), 10, 2, true, "-1.5000"},
         {vb::Variant(qint32(7)), 10, 2, true, "7"},
         {vb::Variant(QStringLiteral("1,5")), 10, 2, true, "1.5"},
-        {vb::Variant(QStringLiteral("0,1234567890123456789012345678901")), 40, 31, false, nullptr},
+        {vb::Variant(QStringLiteral("0,1234567890123456789012345678901")), 40, 31, false, nullptr, tooManyDigits},
+        {vb::Variant(QStringLiteral("1234567890123456789012345678901234567")), 40, 0, true, nullptr, tooManyDigits},
         {vb::Variant(QStringLiteral("abc")), 10, 2, true, nullptr},
         {vb::Variant(1e300), 10, 2, true, nullptr},
     };
@@ -265,7 +289,10 @@ TEST(ValueConversion, ExactColumnsTakeTheNumberOrRefuseIt)
                 values::coerce(c.value, field);
                 ADD_FAILURE() << "taken: " << qPrintable(shown);
             } catch (const vb::Error &e) {
-                EXPECT_TRUE(e.description().contains(QStringLiteral("„betrag“"))) << qPrintable(e.description());
+                // A long value is named by its beginning.
+                const QString line = e.description();
+                EXPECT_TRUE(line.startsWith(QStringLiteral("Der Wert „") + shown.left(20))) << qPrintable(line);
+                EXPECT_TRUE(line.endsWith(QStringLiteral("“ ") + QString::fromUtf8(c.refusal))) << qPrintable(line);
             }
             continue;
         }
