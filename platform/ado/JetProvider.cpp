@@ -10,6 +10,7 @@
 #include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcReadStatement.h"
 #include "platform/ado/SqlDialect.h"
+#include "platform/ado/files/TableFormat.h"
 
 namespace ado {
 
@@ -118,6 +119,12 @@ JetProvider::~JetProvider() = default;
 
 void JetProvider::open()
 {
+    // A file that cannot be read would be refused as damaged.
+    if (const QString why = m_file.isEmpty() ? QString() : files::unreadableReason(m_file); !why.isEmpty()) {
+        errors::raise(errors::ProviderFailure,
+                      files::fileFaultText(QStringLiteral("Access-Datei"), m_file, QStringLiteral("gelesen"), why),
+                      QStringLiteral("ADODB.Connection"));
+    }
     // A file that is not there is the driver's to refuse, in its own words.
     if (QFileInfo::exists(m_file))
         m_catalogue = std::make_unique<JetFileCatalogue>(m_file, displayName());

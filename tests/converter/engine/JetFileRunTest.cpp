@@ -725,8 +725,9 @@ TEST_P(JetFilterRunTest, ColumnsTheDriverTellsOtherwiseArriveAsTheFileHoldsThemO
         });
         std::sort(values.begin(), values.end());
         EXPECT_EQ(values, c.arrived);
-        if (!c.arrived.isEmpty())
+        if (!c.arrived.isEmpty()) {
             EXPECT_TRUE(ado::isBinaryType(type)) << type;
+        }
     }
 }
 
