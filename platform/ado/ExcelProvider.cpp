@@ -52,6 +52,11 @@ ExcelProvider::Format ExcelProvider::formatOf(const QString &fileName)
 
 void ExcelProvider::open()
 {
+    // A workbook that cannot be read would be taken for no workbook, or for a missing one.
+    if (const QString why = files::unreadableReason(m_fileName); !why.isEmpty()) {
+        files::raiseFileError(
+            files::fileFaultText(QStringLiteral("Excel-Arbeitsmappe"), m_fileName, QStringLiteral("gelesen"), why));
+    }
     m_format = formatOf(m_fileName);
     m_books = std::make_unique<Books>();
     switch (m_format) {

@@ -47,7 +47,7 @@ QFileInfoList tableFiles(const QString &folder)
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     QFileInfoList result;
     const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Readable, QDir::Name);
+        QDir(folder).entryInfoList(QDir::Files | QDir::System, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (isTableFile(canonical, entry.filePath()))
             result.append(entry);

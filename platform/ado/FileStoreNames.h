@@ -14,7 +14,8 @@ QString fileInFolder(const QString &folder, const QString &fileName);
 // The files of a folder that may be tables, in name order: regular files, and symbolic
 // links that resolve to a regular file inside the folder. A link that leads out of the
 // folder, or to a device, a pipe or a folder, is no table: reading it would read another
-// folder's file or never end, and writing it would change a file outside the store.
+// folder's file or never end, and writing it would change a file outside the store. A file
+// that cannot be read is one, and says why when it is read.
 QFileInfoList tableFiles(const QString &folder);
 
 // Throws a German error when the file of a table exists (or is a link) but is no regular

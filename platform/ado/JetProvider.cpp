@@ -10,6 +10,7 @@
 #include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcReadStatement.h"
 #include "platform/ado/SqlDialect.h"
+#include "platform/ado/files/TableFormat.h"
 
 namespace ado {
 
@@ -69,23 +70,39 @@ QString countedStatement(const QString &statement)
     return m.hasMatch() ? QStringLiteral("SELECT * FROM ") + m.captured(1) : QString();
 }
 
-// The columns of the statement's table that the driver cannot read, which arrive as Null.
-QList<OdbcReadStatement::Unread> unreadColumns(const JetFileCatalogue *file, JetProvider::TextSizes textSizes,
-                                               const QString &statement)
+// The columns of the statement's table as the file declares them, where the driver tells
+// otherwise: those that it cannot read, which arrive as Null, and Binary columns, which
+// arrive as their bytes where the driver gives them whole.
+QList<OdbcReadStatement::DeclaredColumn> declaredColumns(JetFileCatalogue *file, JetProvider::TextSizes textSizes,
+                                                         const QString &statement)
 {
-    QList<OdbcReadStatement::Unread> result;
+    using Loss = OdbcReadStatement::Loss;
+    QList<OdbcReadStatement::DeclaredColumn> result;
     const QString table = file ? SqlDialect::tableOfSelect(statement) : QString();
     if (table.isEmpty())
         return result;
-    for (const JetFileCatalogue::Column &column : file->unreadable(table)) {
-        OdbcReadStatement::Unread unread{column.name, 0,
-                                         column.calculated ? OdbcReadStatement::Loss::Calculated
-                                                           : OdbcReadStatement::Loss::UnknownType};
-        // A calculated text may declare no size: it is then a text of the largest size, as
-        // the file's schema shows it (Text (255)), not the long text that the driver makes of it.
-        if (column.calculated && column.text)
-            unread.size = column.size > 0 ? column.size : 255 * (textSizes == JetProvider::TextInUcs2 ? 2 : 1);
-        result.append(unread);
+    const QStringList cutShort = file->binaryCutShort(table);
+    for (const JetFileCatalogue::Column &column : file->columns(table)) {
+        OdbcReadStatement::DeclaredColumn declared{column.name};
+        switch (column.kind) {
+        case JetFileCatalogue::Kind::Calculated:
+            declared.why = Loss::Calculated;
+            // A calculated text may declare no size: it is then a text of the largest size, as
+            // the file's schema shows it (Text (255)), not the long text that the driver makes of it.
+            if (column.text)
+                declared.size = column.size > 0 ? column.size : 255 * (textSizes == JetProvider::TextInUcs2 ? 2 : 1);
+            break;
+        case JetFileCatalogue::Kind::UnknownType:
+            declared.why = Loss::UnknownType;
+            break;
+        case JetFileCatalogue::Kind::Binary:
+            declared.bytes = true;
+            declared.size = column.size;
+            if (cutShort.contains(column.name))
+                declared.why = Loss::CutShort;
+            break;
+        }
+        result.append(declared);
     }
     return result;
 }
@@ -102,6 +119,12 @@ JetProvider::~JetProvider() = default;
 
 void JetProvider::open()
 {
+    // A file that cannot be read would be refused as damaged.
+    if (const QString why = m_file.isEmpty() ? QString() : files::unreadableReason(m_file); !why.isEmpty()) {
+        errors::raise(errors::ProviderFailure,
+                      files::fileFaultText(QStringLiteral("Access-Datei"), m_file, QStringLiteral("gelesen"), why),
+                      QStringLiteral("ADODB.Connection"));
+    }
     // A file that is not there is the driver's to refuse, in its own words.
     if (QFileInfo::exists(m_file))
         m_catalogue = std::make_unique<JetFileCatalogue>(m_file, displayName());
@@ -143,13 +166,21 @@ std::unique_ptr<OdbcReadStatement> JetProvider::rowReader(const QString &stateme
                            .arg(displayName()));
                 return;
             }
+            if (why == OdbcReadStatement::Loss::CutShort) {
+                hint(where
+                     + QStringLiteral("die Werte dieser Spalte kann der MDBTools-Treiber aus %1 nicht lesen (Binärwerte, "
+                                      "die er nur bis zu einem Nullbyte gibt, und die Spalte enthält solche); sie kommen "
+                                      "leer (als Null) an.")
+                           .arg(displayName()));
+                return;
+            }
             hint(where
                  + QStringLiteral("den Wert kann der MDBTools-Treiber aus %1 nicht lesen (etwa ein Datum vor dem Jahr "
                                   "1900 oder im Jahr 9999); er kommt als Null an, wie jeder weitere solche Wert dieser "
                                   "Spalte.")
                        .arg(displayName()));
         },
-        unreadColumns(m_catalogue.get(), m_textSizes, statement));
+        declaredColumns(m_catalogue.get(), m_textSizes, statement));
 }
 
 std::unique_ptr<ReadStatement> JetProvider::prepareRead(const QString &statement)

@@ -41,7 +41,8 @@ public:
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
     std::unique_ptr<ReadStatement> readOnce(const QString &statement) override;
     // A text column has the size declared in the file, in characters; a calculated column
-    // the type and size that the file declares.
+    // the type and size that the file declares, and a Binary column, which the driver calls
+    // a long text, is one of bytes of its declared size.
     FieldInfo fieldInfo(const odbc::ColumnDescription &column) const override;
     // The tables: the driver opens no saved query, which it lists as a view; those are named
     // once, for the event log, and left out.

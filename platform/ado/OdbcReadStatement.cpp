@@ -46,20 +46,20 @@ QVariant nullOf(int sqlType)
 
 std::unique_ptr<OdbcReadStatement> OdbcReadStatement::create(OdbcProvider &provider, odbc::Handle dbc,
                                                              const QString &statement, Unreadable unreadable,
-                                                             QList<Unread> unread)
+                                                             QList<DeclaredColumn> declared)
 {
     SQLHANDLE handle = nullptr;
     if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle)))
         return nullptr;
     return std::unique_ptr<OdbcReadStatement>(
-        new OdbcReadStatement(provider, handle, statement, std::move(unreadable), std::move(unread)));
+        new OdbcReadStatement(provider, handle, statement, std::move(unreadable), std::move(declared)));
 }
 
 OdbcReadStatement::OdbcReadStatement(OdbcProvider &provider, odbc::Handle statementHandle, const QString &statement,
-                                     Unreadable unreadable, QList<Unread> unread)
+                                     Unreadable unreadable, QList<DeclaredColumn> declared)
     : m_provider(provider), m_handle(statementHandle), m_statement(statement), m_text(statement.toUtf8()),
       m_table(SqlDialect::tableOfSelect(statement)), m_unreadable(std::move(unreadable)),
-      m_unread(std::move(unread))
+      m_declared(std::move(declared))
 {
 }
 
@@ -87,7 +87,7 @@ bool OdbcReadStatement::run(const QVariantList &values)
         if (ok) {
             m_open = true;
             m_columns = odbc::describeColumns(m_handle, odbc::Calls::Narrow);
-            markUnread();
+            markDeclared();
         } else {
             m_error = driverError(false);
         }
@@ -96,16 +96,19 @@ bool OdbcReadStatement::run(const QVariantList &values)
     return ok;
 }
 
-void OdbcReadStatement::markUnread()
+void OdbcReadStatement::markDeclared()
 {
     for (int column = 0; column < m_columns.size(); ++column) {
         odbc::ColumnDescription &description = m_columns[column];
-        for (const Unread &unread : std::as_const(m_unread)) {
-            if (unread.name.compare(description.name, Qt::CaseInsensitive) != 0)
+        for (const DeclaredColumn &declared : std::as_const(m_declared)) {
+            if (declared.name.compare(description.name, Qt::CaseInsensitive) != 0)
                 continue;
-            m_unreadColumns.insert(column, unread.why);
-            if (unread.size > 0)
-                description.size = unread.size;
+            if (declared.why != Loss::None)
+                m_unreadColumns.insert(column, declared.why);
+            if (declared.size > 0)
+                description.size = declared.size;
+            if (declared.bytes)
+                description.sqlType = SQL_VARBINARY;
         }
     }
 }

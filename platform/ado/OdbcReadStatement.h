@@ -27,27 +27,29 @@ class OdbcReadStatement : public ReadStatement
 public:
     // Why a value that the file holds arrives as Null: the driver gave a date that it cannot
     // decode, or the column is one that the driver cannot read: one whose values the file
-    // computes and does not hold (Calculated), or one of a type it does not know.
-    enum class Loss { None, Undecodable, Calculated, UnknownType };
-    // A column that the driver cannot read (it answers it with values of its own making, or
-    // with nothing): it is not read, it arrives as Null, and it has the size that the file
-    // declares (as the driver tells sizes; 0: the size the driver tells).
-    struct Unread
+    // computes and does not hold (Calculated), one of a type it does not know, or one of
+    // bytes that holds values the driver gives only up to a zero byte (CutShort).
+    enum class Loss { None, Undecodable, Calculated, UnknownType, CutShort };
+    // A column as the file declares it, where the driver tells otherwise. One that the
+    // driver cannot read (why: it answers it with values of its own making, with nothing, or
+    // cut short) is not read and arrives as Null.
+    struct DeclaredColumn
     {
         QString name;
-        long long size = 0;
-        Loss why = Loss::Calculated;
+        long long size = 0;   // as the driver tells sizes; 0: the size the driver tells
+        bool bytes = false;   // of bytes, which the driver calls a text: read as bytes
+        Loss why = Loss::None;
     };
     // Tells of a value that the driver could not give, which arrives as Null: the table (as
     // the statement names it), the column, the row (from 1) and why. Told once per column and
     // run.
     using Unreadable = std::function<void(const QString &table, const QString &column, qint64 row, Loss why)>;
 
-    // nullptr when the driver gives no statement handle. unread: the columns of the
-    // statement's table that the driver cannot read.
+    // nullptr when the driver gives no statement handle. declared: the columns of the
+    // statement's table that the driver cannot read or tells otherwise than the file.
     static std::unique_ptr<OdbcReadStatement> create(OdbcProvider &provider, odbc::Handle dbc,
                                                      const QString &statement, Unreadable unreadable,
-                                                     QList<Unread> unread = {});
+                                                     QList<DeclaredColumn> declared = {});
     ~OdbcReadStatement() override;
 
     bool run(const QVariantList &values) override;
@@ -64,9 +66,10 @@ public:
 
 private:
     OdbcReadStatement(OdbcProvider &provider, odbc::Handle statementHandle, const QString &statement,
-                      Unreadable unreadable, QList<Unread> unread);
-    // Finds the columns that are not read among the result's and gives them the declared sizes.
-    void markUnread();
+                      Unreadable unreadable, QList<DeclaredColumn> declared);
+    // Finds the declared columns among the result's, gives them the declared types and sizes
+    // and marks those that are not read.
+    void markDeclared();
     bool fetch(bool read);
     // Reads every value of the row the driver stands on, in the order of the columns; false
     // when the driver fails.
@@ -83,7 +86,7 @@ private:
     QString m_table;
     Unreadable m_unreadable;
     QList<odbc::ColumnDescription> m_columns;
-    QList<Unread> m_unread;
+    QList<DeclaredColumn> m_declared;
     QHash<int, Loss> m_unreadColumns;   // of the result, as the statement's columns are, and why
     QVariantList m_row;
     qint64 m_rowNumber = 0;

@@ -18,6 +18,11 @@ ParadoxProvider::ParadoxProvider(const QString &folder, bool forWriting)
 
 void ParadoxProvider::open()
 {
+    // A folder that cannot be read would list no table at all.
+    if (const QString why = files::unreadableReason(m_folder); !why.isEmpty()) {
+        files::raiseFileError(QStringLiteral("Der Ordner „%1“ der Paradox- und dBase-Tabellen kann nicht gelesen werden: %2.")
+                                  .arg(m_folder, why));
+    }
     if (!QFileInfo(m_folder).isDir()) {
         errors::raise(errors::ProviderFailure,
                       QStringLiteral("Der Ordner „%1“ der Paradox- und dBase-Tabellen wurde nicht gefunden.").arg(m_folder),
@@ -29,11 +34,12 @@ void ParadoxProvider::open()
 bool ParadoxProvider::isParadoxFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     // Other programs' files that also end in ".db" (SQLite databases, the thumbnail caches
     // that are compound documents) are no tables of the folder; any other file is, and one
-    // that is damaged then says so when it is read instead of vanishing from the list.
+    // that is damaged, or cannot be read, then says so when it is read instead of vanishing
+    // from the list.
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
     const QByteArray head = file.read(16);
     return !head.startsWith("SQLite format") && !head.startsWith("\xD0\xCF\x11\xE0");
 }

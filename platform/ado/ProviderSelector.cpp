@@ -16,6 +16,7 @@
 #include "platform/ado/ParadoxProvider.h"
 #include "platform/ado/SqliteProvider.h"
 #include "platform/ado/TextProvider.h"
+#include "platform/ado/files/TableFormat.h"
 
 namespace ado::providers {
 
@@ -335,6 +336,9 @@ std::unique_ptr<Provider> fromJetText(const ConnectionText &text, bool forWritin
     }
     if (file.isEmpty())
         refuse(QStringLiteral("Die Verbindung nennt keine Datenbankdatei (Data Source)."));
+    // A file that cannot be read would be taken for one of neither kind.
+    if (const QString why = files::unreadableReason(file); !why.isEmpty())
+        refuse(files::fileFaultText(QStringLiteral("Datenbankdatei"), file, QStringLiteral("gelesen"), why));
     if (QFileInfo::exists(file) && isJetFile(file)) {
         if (forWriting) {
             refuse(QStringLiteral("Die Access-Datei „%1“ kann nur als Quelle gelesen werden; als Ziel wird eine neue "

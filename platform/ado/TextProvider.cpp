@@ -29,6 +29,11 @@ TextProvider::TextProvider(const QString &folder, QChar delimiter, const QString
 
 void TextProvider::open()
 {
+    // A folder that cannot be read would list no file at all.
+    if (const QString why = files::unreadableReason(m_folder); !why.isEmpty()) {
+        files::raiseFileError(
+            QStringLiteral("Der Ordner „%1“ der Textdateien kann nicht gelesen werden: %2.").arg(m_folder, why));
+    }
     if (!QFileInfo(m_folder).isDir()) {
         errors::raise(errors::ProviderFailure,
                       QStringLiteral("Der Ordner „%1“ der Textdateien wurde nicht gefunden.").arg(m_folder),

@@ -62,8 +62,10 @@ void DbaseTableReader::damaged(const QString &why) const
 
 DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileName), m_file(fileName)
 {
-    if (!m_file.open(QIODevice::ReadOnly))
-        damaged(QStringLiteral("die Datei fehlt oder ist nicht lesbar"));
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        const QString why = unreadableReason(fileName);
+        damaged(why.isEmpty() ? QStringLiteral("die Datei fehlt oder ist nicht lesbar") : why);
+    }
     const QByteArray head = m_file.read(32);
     if (head.size() < 32)
         damaged(QStringLiteral("die Datei ist zu kurz"));

@@ -39,8 +39,9 @@ public:
         : m_file(fileName), m_delimiter(delimiter), m_utf8(utf8)
     {
         if (!m_file.open(QIODevice::ReadOnly)) {
-            raiseFileError(
-                fileFaultText(QStringLiteral("Textdatei"), fileName, QStringLiteral("gelesen"), m_file.errorString()));
+            const QString why = unreadableReason(fileName);
+            raiseFileError(fileFaultText(QStringLiteral("Textdatei"), fileName, QStringLiteral("gelesen"),
+                                         why.isEmpty() ? m_file.errorString() : why));
         }
         const QByteArray head = m_file.peek(3);
         if (head == QByteArrayLiteral("\xEF\xBB\xBF"))

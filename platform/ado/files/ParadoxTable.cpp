@@ -181,6 +181,8 @@ ParadoxTableReader::ParadoxTableReader(const QString &fileName)
     const auto fail = [&](const QString &why) {
         raiseFileError(QStringLiteral("Die Paradox-Tabelle „%1“ kann nicht gelesen werden (%2).").arg(fileName, why));
     };
+    if (const QString why = unreadableReason(fileName); !why.isEmpty())
+        fail(why);
     if (!QFileInfo(fileName).isReadable())
         fail(QStringLiteral("die Datei fehlt oder ist nicht lesbar"));
     if (const QString problem = paradoxStructureProblem(fileName); !problem.isEmpty())

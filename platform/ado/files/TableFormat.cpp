@@ -1,8 +1,12 @@
 #include "platform/ado/files/TableFormat.h"
 
+#include <QFile>
 #include <QSet>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "platform/ado/AdoErrors.h"
@@ -31,6 +35,24 @@ QString systemErrorText(int errorNumber)
     default:
         return QStringLiteral("Systemfehler %1 (%2)").arg(errorNumber).arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
     }
+}
+
+QString unreadableReason(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? QString() : systemErrorText(errno);
+    const bool folder = S_ISDIR(status.st_mode);
+    // Not blocking: a pipe or a device is opened only to see whether it may be read.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return systemErrorText(errno);
+    ::close(fd);
+    // As the effective user, who opens the folder's files.
+    if (folder && ::faccessat(AT_FDCWD, name.constData(), X_OK, AT_EACCESS) != 0)
+        return systemErrorText(errno);
+    return QString();
 }
 
 QString fileFaultText(const QString &kind, const QString &fileName, const QString &failed, const QString &reason)

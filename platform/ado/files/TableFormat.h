@@ -72,6 +72,11 @@ private:
 // Why a call on a file failed, in German, by the system's error number (errno): "auf dem
 // Datenträger ist kein Platz mehr frei" for ENOSPC.
 DRC_ADO_EXPORT QString systemErrorText(int errorNumber);
+// Why the file or folder cannot be read although it is there, or may be there behind a
+// folder that cannot be entered, by systemErrorText: "die Berechtigung fehlt". A folder is
+// read by listing and entering it. "" when it can be read, and when it is not there at all
+// (what opens it names a missing file in its own words).
+QString unreadableReason(const QString &path);
 // The German report of a store's file that cannot be used, which names it: "Die Textdatei
 // „name“ kann nicht geschrieben werden: auf dem Datenträger ist kein Platz mehr frei." kind
 // is what the file is to the user ("Textdatei", "Datenbankdatei"), failed what could not be

@@ -24,6 +24,8 @@
 #include "converter/model/CJobItemFilter.h"
 #include "converter/model/CJobItemFilters.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/FieldInfo.h"
 
 using namespace enginetest;
 
@@ -252,11 +254,12 @@ protected:
 
     // The table as mdb-export reads it, sorted, and the columns in which it finds dates
     // that mdbtools cannot decode; only the rows that a filter takes, when one is given.
-    // A calculated column is Null: mdb-export writes what the driver makes up for it.
+    // A calculated column is Null: mdb-export writes what the driver makes up for it; so is
+    // a column named in arriveNull.
     QStringList exportedRows(const QString &file, const QString &table, QSet<QString> &undecodable,
-                             const RowFilter &takes = nullptr)
+                             const RowFilter &takes = nullptr, const QSet<QString> &arriveNull = {})
     {
-        const QSet<QString> calculated = calculatedColumns(file, table);
+        const QSet<QString> calculated = calculatedColumns(file, table) + arriveNull;
         const QList<ExportedRow> csv =
             parseCsv(mdbTool(m_mdbExport, {QStringLiteral("-D"), DateTimeFormat, QStringLiteral("-T"), DateTimeFormat,
                                            QStringLiteral("-b"), QStringLiteral("hex"), QStringLiteral("-d"),
@@ -387,8 +390,8 @@ protected:
     }
 
     // Runs the table's job alone, which must end without an error and bring every value as
-    // mdb-export reads the file.
-    RunOutcome runAloneAsMdbExportReads(const QString &file, const QString &table)
+    // mdb-export reads the file, but Null in the columns named in arriveNull.
+    RunOutcome runAloneAsMdbExportReads(const QString &file, const QString &table, const QSet<QString> &arriveNull = {})
     {
         CJob *made = jobOf(table);
         EXPECT_NE(made, nullptr) << qPrintable(table);
@@ -399,7 +402,8 @@ protected:
         const RunOutcome outcome = runLoaded(m_project);
         EXPECT_EQ(outcome.result, QString()) << qPrintable(outcome.log);
         QSet<QString> undecodable;
-        EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable)) << qPrintable(outcome.log);
+        EXPECT_EQ(arrivedRows(*made), exportedRows(file, table, undecodable, nullptr, arriveNull))
+            << qPrintable(outcome.log);
         return outcome;
     }
 
@@ -620,38 +624,111 @@ TEST_P(JetFilterRunTest, CalculatedColumnsArriveEmptyAndAreNamedOnce)
     }
 }
 
-// A column of a type that libmdb does not know, as the extended date/time type of Access 2019:
-// a copy of testAccess2.accdb in which Table1.PlainTextMemo is declared of that type (0x14),
-// whose values the driver answers with "no data". Unlike a Null, the column is named once as
-// one the driver cannot read, and it arrives empty; the file's other values arrive.
-TEST_P(JetFilterRunTest, AColumnOfATypeTheLibraryDoesNotKnowArrivesEmptyAndIsNamedOnce)
+// Columns that the driver reads otherwise than the file declares them, in copies of
+// testAccess2.accdb in which a byte or two are changed. A column of a type that libmdb does
+// not know, as the extended date/time type of Access 2019, whose values the driver answers
+// with "no data": unlike a Null, it is named once as one the driver cannot read, and it
+// arrives empty. A column of the Binary type, which the driver calls a long text: its values
+// arrive as their bytes (not as a text with U+FFFD for each byte that is no UTF-8), in a
+// column of bytes, as mdb-export -b hex reads them; where a value holds a zero byte, which
+// the driver gives a value only up to, the column is named once and arrives empty. The
+// file's other values arrive in every copy.
+TEST_P(JetFilterRunTest, ColumnsTheDriverTellsOtherwiseArriveAsTheFileHoldsThemOrEmptyAndNamed)
 {
     const QString mdbSchema = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
     if (mdbSchema.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(QStringLiteral("mdb-schema (Debian package mdbtools) is missing"));
     QFile whole(jetFile(QStringLiteral("testAccess2.accdb")));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    QByteArray bytes = whole.readAll();
-    // The column's type in its descriptor in the table's definition (page 90, the seventh of
-    // eleven descriptors of 25 bytes after the header and two index entries): a memo (0x0C).
-    constexpr qsizetype TypeAt = 90 * 4096 + 63 + 2 * 12 + 6 * 25;
-    ASSERT_EQ(bytes.at(TypeAt), char(0x0C));
-    bytes[TypeAt] = char(0x14);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("neuerTyp.accdb"));
-    QFile copy(file);
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(bytes);
-    copy.close();
-    ASSERT_TRUE(mdbTool(mdbSchema, {file}).contains(QStringLiteral("[PlainTextMemo]\t\t\tUnknown_0014")));
+    const QByteArray original = whole.readAll();
+    // The types of Table1's columns, in their descriptors in the table's definition (page 90,
+    // after the header and two index entries, 25 bytes each): ShortTextField the second, a
+    // text (0x0A); PlainTextMemo the seventh, a memo (0x0C).
+    constexpr qsizetype DescriptorsAt = 90 * 4096 + 63 + 2 * 12;
+    constexpr qsizetype ShortTextTypeAt = DescriptorsAt + 1 * 25;
+    constexpr qsizetype PlainTextMemoTypeAt = DescriptorsAt + 6 * 25;
+    static_assert(ShortTextTypeAt == 368752);
+    // The bytes of ShortTextField in row 2, a text that mdb-export reads as these bytes.
+    const qsizetype row2Value = original.indexOf(QByteArray::fromHex("6E669767AF657F982759665B"));
+    ASSERT_GT(row2Value, 0);
+    ASSERT_EQ(original.indexOf(QByteArray::fromHex("6E669767AF657F982759665B"), row2Value + 1), -1);
 
-    newProjectOn(file);
-    const RunOutcome outcome = runAloneAsMdbExportReads(file, QStringLiteral("Table1"));
-    const QStringList named = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
-                                  .filter(QStringLiteral(": die Werte dieser Spalte"));
-    ASSERT_EQ(named.size(), 1) << qPrintable(outcome.log);
-    EXPECT_TRUE(named.constFirst().contains(QStringLiteral("Spalte „PlainTextMemo“:"))) << qPrintable(named.constFirst());
-    EXPECT_TRUE(named.constFirst().contains(QStringLiteral("ein Typ, den er nicht kennt"))) << qPrintable(named.constFirst());
+    struct Change
+    {
+        qsizetype at;
+        char from;
+        char to;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<Change> changes;
+        const char *schemaLine;   // the column as mdb-schema then shows it
+        const char *column;
+        const char *named;        // why the run log's one line on the column says it arrives empty; nullptr: none
+        QStringList arrived;      // the column's values in the target, as hex, sorted; empty: Null in every row
+    };
+    const Case cases[] = {
+        {"a type that libmdb does not know", {{PlainTextMemoTypeAt, 0x0C, 0x14}}, "[PlainTextMemo]\t\t\tUnknown_0014",
+         "PlainTextMemo", "ein Typ, den er nicht kennt", {}},
+        {"Binary", {{ShortTextTypeAt, 0x0A, 0x09}}, "[ShortTextField]\t\t\tBinary", "ShortTextField", nullptr,
+         {QStringLiteral("6E669767AF657F982759665B"), QStringLiteral("FFFE74686520717569636B")}},
+        {"Binary with a zero byte in a value",
+         {{ShortTextTypeAt, 0x0A, 0x09}, {row2Value + 2, char(0x97), 0x00}},
+         "[ShortTextField]\t\t\tBinary", "ShortTextField", "nur bis zu einem Nullbyte", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = original;
+        for (const Change &change : c.changes) {
+            ASSERT_EQ(bytes.at(change.at), change.from) << change.at;
+            bytes[change.at] = change.to;
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("geaendert.accdb"));
+        QFile copy(file);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+        copy.close();
+        const QString schemaLine = QString::fromUtf8(c.schemaLine);
+        ASSERT_TRUE(mdbTool(mdbSchema, {file}).contains(schemaLine)) << qPrintable(schemaLine);
+
+        newProjectOn(file);
+        const QString column = QLatin1String(c.column);
+        const RunOutcome outcome = runAloneAsMdbExportReads(
+            file, QStringLiteral("Table1"), c.arrived.isEmpty() ? QSet<QString>{column} : QSet<QString>{});
+        const QStringList named = outcome.log.split(QRegularExpression(QStringLiteral("[\r\n]+")))
+                                      .filter(QStringLiteral(": die Werte dieser Spalte"));
+        if (c.named) {
+            ASSERT_EQ(named.size(), 1) << qPrintable(outcome.log);
+            EXPECT_TRUE(named.constFirst().contains(QStringLiteral("Spalte „%1“:").arg(column))) << qPrintable(named.constFirst());
+            EXPECT_TRUE(named.constFirst().contains(QString::fromUtf8(c.named))) << qPrintable(named.constFirst());
+        } else {
+            EXPECT_TRUE(named.isEmpty()) << qPrintable(outcome.log);
+        }
+        CJob *made = jobOf(QStringLiteral("Table1"));
+        ASSERT_NE(made, nullptr);
+        // The column's values as they arrived, and the type of the column that holds them.
+        CDatabase &target = *m_project.DestDataBase();
+        int type = 0;
+        QStringList values = whileOpen(target, [&] {
+            QStringList result;
+            std::unique_ptr<ado::Recordset> found(target.Connection()->Execute(
+                QStringLiteral("SELECT %1 FROM %2")
+                    .arg(target.QuoteName(column), target.QuoteName(made->JobDest()->ItemObjectName()))));
+            type = found ? found->fields()->Item(vb::Variant(0))->type() : 0;
+            for (; found && !found->isEof(); found->MoveNext()) {
+                if (!found->value(0).isNull())
+                    result << exportedForm(found->value(0), ado::adVarBinary);
+            }
+            return result;
+        });
+        std::sort(values.begin(), values.end());
+        EXPECT_EQ(values, c.arrived);
+        if (!c.arrived.isEmpty()) {
+            EXPECT_TRUE(ado::isBinaryType(type)) << type;
+        }
+    }
 }
 
 // A copy of a file cut short: its catalogue still reads, but a table's rows end early, in one

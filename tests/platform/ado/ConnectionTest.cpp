@@ -11,6 +11,7 @@
 #include "platform/vb/Conversions.h"
 #include "TestStores.h"
 #include "support/ServerSkip.h"
+#include "support/UnprivilegedUser.h"
 
 using namespace adotest;
 
@@ -145,6 +146,40 @@ TEST(Connection, FailedOpeningsCarryANonZeroNumberAndAGermanText)
         EXPECT_FALSE(e.description().contains(QStringLiteral("GeheimXY1")));
         EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.expected)))
             << qPrintable(c.text) << " → " << qPrintable(e.description());
+    }
+}
+
+// A Jet file that its user may not read (mode 000) is refused with the system's reason
+// whichever way the connection names it: as an Access store does, or as the file of the
+// MDBTools driver, which would otherwise be refused as damaged. Root reads any file: the
+// openings run as a user whom permissions bind.
+TEST(Connection, AJetFileThatCannotBeReadIsRefusedWithTheSystemsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+    const QString jet = dir.filePath(QStringLiteral("alt.mdb"));
+    QFile file(jet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(2000, '\0'));
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(jet, {}));
+    const struct
+    {
+        QString text;
+        const char *kind;
+    } cases[] = {
+        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(jet), "Datenbankdatei"},
+        {QStringLiteral("Provider=MSDASQL;Extended Properties=\"DRIVER={MDBTools};DBQ=%1\"").arg(jet), "Access-Datei"},
+    };
+    const support::UnprivilegedUser user;
+    ASSERT_TRUE(user.isBound()) << "root could not act as a user whom permissions bind";
+    ASSERT_FALSE(QFile(jet).open(QIODevice::ReadOnly)) << "the user can read the file";
+    for (const auto &c : cases) {
+        const vb::Error e = openError(c.text);
+        EXPECT_EQ(e.description(), QStringLiteral("Die %1 „%2“ kann nicht gelesen werden: die Berechtigung fehlt.")
+                                       .arg(QLatin1String(c.kind), jet))
+            << qPrintable(c.text);
     }
 }
 

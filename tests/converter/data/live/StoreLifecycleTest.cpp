@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 #include "LiveStores.h"
 #include "converter/model/CDatabaseObject.h"
@@ -22,6 +24,7 @@
 #include "platform/ado/files/XlsxWorkbookWriter.h"
 #include "platform/vb/Error.h"
 #include "support/FileContents.h"
+#include "support/UnprivilegedUser.h"
 #include "support/Watchdog.h"
 
 using namespace livetest;
@@ -237,6 +240,125 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
     }
     EXPECT_TRUE(QFile(existingJet).size() > 2000) << "the Jet file must stay as it was";
     EXPECT_EQ(QFile(empty).size(), 0) << "the empty file must stay as it was";
+}
+
+// A store whose file or folder is there, but which its user may not read (mode 000, or behind
+// a folder the user may not enter), is refused with the system's reason: not as a file of
+// neither kind, a missing one or an empty store. A folder store refuses a folder it cannot
+// read when it opens, and lists a table file it cannot read, which says so when it is read
+// (the schema's reading names it). Root reads any file: the cases run as a user whom
+// permissions bind.
+TEST_F(StoreLifecycleTest, AFileOrFolderThatCannotBeReadIsRefusedWithTheSystemsReason)
+{
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), open));
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        const QString path = m_dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+        file.write(bytes);
+        return path;
+    };
+    const QByteArray jetHead = QByteArray(4, '\0') + "Standard Jet DB" + QByteArray(2048, '\0');
+    const QString jet = write(QStringLiteral("alt.mdb"), jetHead);
+    const QString sqlite = write(QStringLiteral("ziel.db"), QByteArray("SQLite format 3\0", 16) + QByteArray(2048, '\0'));
+    const QString shut = m_dir.filePath(QStringLiteral("verschlossen"));
+    const QString jetBehind = write(QStringLiteral("verschlossen/alt.mdb"), jetHead);
+    const QString book = m_dir.filePath(QStringLiteral("mappe.xlsx"));
+    {
+        ado::files::XlsxWorkbookWriter writer(book);
+        writer.beginSheet(QStringLiteral("Kunden"), {QStringLiteral("Name")});
+        writer.writeRow({QStringLiteral("Kunde")});
+        writer.commit();
+    }
+    const QString textFolder = m_dir.filePath(QStringLiteral("texte"));
+    const QString textFile = write(QStringLiteral("texte/kunden.csv"), "Name;Ort\nMeier;Bonn\n");
+    const QString closedTextFolder = m_dir.filePath(QStringLiteral("texte_zu"));
+    write(QStringLiteral("texte_zu/kunden.csv"), "Name\nMeier\n");
+    const QString dbaseFolder = m_dir.filePath(QStringLiteral("dbase"));
+    const QString dbaseFile = write(QStringLiteral("dbase/kunden.dbf"), QByteArray(64, '\0'));
+    const QString paradoxFolder = m_dir.filePath(QStringLiteral("paradox"));
+    const QString paradoxFile = write(QStringLiteral("paradox/orte.db"), QByteArray(2048, '\0'));
+    const QString closedTableFolder = m_dir.filePath(QStringLiteral("tabellen_zu"));
+    write(QStringLiteral("tabellen_zu/kunden.dbf"), QByteArray(64, '\0'));
+    const QStringList closed = {jet, sqlite, shut, book, textFile, closedTextFolder, dbaseFile, paradoxFile, closedTableFolder};
+    for (const QString &path : closed)
+        ASSERT_TRUE(QFile::setPermissions(path, {})) << qPrintable(path);
+    const auto restore = qScopeGuard([&] {
+        for (const QString &path : closed)
+            QFile::setPermissions(path, open);
+    });
+
+    const auto store = [](int type, const QString &file) {
+        return [type, file](CDatabase &s) {
+            s.setDatabaseType(type);
+            s.DatabaseFileName = file;
+        };
+    };
+    const QString denied = QStringLiteral("kann nicht gelesen werden: die Berechtigung fehlt.");
+    struct Case
+    {
+        const char *name;
+        std::function<void(CDatabase &)> setUp;
+        int direction;
+        QString unreadable;   // the file or folder that the user may not read
+        QString table;        // "": the store is refused when it opens; else the table that says so when read
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"Access file", store(dbtAccess, jet), dbdSource, jet, {},
+         QStringLiteral("Die Datenbankdatei „%1“ %2").arg(jet, denied)},
+        {"SQLite file as target", store(dbtAccess, sqlite), dbdTarget, sqlite, {},
+         QStringLiteral("Die Datenbankdatei „%1“ %2").arg(sqlite, denied)},
+        {"Access file in a folder the user may not enter", store(dbtAccess, jetBehind), dbdSource, jetBehind, {},
+         QStringLiteral("Die Datenbankdatei „%1“ %2").arg(jetBehind, denied)},
+        {"Excel workbook", store(dbtExcel, book), dbdSource, book, {},
+         QStringLiteral("Die Excel-Arbeitsmappe „%1“ %2").arg(book, denied)},
+        {"folder of text files", store(dbtText, closedTextFolder), dbdSource, closedTextFolder, {},
+         QStringLiteral("Der Ordner „%1“ der Textdateien %2").arg(closedTextFolder, denied)},
+        {"text file", store(dbtText, textFolder), dbdSource, textFile, QStringLiteral("kunden.csv"),
+         QStringLiteral("Die Textdatei „%1“ %2").arg(textFile, denied)},
+        {"folder of Paradox and dBase tables", store(dbtParadox, closedTableFolder), dbdSource, closedTableFolder, {},
+         QStringLiteral("Der Ordner „%1“ der Paradox- und dBase-Tabellen %2").arg(closedTableFolder, denied)},
+        {"dBase table", store(dbtParadox, dbaseFolder), dbdSource, dbaseFile, QStringLiteral("kunden"),
+         QStringLiteral("Die dBase-Tabelle „%1“ kann nicht gelesen werden (die Berechtigung fehlt).").arg(dbaseFile)},
+        {"Paradox table", store(dbtParadox, paradoxFolder), dbdSource, paradoxFile, QStringLiteral("orte"),
+         QStringLiteral("Die Paradox-Tabelle „%1“ kann nicht gelesen werden (die Berechtigung fehlt).").arg(paradoxFile)},
+    };
+
+    const support::UnprivilegedUser user;
+    ASSERT_TRUE(user.isBound()) << "root could not act as a user whom permissions bind";
+    // The folder of the cases may be entered, so that only what each case closes is closed.
+    ASSERT_EQ(::faccessat(AT_FDCWD, QFile::encodeName(m_dir.path()).constData(), R_OK | X_OK, AT_EACCESS), 0)
+        << qPrintable(m_dir.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = ::open(QFile::encodeName(c.unreadable).constData(), O_RDONLY);
+        EXPECT_LT(fd, 0) << "the user can read " << qPrintable(c.unreadable);
+        if (fd >= 0)
+            ::close(fd);
+        CDatabase &s = c.direction == dbdTarget ? target() : source();
+        s.Clear();
+        c.setUp(s);
+        m_converter.Logs()->Clear();
+        s.setActive(true);
+        if (c.table.isEmpty()) {
+            EXPECT_FALSE(s.Active());
+            const QString message = s.LastErrorMessage();
+            EXPECT_TRUE(message.contains(c.expected)) << qPrintable(message);
+            EXPECT_TRUE(message.contains(QStringLiteral("Ausgeführte Aktion: Open Database"))) << qPrintable(message);
+            continue;
+        }
+        ASSERT_TRUE(s.Active()) << qPrintable(s.LastErrorMessage());
+        EXPECT_EQ(s.Reload(false, false, nullptr, nullptr), QString());
+        ASSERT_EQ(m_converter.Logs()->Count(), 1);
+        const QString logged = m_converter.Logs()->Item(vb::Variant(1))->Message;
+        EXPECT_TRUE(logged.startsWith(QStringLiteral("Objekt [%1] öffnen").arg(c.table))) << qPrintable(logged);
+        EXPECT_TRUE(logged.contains(c.expected)) << qPrintable(logged);
+        s.setActive(false);
+    }
 }
 
 // No Jet file can be made here: a copy of a public test file (DRC_JET_FILES) shows that a
