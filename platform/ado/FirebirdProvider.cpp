@@ -9,7 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <QSet>
+#include <algorithm>
 
 namespace ado {
 
@@ -19,6 +19,97 @@ using namespace firebird;
 
 // RDB$FIELD_TYPE codes.
 enum : int { RdbSmallInt = 7, RdbInteger = 8, RdbBigInt = 16, RdbChar = 14, RdbVarChar = 37, RdbBlob = 261 };
+
+// The closing quote of Firebird's other quoting of a text (q'{...}', q'!...!'), which ends with
+// the closer of the character that opened it.
+QChar alternateQuoteEnd(QChar open)
+{
+    switch (open.unicode()) {
+    case u'(': return u')';
+    case u'[': return u']';
+    case u'{': return u'}';
+    case u'<': return u'>';
+    default: return open;
+    }
+}
+
+// The statement as Firebird reads it, without the comments and blanks before it and the ";",
+// comments and blanks after it: what stands as a derived table between brackets. Texts, quoted
+// names and comments are passed over as Firebird's own reading does, so that nothing in them is
+// taken for the statement's end.
+QString statementBody(const QString &statement)
+{
+    const qsizetype size = statement.size();
+    qsizetype begin = -1, end = 0;
+    const auto significant = [&](qsizetype from, qsizetype to) {
+        if (begin < 0)
+            begin = from;
+        end = to;
+    };
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = statement.at(i);
+        const QChar next = i + 1 < size ? statement.at(i + 1) : QChar();
+        if (c.isSpace() || c == u';') {
+            ++i;
+        } else if (c == u'-' && next == u'-') {
+            // A line comment ends with the line; Firebird ends it at a line feed only.
+            const qsizetype lineEnd = statement.indexOf(u'\n', i);
+            i = lineEnd < 0 ? size : lineEnd + 1;
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype commentEnd = statement.indexOf(QLatin1StringView("*/"), i + 2);
+            i = commentEnd < 0 ? size : commentEnd + 2;
+        } else if ((c == u'q' || c == u'Q') && next == u'\'' && i + 2 < size
+                   && (i == 0 || !(statement.at(i - 1).isLetterOrNumber() || statement.at(i - 1) == u'_'
+                                   || statement.at(i - 1) == u'$'))) {
+            const QChar close = alternateQuoteEnd(statement.at(i + 2));
+            qsizetype j = i + 3;
+            while (j + 1 < size && !(statement.at(j) == close && statement.at(j + 1) == u'\''))
+                ++j;
+            const qsizetype after = qMin(j + 2, size);
+            significant(i, after);
+            i = after;
+        } else if (c == u'\'' || c == u'"') {
+            // A doubled quote stands for itself and goes on.
+            qsizetype j = i + 1;
+            for (; j < size; ++j) {
+                if (statement.at(j) != c)
+                    continue;
+                if (j + 1 < size && statement.at(j + 1) == c)
+                    ++j;
+                else
+                    break;
+            }
+            const qsizetype after = qMin(j + 1, size);
+            significant(i, after);
+            i = after;
+        } else {
+            significant(i, i + 1);
+            ++i;
+        }
+    }
+    return begin < 0 ? QString() : statement.mid(begin, end - begin);
+}
+
+// Whether two results have columns of the same types, one by one.
+bool sameColumns(const QList<ResultColumn> &a, const QList<ResultColumn> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ResultColumn &x, const ResultColumn &y) {
+        return (x.sqlType & ~1) == (y.sqlType & ~1) && x.scale == y.scale && x.length == y.length;
+    });
+}
+
+bool beginsWithComment(const QString &statement)
+{
+    const QStringView text = QStringView(statement).trimmed();
+    return text.startsWith(QLatin1StringView("--")) || text.startsWith(QLatin1StringView("/*"));
+}
+
+// A statement as a line of the run log names it.
+QString shownStatement(const QString &statement)
+{
+    const QString shown = statement.simplified();
+    return shown.size() > 80 ? shown.left(77) + QStringLiteral("...") : shown;
+}
 
 } // namespace
 
@@ -85,12 +176,14 @@ void FirebirdProvider::schemaChanged()
     Provider::schemaChanged();
     m_columns.clear();
     m_exactReads.clear();
-    m_exactReadFields.clear();
+    m_wrappedReads.clear();
 }
 
 QString FirebirdProvider::statementFor(const QString &statement)
 {
-    if (!SqlDialect::isReading(statement))
+    // A statement that begins with a comment reads where the word after the comment does.
+    if (!SqlDialect::isReading(statement)
+        && !(beginsWithComment(statement) && SqlDialect::isReading(statementBody(statement))))
         return statement;
     return exactRead(statement);
 }
@@ -103,7 +196,7 @@ QString FirebirdProvider::exactRead(const QString &statement)
     constexpr qsizetype Kept = 512;
     if (m_exactReads.size() >= Kept) {
         m_exactReads.clear();
-        m_exactReadFields.clear();
+        m_wrappedReads.clear();
     }
     QString text = statement;
     // What a statement gives is told once it is prepared (QIBASE tells it only once it ran).
@@ -114,25 +207,54 @@ QString FirebirdProvider::exactRead(const QString &statement)
             const int type = column.sqlType & ~1;
             return (type == SqlShort || type == SqlLong || type == SqlInt64) && column.scale > 0;
         };
-        QSet<QString> names;
-        bool exactWithPlaces = false;
-        for (const ResultColumn &column : std::as_const(columns)) {
-            exactWithPlaces = exactWithPlaces || scaled(column);
-            names.insert(column.name);
+        QStringList exactColumns;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (scaled(columns.at(i)))
+                exactColumns << (columns.at(i).name.isEmpty() ? QStringLiteral("Nr. %1").arg(i + 1)
+                                                               : QStringLiteral("„%1“").arg(columns.at(i).name));
         }
-        const bool named = names.size() == columns.size() && !names.contains(QString());
-        if (exactWithPlaces && named) {
-            QStringList selected;
-            for (const ResultColumn &column : std::as_const(columns)) {
-                const QString name = quoteIdentifier(column.name);
-                // A sign, 19 digits, the point and a zero before it.
-                selected << (scaled(column) ? QStringLiteral("CAST(%1 AS VARCHAR(32)) AS %1").arg(name) : name);
+        if (exactColumns.isEmpty()) {
+            // A statement made of a wrapped one (limited to some rows) reads its columns as they
+            // are: its fields are those of the statement wrapped.
+            for (auto it = m_wrappedReads.cbegin(); it != m_wrappedReads.cend(); ++it) {
+                if (sameColumns(it->columns, columns) && statement.contains(it.key())) {
+                    m_wrappedReads.insert(statement, *it);
+                    break;
+                }
             }
-            const QString wrappedText =
-                QStringLiteral("SELECT %1 FROM (%2) drc_exact").arg(selected.join(QStringLiteral(", ")), statement);
-            if (QSqlQuery wrapped(database()); wrapped.prepare(wrappedText)) {
+        } else {
+            // The derived table names its columns by their places, and so does the select of
+            // it: an expression's name, or a name that two columns share, is no name a derived
+            // table takes. The fields keep the names the statement gives them (describe).
+            QStringList derived, selected;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                const QString name = QStringLiteral("C%1").arg(i + 1);
+                derived << name;
+                // A sign, 19 digits, the point and a zero before it.
+                selected << (scaled(columns.at(i)) ? QStringLiteral("CAST(drc_exact.%1 AS VARCHAR(32)) AS %1").arg(name)
+                                                   : QStringLiteral("drc_exact.") + name);
+            }
+            // The statement stands on lines of its own, so that no comment of it reaches the
+            // closing bracket.
+            const QString wrappedText = QStringLiteral("SELECT %1 FROM (\n%2\n) drc_exact (%3)")
+                                            .arg(selected.join(QStringLiteral(", ")), statementBody(statement),
+                                                 derived.join(QStringLiteral(", ")));
+            QList<ResultColumn> wrappedColumns;
+            if (QSqlQuery wrapped(database());
+                wrapped.prepare(wrappedText) && describeResult(wrapped.result()->handle(), wrappedColumns)
+                && wrappedColumns.size() == columns.size()) {
                 text = wrappedText;
-                m_exactReadFields.insert(text, describe(columns));
+                m_wrappedReads.insert(text, WrappedRead{describe(columns), wrappedColumns});
+            } else {
+                // Read as it stands, such a statement's exact numbers pass through a Double: said
+                // once, when the statement is first read.
+                hint(QStringLiteral("Warnung: Die Abfrage „%1“ lässt sich aus %2 nicht als abgeleitete Tabelle lesen "
+                                    "(etwa wegen WITH LOCK): ihre genauen Zahlen mit Nachkommastellen (%3 "
+                                    "%4) kommen nur mit etwa 15 gültigen Stellen an, da der Firebird-Treiber sie dann "
+                                    "als Gleitkommazahlen liest.")
+                         .arg(shownStatement(statement), displayName(),
+                              exactColumns.size() == 1 ? QStringLiteral("Spalte") : QStringLiteral("Spalten"),
+                              exactColumns.join(QStringLiteral(", "))));
             }
         }
     }
@@ -142,8 +264,8 @@ QString FirebirdProvider::exactRead(const QString &statement)
 
 QList<FieldInfo> FirebirdProvider::describe(const QSqlQuery &query)
 {
-    if (const auto read = m_exactReadFields.constFind(query.lastQuery()); read != m_exactReadFields.constEnd())
-        return *read;
+    if (const auto read = m_wrappedReads.constFind(query.lastQuery()); read != m_wrappedReads.constEnd())
+        return read->fields;
     const QSqlRecord record = query.record();
     QList<ResultColumn> columns;
     for (int i = 0; i < record.count(); ++i) {

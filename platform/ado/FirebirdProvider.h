@@ -17,8 +17,10 @@ public:
     void open() override;
     // A reading statement whose result holds exact numbers with places (NUMERIC, DECIMAL) as
     // a statement that reads them as the texts of their digits: QIBASE passes such a number
-    // through a Double, which keeps 15 of them. The statement given is read from as a derived
-    // table; one that cannot be (two columns of one name, a lock) stays as it is.
+    // through a Double, which keeps 15 of them. The statement given (without the comments
+    // before it and the ";" and comments after it) is read from as a derived table whose
+    // columns are named by their places; one that cannot be (a lock) stays as it is, and a
+    // hint says that its exact numbers arrive with about 15 digits.
     QString statementFor(const QString &statement) override;
     // The columns as the statement given describes them, also where it is read as texts.
     QList<FieldInfo> describe(const QSqlQuery &query) override;
@@ -56,8 +58,16 @@ private:
     QString m_user;
     QString m_password;
     QHash<QString, QHash<QString, StoredColumn>> m_columns;
-    QHash<QString, QString> m_exactReads;                 // by the statement given
-    QHash<QString, QList<FieldInfo>> m_exactReadFields;   // by the text that reads the texts
+    // A statement read through a wrapper: its fields as the statement gives them, and the
+    // wrapper's columns as the server describes them.
+    struct WrappedRead
+    {
+        QList<FieldInfo> fields;
+        QList<firebird::ResultColumn> columns;
+    };
+    QHash<QString, QString> m_exactReads;         // by the statement given
+    // By the text that reads the texts, and by a statement that reads from that text (a limit).
+    QHash<QString, WrappedRead> m_wrappedReads;
 };
 
 } // namespace ado

@@ -14,6 +14,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/ReadStatement.h"
 #include "platform/ado/WriteStatement.h"
+#include "platform/vb/Decimal.h"
 #include "platform/vb/UnicodeText.h"
 
 namespace ado {
@@ -108,15 +109,20 @@ QVariant columnValue(sqlite3_stmt *statement, int column, int adoType)
         const qint64 v = sqlite3_column_int64(statement, column);
         if (adoType == adBoolean)
             return v != 0;
-        if (adoType == adDouble || adoType == adSingle || adoType == adCurrency || adoType == adNumeric)
+        if (adoType == adDouble || adoType == adSingle || adoType == adCurrency)
             return double(v);
         return QVariant::fromValue(v);
     }
     case SQLITE_FLOAT:
         return sqlite3_column_double(statement, column);
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                          sqlite3_column_bytes(statement, column));
+    case SQLITE_BLOB: {
+        const QByteArray bytes(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                               sqlite3_column_bytes(statement, column));
+        // An exact number that a provider keeps as the bytes of its digits.
+        if (adoType == adNumeric || adoType == adDecimal || adoType == adVarNumeric)
+            return QString::fromLatin1(bytes);
+        return bytes;
+    }
     default: {
         const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
         const QString text = vb::textFromUtf8({bytes, sqlite3_column_bytes(statement, column)});
@@ -234,6 +240,19 @@ StagingProvider::~StagingProvider()
     close();
 }
 
+QVariant StagingProvider::boundDecimal(const vb::Decimal &value) const
+{
+    qint64 whole = 0;
+    if (value.toInt64(whole))
+        return QVariant::fromValue(whole);
+    const vb::Decimal number = value.normalized();
+    const double nearest = number.toDouble();
+    vb::Decimal shown;
+    if (vb::Decimal::fromDoubleShortest(nearest, shown) && vb::Decimal::compare(shown, number) == 0)
+        return nearest;
+    return number.toString(u'.', false).toLatin1();
+}
+
 void StagingProvider::open()
 {
     m_folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("drc-staging-XXXXXX")));
@@ -345,8 +364,11 @@ void StagingProvider::stageRows(const QString &table)
             run(QString::fromUtf8(sql));
         QVariantList row;
         while (reader->next(row)) {
-            for (qsizetype i = 0; i < row.size(); ++i)
-                bind(insert, int(i + 1), row.at(i));
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                const QVariant &value = row.at(i);
+                bind(insert, int(i + 1),
+                     value.metaType() == QMetaType::fromType<vb::Decimal>() ? boundDecimal(value.value<vb::Decimal>()) : value);
+            }
             if (sqlite3_step(insert) != SQLITE_DONE) {
                 errors::raise(errors::ProviderFailure,
                               QStringLiteral("Die Tabelle „%1“ kann nicht bereitgestellt werden: %2")

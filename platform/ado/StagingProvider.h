@@ -38,6 +38,10 @@ public:
     void flush() override;
     QStringList takeWarnings() override;
     void schemaChanged() override;
+    // An exact number as the whole number or the Double that is it, else as the bytes of its
+    // digits, which a column of numbers keeps as they are: SQLite would make the nearest Double
+    // of a text of them.
+    QVariant boundDecimal(const vb::Decimal &value) const override;
 
 protected:
     StagingProvider(const QString &displayName, bool forWriting);

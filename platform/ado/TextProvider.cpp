@@ -9,6 +9,8 @@
 #include "platform/ado/FileStoreNames.h"
 #include "platform/ado/files/DelimitedTextReader.h"
 #include "platform/ado/files/DelimitedTextWriter.h"
+#include "platform/vb/Decimal.h"
+#include "platform/vb/RegionalSettings.h"
 
 namespace ado {
 
@@ -181,7 +183,29 @@ void TextProvider::writeBack(const QStringList &tables)
         for (const files::FileColumn &c : columns)
             names.append(c.name);
         files::DelimitedTextWriter writer(fileOf(table), m_delimiter, names);
-        readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });
+        // An exact number that the table keeps as its digits is written with the regional
+        // decimal sign, as every other number is.
+        QList<qsizetype> exact;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).type == adNumeric)
+                exact.append(i);
+        }
+        const QChar decimalSign = vb::RegionalSettings::current().decimalSeparator;
+        readStaged(table, [&](const QVariantList &row) {
+            if (exact.isEmpty()) {
+                writer.writeRow(row);
+                return;
+            }
+            QVariantList written = row;
+            vb::Decimal number;
+            for (const qsizetype i : std::as_const(exact)) {
+                QVariant &value = written[i];
+                if (value.typeId() == QMetaType::QString
+                    && vb::Decimal::fromText(value.toString(), number) != vb::Decimal::Reading::NotANumber)
+                    value = value.toString().replace(u'.', decimalSign);
+            }
+            writer.writeRow(written);
+        });
         writer.commit();
         keepLosses(writer);
     }

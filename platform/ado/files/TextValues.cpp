@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/ado/FieldInfo.h"
+#include "platform/vb/Decimal.h"
 #include "platform/vb/RegionalSettings.h"
 
 namespace ado::files {
@@ -46,7 +47,9 @@ std::optional<qint64> parseInteger(QStringView s)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<double> parseDecimal(QStringView s)
+// A number with places, with "." or the regional decimal sign, or a whole number: its text
+// with "." as the decimal sign.
+std::optional<QString> decimalText(QStringView s)
 {
     const QChar regional = vb::RegionalSettings::current().decimalSeparator;
     const QStringView body = withoutSign(s);
@@ -59,8 +62,8 @@ std::optional<double> parseDecimal(QStringView s)
         }
     }
     if (sign < 0) {
-        if (auto whole = parseInteger(s))
-            return double(*whole);
+        if (parseInteger(s))
+            return s.toString();
         return std::nullopt;
     }
     const QStringView whole = body.first(sign), fraction = body.sliced(sign + 1);
@@ -68,9 +71,43 @@ std::optional<double> parseDecimal(QStringView s)
         return std::nullopt;
     QString text = s.toString();
     text[text.size() - body.size() + sign] = u'.';
+    return text;
+}
+
+std::optional<double> parseDecimal(QStringView s)
+{
+    const std::optional<QString> text = decimalText(s);
+    if (!text)
+        return std::nullopt;
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = text->toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// Whether a Double shows the number of the text (decimalText) as its own: not where it has
+// more digits than a Double keeps, as 3.1415926535897932 has.
+bool shownByDouble(const QString &text, double value)
+{
+    // Up to 15 significant digits a Double always gives back.
+    qsizetype significant = 0;
+    bool leading = true;
+    qsizetype trailingZeros = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            continue;
+        if (leading && c == u'0')
+            continue;
+        leading = false;
+        ++significant;
+        trailingZeros = c == u'0' ? trailingZeros + 1 : 0;
+    }
+    if (!text.contains(u'.'))
+        trailingZeros = 0;
+    if (significant - trailingZeros <= 15)
+        return true;
+    vb::Decimal exact, shown;
+    return vb::Decimal::fromText(text, exact) == vb::Decimal::Reading::Exact
+           && vb::Decimal::fromDoubleShortest(value, shown) && vb::Decimal::compare(exact, shown) == 0;
 }
 
 std::optional<QTime> parseTime(QStringView s)
@@ -152,14 +189,21 @@ void TextColumnGuess::add(QStringView value)
     if (m_kind == Text)
         return;
     Kind kind = Text;
-    if (auto integer = parseInteger(value))
+    if (auto integer = parseInteger(value)) {
         kind = (*integer >= std::numeric_limits<qint32>::min() && *integer <= std::numeric_limits<qint32>::max())
                    ? Integer
                    : BigInteger;
-    else if (parseDecimal(value))
-        kind = Decimal;
-    else if (auto date = parseDateTime(value))
+        noteDigits(value, !heldByDouble(*integer));
+    } else if (const std::optional<QString> text = decimalText(value)) {
+        bool ok = false;
+        const double number = text->toDouble(&ok);
+        if (ok) {
+            kind = Decimal;
+            noteDigits(*text, !shownByDouble(*text, number));
+        }
+    } else if (auto date = parseDateTime(value)) {
         kind = date->time ? DateTime : Date;
+    }
 
     if (m_kind == None || m_kind == kind) {
         m_kind = kind;
@@ -175,8 +219,29 @@ void TextColumnGuess::add(QStringView value)
         m_kind = Text;
 }
 
+void TextColumnGuess::noteDigits(QStringView number, bool beyondDouble)
+{
+    m_beyondDouble = m_beyondDouble || beyondDouble;
+    const QStringView digits = withoutSign(number);
+    const qsizetype point = digits.indexOf(u'.');
+    const QStringView whole = point < 0 ? digits : digits.first(point);
+    m_wholeDigits = qMax(m_wholeDigits, whole == u"0" ? qsizetype(0) : whole.size());
+    m_places = qMax(m_places, point < 0 ? qsizetype(0) : digits.size() - point - 1);
+}
+
 FileColumn TextColumnGuess::fileColumn(const QString &name) const
 {
+    // Numbers with places whose digits some Double would not keep are exact numbers, with
+    // room for the whole digits and places of every one.
+    if (m_kind == Decimal && m_beyondDouble) {
+        FileColumn column;
+        column.name = name;
+        column.type = adNumeric;
+        column.definedSize = 19;
+        column.precision = int(qMax<qsizetype>(m_wholeDigits + m_places, 1));
+        column.numericScale = int(m_places);
+        return column;
+    }
     static const int types[] = {adVarWChar, adInteger, adBigInt, adDouble, adDBDate, adDBTimeStamp, adVarWChar};
     return guessedColumn(name, types[m_kind], m_longest);
 }
@@ -195,6 +260,16 @@ QVariant textToValue(QStringView text, int adoType)
     case adDouble:
         if (auto v = parseDecimal(text))
             return *v;
+        break;
+    case adNumeric:
+        if (const std::optional<QString> digits = decimalText(text)) {
+            vb::Decimal exact;
+            if (vb::Decimal::fromText(*digits, exact) == vb::Decimal::Reading::Exact)
+                return QVariant::fromValue(exact);
+            // More digits than a Decimal holds: as the bytes of its digits, as a staged table
+            // keeps an exact number that no Double holds.
+            return digits->toLatin1();
+        }
         break;
     case adDBDate:
     case adDBTimeStamp:

@@ -19,6 +19,7 @@
 #include "platform/ado/files/ParadoxTable.h"
 #include "platform/ado/files/TableFormat.h"
 #include "platform/ado/files/XlsWorkbook.h"
+#include "platform/vb/RegionalSettings.h"
 #include "support/OdbcIniFiles.h"
 
 using namespace enginetest;
@@ -440,6 +441,34 @@ TEST_P(FileStoreRunTest, TextSourceReadByAGuessIsReportedInBothLogs)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
+}
+
+// A text source's decimals whose digits a Double does not keep arrive with every digit: in
+// the user's text column of the target as the digits of the exact number each is, one of
+// more digits than a Decimal holds as the text of its digits.
+TEST_P(FileStoreRunTest, TextSourceDecimalsArriveWithEveryDigit)
+{
+    if (kind() != FileKind::Text)
+        GTEST_SKIP() << "the types of text files are guessed from their values";
+    // Decimals with the regional decimal sign, as a German user's file holds them, or with ".".
+    const vb::ScopedRegionalSettings german(vb::RegionalSettings::german());
+    configureFileStore(source());
+    {
+        QFile f(QDir(location(source())).filePath(QStringLiteral("Kurse.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nr;betrag\r\n1;3,1415926535897932\r\n2;99999999999999.9999999999999999\r\n3;2,5\r\n");
+    }
+    target().setDatabaseDirection(dbdTarget);
+    ASSERT_EQ(configure(target(), Kind::Access, m_dir, QStringLiteral("ziel.mdb")), QString());
+    makeJobs();
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    execAll(target(), {QStringLiteral("CREATE TABLE \"%1\" (nr INTEGER, betrag TEXT)").arg(targetTable())});
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(rows(target(), targetTable()),
+              (QStringList{QStringLiteral("1|3,1415926535897932"), QStringLiteral("2|99999999999999,9999999999999999"),
+                           QStringLiteral("3|2,5")}))
+        << qPrintable(r.log);
 }
 
 // A text target whose file holds a quote left open is not written: writing it back would

@@ -464,6 +464,55 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScriptPassesNumbersTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
                          targetAndLanguage);
 
+// A job whose source is the user's own statement on Firebird reads its exact numbers digit for
+// digit, whatever stands around the statement; one that Firebird cannot read as a derived table
+// (WITH LOCK) reads them through a Double, which the run log says once.
+struct StatementCase
+{
+    const char *name;
+    QString statement;    // over the table, in the names Firebird gives its columns
+    const char *arrives;  // the amount in the table the run makes
+    bool told;            // whether the run log says that its numbers have about 15 digits
+};
+
+void PrintTo(const StatementCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const StatementCase StatementCases[] = {
+    {"SemicolonAndComments",
+     QStringLiteral("-- Beträge der Stadt\r\nSELECT nr, betrag FROM \"Genau_Abfrage\"; -- alle Zeilen"),
+     "12345678901234.5678", false},
+    {"WithLock", QStringLiteral("SELECT nr, betrag FROM \"Genau_Abfrage\" WITH LOCK"), "12345678901234.568", true},
+};
+
+class StatementSourceTest : public ExactNumberTest, public ::testing::WithParamInterface<StatementCase>
+{
+};
+
+TEST_P(StatementSourceTest, ExactNumbersArriveOrTheRunLogSaysWhyNot)
+{
+    const StatementCase &c = GetParam();
+    if (const QString reason = useTables(Kind::Interbase, Kind::Interbase, QStringLiteral("Genau_Abfrage")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    execAll(source, {QStringLiteral("CREATE TABLE \"Genau_Abfrage\" (nr INTEGER NOT NULL PRIMARY KEY, betrag NUMERIC(18,4))"),
+                     QStringLiteral("INSERT INTO \"Genau_Abfrage\" VALUES (1, 12345678901234.5678)")});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    job()->JobSource()->setJobType(jitUDFView);
+    job()->JobSource()->SQL = c.statement;
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    EXPECT_EQ(shownRows(*m_project.DestDataBase(), m_targetTable, {QStringLiteral("NR"), QStringLiteral("BETRAG")}),
+              QStringList{QStringLiteral("1|") + QLatin1String(c.arrives)})
+        << qPrintable(r.log);
+    EXPECT_EQ(r.log.count(QStringLiteral("kommen nur mit etwa 15 gültigen Stellen an")), c.told ? 1 : 0) << qPrintable(r.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, StatementSourceTest, ::testing::ValuesIn(StatementCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // An unsigned whole number arrives as its digits in the text column that a run makes for
 // it where the target has no unsigned column, and an update run finds its row by it.
 class UnsignedDigitsTest : public ExactNumberTest, public ::testing::WithParamInterface<ExactTarget>

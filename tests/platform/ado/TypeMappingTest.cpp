@@ -205,6 +205,78 @@ INSTANTIATE_TEST_SUITE_P(Drivers, TypeMapping,
                          ::testing::Values(Kind::Sqlite, Kind::SqliteOdbc, Kind::MariaDb, Kind::Postgres, Kind::Firebird),
                          driverName);
 
+// A statement of the user's own reads Firebird's exact numbers digit for digit whatever stands
+// around it, its fields named as Firebird names its columns (an expression by what it does).
+// One that cannot be read as a derived table (WITH LOCK) reads them through a Double, and a
+// hint says so once.
+TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
+{
+    QTemporaryDir dir;
+    const Store s = firebirdStore(dir);
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    auto connection = open(s);
+    QStringList hints;
+    QObject::connect(connection.get(), &Connection::InfoMessage, [&](const QString &text) { hints << text; });
+    delete connection->Execute(QStringLiteral("CREATE TABLE fb_betraege (nr INTEGER, betrag NUMERIC(18,4))"));
+    delete connection->Execute(QStringLiteral("INSERT INTO fb_betraege VALUES (1, 12345678901234.5678)"));
+    struct Case
+    {
+        const char *name;
+        QString statement;
+        QStringList fields;   // name and value of each
+    };
+    const QString exact = QStringLiteral("12345678901234.5678");
+    const Case cases[] = {
+        {"EndsInASemicolon", QStringLiteral("SELECT betrag FROM fb_betraege; \r\n"), {"BETRAG", exact}},
+        {"BeginsWithComments", QStringLiteral("-- Beträge\n/* alle; */ SELECT betrag FROM fb_betraege"), {"BETRAG", exact}},
+        {"EndsInALineComment", QStringLiteral("SELECT betrag FROM fb_betraege -- nur eine Zeile"), {"BETRAG", exact}},
+        {"SemicolonBeforeAComment", QStringLiteral("SELECT betrag FROM fb_betraege; -- Ende"), {"BETRAG", exact}},
+        {"UnnamedExpression", QStringLiteral("SELECT nr, betrag * 2 FROM fb_betraege"),
+         {"NR", "1", "MULTIPLY", "24691357802469.1356"}},
+        {"TwoColumnsOfOneName", QStringLiteral("SELECT betrag, nr, betrag FROM fb_betraege"),
+         {"BETRAG", exact, "NR", "1", "BETRAG", exact}},
+        {"LimitsItself", QStringLiteral("SELECT betrag, betrag * 2 FROM fb_betraege ROWS 5"),
+         {"BETRAG", exact, "MULTIPLY", "24691357802469.1356"}},
+        {"CommentSignsInTextsAndNames",
+         QStringLiteral("SELECT betrag AS \"a--b;)\", q'{--;'}' || '/*' AS t FROM fb_betraege WHERE '--' <> ';' -- x"),
+         {"a--b;)", exact, "T", "'--;'/*'"}},
+        {"Locked", QStringLiteral("SELECT betrag FROM fb_betraege WITH LOCK"), {"BETRAG", "12345678901234.568"}},
+    };
+    // A number as its digits, a text in quotes: an exact number never arrives as a text.
+    const auto shown = [](const vb::Variant &value) {
+        if (value.isString())
+            return u'\'' + value.stringValue() + u'\'';
+        if (value.type() == vb::vbDecimal)
+            return value.decimalValue().toString(u'.', false);
+        if (value.type() == vb::vbDouble)
+            return QString::number(value.doubleValue(), 'g', QLocale::FloatingPointShortest);
+        return vb::CStr(value);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read whole, and limited to a row as the schema is read: twice each, as a preview and
+        // then a run read it.
+        for (const int maxRecords : {0, 1, 0, 1}) {
+            SCOPED_TRACE(maxRecords);
+            Recordset rows;
+            rows.setMaxRecords(maxRecords);
+            rows.Open(c.statement, vb::Variant(connection.get()));
+            ASSERT_FALSE(rows.isEof());
+            QStringList fields;
+            for (int i = 0; i < rows.fields()->count(); ++i)
+                fields << rows.fields()->at(i)->name() << shown(rows.value(i));
+            EXPECT_EQ(fields.join(u'|').toStdString(), c.fields.join(u'|').toStdString());
+            rows.Close();
+        }
+    }
+    ASSERT_EQ(hints.size(), 1) << qPrintable(hints.join(u'\n'));
+    EXPECT_TRUE(hints.first().startsWith(QStringLiteral("Warnung: Die Abfrage „SELECT betrag FROM fb_betraege WITH LOCK“")))
+        << qPrintable(hints.first());
+    EXPECT_TRUE(hints.first().contains(QStringLiteral("(Spalte „BETRAG“) kommen nur mit etwa 15 gültigen Stellen an")))
+        << qPrintable(hints.first());
+    dropTable(*connection, QStringLiteral("fb_betraege"));
+}
+
 // MariaDB's Boolean is a TINYINT(1), which its driver reports as any TINYINT: a truth value
 // written there must be the server's TRUE (1) or FALSE (0), which its comparisons find, not
 // VB's True (-1). A number stays the number it is, and a plain TINYINT takes True as VB does.

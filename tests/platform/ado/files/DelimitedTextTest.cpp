@@ -8,6 +8,7 @@
 #include "platform/ado/files/DelimitedTextReader.h"
 #include "platform/ado/files/DelimitedTextWriter.h"
 #include "platform/ado/files/TextValues.h"
+#include "platform/vb/Decimal.h"
 #include "platform/vb/RegionalSettings.h"
 
 using namespace ado;
@@ -57,6 +58,10 @@ TEST_F(DelimitedText, ColumnTypesAreGuessedFromAllValues)
         {"1\n-20\n300", adInteger},
         {"1\n5000000000", adBigInt},
         {"1\n2,5\n3.25", adDouble},
+        {"0,30000000000000004\n1,50000000000000000000", adDouble},   // every digit a Double keeps
+        {"1\n2,5\n3.1415926535897932", adNumeric},                    // digits a Double does not keep
+        {"2,5\n9007199254740993", adNumeric},                          // a whole number no Double keeps
+        {"1\n9007199254740993", adBigInt},
         {"007\n12", adVarWChar},                 // a leading zero is no number
         {"31.12.2002\n2003-01-15", adDBDate},
         {"31.12.2002\n01.01.2003 14:05:09", adDBTimeStamp},
@@ -87,6 +92,30 @@ TEST_F(DelimitedText, ValuesComeBackTyped)
     // Written back, numbers and dates take the regional forms a German user reads.
     EXPECT_EQ(valueToText(2.5), QStringLiteral("2,5"));
     EXPECT_EQ(valueToText(QDate(2002, 12, 31)), QStringLiteral("31.12.2002"));
+}
+
+// A column of decimals with digits that a Double does not keep is one of exact numbers, wide
+// enough for every value: each a Decimal, or the bytes of its digits where it has more than a
+// Decimal holds, so that no digit is lost on the way.
+TEST_F(DelimitedText, DecimalsThatNoDoubleKeepsAreExactNumbers)
+{
+    writeBytes(path("e.csv"), "Betrag\r\n3,1415926535897932\r\n99999999999999.9999999999999999\r\n-0,5\r\n\r\n7\r\n");
+    DelimitedTextReader reader(path("e.csv"), u';');
+    ASSERT_EQ(reader.columns().size(), 1);
+    const FileColumn &column = reader.columns().at(0);
+    EXPECT_EQ(column.type, adNumeric);
+    EXPECT_EQ(column.precision, 30);
+    EXPECT_EQ(column.numericScale, 16);
+    QStringList values;
+    for (const QVariantList &row : readAll(reader)) {
+        const QVariant &value = row.at(0);
+        if (value.metaType() == QMetaType::fromType<vb::Decimal>())
+            values << value.value<vb::Decimal>().toString();
+        else
+            values << QString::fromLatin1(value.typeName()) + u':' + value.toString();
+    }
+    EXPECT_EQ(values.join(u'|').toStdString(),
+              "3.1415926535897932|QByteArray:99999999999999.9999999999999999|-0.5|7");
 }
 
 TEST_F(DelimitedText, AFileThatIsNoUtf8IsReadAsWindows1252)

@@ -133,6 +133,37 @@ TEST_F(FileStores, TextFolderRunsTheGeneratedStatementsAndWritesBackOnClose)
     EXPECT_EQ(readFile(path("notiz.md")), QByteArray("no table"));
 }
 
+// A text file's decimals that a Double does not keep are read as exact numbers, every digit:
+// a Decimal, or the text of its digits where it has more than a Decimal holds. Written back
+// with a change of another column, the file keeps them, with the regional decimal sign.
+TEST_F(FileStores, TextDecimalsKeepEveryDigitReadAndWrittenBack)
+{
+    writeBytes(path("Kurse.csv"),
+               "Nr;Betrag;Name\r\n1;3,1415926535897932;a\r\n2;99999999999999.9999999999999999;b\r\n3;2,5;c\r\n"
+               "4;12345678901234567;d\r\n");
+    auto store = openStore(textStore(m_dir.path()), true);
+    {
+        Recordset rows;
+        rows.Open(vb::Variant(QStringLiteral("SELECT \"Betrag\" FROM \"Kurse.csv\" ORDER BY \"Nr\"")),
+                  vb::Variant(store.get()));
+        const Field *betrag = rows.fields()->at(0);
+        EXPECT_EQ(betrag->type(), adNumeric);
+        EXPECT_EQ(betrag->precision(), 33);   // 17 whole digits and 16 places
+        EXPECT_EQ(betrag->numericScale(), 16);
+        QStringList values;
+        for (; !rows.isEof(); rows.MoveNext())
+            values << rows.value(0).typeName() + u':' + vb::CStr(rows.value(0));
+        EXPECT_EQ(values.join(u'|').toStdString(),
+                  "Decimal:3,1415926535897932|String:99999999999999,9999999999999999|Decimal:2,5|"
+                  "Decimal:12345678901234567");
+    }
+    delete store->Execute(QStringLiteral("UPDATE \"Kurse.csv\" SET \"Name\" = 'x' WHERE \"Nr\" = 3"));
+    store->Close();
+    EXPECT_EQ(readFile(path("Kurse.csv")),
+              QByteArray("Nr;Betrag;Name\r\n1;3,1415926535897932;a\r\n2;99999999999999,9999999999999999;b\r\n3;2,5;x\r\n"
+                         "4;12345678901234567;d\r\n"));
+}
+
 TEST_F(FileStores, TextTablesStayInTheirFolder)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("daten"));
