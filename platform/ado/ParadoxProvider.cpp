@@ -3,13 +3,56 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FileStoreNames.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/ado/files/DbaseTable.h"
 #include "platform/ado/files/ParadoxTable.h"
+#include "platform/vb/Decimal.h"
 
 namespace ado {
+
+namespace {
+
+// The SQL function dbase_number_fits(value, width, places, field), which the staged column of
+// a dBase numeric field is checked with: true where the field holds the value; otherwise the
+// statement fails with the line that refuses a value a field cannot hold, naming both.
+void numberFits(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    sqlite3_value *value = arguments[0];
+    QVariant number;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        sqlite3_result_int(context, 1);
+        return;
+    case SQLITE_INTEGER:
+        number = QVariant::fromValue(qint64(sqlite3_value_int64(value)));
+        break;
+    case SQLITE_FLOAT:
+        number = sqlite3_value_double(value);
+        break;
+    default:
+        // The digits of an exact number (StagingProvider::boundDecimal), or a text that is none.
+        number = QString::fromUtf8(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+        break;
+    }
+    QByteArray text;
+    if (files::dbaseNumberText(number, sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2]), text)) {
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    vb::Variant shown = vb::Variant::fromQVariant(number);
+    vb::Decimal exact;
+    if (number.metaType().id() == QMetaType::QString
+        && vb::Decimal::fromText(number.toString(), exact) == vb::Decimal::Reading::Exact)
+        shown = vb::Variant(exact);
+    const QString field = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(arguments[3])));
+    sqlite3_result_error(context, values::doesNotFitText(shown, field).toUtf8().constData(), -1);
+}
+
+} // namespace
 
 ParadoxProvider::ParadoxProvider(const QString &folder, bool forWriting)
     : StagingProvider(QStringLiteral("dem Paradox-Ordner „%1“").arg(folder), forWriting), m_folder(folder)
@@ -29,6 +72,9 @@ void ParadoxProvider::open()
                       QStringLiteral("ADODB.Connection"));
     }
     StagingProvider::open();
+    sqlite3_create_function_v2(sqliteHandle(), "dbase_number_fits", 4,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, numberFits, nullptr,
+                               nullptr, nullptr);
 }
 
 bool ParadoxProvider::isParadoxFile(const QString &fileName)
@@ -74,9 +120,27 @@ QString ParadoxProvider::fileOf(const QString &table) const
 std::unique_ptr<files::TableReader> ParadoxProvider::openTable(const QString &table)
 {
     const QString file = fileOf(table);
-    if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
-        return std::make_unique<files::DbaseTableReader>(file);
+    if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
+        auto reader = std::make_unique<files::DbaseTableReader>(file);
+        m_dbaseFields.insert(table.toLower(), reader->fields());
+        return reader;
+    }
     return std::make_unique<files::ParadoxTableReader>(file);
+}
+
+QString ParadoxProvider::columnConstraint(const QString &table, int column)
+{
+    const QList<files::DbaseField> fields = m_dbaseFields.value(table.toLower());
+    if (column >= fields.size() || (fields.at(column).type != 'N' && fields.at(column).type != 'F'))
+        return QString();
+    const files::DbaseField &field = fields.at(column);
+    QString name = field.name;
+    name.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("CHECK (dbase_number_fits(%1, %2, %3, '%4'))")
+        .arg(quoteIdentifier(field.name))
+        .arg(field.length)
+        .arg(field.decimals)
+        .arg(name);
 }
 
 void ParadoxProvider::checkWritable(const QString &table, bool)
@@ -92,7 +156,9 @@ void ParadoxProvider::writeBack(const QStringList &tables)
         const QString file = fileOf(table);
         const QList<files::FileColumn> columns = stagedColumns(table);
         if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
-            files::DbaseTableWriter writer(file, columns);
+            // A table made anew in place of the one read has no fields to keep.
+            files::DbaseTableWriter writer(file, columns,
+                                           isNewTable(table) ? QList<files::DbaseField>() : m_dbaseFields.value(table.toLower()));
             readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });
             writer.commit();
             keepLosses(writer);

@@ -3,12 +3,15 @@
 #include <QHash>
 
 #include "platform/ado/StagingProvider.h"
+#include "platform/ado/files/DbaseTable.h"
 
 namespace ado {
 
 // A folder of Paradox tables (.db) and dBase tables (.dbf) as a store. Tables are named
 // by their file's base name; a dBase table whose base name a Paradox table has already is
-// named with its extension. New tables become Paradox tables.
+// named with its extension. New tables become Paradox tables. A dBase table keeps its fields
+// when it is written back; while it is staged, a number that one of its numeric fields
+// cannot hold is refused.
 class ParadoxProvider : public StagingProvider
 {
 public:
@@ -22,6 +25,7 @@ public:
 protected:
     QStringList storeTables() override;
     std::unique_ptr<files::TableReader> openTable(const QString &table) override;
+    QString columnConstraint(const QString &table, int column) override;
     void checkWritable(const QString &table, bool isNew) override;
     void writeBack(const QStringList &tables) override;
 
@@ -30,6 +34,8 @@ private:
 
     QString m_folder;
     QHash<QString, QString> m_files;   // lower-case table name → file name
+    // The fields of each staged dBase table as its file has them, by lower-case table name.
+    QHash<QString, QList<files::DbaseField>> m_dbaseFields;
 };
 
 } // namespace ado

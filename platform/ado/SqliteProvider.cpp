@@ -344,6 +344,11 @@ QList<ColumnDefinition> SqliteProvider::columns(const QString &table)
     return result;
 }
 
+sqlite3 *SqliteProvider::sqliteHandle() const
+{
+    return connectionHandle(database());
+}
+
 QVariant SqliteProvider::boundDecimal(const vb::Decimal &value) const
 {
     qint64 whole = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/ado/Provider.h"
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace ado {
@@ -51,6 +52,8 @@ protected:
     virtual QString fileKind() const { return QStringLiteral("Datenbankdatei"); }
     // For providers that choose their database file only when they open.
     void setFileName(const QString &fileName) { m_fileName = fileName; }
+    // SQLite's own handle of the open database, for what QtSql does not reach.
+    sqlite3 *sqliteHandle() const;
     // Whether the database file opens read-only: a provider whose file is a working copy of
     // its own writes it even when its store is only read.
     virtual bool opensFileReadOnly() const { return isReadOnly(); }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -341,8 +342,11 @@ void StagingProvider::stageRows(const QString &table)
     const QScopedValueRollback staging(m_staging, true);
     const QList<files::FileColumn> &columns = reader->columns();
     QStringList definitions, marks;
-    for (const files::FileColumn &c : columns) {
-        definitions.append(quoteIdentifier(c.name) + u' ' + declaredType(c));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const files::FileColumn &c = columns.at(i);
+        const QString constraint = columnConstraint(table, int(i));
+        definitions.append(quoteIdentifier(c.name) + u' ' + declaredType(c)
+                           + (constraint.isEmpty() ? QString() : u' ' + constraint));
         marks.append(QStringLiteral("?"));
     }
     sqlite3 *db = handleOf(database());
@@ -355,6 +359,10 @@ void StagingProvider::stageRows(const QString &table)
                           QStringLiteral("Die Tabelle „%1“ kann nicht bereitgestellt werden: %2").arg(table, text), Source);
         }
     };
+    // The file's rows are taken as it holds them: the constraints bound what statements write.
+    run(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    const auto checking = qScopeGuard(
+        [db] { sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr); });
     run(QStringLiteral("SAVEPOINT staging"));
     sqlite3_stmt *insert = nullptr;
     try {

@@ -55,6 +55,14 @@ protected:
     virtual QString resolveTable(const QString &name);
     // The statement with the store's own forms of naming tables taken off.
     virtual QString rewrite(const QString &statement) { return statement; }
+    // A constraint of a column of a table as it is staged (a CHECK clause), which bounds what
+    // statements write into it as the file bounds it; "" for none. Asked after openTable.
+    virtual QString columnConstraint(const QString &table, int column)
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(column);
+        return {};
+    }
     // Throws a German error when the table cannot be changed or created in the store.
     virtual void checkWritable(const QString &table, bool isNew) = 0;
     // Writes the changed tables (listed and new ones, in the order they were first changed)

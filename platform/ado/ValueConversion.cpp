@@ -506,9 +506,7 @@ QString shownValue(const vb::Variant &value)
 
 [[noreturn]] void raiseDoesNotFit(const vb::Variant &value, const FieldInfo &field)
 {
-    errors::raise(errors::MultipleStepFailed,
-                  QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „%2“.").arg(shownValue(value), field.name),
-                  QStringLiteral("ADODB.Field"));
+    errors::raise(errors::MultipleStepFailed, doesNotFitText(value, field.name), QStringLiteral("ADODB.Field"));
 }
 
 // A number with more digits than a Decimal holds, which a record carries as the text of its
@@ -555,6 +553,11 @@ vb::Variant exactColumnValue(const vb::Variant &value, const FieldInfo &field)
 }
 
 } // namespace
+
+QString doesNotFitText(const vb::Variant &value, const QString &fieldName)
+{
+    return QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „%2“.").arg(shownValue(value), fieldName);
+}
 
 vb::Variant fromSql(const QVariant &value, int adoType)
 {

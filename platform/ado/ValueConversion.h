@@ -48,6 +48,8 @@ DRC_ADO_EXPORT bool lostBySingle(const vb::Variant &value);
 // holds truth values as numbers (FieldInfo::holdsTruth) becomes 1 or 0. A value that does not
 // fit raises error -2147217887 naming the field.
 DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
+// The line by which a value that a field cannot hold is refused, naming both.
+QString doesNotFitText(const vb::Variant &value, const QString &fieldName);
 
 // How dates are handed to a driver: as QDate, QTime and QDateTime, which hold milliseconds
 // (QTime reaches an ODBC driver without them); as the ISO texts of the store's own date

@@ -7,8 +7,11 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <cmath>
+#include <optional>
 
 #include "platform/ado/FieldInfo.h"
+#include "platform/vb/Decimal.h"
 
 namespace ado::files {
 
@@ -47,12 +50,117 @@ QString existingMemoFile(const QString &tableFile, const QString &extension)
     return QString();
 }
 
+// The widest numeric field that dBase IV, FoxPro and most other programs read (dBase III
+// itself stops at 19).
+constexpr int MaxNumberWidth = 20;
+
+// The number of a numeric field's text: a whole number of 64 bits where the column holds
+// only such numbers, else a Decimal of its digits, or the bytes of the digits where they are
+// more than a Decimal holds (which a working copy keeps as they are); nothing where the field
+// holds no number.
+QVariant fieldNumber(const QByteArray &text, int adoType)
+{
+    vb::Decimal number;
+    switch (vb::Decimal::fromText(QString::fromLatin1(text), number)) {
+    case vb::Decimal::Reading::NotANumber:
+        return QVariant();
+    case vb::Decimal::Reading::TooLarge:
+        return text;
+    default:
+        break;
+    }
+    qint64 whole = 0;
+    if (adoType != adNumeric && number.toInt64(whole))
+        return QVariant::fromValue(whole);
+    return QVariant::fromValue(number);
+}
+
+// How a value stands as a number: exactly (a Decimal), as digits beyond a Decimal, or not.
+// A Double too small for a Decimal is 0 in any numeric field: it is given as 0, with its own
+// digits in digits, which are empty for every other number.
+enum class NumberForm { Exact, Digits, None };
+
+NumberForm numberOf(const QVariant &value, vb::Decimal &number, QString &digits)
+{
+    digits.clear();
+    switch (value.metaType().id()) {
+    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        number = vb::Decimal::fromInt64(value.toLongLong());
+        return NumberForm::Exact;
+    case QMetaType::ULongLong:
+        number = vb::Decimal::fromUInt64(value.toULongLong());
+        return NumberForm::Exact;
+    case QMetaType::Double: case QMetaType::Float:
+        // A Double is the number it shows.
+        if (vb::Decimal::fromDoubleShortest(value.toDouble(), number))
+            return NumberForm::Exact;
+        digits = QString::number(value.toDouble(), 'g', 17);
+        if (std::isfinite(value.toDouble()) && std::fabs(value.toDouble()) < 1) {
+            number = vb::Decimal();
+            return NumberForm::Exact;
+        }
+        return NumberForm::None;
+    case QMetaType::QString: case QMetaType::QByteArray:
+        digits = value.toString().trimmed();
+        switch (vb::Decimal::fromText(digits, number)) {
+        case vb::Decimal::Reading::NotANumber: return NumberForm::None;
+        case vb::Decimal::Reading::TooLarge: return NumberForm::Digits;
+        default: digits.clear(); return NumberForm::Exact;
+        }
+    default:
+        if (value.metaType() == QMetaType::fromType<vb::Decimal>()) {
+            number = value.value<vb::Decimal>();
+            return NumberForm::Exact;
+        }
+        digits = value.toString();
+        return NumberForm::None;
+    }
+}
+
+// The number rounded half away from zero to the places, all of them shown, and without the
+// 0 before the point where only that makes it fit the width.
+QByteArray fixedPoint(const vb::Decimal &number, int width, int places)
+{
+    QByteArray text = number.rounded(places, vb::Decimal::Rounding::HalfAwayFromZero).toString(u'.', false).toLatin1();
+    if (places > 0) {
+        qsizetype point = text.indexOf('.');
+        if (point < 0) {
+            point = text.size();
+            text += '.';
+        }
+        text += QByteArray(places - (text.size() - point - 1), '0');
+    }
+    if (text.size() > width && text.startsWith("0."))
+        text.remove(0, 1);
+    else if (text.size() > width && text.startsWith("-0."))
+        text.remove(1, 1);
+    return text;
+}
+
 } // namespace
 
 QString dbaseMemoFile(const QString &tableFile)
 {
     const QString existing = existingMemoFile(tableFile, QStringLiteral("dbt"));
     return existing.isEmpty() ? withSuffix(tableFile, QStringLiteral("dbt")) : existing;
+}
+
+bool dbaseNumberText(const QVariant &value, int width, int places, QByteArray &text)
+{
+    vb::Decimal number;
+    QString digits;
+    switch (numberOf(value, number, digits)) {
+    case NumberForm::Exact:
+        text = fixedPoint(number, width, places);
+        return text.size() <= width;
+    case NumberForm::Digits:
+        text = digits.toLatin1();
+        return text.size() <= width && !digits.contains(u'e', Qt::CaseInsensitive)
+               && (!digits.contains(u'.') || digits.size() - digits.indexOf(u'.') - 1 <= places);
+    case NumberForm::None:
+        break;
+    }
+    return false;
 }
 
 void DbaseTableReader::damaged(const QString &why) const
@@ -101,12 +209,18 @@ DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileNam
         switch (field.type) {
         case 'N':
         case 'F':
-            if (field.decimals == 0 && field.length <= 9)
+            if (field.decimals == 0 && field.length <= 9) {
                 fileColumn.type = adInteger, fileColumn.definedSize = 4;
-            else if (field.decimals == 0 && field.length <= 20)
+            } else if (field.decimals == 0 && field.length <= 18) {
                 fileColumn.type = adBigInt, fileColumn.definedSize = 8;
-            else
-                fileColumn.type = adDouble, fileColumn.definedSize = 8;
+            } else {
+                // Exact, with the digits of the largest number the field holds: every place
+                // but the point's.
+                fileColumn.type = adNumeric;
+                fileColumn.definedSize = field.length;
+                fileColumn.numericScale = field.decimals;
+                fileColumn.precision = qMax(field.length - (field.decimals > 0 ? 1 : 0), qMax(field.decimals, 1));
+            }
             break;
         case 'I': fileColumn.type = adInteger, fileColumn.definedSize = 4; break;
         case 'B': case 'Y': fileColumn.type = adDouble, fileColumn.definedSize = 8; break;
@@ -119,6 +233,7 @@ DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileNam
         }
         m_columns.append(fileColumn);
         m_fields.append(field);
+        m_header.append({fileColumn.name, field.type, field.length, field.decimals});
     }
     if (m_fields.isEmpty() || offset > m_recordSize)
         damaged(QStringLiteral("die Feldbeschreibungen sind beschädigt"));
@@ -217,12 +332,9 @@ bool DbaseTableReader::next(QVariantList &row)
         switch (f.type) {
         case 'N':
         case 'F':
-            if (!trimmed.isEmpty() && !trimmed.startsWith('*')) {
-                bool whole = false;
-                const qint64 number = m_columns.at(i).type == adDouble ? 0 : trimmed.toLongLong(&whole);
-                // Twenty digits may exceed a 64-bit integer: that value is kept as a double.
-                value = whole ? QVariant::fromValue(number) : QVariant(trimmed.toDouble());
-            }
+            // Asterisks stand for a number that did not fit.
+            if (!trimmed.isEmpty() && !trimmed.startsWith('*'))
+                value = fieldNumber(trimmed, m_columns.at(i).type);
             break;
         case 'I':
             if (raw.size() == 4)
@@ -282,63 +394,101 @@ bool DbaseTableReader::next(QVariantList &row)
     return true;
 }
 
-DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<FileColumn> &columns)
+DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<FileColumn> &columns, const QList<DbaseField> &kept)
     : m_fileName(fileName), m_file(fileName, QStringLiteral(".dbf"))
 {
     if (columns.isEmpty() || columns.size() > 255)
         raiseFileError(QStringLiteral("Eine dBase-Tabelle hat 1 bis 255 Spalten."));
-    QByteArray descriptors;
+    // The table's own fields of the kinds written here, by column.
+    const auto writable = [](const DbaseField &f) {
+        switch (f.type) {
+        case 'C': return f.length >= 1 && f.length <= 254;
+        case 'N': case 'F': return f.length >= 1;
+        case 'L': return f.length == 1;
+        case 'D': return f.length == 8;
+        case 'M': return f.length == 10;
+        default: return false;
+        }
+    };
+    QList<std::optional<DbaseField>> own(columns.size());
     QSet<QByteArray> taken;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        for (const DbaseField &f : kept) {
+            if (f.name.compare(columns.at(i).name, Qt::CaseInsensitive) != 0 || !writable(f))
+                continue;
+            own[i] = f;
+            taken.insert(toWindows1252(f.name).left(10).toUpper());
+            break;
+        }
+    }
+    QByteArray descriptors;
     bool memo = false;
     int recordSize = 1;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const FileColumn &c = columns.at(i);
-        QByteArray name = toWindows1252(c.name).toUpper().replace(' ', '_').left(10);
-        if (name.isEmpty())
-            name = "F" + QByteArray::number(i + 1);
-        for (int n = 2; taken.contains(name); ++n) {
-            const QByteArray number = QByteArray::number(n);
-            name = name.left(10 - number.size() - 1) + '_' + number;
-        }
-        taken.insert(name);
         m_names.append(c.name);
+        QByteArray name;
         char type = 'C';
         int length = 0, decimals = 0;
-        switch (c.type) {
-        case adSmallInt: case adTinyInt: case adUnsignedTinyInt: case adInteger: case adUnsignedSmallInt:
-            type = 'N', length = 11;
-            break;
-        case adBigInt: case adUnsignedInt: case adUnsignedBigInt:
-            // The smallest 64-bit integer has 19 digits and its sign.
-            type = 'N', length = 20;
-            break;
-        case adSingle: case adDouble: case adCurrency: case adDecimal: case adNumeric: case adVarNumeric:
-            decimals = (c.type == adNumeric || c.type == adDecimal) && c.numericScale > 0 && c.numericScale < 16
-                           ? c.numericScale
-                           : (c.type == adCurrency ? 4 : 8);
-            type = 'N', length = 19;
-            break;
-        case adBoolean:
-            type = 'L', length = 1;
-            break;
-        case adDBDate:
-            type = 'D', length = 8;
-            break;
-        case adDate: case adDBTimeStamp:
-            type = 'C', length = 19;
-            break;
-        case adDBTime:
-            type = 'C', length = 8;
-            break;
-        default:
-            if (c.definedSize > 0 && c.definedSize <= 254 && c.type != adLongVarWChar && c.type != adLongVarChar
-                && !isBinaryType(c.type)) {
-                type = 'C', length = c.definedSize;
-            } else {
-                type = 'M', length = 10;
-                memo = true;
+        if (own.at(i)) {
+            name = toWindows1252(own.at(i)->name).left(10);
+            type = own.at(i)->type;
+            length = own.at(i)->length;
+            decimals = type == 'N' || type == 'F' ? own.at(i)->decimals : 0;
+            memo = memo || type == 'M';
+        } else {
+            name = toWindows1252(c.name).toUpper().replace(' ', '_').left(10);
+            if (name.isEmpty())
+                name = "F" + QByteArray::number(i + 1);
+            for (int n = 2; taken.contains(name); ++n) {
+                const QByteArray number = QByteArray::number(n);
+                name = name.left(10 - number.size() - 1) + '_' + number;
             }
-            break;
+            taken.insert(name);
+            switch (c.type) {
+            case adSmallInt: case adTinyInt: case adUnsignedTinyInt: case adInteger: case adUnsignedSmallInt:
+                type = 'N', length = 11;
+                break;
+            case adBigInt: case adUnsignedInt: case adUnsignedBigInt:
+                // The smallest 64-bit integer has 19 digits and its sign.
+                type = 'N', length = 20;
+                break;
+            case adDecimal: case adNumeric: case adVarNumeric: {
+                // Every digit, the point and the sign; a number wider than a numeric field
+                // stands as the text of its digits.
+                decimals = qMax(c.numericScale, 0);
+                length = qMax(c.precision > 0 ? c.precision : 18, decimals) + (decimals > 0 ? 1 : 0) + 1;
+                type = length <= MaxNumberWidth && decimals <= 15 ? 'N' : 'C';
+                if (type == 'C')
+                    decimals = 0;
+                break;
+            }
+            case adSingle: case adDouble: case adCurrency:
+                decimals = c.type == adCurrency ? 4 : 8;
+                type = 'N', length = 19;
+                break;
+            case adBoolean:
+                type = 'L', length = 1;
+                break;
+            case adDBDate:
+                type = 'D', length = 8;
+                break;
+            case adDate: case adDBTimeStamp:
+                type = 'C', length = 19;
+                break;
+            case adDBTime:
+                type = 'C', length = 8;
+                break;
+            default:
+                if (c.definedSize > 0 && c.definedSize <= 254 && c.type != adLongVarWChar && c.type != adLongVarChar
+                    && !isBinaryType(c.type)) {
+                    type = 'C', length = c.definedSize;
+                } else {
+                    type = 'M', length = 10;
+                    memo = true;
+                }
+                break;
+            }
         }
         QByteArray d(32, '\0');
         d.replace(0, name.size(), name);
@@ -399,6 +549,31 @@ quint32 DbaseTableWriter::writeMemo(const QByteArray &bytes)
     return block;
 }
 
+QByteArray DbaseTableWriter::numberText(const QString &column, const QVariant &value, int width, int places)
+{
+    QByteArray text;
+    vb::Decimal number;
+    QString digits;
+    const bool exact = numberOf(value, number, digits) == NumberForm::Exact;
+    if (dbaseNumberText(value, width, places, text)) {
+        if (exact
+            && (!digits.isEmpty()
+                || vb::Decimal::compare(number.rounded(places, vb::Decimal::Rounding::HalfAwayFromZero), number) != 0)) {
+            noteLoss(column, QStringLiteral("die Zahl %1 wurde auf %2 Nachkommastellen gerundet, so viele, wie das "
+                                            "Zahlenfeld hat.")
+                                 .arg(digits.isEmpty() ? number.toString(u'.', false) : digits)
+                                 .arg(places));
+        }
+        return text;
+    }
+    // Only a value that no check of a working copy met comes here: one that the file held
+    // itself, or one of a column that had no field of the table.
+    noteLoss(column, QStringLiteral("die Zahl %1 passt nicht in das Zahlenfeld von %2 Stellen und wurde als „*“ geschrieben.")
+                         .arg(digits.isEmpty() ? number.toString(u'.', false) : digits)
+                         .arg(width));
+    return QByteArray(width, '*');
+}
+
 void DbaseTableWriter::writeRow(const QVariantList &row)
 {
     beginLossRow();
@@ -411,33 +586,9 @@ void DbaseTableWriter::writeRow(const QVariantList &row)
         QByteArray field;
         switch (m_fieldTypes.at(i)) {
         case 'N':
-            if (!null) {
-                if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Bool) {
-                    field = QByteArray::number(v.toLongLong());
-                } else {
-                    // A large number gives up decimal places that its double does not hold
-                    // anyway before it gives up the field.
-                    const double d = v.toDouble();
-                    int decimals = m_decimals.at(i);
-                    field = QByteArray::number(d, 'f', decimals);
-                    while (field.size() > length && decimals > 0)
-                        field = QByteArray::number(d, 'f', --decimals);
-                    if (field.size() <= length && field.toDouble() != d) {
-                        noteLoss(name, QStringLiteral("die Zahl %1 wurde auf %2 Nachkommastellen gerundet, so viele, wie das "
-                                                      "Zahlenfeld von %3 Stellen fasst.")
-                                           .arg(QString::number(d, 'g', 17))
-                                           .arg(decimals)
-                                           .arg(length));
-                    }
-                }
-                if (field.size() > length) {
-                    noteLoss(name, QStringLiteral("die Zahl %1 passt nicht in das Zahlenfeld von %2 Stellen und wurde als "
-                                                  "„*“ geschrieben.")
-                                       .arg(QString::fromLatin1(field))
-                                       .arg(length));
-                    field = QByteArray(length, '*');
-                }
-            }
+        case 'F':
+            if (!null)
+                field = numberText(name, v, length, m_decimals.at(i));
             field = field.rightJustified(length, ' ');
             break;
         case 'L':
@@ -462,12 +613,24 @@ void DbaseTableWriter::writeRow(const QVariantList &row)
             field = memo.isEmpty() ? QByteArray(10, ' ') : QByteArray::number(writeMemo(memo)).rightJustified(10, ' ');
             break;
         }
-        default:
+        default: {
+            vb::Decimal number;
+            QString shown;
+            const bool isNumber = !null && v.typeId() != QMetaType::Bool && v.typeId() != QMetaType::QString
+                                  && v.typeId() != QMetaType::QByteArray
+                                  && numberOf(v, number, shown) == NumberForm::Exact;
             if (!null) {
                 if (v.typeId() == QMetaType::QDateTime) {
                     field = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
                 } else if (v.typeId() == QMetaType::QTime) {
                     field = v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1();
+                } else if (isNumber) {
+                    // A number in a text field (one too wide for a numeric field): every digit.
+                    field = number.toString(u'.', false).toLatin1();
+                    if (field.size() > length)
+                        noteLoss(name, QStringLiteral("die Zahl hat %1 Zeichen, das Textfeld nur %2; der Rest fehlt.")
+                                           .arg(field.size())
+                                           .arg(length));
                 } else {
                     field = ansiText(name, v.toString(), DbaseFormat);
                     if (field.isEmpty())
@@ -484,6 +647,7 @@ void DbaseTableWriter::writeRow(const QVariantList &row)
             }
             field = field.leftJustified(length, ' ', true);
             break;
+        }
         }
         record += field;
     }

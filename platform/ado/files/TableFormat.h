@@ -23,8 +23,8 @@ struct DRC_ADO_EXPORT FileColumn
     int numericScale = 0;
 };
 
-// Values travel as QVariants: qint64, double, bool, QString, QByteArray, QDate, QTime,
-// QDateTime, or an invalid QVariant for Null.
+// Values travel as QVariants: qint64, double, vb::Decimal, bool, QString, QByteArray, QDate,
+// QTime, QDateTime, or an invalid QVariant for Null.
 class DRC_ADO_EXPORT TableReader
 {
 public:

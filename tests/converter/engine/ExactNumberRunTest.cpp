@@ -1,15 +1,17 @@
-// Exact numbers arrive exactly, on every database target: every digit of a DECIMAL or
-// NUMERIC, of a whole number of 64 bits and of a Double, in the tables that a run makes and
-// in the user's own, through a record script in either language. A second run over the
+// Exact numbers arrive exactly, on every database target and in dBase tables: every digit of
+// a DECIMAL or NUMERIC, of a whole number of 64 bits and of a Double, in the tables that a run
+// makes and in the user's own, through a record script in either language. A second run over the
 // unchanged source, updating by key, finds every row again: it adds none and fails none. A
 // value that a column cannot hold, or that has more digits than a run carries, fails its
 // record with a line that names the column and the value.
 
+#include <QtEndian>
 #include <charconv>
 
 #include "EngineFixture.h"
 #include "converter/model/CJobItem.h"
 #include "platform/ado/ValueConversion.h"
+#include "platform/ado/files/DbaseTable.h"
 
 using namespace enginetest;
 
@@ -719,6 +721,246 @@ TEST_P(UndeclaredNumericTableTest, TheTableARunMakesTakesEveryNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, UndeclaredNumericTableTest, ::testing::ValuesIn(Targets),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A dBase table as another program writes it, byte by byte: the header, a descriptor of 32
+// bytes per field (name, type, width, places), the records, each behind its deletion mark,
+// and the end mark.
+struct DbaseFieldBytes
+{
+    QByteArray name;
+    char type;
+    int width;
+    int places;
+};
+
+QByteArray dbaseTableBytes(const QList<DbaseFieldBytes> &fields, const QList<QByteArrayList> &records)
+{
+    QByteArray descriptors;
+    int recordSize = 1;
+    for (const DbaseFieldBytes &f : fields) {
+        QByteArray d(32, '\0');
+        d.replace(0, f.name.size(), f.name);
+        d[11] = f.type;
+        d[16] = char(f.width);
+        d[17] = char(f.places);
+        descriptors += d;
+        recordSize += f.width;
+    }
+    descriptors += '\x0D';
+    QByteArray head(32, '\0');
+    head[0] = 0x03;
+    head[1] = char(124), head[2] = 3, head[3] = 1;
+    qToLittleEndian<quint32>(quint32(records.size()), head.data() + 4);
+    qToLittleEndian<quint16>(quint16(32 + descriptors.size()), head.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordSize), head.data() + 10);
+    QByteArray bytes = head + descriptors;
+    for (const QByteArrayList &record : records) {
+        bytes += ' ';
+        for (qsizetype i = 0; i < record.size(); ++i)
+            bytes += record.at(i).rightJustified(fields.at(i).width, ' ');
+    }
+    return bytes + '\x1A';
+}
+
+// The parts of a dBase file: its field descriptors, and its records (without the end mark),
+// one text each.
+QByteArray dbaseDescriptors(const QByteArray &file)
+{
+    return file.mid(32, qFromLittleEndian<quint16>(file.constData() + 8) - 32);
+}
+
+QByteArrayList dbaseRecords(const QByteArray &file)
+{
+    const int start = qFromLittleEndian<quint16>(file.constData() + 8);
+    const int size = qFromLittleEndian<quint16>(file.constData() + 10);
+    QByteArrayList records;
+    for (quint32 i = 0; i < qFromLittleEndian<quint32>(file.constData() + 4); ++i)
+        records << file.mid(start + qsizetype(i) * size, size);
+    return records;
+}
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(fileName);
+    return file.readAll();
+}
+
+struct DbaseSource
+{
+    const char *name;
+    Kind kind;
+};
+
+void PrintTo(const DbaseSource &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+const DbaseSource DbaseSources[] = {{"FromMariaDb", Kind::MySql}, {"FromSqlite", Kind::Access}};
+
+class DbaseTargetTest : public ExactNumberTest, public ::testing::WithParamInterface<DbaseSource>
+{
+protected:
+    // The source's table of that name, and a folder of Paradox and dBase tables as the target,
+    // whose table of the test is the file "<name>_Ziel.dbf"; "" or why the source is not here.
+    QString useDbaseTarget(const QString &name)
+    {
+        if (const QString reason = useTables(GetParam().kind, Kind::Access, name); !reason.isEmpty())
+            return reason;
+        CDatabase &target = *m_project.DestDataBase();
+        target.Clear();
+        target.setDatabaseDirection(dbdTarget);
+        target.setDatabaseType(dbtParadox);
+        target.DatabaseFileName = m_targetDir.filePath(QStringLiteral("Tabellen"));
+        QDir().mkpath(target.DatabaseFileName);
+        m_dbaseFile = QDir(target.DatabaseFileName).filePath(m_targetTable + QStringLiteral(".dbf"));
+        return QString();
+    }
+
+    // The number as the source keeps it, with every place of a field of so many.
+    QByteArray inField(const char *digits, int places) const
+    {
+        QString kept = keptBy(GetParam().kind, QLatin1String(digits));
+        if (places > 0) {
+            if (!kept.contains(u'.'))
+                kept += u'.';
+            kept += QString(places - int(kept.size() - kept.indexOf(u'.') - 1), u'0');
+        }
+        return kept.toLatin1();
+    }
+
+    QString m_dbaseFile;
+};
+
+// The table of another program with fields of 20 whole digits, of cents, of a rate with four
+// places and of 20 places with cents: the run keeps every field, writes each number with its
+// digits, rounded only to the field's places (half away from zero), and fails by name the
+// records of a number that a field cannot hold, with its sign or once it is rounded. The
+// update run over the unchanged source then changes no byte of a record.
+TEST_P(DbaseTargetTest, AnotherProgramsTableKeepsItsFieldsAndTheDigits)
+{
+    if (const QString reason = useDbaseTarget(QStringLiteral("Genau_Dbase")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    const QList<DbaseFieldBytes> fields{{"ID", 'N', 20, 0}, {"BETRAG", 'N', 12, 2}, {"KURS", 'N', 10, 4}, {"GROSS", 'N', 20, 2}};
+    const QByteArray original = dbaseTableBytes(fields, {{"1", "-12.50", "0.5000", "0.00"}});
+    {
+        QFile file(m_dbaseFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    struct Row
+    {
+        const char *id, *betrag, *kurs, *gross;
+        const char *kurs4;   // the rate with the field's four places, where rounding gives them
+    };
+    const Row rows[] = {
+        {"999999999999999999", "99999999.99", "2.00005", "12345678901234567.89", "2.0001"},
+        {"1234567890123456789", "999999999.99", "99999.9999", "-1234567890123456.78", nullptr},
+        {"-999999999999999999", "-0.01", "-2.00005", "0", "-2.0001"},
+    };
+    // Numbers no field holds: a sign beyond the width, a rate that rounds past it.
+    const Row refused[] = {{"7", "-999999999.99", "1", "1", nullptr}, {"8", "1", "99999.99995", "1", nullptr}};
+    CDatabase &source = *m_project.SourceDataBase();
+    QStringList values;
+    for (const Row &row : rows)
+        values << QStringLiteral("(%1, %2, %3, %4)").arg(row.id, row.betrag, row.kurs, row.gross);
+    for (const Row &row : refused)
+        values << QStringLiteral("(%1, %2, %3, %4)").arg(row.id, row.betrag, row.kurs, row.gross);
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (id DECIMAL(20,0) NOT NULL PRIMARY KEY, betrag DECIMAL(12,2), "
+                                    "kurs DECIMAL(12,5), gross DECIMAL(20,2))")
+                         .arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(m_sourceTable, values.join(u','))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 2) << qPrintable(r.log);
+    EXPECT_EQ(failedRecords(r.log).size(), 2) << qPrintable(r.log);
+    for (const auto &[value, field] : {std::pair{"-999999999.99", "BETRAG"}, std::pair{"99999.99995", "KURS"}}) {
+        vb::Decimal number;
+        vb::Decimal::fromText(QString::fromLatin1(value), number);
+        EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „%2“.")
+                                       .arg(vb::CStr(vb::Variant(number)), QLatin1String(field))))
+            << value << "\n" << qPrintable(r.log);
+    }
+
+    const QByteArray copied = fileBytes(m_dbaseFile);
+    EXPECT_EQ(dbaseDescriptors(copied), dbaseDescriptors(original));
+    QByteArrayList expected{dbaseRecords(original).at(0)};
+    for (const Row &row : rows) {
+        expected << ' ' + inField(row.id, 0).rightJustified(20) + inField(row.betrag, 2).rightJustified(12)
+                        + (row.kurs4 ? QByteArray(row.kurs4) : inField(row.kurs, 4)).rightJustified(10)
+                        + inField(row.gross, 2).rightJustified(20);
+    }
+    QByteArrayList records = dbaseRecords(copied);
+    std::sort(records.begin(), records.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(records, expected);
+
+    execAll(source, {QStringLiteral("DELETE FROM %1 WHERE id IN (7, 8)").arg(m_sourceTable)});
+    updateBy(QStringLiteral("id"));
+    r = run();
+    EXPECT_EQ(failedRecords(r.log), QList<int>()) << qPrintable(r.log);
+    EXPECT_EQ(r.errorCount, 0);
+    const QByteArray updated = fileBytes(m_dbaseFile);
+    EXPECT_EQ(dbaseDescriptors(updated), dbaseDescriptors(original));
+    EXPECT_EQ(dbaseRecords(updated), dbaseRecords(copied));
+}
+
+// A dBase table made from the columns a run carries gives an exact number a field of all its
+// digits, its point and its sign: a DECIMAL(18,0) a numeric field of 19 places, a DECIMAL(20,0),
+// for which no numeric field is wide enough, a text field of its digits. Ids of 19 and 20
+// digits (as the source keeps them) and keys of 18 arrive whole, and an update run by either
+// finds every row.
+TEST_P(DbaseTargetTest, ATableMadeFromExactColumnsHoldsEveryDigit)
+{
+    if (const QString reason = useDbaseTarget(QStringLiteral("Genau_Dbase_Neu")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    {
+        ado::files::DbaseTableWriter writer(m_dbaseFile, {{QStringLiteral("nr"), ado::adNumeric, 19, 20, 0},
+                                                          {QStringLiteral("schluessel"), ado::adNumeric, 19, 18, 0},
+                                                          {QStringLiteral("name"), ado::adVarWChar, 20}});
+        writer.commit();
+    }
+    const QStringList rows{QStringLiteral("1234567890123456789|999999999999999999|a"),
+                           QStringLiteral("-9999999999999999999|-999999999999999999|b"),
+                           QStringLiteral("99999999999999999999|1|c")};
+    QStringList values;
+    for (const QString &row : rows) {
+        const QStringList v = row.split(u'|');
+        values << QStringLiteral("(%1, %2, '%3')").arg(v.at(0), v.at(1), v.at(2));
+    }
+    CDatabase &source = *m_project.SourceDataBase();
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr DECIMAL(20,0), schluessel DECIMAL(18,0) NOT NULL PRIMARY KEY, "
+                                    "name VARCHAR(20))")
+                         .arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(m_sourceTable, values.join(u','))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("schluessel"), QStringLiteral("name")};
+    QStringList expected;
+    for (const QString &row : rows) {
+        QStringList v = row.split(u'|');
+        v[0] = keptBy(GetParam().kind, v.at(0));
+        expected << v.join(u'|');
+    }
+    std::sort(expected.begin(), expected.end());
+    CDatabase &target = *m_project.DestDataBase();
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+
+    for (const QString &key : {QStringLiteral("schluessel"), QStringLiteral("nr")}) {
+        SCOPED_TRACE(qPrintable(key));
+        expectTheUpdateFindsEveryRow(m_targetTable, columns, key);
+        EXPECT_EQ(shownRows(target, m_targetTable, columns), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DbaseTargetTest, ::testing::ValuesIn(DbaseSources),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

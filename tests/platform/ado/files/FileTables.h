@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "platform/ado/files/TableFormat.h"
+#include "platform/vb/Decimal.h"
 #include "platform/vb/Error.h"
 #include "support/FileContents.h"
 
@@ -12,7 +13,9 @@
 // Values as gtest shows them in a failure.
 inline void PrintTo(const QVariant &value, std::ostream *out)
 {
-    *out << (value.isValid() ? value.typeName() : "Null") << "(" << value.toString().toStdString() << ")";
+    const QString text = value.metaType() == QMetaType::fromType<vb::Decimal>() ? value.value<vb::Decimal>().toString()
+                                                                                 : value.toString();
+    *out << (value.isValid() ? value.typeName() : "Null") << "(" << text.toStdString() << ")";
 }
 
 // Helpers of the file-table tests: whole small tables read back for comparison.

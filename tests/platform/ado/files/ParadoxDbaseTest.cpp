@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <random>
 
 #include "FileTables.h"
@@ -35,6 +36,52 @@ QList<QVariantList> rows()
          QString(600, u'ä') + QStringLiteral("\r\nEnde")},
         {QVariant::fromValue(qint64(2)), QVariant(), -3.25, QVariant(), false, QVariant()},
     };
+}
+
+QVariant decimal(const char *digits)
+{
+    vb::Decimal number;
+    EXPECT_EQ(vb::Decimal::fromText(QString::fromLatin1(digits), number), vb::Decimal::Reading::Exact) << digits;
+    return QVariant::fromValue(number);
+}
+
+// A dBase III table as another program writes it, byte by byte: the header, a descriptor of
+// 32 bytes per field, the records (each behind its deletion mark) and the end mark.
+struct RawField
+{
+    QByteArray name;
+    char type;
+    int length;
+    int decimals;
+};
+
+QByteArray dbaseBytes(const QList<RawField> &fields, const QList<QByteArrayList> &records)
+{
+    QByteArray descriptors;
+    int recordSize = 1;
+    for (const RawField &f : fields) {
+        QByteArray d(32, '\0');
+        d.replace(0, f.name.size(), f.name);
+        d[11] = f.type;
+        d[16] = char(f.length);
+        d[17] = char(f.decimals);
+        descriptors += d;
+        recordSize += f.length;
+    }
+    descriptors += '\x0D';
+    QByteArray head(32, '\0');
+    head[0] = 0x03;
+    head[1] = char(99), head[2] = 12, head[3] = 31;
+    qToLittleEndian<quint32>(quint32(records.size()), head.data() + 4);
+    qToLittleEndian<quint16>(quint16(32 + descriptors.size()), head.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordSize), head.data() + 10);
+    QByteArray bytes = head + descriptors;
+    for (const QByteArrayList &record : records) {
+        bytes += ' ';
+        for (qsizetype i = 0; i < record.size(); ++i)
+            bytes += record.at(i).rightJustified(fields.at(i).length, ' ');
+    }
+    return bytes + '\x1A';
 }
 
 template <typename Writer>
@@ -70,7 +117,11 @@ TEST(DbaseTable, RoundTripWithMemoAndShortNames)
     EXPECT_EQ(names(reader.columns()), (QStringList{QStringLiteral("NR"), QStringLiteral("NAME"), QStringLiteral("BETRAG"),
                                                     QStringLiteral("DATUM"), QStringLiteral("AKTIV"),
                                                     QStringLiteral("NOTIZ")}));
-    EXPECT_EQ(readAll(reader), rows());
+    // A Double stands in its numeric field of eight places, which reads back as its digits.
+    QList<QVariantList> expected = rows();
+    expected[0][2] = decimal("12.50000000");
+    expected[1][2] = decimal("-3.25000000");
+    EXPECT_EQ(readAll(reader), expected);
 
     // Names longer than dBase's ten characters stay apart.
     const QString longNames = dir.filePath(QStringLiteral("lang.dbf"));
@@ -81,6 +132,137 @@ TEST(DbaseTable, RoundTripWithMemoAndShortNames)
     }
     DbaseTableReader reader2(longNames);
     EXPECT_EQ(names(reader2.columns()), (QStringList{QStringLiteral("KUNDENNUMM"), QStringLiteral("KUNDENNU_2")}));
+}
+
+// A numeric field holds the digits of every kind of number, rounded half away from zero to
+// its places, as dBase programs write them; what its width cannot hold, the sign included, is
+// refused.
+TEST(DbaseTable, NumbersStandInTheirFieldsDigitForDigit)
+{
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        int width;
+        int places;
+        const char *text;   // nullptr: refused
+    } cases[] = {
+        {"cents", decimal("99999999.99"), 12, 2, "99999999.99"},
+        {"the sign's place taken by a digit", decimal("999999999.99"), 12, 2, "999999999.99"},
+        {"no place for the sign", decimal("-999999999.99"), 12, 2, nullptr},
+        {"half away from zero", decimal("2.00005"), 10, 4, "2.0001"},
+        {"half away from zero below zero", decimal("-2.00005"), 10, 4, "-2.0001"},
+        {"rounded past the width", decimal("99999.99995"), 10, 4, nullptr},
+        {"every place shown", decimal("2.5"), 10, 4, "2.5000"},
+        {"without the 0 only where it does not fit", decimal("0.5"), 3, 2, ".50"},
+        {"with the 0 where it fits", decimal("-0.5"), 5, 2, "-0.50"},
+        {"nineteen digits with places", decimal("12345678901234567.89"), 20, 2, "12345678901234567.89"},
+        {"twenty digits", decimal("99999999999999999999"), 20, 0, "99999999999999999999"},
+        {"twenty digits and a sign", decimal("-99999999999999999999"), 20, 0, nullptr},
+        {"a whole number of 64 bits", QVariant::fromValue(qint64(999999999999999999)), 20, 0, "999999999999999999"},
+        {"a Double as the number it shows", 99999999.99, 12, 2, "99999999.99"},
+        {"a Double too small for a Decimal", 1e-300, 10, 2, "0.00"},
+        {"a Double too large for the field", 1e300, 20, 0, nullptr},
+        {"digits beyond a Decimal", QStringLiteral("123456789012345678901234567890"), 30, 0,
+         "123456789012345678901234567890"},
+        {"no number", QStringLiteral("12,5"), 10, 2, nullptr},
+    };
+    for (const auto &c : cases) {
+        QByteArray text;
+        EXPECT_EQ(dbaseNumberText(c.value, c.width, c.places, text), c.text != nullptr) << c.name << ": " << text.constData();
+        if (c.text) {
+            EXPECT_EQ(text, QByteArray(c.text)) << c.name;
+        }
+    }
+}
+
+// A table that another program made keeps its fields when it is written anew, whatever the
+// columns it is written from say: its numeric fields give their digits exactly, and the same
+// rows written back give the same bytes. A column it lacks gets a field of its own: an exact
+// number one of all its digits, its point and its sign, or a text field where no numeric field
+// is that wide.
+TEST(DbaseTable, AnotherProgramsTableKeepsItsFields)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ZAHLEN.DBF"));
+    const QList<RawField> fields{{"ID", 'N', 20, 0}, {"BETRAG", 'N', 12, 2}, {"kurs", 'N', 10, 4}, {"NR", 'N', 5, 0}};
+    const QByteArray original = dbaseBytes(fields, {{"999999999999999999", "-12.50", ".5000", "7"},
+                                                    {"-9999999999999999999", "999999999.99", "", "*****"}});
+    writeBytes(file, original);
+
+    QList<FileColumn> columns;
+    QList<DbaseField> kept;
+    QList<QVariantList> rows;
+    {
+        DbaseTableReader reader(file);
+        columns = reader.columns();
+        kept = reader.fields();
+        rows = readAll(reader);
+    }
+    ASSERT_EQ(columns.size(), 4);
+    EXPECT_EQ(names(columns), (QStringList{"ID", "BETRAG", "kurs", "NR"}));
+    const QList<std::tuple<int, int, int>> described{{adNumeric, 20, 0}, {adNumeric, 11, 2}, {adNumeric, 9, 4}, {adInteger, 0, 0}};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const auto &[type, precision, scale] = described.at(i);
+        EXPECT_EQ(columns.at(i).type, type) << i;
+        if (type == adNumeric) {
+            EXPECT_EQ(std::make_pair(columns.at(i).precision, columns.at(i).numericScale), std::make_pair(precision, scale))
+                << i;
+        }
+    }
+    EXPECT_EQ(rows, (QList<QVariantList>{{decimal("999999999999999999"), decimal("-12.50"), decimal("0.5000"), QVariant::fromValue(qint64(7))},
+                                         {decimal("-9999999999999999999"), decimal("999999999.99"), QVariant(), QVariant()}}));
+
+    // Written back from columns of other types, as a staged table might describe them.
+    for (FileColumn &c : columns)
+        c.type = adDouble;
+    columns.append({QStringLiteral("Kennung"), adNumeric, 19, 20, 0});
+    columns.append({QStringLiteral("Schluessel"), adNumeric, 19, 19, 0});
+    columns.append({QStringLiteral("Anteil"), adNumeric, 19, 18, 4});
+    {
+        DbaseTableWriter writer(file, columns, kept);
+        for (QVariantList row : rows)
+            writer.writeRow(row << decimal("-1234567890123456789") << decimal("1234567890123456789") << decimal("12345678901234.5678"));
+        writer.commit();
+        EXPECT_EQ(writer.takeLosses(), QStringList());
+    }
+    const QByteArray written = readFile(file);
+    const int described4 = 32 + 4 * 32;
+    EXPECT_EQ(written.mid(32, 4 * 32), original.mid(32, 4 * 32));
+    DbaseTableReader reader(file);
+    QList<std::tuple<QString, char, int, int>> header;
+    for (const DbaseField &f : reader.fields())
+        header.append({f.name, f.type, f.length, f.decimals});
+    EXPECT_EQ(header.mid(4), (QList<std::tuple<QString, char, int, int>>{
+                                 {"KENNUNG", 'C', 21, 0}, {"SCHLUESSEL", 'N', 20, 0}, {"ANTEIL", 'N', 20, 4}}));
+    const QList<QVariantList> back = readAll(reader);
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back.at(0).mid(0, 4), rows.at(0));
+    EXPECT_EQ(back.at(0).mid(4), (QVariantList{QStringLiteral("-1234567890123456789"), decimal("1234567890123456789"),
+                                               decimal("12345678901234.5678")}));
+    // The records of the fields kept stand as another program wrote them, but for the digits
+    // shown where they were left out (".5000" is "0.5000") and the number that did not fit.
+    const int recordSize = 1 + 20 + 12 + 10 + 5 + 21 + 20 + 20;
+    const int start = described4 + 3 * 32 + 1;
+    EXPECT_EQ(written.mid(start + 1, 47), QByteArray("  999999999999999999      -12.50    0.5000    7"));
+    EXPECT_EQ(written.mid(start + recordSize + 1, 47), QByteArray("-9999999999999999999999999999.99               "));
+}
+
+// What a numeric field cannot hold is named: a number rounded to its places, and one that no
+// check met before (a table written from its columns alone) and that does not fit.
+TEST(DbaseTable, RoundingAndOverflowAreNamed)
+{
+    QTemporaryDir dir;
+    DbaseTableWriter writer(dir.filePath(QStringLiteral("t.dbf")), {{QStringLiteral("Betrag"), adNumeric, 19, 6, 2}});
+    for (const char *digits : {"1234.56", "2.345", "-12345.67"})
+        writer.writeRow({decimal(digits)});
+    writer.commit();
+    const QStringList losses = writer.takeLosses();
+    ASSERT_EQ(losses.size(), 2) << losses.join(u'\n').toStdString();
+    EXPECT_TRUE(losses.at(0).contains(QStringLiteral("Zeile 2")) && losses.at(0).contains(QStringLiteral("2.345 wurde auf 2 Nachkommastellen gerundet")))
+        << losses.at(0).toStdString();
+    EXPECT_TRUE(losses.at(1).contains(QStringLiteral("Zeile 3")) && losses.at(1).contains(QStringLiteral("-12345.67 passt nicht")))
+        << losses.at(1).toStdString();
 }
 
 TEST(FileTables, AnAbandonedWriteLeavesTheOldTables)
