@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -212,12 +213,44 @@ FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
                               && (kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql
                                   || kind == SqlDialect::SqlServer || kind == SqlDialect::Oracle);
     }
+    if (info.type == adDBDate || info.type == adDBTimeStamp)
+        holdDays(info, attributes.typeName);
     info.nullable = column.nullable;
     info.autoIncrement = attributes.autoIncrement;
     info.baseTable = attributes.baseTable;
     info.baseColumn = attributes.baseColumn.isEmpty() ? info.name : attributes.baseColumn;
     applyTypeDefaults(info);
     return info;
+}
+
+void OdbcProvider::holdDays(FieldInfo &info, const QString &typeName) const
+{
+    // Of the servers' types that keep days no Date holds, as the driver names them: MariaDB's
+    // and MySQL's DATE and DATETIME from the year 1 (their TIMESTAMP starts in 1970),
+    // PostgreSQL's date and timestamp to the years 5874897 and 294276 (one with a time zone
+    // keeps a Date's: it may move a day into another), and SQLite's texts, which keep any.
+    const QString type = typeName.toLower();
+    switch (dialect().kind()) {
+    case SqlDialect::MySql:
+        if (type == u"date" || type == u"datetime")
+            info.earliestYear = 1;
+        break;
+    case SqlDialect::PostgreSql:
+        if (type == u"date") {
+            info.earliestYear = 1;
+            info.latestYear = 5874897;
+        } else if (type == u"timestamp" || type == u"timestamp without time zone") {
+            info.earliestYear = 1;
+            info.latestYear = 294276;
+        }
+        break;
+    case SqlDialect::Sqlite:
+        info.earliestYear = 1;
+        info.latestYear = std::numeric_limits<int>::max();
+        break;
+    default:
+        break;
+    }
 }
 
 const QSet<QString> &OdbcProvider::declaredBooleans(const QString &table)

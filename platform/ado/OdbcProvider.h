@@ -100,6 +100,9 @@ private:
     // with the digits the first domain on the way states). Empty for a table the catalogue
     // does not find by that name. Remembered per table until the schema changes.
     const QHash<QString, bool> &undeclaredNumerics(const QString &table);
+    // The years whose days a date or time-stamp column of the type (as the driver names it)
+    // holds (FieldInfo::earliestYear, latestYear).
+    void holdDays(FieldInfo &info, const QString &typeName) const;
 
     // What the code of the failure looked at last tells of the connection; unknown where none
     // was looked at since isUnusable last asked.

@@ -24,6 +24,8 @@ protected:
     std::unique_ptr<files::TableReader> openTable(const QString &table) override;
     void checkWritable(const QString &table, bool isNew) override;
     void writeBack(const QStringList &tables) override;
+    // Paradox and dBase tables keep dates of their own kinds.
+    bool keepsEveryDay() const override { return false; }
 
 private:
     QString fileOf(const QString &table) const;
