@@ -857,7 +857,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DistantDayCase{"MySqlToSqlite", Kind::MySql, Kind::Access, false},
                       DistantDayCase{"MySqlToPostgresDsnsOwn", Kind::MySql, Kind::PostgresDsn, true},
                       DistantDayCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
-                      DistantDayCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false}),
+                      DistantDayCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
+                      DistantDayCase{"PostgresDsnToSqlitesOwn", Kind::PostgresDsn, Kind::Access, true},
+                      DistantDayCase{"PostgresDsnToPostgresDsn", Kind::PostgresDsn, Kind::PostgresDsn, false},
+                      DistantDayCase{"PostgresDsnToMySqlsOwn", Kind::PostgresDsn, Kind::MySql, true},
+                      DistantDayCase{"PostgresDsnToMariaDbDsn", Kind::PostgresDsn, Kind::MariaDbDsn, false},
+                      DistantDayCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A value larger than the MariaDB server takes in one statement fails its own record with a
