@@ -83,8 +83,9 @@ vb::Variant numberOf(const vb::Variant &value)
 // The value that a target column receives from a source value. What the source holds
 // arrives as it is: Null stays Null in every column (never the column's default or 0), and
 // a text keeps its blanks, tabs and emptiness. Only the column's kind converts it: a date
-// for a date or time column, a number, a truth value as 1 or 0. A text without any sign
-// in a column of another kind holds no value of that kind and is Null there.
+// for a date or time column (a day that no Date holds as the text of its date), a number,
+// a truth value as 1 or 0. A text without any sign in a column of another kind holds no
+// value of that kind and is Null there.
 vb::Variant columnValue(const vb::Variant &sourceValue, const CJobItemColumn &column)
 {
     const vb::Variant value = vb::valueOf(sourceValue);
@@ -95,8 +96,13 @@ vb::Variant columnValue(const vb::Variant &sourceValue, const CJobItemColumn &co
         return value;
     const bool text = value.isString();
     const bool blank = text && value.stringValue().trimmed().isEmpty();
-    if (IsDateType(type) || isTimeOrTimeStamp(type))
-        return blank ? vb::Variant::null() : vb::Variant::fromDate(vb::CDate(value).value);
+    if (IsDateType(type) || isTimeOrTimeStamp(type)) {
+        if (blank)
+            return vb::Variant::null();
+        if (const QString unheld = ado::values::unheldDayText(value, type); !unheld.isEmpty())
+            return vb::Variant(unheld);
+        return vb::Variant::fromDate(vb::CDate(value).value);
+    }
     if (IsNumericType(type))
         return blank ? vb::Variant::null() : numberOf(value);
     if (IsBooleanType(type))

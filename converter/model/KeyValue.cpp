@@ -52,9 +52,11 @@ vb::Variant keyValueForColumn(const vb::Variant &sourceValue, int keyType)
         }
     }
     if (isDateOrTime(keyType)) {
-        if (!vb::isDate(value))
-            return vb::Variant();
-        return vb::Variant::fromDate(vb::CDate(value).value);
+        if (vb::isDate(value))
+            return vb::Variant::fromDate(vb::CDate(value).value);
+        // A date of a day that no Date holds is compared as the text the run writes of it.
+        const QString unheld = ado::values::unheldDayText(value, keyType);
+        return unheld.isEmpty() ? vb::Variant() : vb::Variant(unheld);
     }
     if (keyType == ado::adIUnknown && value.isNumber())
         return value;

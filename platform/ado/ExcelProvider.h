@@ -27,6 +27,8 @@ protected:
     QString rewrite(const QString &statement) override;
     void checkWritable(const QString &table, bool isNew) override;
     void writeBack(const QStringList &tables) override;
+    // A workbook's dates begin in 1900.
+    bool keepsEveryDay() const override { return false; }
 
 private:
     struct Books;

@@ -316,6 +316,9 @@ QList<FieldInfo> FirebirdProvider::describe(const QList<ResultColumn> &columns)
             // The client reports bytes; the column was declared in characters.
             info.definedSize = stored.characterLength > 0 ? stored.characterLength : column.length / 4;
         }
+        // Firebird's dates reach from the year 1 to 9999.
+        if (info.type == adDBDate || info.type == adDBTimeStamp)
+            info.earliestYear = 1;
         info.nullable = (column.sqlType & 1) != 0;
         info.autoIncrement = stored.identity;
         applyTypeDefaults(info);

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -184,7 +185,111 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
         }
         result.append(info);
     }
+    if (const QHash<int, FieldInfo> *dates = dateColumnsOf(query.lastQuery())) {
+        for (auto it = dates->cbegin(); it != dates->cend(); ++it) {
+            if (it.key() < result.size())
+                result[it.key()] = it.value();
+        }
+    }
     return result;
+}
+
+QString OdbcProvider::statementFor(const QString &statement)
+{
+    if (dialect().kind() != SqlDialect::PostgreSql || !SqlDialect::isReading(statement))
+        return statement;
+    return datesAsTexts(statement);
+}
+
+bool OdbcProvider::describesPrepared(QSqlQuery &query, const QString &statement)
+{
+    // psqlODBC has the server prepare a statement once it is asked for its columns. A statement
+    // that PostgreSQL refuses spoils the open transaction: a write group takes it back.
+    statementStarts();
+    SQLSMALLINT columns = 0;
+    const bool ok = connectionCall([&] {
+        return query.prepare(statement) && SQL_SUCCEEDED(SQLNumResultCols(odbc::statementHandle(query), &columns));
+    });
+    QString error;
+    if (!ok) {
+        error = odbc::diagnostics(odbc::statementHandle(query));
+        if (error.isEmpty())
+            error = query.lastError().text();
+    }
+    statementEnded(ok, false, error);
+    return ok;
+}
+
+QString OdbcProvider::datesAsTexts(const QString &statement)
+{
+    if (const auto known = m_datesAsTexts.constFind(statement); known != m_datesAsTexts.constEnd())
+        return *known;
+    // Statements that differ in their literals alone would be learnt without end.
+    constexpr qsizetype Kept = 512;
+    if (m_datesAsTexts.size() >= Kept) {
+        m_datesAsTexts.clear();
+        m_dateColumns.clear();
+    }
+    QString text = statement;
+    QString inner = statement.trimmed();
+    while (inner.endsWith(u';'))
+        inner.chop(1);
+    // What a statement gives is told once it is prepared, which psqlODBC does at the server.
+    QSqlQuery probe(database());
+    probe.setForwardOnly(true);
+    if (!inner.contains(u';') && describesPrepared(probe, inner)) {
+        const QList<odbc::ColumnDescription> columns =
+            odbc::describeColumns(odbc::statementHandle(probe), odbc::Calls::Wide);
+        QHash<int, FieldInfo> dates;
+        QStringList selected;
+        QSet<QString> names;
+        for (int i = 0; i < columns.size(); ++i) {
+            odbc::ColumnDescription column = columns.at(i);
+            column.attributes = odbc::columnAttributes(odbc::statementHandle(probe), i);
+            const QString type = column.attributes.typeName.toLower();
+            const bool date = column.sqlType == SQL_TYPE_DATE || column.sqlType == SQL_DATE;
+            // A time stamp with a time zone is told in the session's zone, which the driver reads.
+            const bool stamp = (column.sqlType == SQL_TYPE_TIMESTAMP || column.sqlType == SQL_TIMESTAMP)
+                               && (type == u"timestamp" || type == u"timestamp without time zone");
+            names.insert(column.name);
+            const QString name = column.name.isEmpty() ? QString() : quoteIdentifier(column.name);
+            if (date || stamp) {
+                dates.insert(i, fieldInfo(column));
+                selected << QStringLiteral("CAST(%1 AS TEXT) AS %1").arg(name);
+            } else {
+                selected << name;
+            }
+        }
+        const bool named = names.size() == columns.size() && !names.contains(QString());
+        if (!dates.isEmpty() && named) {
+            const QString wrappedText =
+                QStringLiteral("SELECT %1 FROM (%2) drc_dates").arg(selected.join(QStringLiteral(", ")), inner);
+            if (QSqlQuery wrapped(database()); describesPrepared(wrapped, wrappedText)) {
+                text = wrappedText;
+                m_dateColumns.insert(text, dates);
+            }
+        }
+    }
+    m_datesAsTexts.insert(statement, text);
+    return text;
+}
+
+const QHash<int, FieldInfo> *OdbcProvider::dateColumnsOf(const QString &text) const
+{
+    if (m_dateColumns.isEmpty())
+        return nullptr;
+    if (const auto it = m_dateColumns.constFind(text); it != m_dateColumns.constEnd())
+        return &*it;
+    // A recordset's limit of rows goes behind it, or around it (SqlDialect::limitedSelect).
+    if (!text.contains(QLatin1String(") drc_dates")))
+        return nullptr;
+    const QString around = QStringLiteral("SELECT * FROM (");
+    const QStringView inner = text.startsWith(around) ? QStringView(text).sliced(around.size()) : QStringView();
+    for (auto it = m_dateColumns.cbegin(); it != m_dateColumns.cend(); ++it) {
+        if (text.startsWith(it.key()) || inner.startsWith(it.key()))
+            return &*it;
+    }
+    return nullptr;
 }
 
 FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
@@ -212,12 +317,44 @@ FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
                               && (kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql
                                   || kind == SqlDialect::SqlServer || kind == SqlDialect::Oracle);
     }
+    if (info.type == adDBDate || info.type == adDBTimeStamp)
+        holdDays(info, attributes.typeName);
     info.nullable = column.nullable;
     info.autoIncrement = attributes.autoIncrement;
     info.baseTable = attributes.baseTable;
     info.baseColumn = attributes.baseColumn.isEmpty() ? info.name : attributes.baseColumn;
     applyTypeDefaults(info);
     return info;
+}
+
+void OdbcProvider::holdDays(FieldInfo &info, const QString &typeName) const
+{
+    // Of the servers' types that keep days no Date holds, as the driver names them: MariaDB's
+    // and MySQL's DATE and DATETIME from the year 1 (their TIMESTAMP starts in 1970),
+    // PostgreSQL's date and timestamp to the years 5874897 and 294276 (one with a time zone
+    // keeps a Date's: it may move a day into another), and SQLite's texts, which keep any.
+    const QString type = typeName.toLower();
+    switch (dialect().kind()) {
+    case SqlDialect::MySql:
+        if (type == u"date" || type == u"datetime")
+            info.earliestYear = 1;
+        break;
+    case SqlDialect::PostgreSql:
+        if (type == u"date") {
+            info.earliestYear = 1;
+            info.latestYear = 5874897;
+        } else if (type == u"timestamp" || type == u"timestamp without time zone") {
+            info.earliestYear = 1;
+            info.latestYear = 294276;
+        }
+        break;
+    case SqlDialect::Sqlite:
+        info.earliestYear = 1;
+        info.latestYear = std::numeric_limits<int>::max();
+        break;
+    default:
+        break;
+    }
 }
 
 const QSet<QString> &OdbcProvider::declaredBooleans(const QString &table)
@@ -273,6 +410,8 @@ void OdbcProvider::schemaChanged()
     Provider::schemaChanged();
     m_declaredBooleans.clear();
     m_undeclaredNumerics.clear();
+    m_datesAsTexts.clear();
+    m_dateColumns.clear();
 }
 
 QList<SchemaTable> OdbcProvider::tables()

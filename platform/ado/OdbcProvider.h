@@ -29,7 +29,14 @@ public:
     // UTF-16 at the text's first character 0; as bytes it gives the whole text, when the
     // server sends texts in UTF-8.
     TextReading textReading() const override { return m_textReading; }
+    // The columns as the statement given describes them, also where it is read with its dates
+    // as texts (statementFor).
     QList<FieldInfo> describe(const QSqlQuery &query) override;
+    // PostgreSQL: a reading statement whose result holds dates or time stamps without a time
+    // zone as a statement that reads them as the server's texts of them: psqlODBC reads only
+    // four digits of a year, and takes the year 10000 for one of the year 1000. The statement
+    // given is read from as a derived table; one that cannot be stays as it is.
+    QString statementFor(const QString &statement) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;
     QList<IndexDefinition> indexes(const QString &table) override;
@@ -100,6 +107,18 @@ private:
     // with the digits the first domain on the way states). Empty for a table the catalogue
     // does not find by that name. Remembered per table until the schema changes.
     const QHash<QString, bool> &undeclaredNumerics(const QString &table);
+    // The years whose days a date or time-stamp column of the type (as the driver names it)
+    // holds (FieldInfo::earliestYear, latestYear).
+    void holdDays(FieldInfo &info, const QString &typeName) const;
+    // The text that runs a reading statement of PostgreSQL, learnt once per statement: one
+    // that reads its dates as texts, or the statement itself.
+    QString datesAsTexts(const QString &statement);
+    // Prepares a statement of the layer's own on the query, and has the driver describe its
+    // result, as a statement of the store.
+    bool describesPrepared(QSqlQuery &query, const QString &statement);
+    // The columns read as texts, as the statement given describes them, by their place in the
+    // result of a text that reads dates as texts, or of a limit around it; nullptr for others.
+    const QHash<int, FieldInfo> *dateColumnsOf(const QString &text) const;
 
     // What the code of the failure looked at last tells of the connection; unknown where none
     // was looked at since isUnusable last asked.
@@ -114,6 +133,8 @@ private:
     FailureClass m_failureClass = FailureClass::Unknown;
     QHash<QString, QSet<QString>> m_declaredBooleans;
     QHash<QString, QHash<QString, bool>> m_undeclaredNumerics;
+    QHash<QString, QString> m_datesAsTexts;               // by the statement given
+    QHash<QString, QHash<int, FieldInfo>> m_dateColumns;  // by the text that reads the texts
 };
 
 } // namespace ado

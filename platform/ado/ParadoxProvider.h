@@ -28,6 +28,8 @@ protected:
     QString columnConstraint(const QString &table, int column) override;
     void checkWritable(const QString &table, bool isNew) override;
     void writeBack(const QStringList &tables) override;
+    // Paradox and dBase tables keep dates of their own kinds.
+    bool keepsEveryDay() const override { return false; }
 
 private:
     QString fileOf(const QString &table) const;

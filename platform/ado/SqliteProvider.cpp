@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <cerrno>
+#include <limits>
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
@@ -237,6 +238,10 @@ QList<FieldInfo> SqliteProvider::describe(sqlite3_stmt *stmt, const QStringList 
             default: info.type = adVarWChar; break;
             }
             applyTypeDefaults(info);
+        }
+        if (keepsEveryDay() && (info.type == adDBDate || info.type == adDBTimeStamp)) {
+            info.earliestYear = 1;
+            info.latestYear = std::numeric_limits<int>::max();
         }
         // Qt's driver drops every '"' from a column's name; SQLite's own name is exact.
         info.name = stmt ? fromUtf8(sqlite3_column_name(stmt, i)) : names.at(i);

@@ -57,6 +57,9 @@ protected:
     // Whether the database file opens read-only: a provider whose file is a working copy of
     // its own writes it even when its store is only read.
     virtual bool opensFileReadOnly() const { return isReadOnly(); }
+    // Whether the store keeps a date of any day in its date columns, as SQLite keeps its text
+    // (FieldInfo::earliestYear); a file format with dates of its own keeps those of a Date.
+    virtual bool keepsEveryDay() const { return true; }
 
 private:
     // The URI under which a source file opens so that nothing of it changes.

@@ -91,12 +91,16 @@ qint64 usecsFromText(QStringView text)
     return qint64((hour * 60 + minute) * 60 + second) * UsecsPerSecond + usec;
 }
 
-// "yyyy-MM-dd"; an invalid date when the text is none.
+// The most digits of a year that a store writes: PostgreSQL's dates reach the year 5874897.
+constexpr int MaxYearDigits = 7;
+
+// "yyyy-MM-dd", a year beyond 9999 with its own digits; an invalid date when the text is none.
 QDate dateOfText(QStringView text)
 {
     qsizetype pos = 0;
-    const int year = number(text, pos, 4, 4);
-    if (year < 0 || !skip(text, pos, u'-'))
+    const int year = number(text, pos, MaxYearDigits, 4);
+    // Four digits, or more without a 0 in front.
+    if (year < 0 || (pos > 4 && text.at(0) == u'0') || !skip(text, pos, u'-'))
         return QDate();
     const int month = number(text, pos, 2);
     if (month < 0 || !skip(text, pos, u'-'))
@@ -107,22 +111,31 @@ QDate dateOfText(QStringView text)
     return QDate(year, month, day);
 }
 
-vb::Variant dateFromText(const QString &text)
+// A store's text of a date, with or without its time of day: false when the text is none.
+bool dayOfText(QStringView text, QDate &date, qint64 &usecOfDay)
 {
-    const QStringView t = QStringView(text).trimmed();
+    const QStringView t = text.trimmed();
     qsizetype split = 0;
     while (split < t.size() && t.at(split) != u' ' && t.at(split) != u'T')
         ++split;
-    const QDate date = dateOfText(t.left(split));
-    if (date.isValid()) {
-        const qint64 usecs = split < t.size() ? usecsFromText(t.mid(split + 1).trimmed()) : 0;
-        if (vb::Variant held = usecs >= 0 ? fromWallClock(date, usecs) : vb::Variant::null(); !held.isNull())
+    date = dateOfText(t.left(split));
+    usecOfDay = split < t.size() ? usecsFromText(t.mid(split + 1).trimmed()) : 0;
+    return date.isValid() && usecOfDay >= 0;
+}
+
+vb::Variant dateFromText(const QString &text)
+{
+    QDate date;
+    qint64 usecs = 0;
+    if (dayOfText(text, date, usecs)) {
+        if (vb::Variant held = fromWallClock(date, usecs); !held.isNull())
             return held;
-    } else if (const qint64 usecs = usecsFromText(t); usecs >= 0) {
-        return timeOfDay(usecs);
+    } else if (!date.isValid()) {
+        if (const qint64 time = usecsFromText(QStringView(text).trimmed()); time >= 0)
+            return timeOfDay(time);
     }
     // Text that is no date, or one of a day that no Date holds, stays as it is, so nothing is
-    // lost: a column of dates refuses it by name.
+    // lost: a column of dates that does not hold the day refuses it by name.
     return vb::Variant(text);
 }
 
@@ -170,6 +183,37 @@ QString isoText(const QDate &date, qint64 usecOfDay, bool withDate, bool withTim
         }
     }
     return QString(reinterpret_cast<const QChar *>(text), out - text);
+}
+
+// A date of a day that no Date holds, as a store's text gives it.
+struct UnheldDay
+{
+    QDate date;
+    qint64 usecOfDay = 0;
+};
+
+std::optional<UnheldDay> unheldDay(const vb::Variant &value)
+{
+    UnheldDay day;
+    double held = 0;
+    if (!value.isString() || !dayOfText(value.stringValue(), day.date, day.usecOfDay)
+        || vb::joinOleDateUsecs(day.date, day.usecOfDay, held))
+        return std::nullopt;
+    return day;
+}
+
+// The column types that take such a day where their store holds it: a time of day holds no day.
+bool takesUnheldDay(int adoType)
+{
+    return adoType == adDate || adoType == adDBDate || adoType == adDBTimeStamp;
+}
+
+// As the stores' own date functions write it, in the column's type as a Date would be.
+QString unheldText(const UnheldDay &day, int adoType)
+{
+    if (adoType == adDBDate)
+        return isoText(day.date, 0, true, false);
+    return isoText(day.date, day.usecOfDay, true, day.usecOfDay != 0 || adoType != adDate);
 }
 
 // A date of a driver as a Date, or where no Date holds its day, as its text, as a date of a
@@ -610,6 +654,12 @@ vb::Variant fromSql(const QVariant &value, int adoType)
     return vb::Variant::fromQVariant(value);
 }
 
+QString unheldDayText(const vb::Variant &input, int adoType)
+{
+    const std::optional<UnheldDay> day = takesUnheldDay(adoType) ? unheldDay(vb::valueOf(input)) : std::nullopt;
+    return day ? unheldText(*day, adoType) : QString();
+}
+
 vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
 {
     const vb::Variant value = vb::valueOf(input);
@@ -673,6 +723,13 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
         case adCurrency:
             return vb::Variant(vb::CCur(value));
         case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: case adFileTime:
+            // A date of a day that no Date holds goes on as the text of its date, where the
+            // column holds that day.
+            if (const std::optional<UnheldDay> day = takesUnheldDay(field.type) ? unheldDay(value) : std::nullopt) {
+                if (day->date.year() < field.earliestYear || day->date.year() > field.latestYear)
+                    raiseDoesNotFit(value, field);
+                return vb::Variant(unheldText(*day, field.type));
+            }
             return vb::Variant(vb::CDate(value));
         case adBinary: case adVarBinary: case adLongVarBinary:
             if (value.isArray())
@@ -773,6 +830,17 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
             return QVariant(qulonglong(beyond));
         if (adoType == adDouble && exactWholeNumber(value, whole))
             return QVariant(double(whole));
+        // A date of a day that no Date holds goes to a driver that takes dates natively as one,
+        // to the millisecond it takes (cut, so that it stays in its day): QtSql's Firebird
+        // driver reads a text as a date of its own, and one beyond 9999 as 17 November 1858.
+        if (dates == DateBinding::Native && takesUnheldDay(adoType)) {
+            if (const std::optional<UnheldDay> day = unheldDay(value)) {
+                if (adoType == adDBDate)
+                    return QVariant(day->date);
+                return QVariant(QDateTime(day->date, QTime::fromMSecsSinceStartOfDay(int(day->usecOfDay / 1000)),
+                                          Qt::UTC));
+            }
+        }
         return QVariant(value.stringValue());
     }
     default:

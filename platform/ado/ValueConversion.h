@@ -17,6 +17,14 @@ namespace values {
 // and so does a date of a day that no Date holds (before the year 100, after 9999), as the
 // store gave it or as its ISO text. A time finer than a Date holds is cut to what it holds.
 DRC_ADO_EXPORT vb::Variant fromSql(const QVariant &value, int adoType);
+// A date or time stamp of a day that no Date holds, given as its text, in the form in which a
+// column of the ADO type takes it: as the stores' own date functions write dates, the day
+// alone for a date column ("0050-01-01"), with its time of day for a time stamp ("0050-01-01
+// 10:00:00.500"), a year beyond 9999 with its own digits. Such a date travels as that text,
+// which is what a record's script sees, and is written and compared so where its column holds
+// the day (coerce). "" for any other value (a Date, a text of a day that a Date holds, a text
+// that is no date) and for a column of a time of day.
+DRC_ADO_EXPORT QString unheldDayText(const vb::Variant &value, int adoType);
 // A whole number read from a driver, as fromSql gives it for a field of the ADO type: a
 // Decimal beyond a Long.
 DRC_ADO_EXPORT vb::Variant fromInteger(qint64 value, int adoType);
@@ -45,8 +53,10 @@ DRC_ADO_EXPORT bool lostBySingle(const vb::Variant &value);
 // Decimal (exactNumber); where the field tells its declared digits, a number with more whole
 // digits, once rounded to its places as the store rounds it, does not fit; a number with more
 // digits than a Decimal holds is refused as one no run carries. A truth value for a column that
-// holds truth values as numbers (FieldInfo::holdsTruth) becomes 1 or 0. A value that does not
-// fit raises error -2147217887 naming the field.
+// holds truth values as numbers (FieldInfo::holdsTruth) becomes 1 or 0. A date field keeps a
+// date of a day that no Date holds as its text (unheldDayText) where it holds the day
+// (FieldInfo::earliestYear, latestYear). A value that does not fit raises error -2147217887
+// naming the field.
 DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
 // The line by which a value that a field cannot hold is refused, naming both.
 QString doesNotFitText(const vb::Variant &value, const QString &fieldName);
@@ -58,7 +68,8 @@ QString doesNotFitText(const vb::Variant &value, const QString &fieldName);
 enum class DateBinding { Native, IsoText, FractionsAsText };
 
 // A coerced value as a bound statement parameter. A Decimal that no whole-number or
-// floating-point column takes stays a vb::Decimal, which the provider binds.
+// floating-point column takes stays a vb::Decimal, which the provider binds. A date of a day
+// that no Date holds goes as its text, or natively where dates are bound so.
 DRC_ADO_EXPORT QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates);
 // Whether a bound value goes to the store as NULL, by QtSql's rule, for statements bound on a
 // driver's own interface.

@@ -770,6 +770,57 @@ TEST_P(FileStoreTimeTest, TimesKeepTheirMilliseconds)
         << qPrintable(r.log);
 }
 
+// A date of a day that no Date holds arrives in the date column of a text file, which keeps it
+// as it keeps any date; the date columns of a workbook and of a Paradox table hold no such day:
+// its record fails, and the run log names the value and the column.
+class FileStoreDistantDayTest : public FileStoreRunTest
+{
+};
+
+TEST_P(FileStoreDistantDayTest, OnlyATextFileKeepsADayNoDateHolds)
+{
+    sqliteProject({QStringLiteral("CREATE TABLE Tage (nr INTEGER PRIMARY KEY, tag DATE)"),
+                   QStringLiteral("INSERT INTO Tage VALUES (1, '0050-01-01'), (2, '2020-01-01')")});
+    target().Clear();
+    target().setDatabaseDirection(dbdTarget);
+    configureFileStore(target());
+    // A text table is its file.
+    const QString table = kind() == FileKind::Text ? QStringLiteral("\"Tage.txt\"") : QStringLiteral("Tage");
+    {
+        ado::Connection connection;
+        connection.setMode(ado::adModeReadWrite);
+        connection.Open(target().ConnectionString());
+        delete connection.Execute(QStringLiteral("CREATE TABLE %1 (nr INTEGER, tag DATE)").arg(table));
+        delete connection.Execute(QStringLiteral("INSERT INTO %1 VALUES (9, '2024-05-06')").arg(table));
+        connection.Close();
+    }
+    makeJobs();
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    const RunOutcome r = run();
+    const bool keeps = kind() == FileKind::Text;
+    EXPECT_EQ(r.errorCount, keeps ? 0 : 1) << qPrintable(r.log);
+    if (!keeps) {
+        EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „0050-01-01“ passt nicht zum Typ des Feldes „tag“")))
+            << qPrintable(r.log);
+    }
+    const QStringList found = whileOpen(target(), [&] {
+        QStringList rows;
+        std::unique_ptr<ado::Recordset> read(
+            target().Connection()->Execute(QStringLiteral("SELECT nr, tag FROM %1 ORDER BY nr").arg(table)));
+        for (; !read->isEof(); read->MoveNext()) {
+            const vb::Variant tag = read->value(1);
+            rows << vb::CStr(read->value(0)) + u'|' + (tag.isString() ? tag.stringValue() : tag.typeName());
+        }
+        return rows;
+    });
+    EXPECT_EQ(found, keeps ? (QStringList{"1|0050-01-01", "2|Date", "9|Date"}) : (QStringList{"2|Date", "9|Date"}))
+        << qPrintable(r.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreDistantDayTest,
+                         ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox),
+                         [](const auto &info) { return std::string(fileKindName(info.param)); });
+
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreTimeTest, ::testing::Values(FileKind::Paradox),
                          [](const auto &info) { return std::string(fileKindName(info.param)); });
 

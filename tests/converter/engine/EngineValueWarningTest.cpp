@@ -128,39 +128,6 @@ const auto TargetName = [](const auto &info) { return std::string(info.param.nam
 
 INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest, ::testing::ValuesIn(ValueTargets), TargetName);
 
-// A date of a day that no Date holds (a SQLite file's text of the year 50) arrives as its
-// text, which a date column refuses: its record fails, and the run log names the value and the
-// column; it never arrives as Null without a word. The last millisecond of 9999 arrives.
-class UnheldDayTest : public SqliteToTargetTest, public ::testing::WithParamInterface<TargetCase>
-{
-};
-
-TEST_P(UnheldDayTest, ADayNoDateHoldsIsNamed)
-{
-    const QString table = QStringLiteral("Engine_Tage");
-    CDatabase &target = *m_project.DestDataBase();
-    if (const QString reason = useStores(GetParam().kind, table); !reason.isEmpty())
-        DRC_SKIP_WITHOUT_SERVER(reason);
-    execAll(*m_project.SourceDataBase(),
-            {QStringLiteral("CREATE TABLE Engine_Tage (nr INTEGER NOT NULL PRIMARY KEY, zeit DATETIME)"),
-             QStringLiteral("INSERT INTO Engine_Tage VALUES (1, '2024-01-01 10:00:00'), (2, '0050-01-01 10:00:00'), "
-                            "(3, '9999-12-31 23:59:59.999999')")});
-    makeJobs(table);
-    ASSERT_EQ(m_project.Jobs()->Count(), 1);
-
-    const RunOutcome r = run();
-    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
-    EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 2\r\n"))) << qPrintable(r.log);
-    EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „0050-01-01 10:00:00“ passt nicht zum Typ des Feldes „zeit“")))
-        << qPrintable(r.log);
-    EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL ORDER BY 1")
-                                      .arg(quoted(target, QStringLiteral("nr")), quotedTable(),
-                                           quoted(target, QStringLiteral("zeit")))),
-              (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Targets, UnheldDayTest, ::testing::ValuesIn(ValueTargets), TargetName);
-
 // Whatever a MariaDB target's FLOAT and Boolean columns get, from a column of any kind of
 // source or from the record's script, on either page: a number that single precision holds
 // only as 0 is named, and true arrives as the server's TRUE (1), which its own comparison
@@ -761,6 +728,141 @@ INSTANTIATE_TEST_SUITE_P(
                       FractionCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, false},
                       FractionCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
                       FractionCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A date of a day that no Date holds (before the year 100, after 9999) arrives as the text of
+// its date wherever the target's column holds the day, in a table that the run makes and in
+// the user's own: MariaDB's DATE and DATETIME from the year 1, PostgreSQL's date and timestamp
+// beyond 9999 too, Firebird's from the year 1 to 9999, SQLite's texts any. Where the column
+// does not hold it (a PostgreSQL date of the year 10000 on MariaDB or Firebird), its record
+// fails, and the run log names the value and the column. A run by key over the unchanged
+// source finds each row by its date or time stamp and changes it, adding and failing nothing
+// more. The record's script meets such a date as its text; a day that a Date holds stays a
+// Date.
+struct DistantDayCase
+{
+    const char *name;
+    Kind source;
+    Kind target;
+    bool usersTable;   // the target table is there, of the target's own types; else the run makes it
+
+    friend void PrintTo(const DistantDayCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DistantDayTest : public StorePairTest, public ::testing::WithParamInterface<DistantDayCase>
+{
+protected:
+    static inline const QString SourceTable = QStringLiteral("Engine_Tage");
+    static inline const QString TargetTable = QStringLiteral("Engine_Tage_Ziel");
+
+    static QString createTable(CDatabase &store, Kind kind, const QString &table)
+    {
+        const auto q = [&](const char *name) { return quoted(store, QLatin1String(name)); };
+        const QString stamp = livetest::isMariaDb(kind) ? QStringLiteral("DATETIME(6)")
+                              : kind == Kind::Access    ? QStringLiteral("DATETIME")
+                                                        : QStringLiteral("TIMESTAMP");
+        return QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL PRIMARY KEY, %3 DATE, %4 %5, %6 VARCHAR(40))")
+            .arg(quoted(store, table), q("nr"), q("tag"), q("zeit"), stamp, q("anm"));
+    }
+};
+
+TEST_P(DistantDayTest, ADayNoDateHoldsArrivesWhereTheTargetHoldsIt)
+{
+    const DistantDayCase &c = GetParam();
+    if (const QString reason = configurePair(c.source, c.target, SourceTable, TargetTable); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    struct Row
+    {
+        const char *tag, *zeit;   // as the source holds them
+        const char *keptZeit;     // as the target keeps the time stamp
+        const char *script;       // what the record's script meets in the source and the target
+    };
+    QList<Row> rows{{"0001-01-01", "0001-01-01 00:00:00", "0001-01-01 00:00:00", "String/String"},
+                    {"0099-12-31", "0099-12-31 23:59:59.5", "0099-12-31 23:59:59.500", "String/String"},
+                    {"0100-01-01", "0100-01-01 00:00:00", "0100-01-01 00:00:00", "Date/Date"},
+                    // A Date holds the millisecond there: the time is cut to it.
+                    {"9999-12-31", "9999-12-31 23:59:59.999999", "9999-12-31 23:59:59.999", "Date/Date"}};
+    const bool yearBeyond9999 = c.source == Kind::PostgresDsn;
+    if (yearBeyond9999)
+        rows.append({"10000-01-01", "10000-01-01 00:00:00", "10000-01-01 00:00:00", "String/String"});
+    const bool holdsYearBeyond9999 = c.target == Kind::PostgresDsn || c.target == Kind::Access;
+    const int refused = yearBeyond9999 && !holdsYearBeyond9999 ? 1 : 0;
+    QStringList statements{createTable(source, c.source, SourceTable)};
+    for (int i = 0; i < rows.size(); ++i) {
+        statements << QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', '%4', NULL)")
+                          .arg(quoted(source, SourceTable))
+                          .arg(i + 1)
+                          .arg(QLatin1String(rows.at(i).tag), QLatin1String(rows.at(i).zeit));
+    }
+    execAll(source, statements);
+    if (c.usersTable)
+        execAll(target, {createTable(target, c.target, TargetTable)});
+    makeJobs(SourceTable);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    job()->JobDest()->setItemObjectName(TargetTable);
+    job()->JobDest()->CreateTable = !c.usersTable;
+    convertIn(sclVBScript, QStringLiteral("\tDestination.Fields(\"anm\") = TypeName(Source.Fields(\"tag\").Value) & \"/\" & "
+                                          "TypeName(Destination.Fields(\"tag\").Value)\r\n"));
+
+    const auto q = [&](const char *name) { return quoted(target, QLatin1String(name)); };
+    const QString table = quoted(target, TargetTable);
+    // Each row that the target holds, found by the store's own comparison with the dates as
+    // it keeps them, and no other row.
+    const auto expectRows = [&](const RunOutcome &r, const char *run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+        EXPECT_EQ(r.errorCount, refused) << qPrintable(r.log);
+        EXPECT_FALSE(r.log.contains(QStringLiteral("Warnung"))) << qPrintable(r.log);
+        if (refused) {
+            EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 5\r\n"))) << qPrintable(r.log);
+            EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „10000-01-01“ passt nicht zum Typ des Feldes „tag“")))
+                << qPrintable(r.log);
+        }
+        QStringList conditions, expected;
+        for (int i = 0; i < rows.size() - refused; ++i) {
+            conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8')")
+                              .arg(q("nr"))
+                              .arg(i + 1)
+                              .arg(q("tag"), QLatin1String(rows.at(i).tag), q("zeit"), QLatin1String(rows.at(i).keptZeit),
+                                   q("anm"), QLatin1String(rows.at(i).script));
+            expected << QString::number(i + 1);
+        }
+        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                          .arg(q("nr"), table, conditions.join(QStringLiteral(" OR ")))),
+                  expected)
+            << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
+        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT COUNT(*) FROM ") + table),
+                  QStringList{QString::number(expected.size())});
+    };
+    expectRows(run(), "insert");
+
+    // Found by its date (in the user's table by its time stamp), every row is written again
+    // over the target's own note.
+    execAll(target, {QStringLiteral("UPDATE %1 SET %2 = 'alt'").arg(table, q("anm"))});
+    CJob *ours = job();
+    ours->DestinationUpdate = true;
+    ours->JobSource()->KeyField = c.usersTable ? QStringLiteral("zeit") : QStringLiteral("tag");
+    ours->JobDest()->KeyField = ours->JobSource()->KeyField;
+    expectRows(run(), "update");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DistantDayTest,
+    ::testing::Values(DistantDayCase{"SqliteToMySql", Kind::Access, Kind::MySql, false},
+                      DistantDayCase{"SqliteToMariaDbDsnsOwn", Kind::Access, Kind::MariaDbDsn, true},
+                      DistantDayCase{"SqliteToPostgresDsn", Kind::Access, Kind::PostgresDsn, false},
+                      DistantDayCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true},
+                      DistantDayCase{"MySqlToSqlite", Kind::MySql, Kind::Access, false},
+                      DistantDayCase{"MySqlToPostgresDsnsOwn", Kind::MySql, Kind::PostgresDsn, true},
+                      DistantDayCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
+                      DistantDayCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
+                      DistantDayCase{"PostgresDsnToSqlitesOwn", Kind::PostgresDsn, Kind::Access, true},
+                      DistantDayCase{"PostgresDsnToPostgresDsn", Kind::PostgresDsn, Kind::PostgresDsn, false},
+                      DistantDayCase{"PostgresDsnToMySqlsOwn", Kind::PostgresDsn, Kind::MySql, true},
+                      DistantDayCase{"PostgresDsnToMariaDbDsn", Kind::PostgresDsn, Kind::MariaDbDsn, false},
+                      DistantDayCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A value larger than the MariaDB server takes in one statement fails its own record with a

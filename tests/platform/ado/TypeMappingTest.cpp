@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <ctime>
+#include <limits>
 
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
@@ -193,6 +194,74 @@ TEST_P(TypeMapping, ValuesSurviveARoundTripThroughAWriteGroup)
     EXPECT_TRUE(reader.isEof());
     reader.Close();
     dropTable(*connection, QStringLiteral("ado_types"));
+}
+
+// The days a store's date and time-stamp columns hold beyond those of a Date, as their fields
+// tell it (values::coerce lets such a day in as the text of its date only there), and a day
+// that no Date holds read back as the server keeps it: a PostgreSQL date of the year 10000
+// too, which its ODBC driver would read as one of the year 1000. Rows are read as a run reads
+// a table and as it searches its target, a few rows at most.
+TEST_P(TypeMapping, DateColumnsTellTheDaysTheyHold)
+{
+    const Store s = store();
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    constexpr int Any = std::numeric_limits<int>::max();
+    struct Column
+    {
+        const char *declared;
+        int type, earliestYear, latestYear;
+    };
+    QList<Column> columns;
+    const char *day = "0050-01-01";
+    switch (s.kind) {
+    case Kind::Sqlite: case Kind::SqliteOdbc:
+        columns = {{"DATE", adDBDate, 1, Any}, {"DATETIME", adDBTimeStamp, 1, Any}, {"TIME", adDBTime, 100, 9999}};
+        break;
+    case Kind::MariaDb:
+        // A TIMESTAMP begins in 1970.
+        columns = {{"DATE", adDBDate, 1, 9999}, {"DATETIME(6)", adDBTimeStamp, 1, 9999},
+                   {"TIMESTAMP NULL", adDBTimeStamp, 100, 9999}};
+        break;
+    case Kind::Postgres:
+        // A time stamp with a time zone may move a day into another.
+        columns = {{"DATE", adDBDate, 1, 5874897}, {"TIMESTAMP(3)", adDBTimeStamp, 1, 294276},
+                   {"TIMESTAMPTZ", adDBTimeStamp, 100, 9999}};
+        day = "10000-01-01";
+        break;
+    case Kind::Firebird:
+        columns = {{"DATE", adDBDate, 1, 9999}, {"TIMESTAMP", adDBTimeStamp, 1, 9999}};
+        break;
+    }
+    auto connection = open(s);
+    dropTable(*connection, QStringLiteral("ado_tage"));
+    QStringList declared;
+    for (int i = 0; i < columns.size(); ++i)
+        declared << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(columns.at(i).declared));
+    connection->Execute(QStringLiteral("CREATE TABLE ado_tage (nr INTEGER NOT NULL PRIMARY KEY, %1)")
+                            .arg(declared.join(QStringLiteral(", "))));
+    connection->Execute(QStringLiteral("INSERT INTO ado_tage (nr, c0) VALUES (1, '%1')").arg(QLatin1String(day)));
+    const auto expectColumns = [&](Recordset &rows, const char *how) {
+        SCOPED_TRACE(how);
+        ASSERT_FALSE(rows.isEof());
+        for (int i = 0; i < columns.size(); ++i) {
+            const FieldInfo &info = rows.fields()->at(i + 1)->info();
+            EXPECT_EQ(info.type, columns.at(i).type) << columns.at(i).declared;
+            EXPECT_EQ(info.earliestYear, columns.at(i).earliestYear) << columns.at(i).declared;
+            EXPECT_EQ(info.latestYear, columns.at(i).latestYear) << columns.at(i).declared;
+        }
+        const vb::Variant read = rows.fields()->at(1)->value();
+        EXPECT_EQ(read.isString() ? read.stringValue() : read.typeName(), QLatin1String(day));
+    };
+    std::unique_ptr<Recordset> executed(connection->Execute(QStringLiteral("SELECT * FROM ado_tage")));
+    expectColumns(*executed, "Execute");
+    executed.reset();
+    Recordset searched;
+    searched.setMaxRecords(2);
+    searched.Open(QStringLiteral("SELECT * FROM ado_tage WHERE nr = 1"), vb::Variant(connection.get()), adOpenKeyset,
+                  adLockOptimistic);
+    expectColumns(searched, "Open");
+    searched.Close();
+    dropTable(*connection, QStringLiteral("ado_tage"));
 }
 
 std::string driverName(const ::testing::TestParamInfo<Kind> &info)

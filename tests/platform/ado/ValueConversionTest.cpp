@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
+#include <limits>
 
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/FieldInfo.h"
@@ -150,7 +152,8 @@ TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
 }
 
 // A driver's date of a day that no Date holds arrives as its text, so that it is not lost
-// and a column of dates refuses it by name; the last millisecond of 9999 arrives as a Date.
+// and a column of dates that holds no such day refuses it by name; the last millisecond of
+// 9999 arrives as a Date.
 TEST(ValueConversion, DatesNoDateHoldsArriveAsTheirText)
 {
     const auto text = [](const QVariant &read, int type) {
@@ -176,6 +179,91 @@ TEST(ValueConversion, DatesNoDateHoldsArriveAsTheirText)
         EXPECT_TRUE(e.description().contains(QStringLiteral("„0050-01-01 10:00:00“"))) << qPrintable(e.description());
         EXPECT_TRUE(e.description().contains(QStringLiteral("„gueltig_ab“"))) << qPrintable(e.description());
     }
+}
+
+// Such a date goes on as the text of its date in the column's type, as the stores write dates,
+// where the field holds its year; where it does not, or the text is no date, the field
+// refuses it by name. A day that a Date holds stays a Date. Bound natively, it is a date of
+// the driver, to the millisecond, cut within its second.
+TEST(ValueConversion, DatesNoDateHoldsGoOnAsTheTextOfTheirDate)
+{
+    constexpr int AnyYear = std::numeric_limits<int>::max();
+    struct Case
+    {
+        const char *given;
+        int type;
+        int earliestYear, latestYear;   // of the field
+        const char *kept;               // nullptr: refused
+    };
+    const Case cases[] = {
+        {"0001-01-01", adDBDate, 1, 9999, "0001-01-01"},
+        {"0050-01-01 10:00:00", adDBDate, 1, 9999, "0050-01-01"},
+        {"0050-01-01", adDBTimeStamp, 1, 9999, "0050-01-01 00:00:00"},
+        {" 0099-12-31T23:59:59.5", adDBTimeStamp, 1, 9999, "0099-12-31 23:59:59.500"},
+        {"0099-12-31 23:59:59.1234567", adDBTimeStamp, 1, 9999, "0099-12-31 23:59:59.123456"},
+        {"0050-01-01", adDate, 1, 9999, "0050-01-01"},
+        // The first day a Date holds, at a time of it that none holds.
+        {"0100-01-01 10:00", adDBTimeStamp, 1, 9999, "0100-01-01 10:00:00"},
+        {"10000-01-01", adDBDate, 1, 5874897, "10000-01-01"},
+        {"10000-01-01 00:00:00.5", adDBTimeStamp, 1, AnyYear, "10000-01-01 00:00:00.500"},
+        // Beyond the column's years: MariaDB, Firebird and a store that keeps a Date's days.
+        {"10000-01-01", adDBDate, 1, 9999, nullptr},
+        {"0050-01-01", adDBTimeStamp, 100, 9999, nullptr},
+        {"0050-01-01 10:00", adDBTime, 1, AnyYear, nullptr},
+        // No date: a day that is none, the year 0, a year in front of a 0, free text.
+        {"0050-02-30", adDBDate, 1, AnyYear, nullptr},
+        {"0000-01-01", adDBDate, 1, AnyYear, nullptr},
+        {"010000-01-01", adDBDate, 1, AnyYear, nullptr},
+        {"0050-01-01 25:00", adDBTimeStamp, 1, AnyYear, nullptr},
+        {"irgendwann", adDBTimeStamp, 1, AnyYear, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given);
+        FieldInfo field;
+        field.name = QStringLiteral("gueltig_ab");
+        field.type = c.type;
+        field.earliestYear = c.earliestYear;
+        field.latestYear = c.latestYear;
+        const vb::Variant given(QString::fromLatin1(c.given));
+        try {
+            const vb::Variant kept = values::coerce(given, field);
+            ASSERT_TRUE(c.kept) << "took " << qPrintable(vb::CStr(kept));
+            ASSERT_TRUE(kept.isString()) << qPrintable(kept.typeName());
+            EXPECT_EQ(kept.stringValue(), QLatin1String(c.kept));
+            EXPECT_EQ(values::unheldDayText(given, c.type), QLatin1String(c.kept));
+        } catch (const vb::Error &e) {
+            EXPECT_FALSE(c.kept) << qPrintable(e.description());
+            EXPECT_TRUE(e.description().contains(QStringLiteral("„%1“").arg(c.given))) << qPrintable(e.description());
+            EXPECT_TRUE(e.description().contains(QStringLiteral("„gueltig_ab“"))) << qPrintable(e.description());
+        }
+    }
+    vb::ScopedRegionalSettings german(vb::RegionalSettings::german());
+    FieldInfo anyDay;
+    anyDay.type = adDBTimeStamp;
+    anyDay.earliestYear = 1;
+    anyDay.latestYear = AnyYear;
+    const vb::Variant held = values::coerce(vb::Variant(QStringLiteral("2024-01-01 10:00:00")), anyDay);
+    ASSERT_EQ(held.type(), vb::vbDate);
+    EXPECT_DOUBLE_EQ(held.dateValue(), ole(QDate(2024, 1, 1), 10));
+    EXPECT_EQ(values::unheldDayText(vb::Variant(QStringLiteral("0100-01-01")), adDBDate), QString());
+    EXPECT_EQ(values::unheldDayText(vb::Variant::fromDate(ole(QDate(2024, 1, 1))), adDBDate), QString());
+    EXPECT_EQ(values::unheldDayText(vb::Variant(QStringLiteral("0050-01-01")), adVarWChar), QString());
+
+    const vb::Variant fine(QStringLiteral("0050-12-31 23:59:59.999999"));
+    EXPECT_EQ(values::toSql(fine, adDBTimeStamp, values::DateBinding::Native).toDateTime(),
+              QDateTime(QDate(50, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+    EXPECT_EQ(values::toSql(fine, adDBDate, values::DateBinding::Native).toDate(), QDate(50, 12, 31));
+    EXPECT_EQ(values::toSql(vb::Variant(QStringLiteral("10000-01-01")), adDBDate, values::DateBinding::Native).toDate(),
+              QDate(10000, 1, 1));
+    for (const values::DateBinding binding : {values::DateBinding::IsoText, values::DateBinding::FractionsAsText}) {
+        const QVariant bound = values::toSql(fine, adDBTimeStamp, binding);
+        EXPECT_EQ(bound.metaType().id(), QMetaType::QString);
+        EXPECT_EQ(bound.toString(), fine.stringValue());
+    }
+    // A text that is no date stays a text, whatever the binding.
+    EXPECT_EQ(values::toSql(vb::Variant(QStringLiteral("irgendwann")), adDBTimeStamp, values::DateBinding::Native)
+                  .toString(),
+              QStringLiteral("irgendwann"));
 }
 
 // Decimal columns arrive as integers, doubles or texts: whole numbers become integers, up to
