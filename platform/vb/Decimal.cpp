@@ -16,12 +16,21 @@ constexpr u128 Limit = u128(1) << 96;
 // 2^96 - 1, the largest number a Decimal holds: 79228162514264337593543950335.
 constexpr double LargestAsDouble = 79228162514264337593543950335.0;
 
+// 10^0 to 10^38, every power that 128 bits hold.
+constexpr std::array<u128, 39> PowersOfTen = [] {
+    std::array<u128, 39> powers{};
+    u128 power = 1;
+    for (u128 &p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 u128 powerOfTen(int exponent)
 {
-    u128 result = 1;
-    for (int i = 0; i < exponent; ++i)
-        result *= 10;
-    return result;
+    Q_ASSERT(exponent >= 0 && exponent < int(PowersOfTen.size()));
+    return PowersOfTen[size_t(exponent)];
 }
 
 // A whole number of up to 256 bits in 32-bit limbs, the lowest first: room for the product
@@ -415,11 +424,41 @@ bool fromDoubleText(double value, int digits, Decimal &result)
                                                            std::chars_format::scientific, digits - 1)
                                            : std::to_chars(text, text + sizeof text, value,
                                                            std::chars_format::scientific);
-    Decimal read;
-    if (failure != std::errc() || Decimal::fromText(QString::fromLatin1(text, int(end - text)), read)
-                                      == Decimal::Reading::TooLarge)
+    if (failure != std::errc())
         return false;
-    result = read.normalized();
+    // The text is "-d.ddde-dd": its digits (at most 17) and their power of ten are taken as
+    // they stand where the number has at most 28 places; a smaller one is read as a text is,
+    // rounded to 28 places.
+    const char *at = text;
+    const bool negative = *at == '-';
+    if (negative)
+        ++at;
+    quint64 significand = 0;
+    int count = 0;
+    for (; at != end && *at != 'e'; ++at) {
+        if (*at != '.') {
+            significand = significand * 10 + quint64(*at - '0');
+            ++count;
+        }
+    }
+    int exponent = 0;
+    std::from_chars(at + (at != end && at[1] == '+' ? 2 : 1), end, exponent);
+    const int scale = count - 1 - exponent;
+    if (scale > Decimal::MaxScale) {
+        Decimal read;
+        if (Decimal::fromText(QString::fromLatin1(text, int(end - text)), read) == Decimal::Reading::TooLarge)
+            return false;
+        result = read.normalized();
+        return true;
+    }
+    u128 magnitude = significand;
+    if (scale < 0) {
+        // At most 29 whole digits, as the range was checked.
+        magnitude *= powerOfTen(-scale);
+        if (magnitude >= Limit)
+            return false;
+    }
+    result = Parts::make(magnitude, std::max(scale, 0), negative).normalized();
     return true;
 }
 
@@ -475,12 +514,34 @@ bool Decimal::toInt64(qint64 &result) const
 
 double Decimal::toDouble() const
 {
-    // Read back from its digits, which rounds to the nearest Double once.
-    QByteArray text = digitsOf(Parts::magnitude(*this));
-    if (m_scale != 0)
-        text += "e-" + QByteArray::number(m_scale);
+    const u128 magnitude = Parts::magnitude(*this);
     double value = 0;
-    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    if (m_scale == 0 || magnitude == 0) {
+        // The conversion of a whole number rounds to the nearest Double once.
+        value = double(magnitude);
+    } else if (magnitude < (u128(1) << 53) && m_scale <= 22) {
+        // Both held exactly: one division rounds once.
+        constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        value = double(quint64(magnitude)) / exactPowers[m_scale];
+    } else {
+        // The quotient by 10^scale to at least 64 bits, the bits beyond it folded into its
+        // last one: the conversion of that whole number then rounds as the exact quotient
+        // would, and the power of two that scales it back is exact.
+        const u128 divisor = powerOfTen(m_scale);
+        u128 quotient = magnitude / divisor;
+        u128 rest = magnitude % divisor;
+        int shift = 0;
+        while (quotient < (u128(1) << 64)) {
+            // The rest stays below the divisor (< 2^94), so 34 more bits fit.
+            constexpr int Step = 34;
+            rest <<= Step;
+            quotient = (quotient << Step) | (rest / divisor);
+            rest %= divisor;
+            shift += Step;
+        }
+        value = std::ldexp(double(quotient | u128(rest != 0)), -shift);
+    }
     return isNegative() ? -value : value;
 }
 
