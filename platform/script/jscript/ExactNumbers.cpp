@@ -2,20 +2,23 @@
 
 #include <bit>
 
+#include "platform/vb/Error.h"
+
 namespace script::js {
 
-QJSValue ExactNumbers::handOut(const vb::Decimal &value)
+double ExactNumbers::handOut(const vb::Decimal &value)
 {
     const double shown = value.toDouble();
-    vb::Decimal read;
-    // Two numbers that a Double shows alike are one number, whatever places they keep.
-    if (vb::Decimal::fromDoubleShortest(shown, read) && vb::Decimal::compare(read, value) == 0) {
-        m_numbers.insert(std::bit_cast<quint64>(shown), value);
-        return QJSValue(shown);
-    }
-    const QString digits = value.toString();
-    m_texts.insert(digits, value);
-    return QJSValue(digits);
+    const quint64 bits = std::bit_cast<quint64>(shown);
+    const auto it = m_numbers.find(bits);
+    if (it == m_numbers.end())
+        m_numbers.insert(bits, Handed{value, std::nullopt});
+    // Numbers that differ only in their places (1.50, 1.5) are one number.
+    else if (vb::Decimal::compare(it->value, value) == 0)
+        it->value = value;
+    else if (!it->other)
+        it->other = value;
+    return shown;
 }
 
 std::optional<vb::Decimal> ExactNumbers::takeBack(double value) const
@@ -23,15 +26,15 @@ std::optional<vb::Decimal> ExactNumbers::takeBack(double value) const
     if (m_numbers.isEmpty())
         return std::nullopt;
     const auto it = m_numbers.constFind(std::bit_cast<quint64>(value));
-    return it == m_numbers.constEnd() ? std::nullopt : std::optional<vb::Decimal>(*it);
-}
-
-std::optional<vb::Decimal> ExactNumbers::takeBack(const QString &text) const
-{
-    if (m_texts.isEmpty())
+    if (it == m_numbers.constEnd())
         return std::nullopt;
-    const auto it = m_texts.constFind(text);
-    return it == m_texts.constEnd() ? std::nullopt : std::optional<vb::Decimal>(*it);
+    if (it->other) {
+        throw vb::Error(vb::InvalidProcedureCall,
+                        QStringLiteral("JScript sieht „%1“ und „%2“ als dieselbe Zahl: welche der beiden das Skript "
+                                       "übergibt, ist nicht zu erkennen.")
+                            .arg(it->value.toString(), it->other->toString()));
+    }
+    return it->value;
 }
 
 void ExactNumbers::forget()
@@ -39,8 +42,6 @@ void ExactNumbers::forget()
     // Most calls were handed none.
     if (!m_numbers.isEmpty())
         m_numbers.clear();
-    if (!m_texts.isEmpty())
-        m_texts.clear();
 }
 
 } // namespace script::js
