@@ -49,6 +49,9 @@ const ReadingCase readingCases[] = {
     {"-99843381316300143376", Decimal::Reading::Exact, "-99843381316300143376"},
     {"9223372036854775808", Decimal::Reading::Exact, "9223372036854775808"},
     {"1.50", Decimal::Reading::Exact, "1.50"},
+    {"-1234567890123456789.0123456789", Decimal::Reading::Exact, "-1234567890123456789.0123456789"},
+    {"000000000000000000000000000000012.50", Decimal::Reading::Exact, "12.50"},
+    {"5.", Decimal::Reading::Exact, "5"},
     {"+.5", Decimal::Reading::Exact, "0.5"},
     {"-0", Decimal::Reading::Exact, "0"},
     {"1.5E+3", Decimal::Reading::Exact, "1500"},
@@ -68,6 +71,8 @@ const ReadingCase readingCases[] = {
     {"1,5", Decimal::Reading::NotANumber, nullptr},
     {" 1", Decimal::Reading::NotANumber, nullptr},
     {"1e", Decimal::Reading::NotANumber, nullptr},
+    {".", Decimal::Reading::NotANumber, nullptr},
+    {"-", Decimal::Reading::NotANumber, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DecimalReading, testing::ValuesIn(readingCases));
@@ -122,6 +127,31 @@ TEST(Decimal, ArithmeticKeepsEveryDigitThatFits)
     EXPECT_EQ(Decimal::compare(dec("-2"), dec("1")), -1);
 }
 
+TEST(Decimal, DigitsWithAndWithoutTheZerosOfThePlaces)
+{
+    struct Case
+    {
+        const char *text;
+        const char *kept;
+        const char *normalized;
+    };
+    const Case cases[] = {{"0.00", "0.00", "0"},
+                          {"-0.0500", "-0.0500", "-0.05"},
+                          {"100", "100", "100"},
+                          {"100.000", "100.000", "100"},
+                          {"0.0000000000000000000000000001", "0.0000000000000000000000000001",
+                           "0.0000000000000000000000000001"},
+                          {"-79228162514264337593543950335", "-79228162514264337593543950335",
+                           "-79228162514264337593543950335"},
+                          {"7.9228162514264337593543950330", "7.9228162514264337593543950330",
+                           "7.922816251426433759354395033"},
+                          {"12345678901234567890.12", "12345678901234567890.12", "12345678901234567890.12"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(dec(c.text).toString(), QLatin1String(c.kept));
+        EXPECT_EQ(dec(c.text).toString(u',', false), QString::fromLatin1(c.normalized).replace(u'.', u','));
+    }
+}
+
 TEST(Decimal, RoundsAsTheStoresAndVbRound)
 {
     EXPECT_EQ(shown(dec("1.005").rounded(2, Decimal::Rounding::HalfAwayFromZero)), "1.01");
@@ -134,6 +164,10 @@ TEST(Decimal, RoundsAsTheStoresAndVbRound)
     EXPECT_EQ(shown(dec("2.500").normalized()), "2.5");
     EXPECT_EQ(dec("-99843381316300143376").wholeDigits(), 20);
     EXPECT_EQ(dec("0.5").wholeDigits(), 0);
+    EXPECT_EQ(dec("100.00").wholeDigits(), 3);
+    EXPECT_EQ(dec("99.999").wholeDigits(), 2);
+    EXPECT_EQ(dec("0.00").wholeDigits(), 0);
+    EXPECT_EQ(dec("79228162514264337593543950335").wholeDigits(), 29);
 
     qint64 n = 0;
     EXPECT_TRUE(dec("-9223372036854775808").toInt64(n));
@@ -226,6 +260,16 @@ TEST(Decimal, DoublesByTheirShortestAndFifteenDigits)
                                 std::nextafter(79228162514264337593543950335.0, 0.0), 9223372036854775808.0,
                                 0.30000000000000004, 123456789.12345679, 12345678901234.568};
     std::mt19937_64 random(19991231);
+    // Decimals of up to 17 digits read as Doubles: most are the Double's fewest digits.
+    for (int i = 0; i < 100000; ++i) {
+        const quint64 digits = random() % [&] {
+            quint64 bound = 10;
+            for (int n = int(random() % 17); n > 0; --n)
+                bound *= 10;
+            return bound;
+        }();
+        doubles.push_back(readBack(std::to_string(digits) + "e-" + std::to_string(random() % 30)) * (i % 2 ? -1 : 1));
+    }
     for (int i = 0; i < 200000; ++i) {
         double d = 0;
         do {
@@ -246,11 +290,12 @@ TEST(Decimal, DoublesByTheirShortestAndFifteenDigits)
             const bool readable = std::fabs(d) <= 79228162514264337593543950335.0
                                   && Decimal::fromText(QString::fromLatin1(text, int(end - text)), read)
                                          != Decimal::Reading::TooLarge;
+            const std::string written(text, end);
             Decimal got;
             const bool taken = digits ? Decimal::fromDouble(d, got) : Decimal::fromDoubleShortest(d, got);
-            ASSERT_EQ(taken, readable) << text;
+            ASSERT_EQ(taken, readable) << written;
             if (taken) {
-                ASSERT_EQ(got, read.normalized()) << text << " as " << shown(got);
+                ASSERT_EQ(got, read.normalized()) << written << " as " << shown(got);
             }
         }
     }
