@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <optional>
+#include <vector>
 
 #include "platform/vb/Decimal.h"
 
@@ -26,10 +27,16 @@ public:
 private:
     struct Handed
     {
+        quint64 bits;   // of the Double
         vb::Decimal value;
         std::optional<vb::Decimal> other;   // a different number handed out as the same Double
     };
-    QHash<quint64, Handed> m_numbers;   // by the Double's bits
+    // Where the Double stands in m_handed, -1 where it does not.
+    qsizetype indexOf(quint64 bits) const;
+
+    // A call gets a few, looked up in turn; where it gets many, they are found by the index.
+    std::vector<Handed> m_handed;
+    QHash<quint64, qsizetype> m_index;
 };
 
 } // namespace script::js

@@ -592,10 +592,10 @@ TEST(JScriptObjects, MembersAreCaseInsensitiveAndValuesConvert)
     EXPECT_EQ(when.toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45)));
 }
 
-vb::Variant exactNumber(const char *text)
+vb::Variant exactNumber(const QByteArray &text)
 {
     vb::Decimal d;
-    EXPECT_EQ(vb::Decimal::fromText(QString::fromLatin1(text), d), vb::Decimal::Reading::Exact) << text;
+    EXPECT_EQ(vb::Decimal::fromText(QString::fromLatin1(text), d), vb::Decimal::Reading::Exact) << text.constData();
     return vb::Variant(d);
 }
 
@@ -667,11 +667,16 @@ TEST(JScriptObjects, ExactNumbersThatShareTheirDoubleAreNotMistakenForEachOther)
     source.fields()->append(QStringLiteral("Aehnlich"), exactNumber("12345678901234.5679"));
     source.fields()->append(QStringLiteral("Stellen"), exactNumber("1.50"));
     source.fields()->append(QStringLiteral("Kurz"), exactNumber("1.5"));
+    // Numbers of their own, which a call may get before the others: 10^18 + 1000k + 1.
+    for (int k = 1; k <= 40; ++k)
+        source.fields()->append(QStringLiteral("Posten%1").arg(k), exactNumber(QByteArray::number(1000000000000000001LL + 1000 * k)));
     destination.fields()->append(QStringLiteral("Ziel"));
     control.AddObject(QStringLiteral("Source"), &source, true);
     control.AddObject(QStringLiteral("Destination"), &destination, true);
     control.AddCode(QStringLiteral(
-        "function Pass(first, second, written) {\n"
+        "function Pass(first, second, written, before) {\n"
+        "  for (var k = 1; k <= before; ++k)\n"
+        "    Source.Fields('Posten' + k).Value;\n"
         "  var a = Source.Fields(first).Value, b = second ? Source.Fields(second).Value : null;\n"
         "  Destination.Fields('Ziel').Value = written == first ? a : b;\n"
         "}\n"));
@@ -680,25 +685,30 @@ TEST(JScriptObjects, ExactNumbersThatShareTheirDoubleAreNotMistakenForEachOther)
         const char *first;
         const char *second;
         const char *written;
+        int before;         // the other numbers the call got first
         const char *both;   // the two numbers the error names; none where the value arrives
     };
     const Case cases[] = {
-        {"Nr", "Vorher", "Nr", "„9007199254740993“ und „9007199254740992“"},
-        {"Nr", "Vorher", "Vorher", "„9007199254740993“ und „9007199254740992“"},
-        {"Vorher", "Nr", "Nr", "„9007199254740992“ und „9007199254740993“"},
-        {"Betrag", "Aehnlich", "Betrag", "„12345678901234.5678“ und „12345678901234.5679“"},
-        {"Stellen", "Kurz", "Stellen", nullptr},
-        {"Nr", nullptr, "Nr", nullptr},
-        {"Vorher", nullptr, "Vorher", nullptr},
+        {"Nr", "Vorher", "Nr", 0, "„9007199254740993“ und „9007199254740992“"},
+        {"Nr", "Vorher", "Vorher", 0, "„9007199254740993“ und „9007199254740992“"},
+        {"Vorher", "Nr", "Nr", 0, "„9007199254740992“ und „9007199254740993“"},
+        {"Nr", "Vorher", "Nr", 40, "„9007199254740993“ und „9007199254740992“"},
+        {"Betrag", "Aehnlich", "Betrag", 0, "„12345678901234.5678“ und „12345678901234.5679“"},
+        {"Stellen", "Kurz", "Stellen", 0, nullptr},
+        {"Nr", nullptr, "Nr", 0, nullptr},
+        {"Vorher", nullptr, "Vorher", 0, nullptr},
+        {"Posten7", "Nr", "Posten7", 40, nullptr},
+        {"Posten40", nullptr, "Posten40", 40, nullptr},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.first) + "/" + (c.second ? c.second : "-") + " -> " + c.written);
+        SCOPED_TRACE(std::string(c.first) + "/" + (c.second ? c.second : "-") + " -> " + c.written + " after "
+                     + std::to_string(c.before));
         destination.field(QStringLiteral("Ziel"))->setValue(vb::Variant());
         const vb::Variant args[] = {vb::Variant(QString::fromLatin1(c.first)),
                                     c.second ? vb::Variant(QString::fromLatin1(c.second)) : vb::Variant::null(),
-                                    vb::Variant(QString::fromLatin1(c.written))};
+                                    vb::Variant(QString::fromLatin1(c.written)), vb::Variant(c.before)};
         try {
-            control.Run(QStringLiteral("Pass"), args[0], args[1], args[2]);
+            control.Run(QStringLiteral("Pass"), args[0], args[1], args[2], args[3]);
             EXPECT_EQ(c.both, nullptr) << "passed on";
             EXPECT_EQ(vb::Decimal::compare(destination.field(QStringLiteral("Ziel"))->value().decimalValue(),
                                            source.field(QLatin1String(c.written))->value().decimalValue()),
