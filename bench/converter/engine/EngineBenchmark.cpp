@@ -504,7 +504,20 @@ void exactMariadbRun(const QTemporaryDir &dir, qint64 rows)
     };
     std::unique_ptr<CConverter> maria = project(QString(), mysqlPage, sclVBScript, mysqlPage);
     maria->FileName = dir.filePath(QStringLiteral("Projekt.CPF"));
-    CJob *job = maria->Jobs()->Item(vb::Variant(1));
+    // The database may hold tables of others (tests beside the benchmark): only this one's job stays.
+    CJobs &jobs = *maria->Jobs();
+    for (int i = jobs.Count(); i >= 1; --i) {
+        if (jobs.Item(vb::Variant(i))->JobSource()->ItemObjectName().compare(u"betraege", Qt::CaseInsensitive) != 0)
+            jobs.Remove(vb::Variant(i));
+    }
+    if (jobs.Count() != 1) {
+        std::fprintf(stderr, "exact-mysql: no job for the table betraege\n");
+        std::exit(1);
+    }
+    CJob *job = jobs.Item(vb::Variant(1));
+    job->Enabled = true;
+    job->CancelOnError = false;
+    job->ScriptLanguage = sclVBScript;
     // The target is a table of its own in the same database, which the run makes.
     job->JobDest()->setItemObjectName(QStringLiteral("betraege_ziel"));
     job->JobDest()->CreateTable = true;
