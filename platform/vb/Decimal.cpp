@@ -16,12 +16,21 @@ constexpr u128 Limit = u128(1) << 96;
 // 2^96 - 1, the largest number a Decimal holds: 79228162514264337593543950335.
 constexpr double LargestAsDouble = 79228162514264337593543950335.0;
 
+// 10^0 to 10^38, every power that 128 bits hold.
+constexpr std::array<u128, 39> PowersOfTen = [] {
+    std::array<u128, 39> powers{};
+    u128 power = 1;
+    for (u128 &p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 u128 powerOfTen(int exponent)
 {
-    u128 result = 1;
-    for (int i = 0; i < exponent; ++i)
-        result *= 10;
-    return result;
+    Q_ASSERT(exponent >= 0 && exponent < int(PowersOfTen.size()));
+    return PowersOfTen[size_t(exponent)];
 }
 
 // A whole number of up to 256 bits in 32-bit limbs, the lowest first: room for the product
@@ -276,15 +285,23 @@ int aligned(const Decimal &a, const Decimal &b, Wide &x, Wide &y)
     return scale;
 }
 
-QByteArray digitsOf(u128 value)
+// Writes the digits of value before end; answers where they begin. Nineteen digits at a time
+// by 64-bit arithmetic.
+char16_t *digitsBefore(u128 value, char16_t *end)
 {
-    char buffer[40];
-    int at = sizeof buffer;
+    constexpr quint64 Chunk = 10000000000000000000ull;   // 10^19
+    while (value >= Chunk) {
+        quint64 low = quint64(value % Chunk);
+        value /= Chunk;
+        for (int i = 0; i < 19; ++i, low /= 10)
+            *--end = char16_t(u'0' + low % 10);
+    }
+    quint64 high = quint64(value);
     do {
-        buffer[--at] = char('0' + int(value % 10));
-        value /= 10;
-    } while (value != 0);
-    return QByteArray(buffer + at, int(sizeof buffer) - at);
+        *--end = char16_t(u'0' + high % 10);
+        high /= 10;
+    } while (high != 0);
+    return end;
 }
 
 } // namespace
@@ -308,8 +325,55 @@ Decimal Decimal::fromCurrencyScaled(qint64 scaled) noexcept
     return Parts::make(magnitude, 4, negative);
 }
 
+namespace {
+
+// A text of at most 29 digits and 28 places, without exponent, as drivers write a DECIMAL
+// column's value: read in one pass. False where the text is of another form, which the
+// general reading takes.
+bool readPlainText(QStringView text, Decimal &result)
+{
+    const char16_t *at = text.utf16();
+    const char16_t *const end = at + text.size();
+    const bool negative = at != end && *at == u'-';
+    if (at != end && (*at == u'-' || *at == u'+'))
+        ++at;
+    quint64 high = 0;   // the first 19 digits
+    u128 value = 0;
+    int digits = 0;
+    int places = -1;    // none until the point
+    for (; at != end; ++at) {
+        const char16_t c = *at;
+        if (c >= u'0' && c <= u'9') {
+            if (++digits <= 19)
+                high = high * 10 + (c - u'0');
+            else if (digits <= 29)
+                value = (digits == 20 ? u128(high) : value) * 10 + (c - u'0');
+            else
+                return false;
+            if (places >= 0)
+                ++places;
+        } else if (c == u'.' && places < 0) {
+            places = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || places > Decimal::MaxScale)
+        return false;
+    if (digits <= 19)
+        value = high;
+    if (value >= Limit)
+        return false;
+    result = DecimalParts::make(value, std::max(places, 0), negative);
+    return true;
+}
+
+} // namespace
+
 Decimal::Reading Decimal::fromText(QStringView text, Decimal &result)
 {
+    if (readPlainText(text, result))
+        return Reading::Exact;
     qsizetype i = 0;
     const qsizetype size = text.size();
     bool negative = false;
@@ -410,16 +474,63 @@ bool fromDoubleText(double value, int digits, Decimal &result)
 {
     if (!std::isfinite(value) || std::fabs(value) > LargestAsDouble)
         return false;
+    // A decimal of at most 15 digits that reads back as the Double is the only one that does:
+    // its digits are the Double's fewest, and its first 15. Most numbers a store keeps as a
+    // Double are such a decimal, found without the text.
+    const double size = std::fabs(value);
+    constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    for (int scale = 0; scale < int(std::size(Powers)) && size * Powers[scale] < 1e15; ++scale) {
+        quint64 whole = quint64(qint64(size * Powers[scale] + 0.5));
+        // Both exact: the division rounds once, as reading the digits does.
+        if (double(whole) / Powers[scale] == size) {
+            int places = scale;
+            for (; places > 0 && whole % 10 == 0; --places)
+                whole /= 10;
+            result = Parts::make(whole, places, value < 0);
+            return true;
+        }
+    }
     char text[40];
     const auto [end, failure] = digits > 0 ? std::to_chars(text, text + sizeof text, value,
                                                            std::chars_format::scientific, digits - 1)
                                            : std::to_chars(text, text + sizeof text, value,
                                                            std::chars_format::scientific);
-    Decimal read;
-    if (failure != std::errc() || Decimal::fromText(QString::fromLatin1(text, int(end - text)), read)
-                                      == Decimal::Reading::TooLarge)
+    if (failure != std::errc())
         return false;
-    result = read.normalized();
+    // The text is "-d.ddde-dd": its digits (at most 17) and their power of ten are taken as
+    // they stand where the number has at most 28 places; a smaller one is read as a text is,
+    // rounded to 28 places.
+    const char *at = text;
+    const bool negative = *at == '-';
+    if (negative)
+        ++at;
+    quint64 significand = 0;
+    int count = 0;
+    for (; at != end && *at != 'e'; ++at) {
+        if (*at != '.') {
+            significand = significand * 10 + quint64(*at - '0');
+            ++count;
+        }
+    }
+    int exponent = 0;
+    std::from_chars(at + (at != end && at[1] == '+' ? 2 : 1), end, exponent);
+    const int scale = count - 1 - exponent;
+    if (scale > Decimal::MaxScale) {
+        Decimal read;
+        if (Decimal::fromText(QString::fromLatin1(text, int(end - text)), read) == Decimal::Reading::TooLarge)
+            return false;
+        result = read.normalized();
+        return true;
+    }
+    u128 magnitude = significand;
+    if (scale < 0) {
+        // At most 29 whole digits, as the range was checked.
+        magnitude *= powerOfTen(-scale);
+        if (magnitude >= Limit)
+            return false;
+    }
+    result = Parts::make(magnitude, std::max(scale, 0), negative).normalized();
     return true;
 }
 
@@ -442,11 +553,12 @@ bool Decimal::isWhole() const
 
 int Decimal::wholeDigits() const
 {
-    u128 whole = Parts::magnitude(*this) / powerOfTen(m_scale);
+    // The digits of the whole number, less its places.
+    const u128 magnitude = Parts::magnitude(*this);
     int digits = 0;
-    for (; whole != 0; whole /= 10)
+    while (digits < 29 && magnitude >= powerOfTen(digits))
         ++digits;
-    return digits;
+    return std::max(digits - m_scale, 0);
 }
 
 bool Decimal::toUInt64(quint64 &result) const
@@ -475,27 +587,66 @@ bool Decimal::toInt64(qint64 &result) const
 
 double Decimal::toDouble() const
 {
-    // Read back from its digits, which rounds to the nearest Double once.
-    QByteArray text = digitsOf(Parts::magnitude(*this));
-    if (m_scale != 0)
-        text += "e-" + QByteArray::number(m_scale);
+    const u128 magnitude = Parts::magnitude(*this);
     double value = 0;
-    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    if (m_scale == 0 || magnitude == 0) {
+        // The conversion of a whole number rounds to the nearest Double once.
+        value = double(magnitude);
+    } else if (magnitude < (u128(1) << 53) && m_scale <= 22) {
+        // Both held exactly: one division rounds once.
+        constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        value = double(quint64(magnitude)) / exactPowers[m_scale];
+    } else {
+        // The quotient by 10^scale to at least 64 bits, the bits beyond it folded into its
+        // last one: the conversion of that whole number then rounds as the exact quotient
+        // would, and the power of two that scales it back is exact.
+        const u128 divisor = powerOfTen(m_scale);
+        u128 quotient = magnitude / divisor;
+        u128 rest = magnitude % divisor;
+        int shift = 0;
+        while (quotient < (u128(1) << 64)) {
+            // The rest stays below the divisor (< 2^94), so 34 more bits fit.
+            constexpr int Step = 34;
+            rest <<= Step;
+            quotient = (quotient << Step) | (rest / divisor);
+            rest %= divisor;
+            shift += Step;
+        }
+        value = std::ldexp(double(quotient | u128(rest != 0)), -shift);
+    }
     return isNegative() ? -value : value;
 }
 
 QString Decimal::toString(QChar decimalSign, bool keepPlaces) const
 {
-    const Decimal shown = keepPlaces ? *this : normalized();
-    QByteArray digits = digitsOf(Parts::magnitude(shown));
-    const int scale = shown.scale();
-    if (digits.size() <= scale)
-        digits.prepend(QByteArray(scale - digits.size() + 1, '0'));
-    QString text = QString::fromLatin1(digits);
-    if (scale > 0)
-        text.insert(text.size() - scale, decimalSign);
-    if (shown.isNegative())
-        text.prepend(u'-');
+    // Room for the 29 digits of the largest number.
+    char16_t buffer[32];
+    char16_t *const end = buffer + std::size(buffer);
+    const char16_t *begin = digitsBefore(Parts::magnitude(*this), end);
+    // Without its places a zero is "0": its one digit stands for all of them.
+    int scale = !keepPlaces && isZero() ? 0 : m_scale;
+    int length = int(end - begin);
+    if (!keepPlaces) {
+        while (scale > 0 && begin[length - 1] == u'0') {
+            --scale;
+            --length;
+        }
+    }
+    const int whole = std::max(length - scale, 0);
+    const int zeros = std::max(scale - length, 0);   // after the sign, before the digits
+    QString text(qsizetype(isNegative()) + std::max(whole, 1) + (scale > 0 ? 1 + scale : 0), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    if (isNegative())
+        *out++ = u'-';
+    if (whole == 0)
+        *out++ = u'0';
+    out = std::copy(begin, begin + whole, out);
+    if (scale > 0) {
+        *out++ = decimalSign.unicode();
+        out = std::fill_n(out, zeros, u'0');
+        std::copy(begin + whole, begin + length, out);
+    }
     return text;
 }
 

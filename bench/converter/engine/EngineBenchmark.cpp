@@ -11,6 +11,14 @@
 //   mariadsn- through its ODBC data source, each beside the MariaDB client's own
 //             LOAD DATA LOCAL INFILE of the same rows into a table like the one the run made,
 //             and beside the PostgreSQL rate (when the test servers run)
+// and a table of exact numbers (a DECIMAL(20,0) key, a BIGINT, five DECIMAL(18,4) amounts and
+// a text), each case beside sqlite3's copy of its rows:
+//   exact-insert   - into a new SQLite table, generated VBScript
+//   exact-update   - into the existing keyed table, found by its DECIMAL key and changed
+//   exact-jscript  - insert, with a JScript record script that adds two amounts
+//   exact-vbscript - insert, with the same record script in VBScript
+//   exact-mysql    - from MariaDB into a new MariaDB table, both through the MySQL page
+//                    (when the test servers run)
 // and, with --memory, the resident memory while a larger source runs, from a SQLite table
 // and from a text file of as many rows, and while every record fails.
 //
@@ -68,14 +76,16 @@ void run(sqlite3 *db, const char *sql)
     }
 }
 
+const char SourceTable[] = "CREATE TABLE quelle (id INTEGER PRIMARY KEY, name VARCHAR(40), vorname VARCHAR(40), "
+                           "strasse VARCHAR(60), ort VARCHAR(40), plz VARCHAR(10), betrag DOUBLE PRECISION, "
+                           "menge INTEGER, notiz VARCHAR(100), kennung VARCHAR(20))";
+
 // The source: id and nine columns of texts and numbers.
 void makeSource(const QString &file, qint64 rows)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
-    run(db, "CREATE TABLE quelle (id INTEGER PRIMARY KEY, name VARCHAR(40), vorname VARCHAR(40), strasse VARCHAR(60), "
-            "ort VARCHAR(40), plz VARCHAR(10), betrag DOUBLE PRECISION, menge INTEGER, notiz VARCHAR(100), "
-            "kennung VARCHAR(20))");
+    run(db, SourceTable);
     run(db, "BEGIN");
     sqlite3_stmt *insert = nullptr;
     check(sqlite3_prepare_v2(db, "INSERT INTO quelle VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db, "prepare");
@@ -90,6 +100,46 @@ void makeSource(const QString &file, qint64 rows)
         sqlite3_bind_int64(insert, 8, i % 1000);
         sqlite3_bind_text(insert, 9, texts[5].constData(), int(texts[5].size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 10, texts[6].constData(), int(texts[6].size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    run(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+// The table of exact numbers: row i's values as texts, in the order of its columns.
+QList<QByteArray> exactRow(qint64 i)
+{
+    QList<QByteArray> values;
+    // Keys and whole numbers beyond 2^53, which a Double does not hold.
+    values << QByteArray::number(1000000000000000000LL + i * 7919) << QByteArray::number(9007199254740993LL + i * 3);
+    for (qint64 k = 1; k <= 5; ++k) {
+        const qint64 whole = (i * (k * 7919 + 13)) % (k == 5 ? 10000000000000LL : 100000000000LL);
+        const qint64 places = (i * k * 37) % 10000;
+        values << QByteArray::number(whole) + '.' + QByteArray::number(places).rightJustified(4, '0');
+    }
+    values << "Posten " + QByteArray::number(i);
+    return values;
+}
+
+const char ExactTable[] = "CREATE TABLE betraege (nr DECIMAL(20,0) NOT NULL PRIMARY KEY, gross BIGINT, "
+                          "betrag1 DECIMAL(18,4), betrag2 DECIMAL(18,4), betrag3 DECIMAL(18,4), "
+                          "betrag4 DECIMAL(18,4), betrag5 DECIMAL(18,4), text VARCHAR(40))";
+
+void makeExactSource(const QString &file, qint64 rows)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
+    run(db, ExactTable);
+    run(db, "BEGIN");
+    sqlite3_stmt *insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO betraege VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db, "prepare");
+    for (qint64 i = 1; i <= rows; ++i) {
+        const QList<QByteArray> values = exactRow(i);
+        // As texts, which the columns' numeric affinity makes numbers, as a store's import does.
+        for (int c = 0; c < values.size(); ++c)
+            sqlite3_bind_text(insert, c + 1, values.at(c).constData(), int(values.at(c).size()), SQLITE_TRANSIENT);
         check(sqlite3_step(insert), db, "insert");
         sqlite3_reset(insert);
     }
@@ -116,19 +166,19 @@ void makeTextSource(const QString &folder, qint64 rows)
 }
 
 // sqlite3's own copy of the rows into a new table of another file: rows per second.
-double sqliteRate(const QString &source, const QString &target, qint64 rows)
+double sqliteRate(const QString &source, const QString &target, qint64 rows, const char *table = "quelle",
+                  const char *create = SourceTable)
 {
     QFile::remove(target);
     sqlite3 *db = nullptr;
     check(sqlite3_open(target.toUtf8().constData(), &db), db, "open");
-    run(db, "CREATE TABLE quelle (id INTEGER PRIMARY KEY, name VARCHAR(40), vorname VARCHAR(40), strasse VARCHAR(60), "
-            "ort VARCHAR(40), plz VARCHAR(10), betrag DOUBLE PRECISION, menge INTEGER, notiz VARCHAR(100), "
-            "kennung VARCHAR(20))");
+    run(db, create);
     const QByteArray attach = "ATTACH '" + source.toUtf8() + "' AS src";
     run(db, attach.constData());
     QElapsedTimer timer;
     timer.start();
-    run(db, "INSERT INTO quelle SELECT * FROM src.quelle");
+    const QByteArray copy = QByteArray("INSERT INTO ") + table + " SELECT * FROM src." + table;
+    run(db, copy.constData());
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_close(db);
     return double(rows) / seconds;
@@ -235,14 +285,14 @@ void mariadb(const QString &sql)
 
 // The MariaDB client's own LOAD DATA LOCAL INFILE of the rows into a table like the one
 // the run made: rows per second, the client's start included as a run's opening is.
-double mariadbLoadRate(const QString &file, qint64 rows)
+double mariadbLoadRate(const QString &file, qint64 rows, const QString &table = QStringLiteral("quelle"))
 {
-    mariadb(QStringLiteral("DROP TABLE IF EXISTS quelle_referenz; CREATE TABLE quelle_referenz LIKE quelle"));
+    mariadb(QStringLiteral("DROP TABLE IF EXISTS referenz; CREATE TABLE referenz LIKE %1").arg(table));
     QElapsedTimer timer;
     timer.start();
-    mariadb(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE quelle_referenz").arg(file));
+    mariadb(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE referenz").arg(file));
     const double seconds = timer.nsecsElapsed() / 1e9;
-    mariadb(QStringLiteral("DROP TABLE quelle_referenz"));
+    mariadb(QStringLiteral("DROP TABLE referenz"));
     return double(rows) / seconds;
 }
 
@@ -410,6 +460,118 @@ void mariadbRuns(const QTemporaryDir &dir, const QString &sourceFile, qint64 row
     mariadb(QStringLiteral("DROP TABLE IF EXISTS quelle"));
 }
 
+// The job's conversion with a line of the user's at its end.
+void addLine(CConverter &converter, const QString &line)
+{
+    CJob *job = converter.Jobs()->Item(vb::Variant(1));
+    const bool vbScript = job->ScriptLanguage == sclVBScript;
+    const qsizetype end = job->Script.lastIndexOf(vbScript ? QStringLiteral("End Function") : QStringLiteral("}"));
+    job->Script.insert(end, line);
+    job->ScriptUserDefined = true;
+}
+
+void reportExact(const char *name, double rate, double reference)
+{
+    std::printf("%-14s %10.0f rows/s   sqlite3 %10.0f rows/s   ratio %.3f\n", name, rate, reference, rate / reference);
+    std::fflush(stdout);
+}
+
+// The table of exact numbers from MariaDB into a new MariaDB table, both through the MySQL page.
+void exactMariadbRun(const QTemporaryDir &dir, qint64 rows)
+{
+    if (qEnvironmentVariable("DRC_MARIADB_PORT").isEmpty()) {
+        std::printf("exact-mysql skipped: DRC_MARIADB_PORT is not set (scripts/test-servers)\n");
+        return;
+    }
+    const QString loadFile = dir.filePath(QStringLiteral("betraege.tsv"));
+    QFile out(loadFile);
+    if (!out.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(loadFile), qPrintable(out.errorString()));
+        std::exit(1);
+    }
+    for (qint64 i = 1; i <= rows; ++i)
+        out.write(exactRow(i).join('\t') + '\n');
+    out.close();
+    mariadb(QStringLiteral("DROP TABLE IF EXISTS betraege, betraege_ziel; %1; LOAD DATA LOCAL INFILE '%2' INTO TABLE betraege")
+                .arg(QLatin1String(ExactTable), loadFile));
+    const auto mysqlPage = [](CDatabase &store) {
+        store.setDatabaseType(dbtMySQL);
+        store.ServerName = qEnvironmentVariable("DRC_MARIADB_HOST");
+        store.PortAdress = qEnvironmentVariable("DRC_MARIADB_PORT");
+        store.DatabaseName = qEnvironmentVariable("DRC_MARIADB_DATABASE");
+        store.UserName = qEnvironmentVariable("DRC_MARIADB_USER");
+        store.setPassword(qEnvironmentVariable("DRC_MARIADB_PASSWORD"));
+    };
+    std::unique_ptr<CConverter> maria = project(QString(), mysqlPage, sclVBScript, mysqlPage);
+    maria->FileName = dir.filePath(QStringLiteral("Projekt.CPF"));
+    // The database may hold tables of others (tests beside the benchmark): only this one's job stays.
+    CJobs &jobs = *maria->Jobs();
+    for (int i = jobs.Count(); i >= 1; --i) {
+        if (jobs.Item(vb::Variant(i))->JobSource()->ItemObjectName().compare(u"betraege", Qt::CaseInsensitive) != 0)
+            jobs.Remove(vb::Variant(i));
+    }
+    if (jobs.Count() != 1) {
+        std::fprintf(stderr, "exact-mysql: no job for the table betraege\n");
+        std::exit(1);
+    }
+    CJob *job = jobs.Item(vb::Variant(1));
+    job->Enabled = true;
+    job->CancelOnError = false;
+    job->ScriptLanguage = sclVBScript;
+    // The target is a table of its own in the same database, which the run makes.
+    job->JobDest()->setItemObjectName(QStringLiteral("betraege_ziel"));
+    job->JobDest()->CreateTable = true;
+    QString error;
+    job->GenerateScript(error);
+    const double rate = runEngine(*maria, rows).rate;
+    const double load = mariadbLoadRate(loadFile, rows, QStringLiteral("betraege_ziel"));
+    std::printf("%-14s %10.0f rows/s   LOAD DATA %10.0f rows/s   ratio %.3f\n", "exact-mysql", rate, load, rate / load);
+    std::fflush(stdout);
+    mariadb(QStringLiteral("DROP TABLE IF EXISTS betraege, betraege_ziel"));
+}
+
+// The table of exact numbers: a first copy, an update by key and a record script in either
+// language that adds two amounts, SQLite into SQLite, and a first copy within MariaDB.
+void exactRuns(const QTemporaryDir &dir, qint64 rows, const QString &only)
+{
+    const auto wanted = [&](const char *name) { return only.isEmpty() || only == u"exact" || only == QLatin1String(name); };
+    const QString source = dir.filePath(QStringLiteral("betraege.mdb"));
+    makeExactSource(source, rows);
+    const double reference =
+        sqliteRate(source, dir.filePath(QStringLiteral("betraege-referenz.db")), rows, "betraege", ExactTable);
+    if (wanted("exact-insert")) {
+        std::unique_ptr<CConverter> insert =
+            project(source, sqliteTarget(dir.filePath(QStringLiteral("betraege-ziel.mdb"))), sclVBScript);
+        reportExact("exact-insert", runEngine(*insert, rows).rate, reference);
+    }
+    if (wanted("exact-update")) {
+        const QString keyedFile = dir.filePath(QStringLiteral("betraege-schluessel.mdb"));
+        sqliteRate(source, keyedFile, rows, "betraege", ExactTable);
+        std::unique_ptr<CConverter> update = project(source, sqliteTarget(keyedFile, true), sclVBScript);
+        CJob *job = update->Jobs()->Item(vb::Variant(1));
+        job->DestinationUpdate = true;
+        job->JobSource()->KeyField = QStringLiteral("nr");
+        job->JobDest()->KeyField = QStringLiteral("nr");
+        reportExact("exact-update", runEngine(*update, rows).rate, reference);
+    }
+    if (wanted("exact-jscript")) {
+        std::unique_ptr<CConverter> jscript =
+            project(source, sqliteTarget(dir.filePath(QStringLiteral("betraege-js.mdb"))), sclJavaScript);
+        addLine(*jscript, QStringLiteral("\tDestination.Fields(\"betrag5\").Value = Source.Fields(\"betrag1\").Value + "
+                                         "Source.Fields(\"betrag2\").Value;\r\n"));
+        reportExact("exact-jscript", runEngine(*jscript, rows).rate, reference);
+    }
+    if (wanted("exact-vbscript")) {
+        std::unique_ptr<CConverter> vbscript =
+            project(source, sqliteTarget(dir.filePath(QStringLiteral("betraege-vbs.mdb"))), sclVBScript);
+        addLine(*vbscript, QStringLiteral("\tDestination.Fields(\"betrag5\") = Source.Fields(\"betrag1\") + "
+                                          "Source.Fields(\"betrag2\")\r\n"));
+        reportExact("exact-vbscript", runEngine(*vbscript, rows).rate, reference);
+    }
+    if (wanted("exact-mysql"))
+        exactMariadbRun(dir, rows);
+}
+
 // The resident memory while a larger source runs: from a SQLite table, from a text file of as
 // many rows, and with every record failing, by its script or by the target.
 void memoryRuns(qint64 memoryRows)
@@ -480,9 +642,13 @@ int main(int argc, char **argv)
     makeSource(sourceFile, rows);
     const double reference = sqliteRate(sourceFile, dir.filePath(QStringLiteral("referenz.db")), rows);
 
-    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update, jscript, dialog, firebird, mysql
-    // or memory.
+    // For profiling one kind of run: DRC_BENCH_ONLY=insert, update, jscript, dialog, firebird, mysql,
+    // memory, exact (the table of exact numbers) or one of its cases (exact-insert, ...).
     const QString only = qEnvironmentVariable("DRC_BENCH_ONLY");
+    if (only.startsWith(u"exact")) {
+        exactRuns(dir, rows, only);
+        return 0;
+    }
     if (only == u"memory") {
         memoryRuns(memoryRows);
         return 0;
@@ -562,6 +728,7 @@ int main(int argc, char **argv)
     }
 
     mariadbRuns(dir, sourceFile, rows, postgresRate);
+    exactRuns(dir, rows, QString());
 
     if (memoryRows > 0)
         memoryRuns(memoryRows);

@@ -2,45 +2,74 @@
 
 #include <bit>
 
+#include "platform/vb/Error.h"
+
 namespace script::js {
 
-QJSValue ExactNumbers::handOut(const vb::Decimal &value)
+namespace {
+
+// Beyond this many a look-up goes through the index.
+constexpr size_t LookedUpInTurn = 16;
+
+} // namespace
+
+qsizetype ExactNumbers::indexOf(quint64 bits) const
+{
+    if (m_index.isEmpty()) {
+        for (size_t i = 0; i < m_handed.size(); ++i) {
+            if (m_handed[i].bits == bits)
+                return qsizetype(i);
+        }
+        return -1;
+    }
+    return m_index.value(bits, -1);
+}
+
+double ExactNumbers::handOut(const vb::Decimal &value)
 {
     const double shown = value.toDouble();
-    vb::Decimal read;
-    // Two numbers that a Double shows alike are one number, whatever places they keep.
-    if (vb::Decimal::fromDoubleShortest(shown, read) && vb::Decimal::compare(read, value) == 0) {
-        m_numbers.insert(std::bit_cast<quint64>(shown), value);
-        return QJSValue(shown);
+    const quint64 bits = std::bit_cast<quint64>(shown);
+    if (const qsizetype at = indexOf(bits); at >= 0) {
+        Handed &handed = m_handed[size_t(at)];
+        // Numbers that differ only in their places (1.50, 1.5) are one number.
+        if (vb::Decimal::compare(handed.value, value) == 0)
+            handed.value = value;
+        else if (!handed.other)
+            handed.other = value;
+        return shown;
     }
-    const QString digits = value.toString();
-    m_texts.insert(digits, value);
-    return QJSValue(digits);
+    m_handed.push_back(Handed{bits, value, std::nullopt});
+    if (m_handed.size() > LookedUpInTurn) {
+        if (m_index.isEmpty()) {
+            for (size_t i = 0; i + 1 < m_handed.size(); ++i)
+                m_index.insert(m_handed[i].bits, qsizetype(i));
+        }
+        m_index.insert(bits, qsizetype(m_handed.size() - 1));
+    }
+    return shown;
 }
 
 std::optional<vb::Decimal> ExactNumbers::takeBack(double value) const
 {
-    if (m_numbers.isEmpty())
+    const qsizetype at = m_handed.empty() ? -1 : indexOf(std::bit_cast<quint64>(value));
+    if (at < 0)
         return std::nullopt;
-    const auto it = m_numbers.constFind(std::bit_cast<quint64>(value));
-    return it == m_numbers.constEnd() ? std::nullopt : std::optional<vb::Decimal>(*it);
-}
-
-std::optional<vb::Decimal> ExactNumbers::takeBack(const QString &text) const
-{
-    if (m_texts.isEmpty())
-        return std::nullopt;
-    const auto it = m_texts.constFind(text);
-    return it == m_texts.constEnd() ? std::nullopt : std::optional<vb::Decimal>(*it);
+    const Handed &handed = m_handed[size_t(at)];
+    if (handed.other) {
+        throw vb::Error(vb::InvalidProcedureCall,
+                        QStringLiteral("JScript sieht „%1“ und „%2“ als dieselbe Zahl: welche der beiden das Skript "
+                                       "übergibt, ist nicht zu erkennen.")
+                            .arg(handed.value.toString(), handed.other->toString()));
+    }
+    return handed.value;
 }
 
 void ExactNumbers::forget()
 {
-    // Most calls were handed none.
-    if (!m_numbers.isEmpty())
-        m_numbers.clear();
-    if (!m_texts.isEmpty())
-        m_texts.clear();
+    // The list keeps its room for the next call; most calls were handed few or none.
+    m_handed.clear();
+    if (!m_index.isEmpty())
+        m_index.clear();
 }
 
 } // namespace script::js

@@ -53,7 +53,7 @@ vb::Variant fromValue(ObjectBridge *bridge, const QV4::Value &value)
     if (value.isDouble())
         return bridge->fromNumber(value.doubleValue());
     if (const QV4::String *string = value.stringValue())
-        return bridge->fromText(string->toQString());
+        return vb::Variant(string->toQString());
     return bridge->fromScript(QJSValuePrivate::fromReturnedValue(value.asReturnedValue()));
 }
 
@@ -74,6 +74,8 @@ QV4::ReturnedValue toValue(QV4::ExecutionEngine *engine, ObjectBridge *bridge, c
         return QV4::Encode(int(value.longValue()));
     case vb::vbDouble:
         return QV4::Encode(value.doubleValue());
+    case vb::vbDecimal:
+        return QV4::Encode(bridge->toNumber(value.decimalValue()));
     case vb::vbString:
         return engine->newString(value.stringValue())->asReturnedValue();
     default: {

@@ -395,7 +395,7 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
     case vb::vbCurrency:
         return QJSValue(double(value.currencyScaled()) / double(vb::Currency::Scale));
     case vb::vbDecimal:
-        return m_exactNumbers.handOut(value.decimalValue());
+        return QJSValue(toNumber(value.decimalValue()));
     case vb::vbDate:
         return m_engine->toScriptValue(value.toDateTime());
     case vb::vbString:
@@ -430,13 +430,6 @@ vb::Variant ObjectBridge::fromNumber(double d) const
     return vb::Variant(d);
 }
 
-vb::Variant ObjectBridge::fromText(QString text) const
-{
-    if (const std::optional<vb::Decimal> exact = m_exactNumbers.takeBack(text))
-        return vb::Variant(*exact);
-    return vb::Variant(std::move(text));
-}
-
 vb::Variant ObjectBridge::fromScript(const QJSValue &value)
 {
     return fromScript(value, 0);
@@ -453,7 +446,7 @@ vb::Variant ObjectBridge::fromScript(const QJSValue &value, int nesting)
     if (value.isNumber())
         return fromNumber(value.toNumber());
     if (value.isString())
-        return fromText(value.toString());
+        return vb::Variant(value.toString());
     if (value.isDate())
         return vb::Variant(value.toDateTime());
     const QJSValue inner = (value.isObject() || value.isCallable()) ? m_unwrap.call({value}) : value;

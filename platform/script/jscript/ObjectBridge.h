@@ -71,11 +71,11 @@ public:
     // script only as a TypeError (see recovered()).
     void throwCurrentException(bool failedRead = false);
 
+    // An exact number (a Decimal) for scripts: the Double nearest it (ExactNumbers).
+    double toNumber(const vb::Decimal &value) { return m_exactNumbers.handOut(value); }
     // A script's number as VB sees it: whole numbers as Long, a number that an exact number
-    // (a Decimal) was handed out as, unchanged, as that exact number (ExactNumbers).
+    // was handed out as, unchanged, as that exact number (ExactNumbers).
     vb::Variant fromNumber(double value) const;
-    // A script's text as VB sees it: the exact number it was handed out for, where it was one.
-    vb::Variant fromText(QString text) const;
     // A call of the script begins (at the outermost level only): the exact numbers handed out
     // in an earlier one no longer stand behind its numbers.
     void callBegins() { m_exactNumbers.forget(); }

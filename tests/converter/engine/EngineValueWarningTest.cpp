@@ -478,9 +478,19 @@ TEST_P(MariaDbIntegerTest, EveryWidthArrivesAsItsOwnNumber)
                                             : values.at(i);
                 finds(nr, nr == 4 ? name + QStringLiteral(" IS NULL") : name + QStringLiteral(" = ") + literal);
             }
+            // JScript reads each as a number, the Double nearest it, and writes that number's
+            // digits (9223372036854776000 for 2^63 - 1).
+            QStringList read = values;
+            if (c.language == sclJavaScript) {
+                for (QString &value : read) {
+                    vb::Decimal shown;
+                    vb::Decimal::fromDoubleShortest(value.toDouble(), shown);
+                    value = shown.toString(u'.', false);
+                }
+            }
             const QString script = column.value(QStringLiteral("skript"));
             finds(nr, nr == 4 ? script + QStringLiteral(" IS NULL")
-                              : script + QStringLiteral(" = '%1'").arg(values.join(u' ')));
+                              : script + QStringLiteral(" = '%1'").arg(read.join(u' ')));
         }
         return notFound;
     });

@@ -281,6 +281,93 @@ INSTANTIATE_TEST_SUITE_P(Targets, DecimalIntoUsersTableTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
                          targetAndLanguage);
 
+// The job's own script adds to exact numbers: JScript with the Doubles nearest them, every
+// one a number, as JScript computes; VBScript with the Decimals, digit for digit. A JScript
+// result is written as the number its Double shows; where the sum is the very Double the
+// script was handed (a 19-digit id + 1), it is the exact number that Double stood for.
+class ScriptComputesTest : public TargetAndLanguageTest
+{
+};
+
+TEST_P(ScriptComputesTest, ExactNumbersAddAsTheLanguageAdds)
+{
+    const auto &[t, l] = GetParam();
+    if (const QString reason = useTables(Kind::MySql, t.kind, QStringLiteral("Genau_Summe")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, id DECIMAL(20,0), gross BIGINT, "
+                                    "betrag DECIMAL(18,4), isbn DECIMAL(13,0))")
+                         .arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, 1050118621198921728, 922337203685477580, "
+                                    "12345678901234.5678, 9780140184938), (2, 42, 7, 0.25, 1)")
+                         .arg(m_sourceTable)});
+    // The user's columns; Firebird's numbers stop at 18 digits, its BIGINT holds the id.
+    const bool firebird = t.kind == Kind::Interbase;
+    const std::pair<const char *, QString> targetColumns[] = {
+        {"nr", QStringLiteral("INTEGER")},
+        {"id", firebird ? QStringLiteral("BIGINT") : QStringLiteral("NUMERIC(29,0)")},
+        {"gross", firebird ? QStringLiteral("NUMERIC(18,0)") : QStringLiteral("NUMERIC(20,0)")},
+        {"betrag", QStringLiteral("NUMERIC(18,4)")},
+        {"isbn", QStringLiteral("NUMERIC(13,0)")},
+        {"art", QStringLiteral("VARCHAR(60)")}};
+    QStringList declared;
+    for (const auto &[name, type] : targetColumns)
+        declared << quoted(target, QLatin1String(name)) + u' ' + type;
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(target, m_targetTable), declared.join(u','))});
+    const QString jscript = QStringLiteral(
+        "\tDestination.Fields(\"id\").Value = Source.Fields(\"id\").Value + 1;\r\n"
+        "\tDestination.Fields(\"gross\").Value = Source.Fields(\"gross\").Value + 1;\r\n"
+        "\tDestination.Fields(\"betrag\").Value = Source.Fields(\"betrag\").Value + 0.00005;\r\n"
+        "\tDestination.Fields(\"isbn\").Value = Source.Fields(\"isbn\").Value + 1;\r\n"
+        "\tDestination.Fields(\"art\").Value = [\"id\", \"gross\", \"betrag\", \"isbn\"].map(function (name) {\r\n"
+        "\t\treturn typeof Source.Fields(name).Value; }).join(\" \");\r\n");
+    const QString vbscript = QStringLiteral("\tDestination.Fields(\"id\") = Source.Fields(\"id\") + 1\r\n"
+                                            "\tDestination.Fields(\"gross\") = Source.Fields(\"gross\") + 1\r\n"
+                                            "\tDestination.Fields(\"betrag\") = Source.Fields(\"betrag\") + 0.00005\r\n"
+                                            "\tDestination.Fields(\"isbn\") = Source.Fields(\"isbn\") + 1\r\n");
+    prepareJob(m_sourceTable, m_targetTable, l.language, l.language == sclJavaScript ? jscript : vbscript);
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+
+    // By row: id, gross, betrag (on SQLite, which keeps the Double of a number with places),
+    // isbn and the types the script saw.
+    struct Expected
+    {
+        const char *id;
+        const char *gross;
+        const char *betrag;
+        const char *betragOnSqlite;
+        const char *isbn;
+    };
+    const bool js = l.language == sclJavaScript;
+    const Expected rows[] = {
+        js ? Expected{"1050118621198921728", "922337203685477580", "12345678901234.5678", "12345678901234.568",
+                      "9780140184939"}
+           : Expected{"1050118621198921729", "922337203685477581", "12345678901234.5679", "12345678901234.568",
+                      "9780140184939"},
+        // 0.25005 lies halfway: rounded half away from zero to the column's four places.
+        Expected{"43", "8", "0.2501", "0.25005", "2"}};
+    QStringList expected;
+    int nr = 0;
+    for (const Expected &row : rows) {
+        expected << QStringList{QString::number(++nr), QLatin1String(row.id), QLatin1String(row.gross),
+                                QLatin1String(t.kind == Kind::Access ? row.betragOnSqlite : row.betrag),
+                                QLatin1String(row.isbn),
+                                js ? QStringLiteral("number number number number") : QStringLiteral("-")}
+                        .join(u'|');
+    }
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("id"), QStringLiteral("gross"),
+                              QStringLiteral("betrag"), QStringLiteral("isbn"), QStringLiteral("art")};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ScriptComputesTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
+                         targetAndLanguage);
+
 // A number that no column of the target holds, also once the store rounds it to the column's
 // places, or that has more digits than a run carries, fails its record with a line that names
 // the column and the value; the others arrive. An update run over the unchanged source fails the

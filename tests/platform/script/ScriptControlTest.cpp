@@ -592,47 +592,133 @@ TEST(JScriptObjects, MembersAreCaseInsensitiveAndValuesConvert)
     EXPECT_EQ(when.toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45)));
 }
 
-// An exact number (a Decimal) reaches JScript as a number where a Double shows it exactly,
-// else as the text of its digits; either, written back unchanged in the same call, is the
-// exact number again, with its places. What the script computes is its own Double.
+vb::Variant exactNumber(const QByteArray &text)
+{
+    vb::Decimal d;
+    EXPECT_EQ(vb::Decimal::fromText(QString::fromLatin1(text), d), vb::Decimal::Reading::Exact) << text.constData();
+    return vb::Variant(d);
+}
+
+// An exact number (a Decimal) reaches JScript as a number, the Double nearest it, whatever
+// its digits; written back unchanged in the same call, that Double is the exact number
+// again, with its places. What the script computes is its own Double.
 TEST(JScriptObjects, ExactNumbersPassedOnKeepEveryDigit)
 {
     ScriptControl control;
     control.setLanguage(QStringLiteral("JScript"));
     MemoryRecordset source;
     MemoryRecordset destination;
-    const auto exact = [](const char *text) {
-        vb::Decimal d;
-        vb::Decimal::fromText(QString::fromLatin1(text), d);
-        return vb::Variant(d);
-    };
-    source.fields()->append(QStringLiteral("Betrag"), exact("12345.6789"));
-    source.fields()->append(QStringLiteral("Lang"), exact("99999999999999.9999"));
-    source.fields()->append(QStringLiteral("Gross"), exact("9007199254740993"));
-    source.fields()->append(QStringLiteral("Klein"), exact("1.50"));
-    for (const char *name : {"Betrag", "Lang", "Gross", "Klein", "Art", "Doppelt"})
+    const char *const names[] = {"Betrag", "Lang", "Gross", "Klein", "Negativ"};
+    source.fields()->append(QStringLiteral("Betrag"), exactNumber("12345.6789"));
+    source.fields()->append(QStringLiteral("Lang"), exactNumber("99999999999999.9999"));
+    source.fields()->append(QStringLiteral("Gross"), exactNumber("9007199254740993"));
+    source.fields()->append(QStringLiteral("Klein"), exactNumber("1.50"));
+    source.fields()->append(QStringLiteral("Negativ"), exactNumber("-1050118621198921728"));
+    for (const char *name : names)
+        destination.fields()->append(QLatin1String(name));
+    for (const char *name : {"Art", "Doppelt", "Summe", "Gleich"})
         destination.fields()->append(QLatin1String(name));
     control.AddObject(QStringLiteral("Source"), &source, true);
     control.AddObject(QStringLiteral("Destination"), &destination, true);
     control.AddCode(QStringLiteral(
         "var kept;\n"
+        "var names = ['Betrag', 'Lang', 'Gross', 'Klein', 'Negativ'];\n"
         "function Copy() {\n"
-        "  for (var name of ['Betrag', 'Lang', 'Gross', 'Klein'])\n"
+        "  var types = [];\n"
+        "  for (var name of names) {\n"
         "    Destination.Fields(name).Value = Source.Fields(name).Value;\n"
-        "  Destination.Fields('Art').Value = typeof Source.Fields('Betrag').Value + ' ' + typeof Source.Fields('Lang').Value;\n"
+        "    types.push(typeof Source.Fields(name).Value);\n"
+        "  }\n"
+        "  Destination.Fields('Art').Value = types.join(' ');\n"
         "  Destination.Fields('Doppelt').Value = Source.Fields('Klein').Value * 2;\n"
+        "  Destination.Fields('Summe').Value = Source.Fields('Lang').Value + 1;\n"
+        "  Destination.Fields('Gleich').Value = Source.Fields('Gross').Value === 9007199254740992;\n"
         "  kept = Source.Fields('Klein').Value;\n"
         "}\n"
         "function Kept() { return kept; }\n"));
     control.Run(QStringLiteral("Copy"));
-    for (const char *name : {"Betrag", "Lang", "Gross", "Klein"}) {
+    for (const char *name : names) {
         const vb::Variant copied = destination.field(QLatin1String(name))->value();
         EXPECT_TRUE(copied.isIdenticalTo(source.field(QLatin1String(name))->value())) << name << ": " << qPrintable(vb::CStr(copied));
     }
-    EXPECT_EQ(vb::CStr(destination.field(QStringLiteral("Art"))->value()), QStringLiteral("number string"));
+    EXPECT_EQ(vb::CStr(destination.field(QStringLiteral("Art"))->value()), QStringLiteral("number number number number number"));
     EXPECT_EQ(destination.field(QStringLiteral("Doppelt"))->value().type(), vb::vbLong);
+    const vb::Variant sum = destination.field(QStringLiteral("Summe"))->value();
+    ASSERT_EQ(sum.type(), vb::vbDouble);
+    EXPECT_EQ(sum.doubleValue(), 99999999999999.9999 + 1);
+    EXPECT_TRUE(vb::CBool(destination.field(QStringLiteral("Gleich"))->value()));
     // A later call of the script holds a number of its own.
     EXPECT_EQ(control.Run(QStringLiteral("Kept")).type(), vb::vbDouble);
+}
+
+// Two different exact numbers that a Double shows alike are one number to a script: the
+// Double that it writes back could be either, so it fails with the error that names both,
+// and neither arrives in the other's place. Numbers that differ only in their places are one
+// number, and a call that reads only one of them passes it on exactly.
+TEST(JScriptObjects, ExactNumbersThatShareTheirDoubleAreNotMistakenForEachOther)
+{
+    ScriptControl control;
+    control.setLanguage(QStringLiteral("JScript"));
+    MemoryRecordset source;
+    MemoryRecordset destination;
+    source.fields()->append(QStringLiteral("Nr"), exactNumber("9007199254740993"));
+    source.fields()->append(QStringLiteral("Vorher"), exactNumber("9007199254740992"));
+    source.fields()->append(QStringLiteral("Betrag"), exactNumber("12345678901234.5678"));
+    source.fields()->append(QStringLiteral("Aehnlich"), exactNumber("12345678901234.5679"));
+    source.fields()->append(QStringLiteral("Stellen"), exactNumber("1.50"));
+    source.fields()->append(QStringLiteral("Kurz"), exactNumber("1.5"));
+    // Numbers of their own, which a call may get before the others: 10^18 + 1000k + 1.
+    for (int k = 1; k <= 40; ++k)
+        source.fields()->append(QStringLiteral("Posten%1").arg(k), exactNumber(QByteArray::number(1000000000000000001LL + 1000 * k)));
+    destination.fields()->append(QStringLiteral("Ziel"));
+    control.AddObject(QStringLiteral("Source"), &source, true);
+    control.AddObject(QStringLiteral("Destination"), &destination, true);
+    control.AddCode(QStringLiteral(
+        "function Pass(first, second, written, before) {\n"
+        "  for (var k = 1; k <= before; ++k)\n"
+        "    Source.Fields('Posten' + k).Value;\n"
+        "  var a = Source.Fields(first).Value, b = second ? Source.Fields(second).Value : null;\n"
+        "  Destination.Fields('Ziel').Value = written == first ? a : b;\n"
+        "}\n"));
+    struct Case
+    {
+        const char *first;
+        const char *second;
+        const char *written;
+        int before;         // the other numbers the call got first
+        const char *both;   // the two numbers the error names; none where the value arrives
+    };
+    const Case cases[] = {
+        {"Nr", "Vorher", "Nr", 0, "„9007199254740993“ und „9007199254740992“"},
+        {"Nr", "Vorher", "Vorher", 0, "„9007199254740993“ und „9007199254740992“"},
+        {"Vorher", "Nr", "Nr", 0, "„9007199254740992“ und „9007199254740993“"},
+        {"Nr", "Vorher", "Nr", 40, "„9007199254740993“ und „9007199254740992“"},
+        {"Betrag", "Aehnlich", "Betrag", 0, "„12345678901234.5678“ und „12345678901234.5679“"},
+        {"Stellen", "Kurz", "Stellen", 0, nullptr},
+        {"Nr", nullptr, "Nr", 0, nullptr},
+        {"Vorher", nullptr, "Vorher", 0, nullptr},
+        {"Posten7", "Nr", "Posten7", 40, nullptr},
+        {"Posten40", nullptr, "Posten40", 40, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "/" + (c.second ? c.second : "-") + " -> " + c.written + " after "
+                     + std::to_string(c.before));
+        destination.field(QStringLiteral("Ziel"))->setValue(vb::Variant());
+        const vb::Variant args[] = {vb::Variant(QString::fromLatin1(c.first)),
+                                    c.second ? vb::Variant(QString::fromLatin1(c.second)) : vb::Variant::null(),
+                                    vb::Variant(QString::fromLatin1(c.written)), vb::Variant(c.before)};
+        try {
+            control.Run(QStringLiteral("Pass"), args[0], args[1], args[2], args[3]);
+            EXPECT_EQ(c.both, nullptr) << "passed on";
+            EXPECT_EQ(vb::Decimal::compare(destination.field(QStringLiteral("Ziel"))->value().decimalValue(),
+                                           source.field(QLatin1String(c.written))->value().decimalValue()),
+                      0);
+        } catch (const vb::Error &e) {
+            ASSERT_NE(c.both, nullptr) << qPrintable(e.description());
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.both))) << qPrintable(e.description());
+            EXPECT_TRUE(destination.field(QStringLiteral("Ziel"))->value().isEmpty());
+        }
+    }
 }
 
 // A property that holds an object (Rs.Fields) is called with the arguments of the
