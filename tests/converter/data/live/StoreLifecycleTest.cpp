@@ -228,8 +228,9 @@ TEST_F(StoreLifecycleTest, FailedOpeningsLeaveTheStoreClosedWithAReport)
         QElapsedTimer opening;
         opening.start();
         store.setActive(true);
-        if (opening.elapsed() > 1000)
+        if (opening.elapsed() > 1000) {
             EXPECT_GT(passes, 0) << "the event loop did not run while the store was opened";
+        }
         EXPECT_NE(store.ErrorNumber(), 0);
         EXPECT_FALSE(store.Active());
         const QString message = store.LastErrorMessage();
