@@ -133,6 +133,19 @@ void SqliteProvider::tuneForWriting()
     query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
 }
 
+namespace {
+
+// A column of numeric affinity takes any number, with any places, unless its declaration
+// gives digits: without them a table made from it must take every number a run carries.
+void numericOf(int digits, int places, FieldInfo &info)
+{
+    info.type = adNumeric;
+    info.precision = digits > 0 ? digits : UndeclaredDigits;
+    info.numericScale = digits > 0 ? places : UndeclaredDigits;
+}
+
+} // namespace
+
 FieldInfo SqliteProvider::fromDeclaredType(const QString &declaredType)
 {
     FieldInfo info;
@@ -163,11 +176,9 @@ FieldInfo SqliteProvider::fromDeclaredType(const QString &declaredType)
         info.type = adDouble;
     else if (is({"CURRENCY", "MONEY"}))
         info.type = adCurrency;
-    else if (is({"DECIMAL", "NUMERIC", "NUMBER"})) {
-        info.type = adNumeric;
-        info.precision = first > 0 ? first : 18;
-        info.numericScale = second;
-    } else if (is({"BOOLEAN", "BOOL", "BIT", "YESNO", "LOGICAL"}))
+    else if (is({"DECIMAL", "NUMERIC", "NUMBER"}))
+        numericOf(first, second, info);
+    else if (is({"BOOLEAN", "BOOL", "BIT", "YESNO", "LOGICAL"}))
         info.type = adBoolean;
     else if (is({"DATETIME", "TIMESTAMP"}))
         info.type = adDBTimeStamp;
@@ -202,11 +213,8 @@ FieldInfo SqliteProvider::fromDeclaredType(const QString &declaredType)
         info.type = adLongVarBinary;
     else if (base.contains(u"REAL") || base.contains(u"FLOA") || base.contains(u"DOUB"))
         info.type = adDouble;
-    else if (!base.isEmpty()) {
-        info.type = adNumeric;
-        info.precision = first > 0 ? first : 18;
-        info.numericScale = second;
-    }
+    else if (!base.isEmpty())
+        numericOf(first, second, info);
     applyTypeDefaults(info);
     return info;
 }

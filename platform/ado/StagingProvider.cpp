@@ -44,6 +44,8 @@ QString declaredType(const files::FileColumn &c)
     case adDouble: return QStringLiteral("DOUBLE");
     case adCurrency: return QStringLiteral("CURRENCY");
     case adDecimal: case adNumeric: case adVarNumeric:
+        if (c.precision >= UndeclaredDigits)
+            return QStringLiteral("NUMERIC");
         return QStringLiteral("DECIMAL(%1,%2)").arg(c.precision > 0 ? c.precision : 18).arg(c.numericScale);
     case adBoolean: return QStringLiteral("BOOLEAN");
     case adDBDate: return QStringLiteral("DATE");

@@ -461,6 +461,10 @@ DbaseTableWriter::DbaseTableWriter(const QString &fileName, const QList<FileColu
                 type = length <= MaxNumberWidth && decimals <= 15 ? 'N' : 'C';
                 if (type == 'C')
                     decimals = 0;
+                // Without declared digits: the longest number a run carries, 29 digits, its
+                // point and its sign.
+                if (c.precision >= UndeclaredDigits)
+                    length = 31;
                 break;
             }
             case adSingle: case adDouble: case adCurrency:

@@ -807,6 +807,41 @@ TEST_P(UndeclaredNumericTableTest, TheTableARunMakesTakesEveryNumber)
     expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
 }
 
+// A SQLite column of numeric affinity without declared digits (NUMERIC, DECIMAL, NUMBER) holds
+// any number, with its places: the table that a run makes from it holds them too, where
+// before it got a column of 18 digits and no places, and 0.5 arrived as 1.
+TEST_P(UndeclaredNumericTableTest, TheTableARunMakesFromSqlitesTakesEveryNumber)
+{
+    const ExactTarget &t = GetParam();
+    if (const QString reason = useTables(Kind::Access, t.kind, QStringLiteral("Genau_Ohne_Stellen")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QStringList numbers{QStringLiteral("0.5"), QStringLiteral("0.2897291032884253"),
+                              QStringLiteral("-123456789.125"), QStringLiteral("-0.000001"),
+                              QStringLiteral("1234567890123456789"), QStringLiteral("0")};
+    QStringList values;
+    for (int i = 0; i < numbers.size(); ++i)
+        values << QStringLiteral("(%1, %2, %2, %2, 12.5)").arg(i + 1).arg(numbers.at(i));
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zahl NUMERIC, betrag DECIMAL, "
+                                    "wert NUMBER, fest NUMERIC(10,2))")
+                         .arg(quoted(source, m_sourceTable)),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(quoted(source, m_sourceTable), values.join(u','))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+
+    const bool text = t.kind == Kind::Interbase;
+    QStringList expected;
+    for (int i = 0; i < numbers.size(); ++i)
+        expected << QStringLiteral("%1|%2|%2|%2|%3").arg(i + 1).arg(keptBy(t.kind, numbers.at(i), text), QStringLiteral("12.5"));
+    std::sort(expected.begin(), expected.end());
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl"), QStringLiteral("betrag"), QStringLiteral("wert"),
+                              QStringLiteral("fest")};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, UndeclaredNumericTableTest, ::testing::ValuesIn(Targets),
                          [](const auto &info) { return std::string(info.param.name); });
 
