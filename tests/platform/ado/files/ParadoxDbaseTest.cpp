@@ -4,12 +4,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <random>
 
 #include "FileTables.h"
 #include "platform/ado/files/DbaseTable.h"
 #include "platform/ado/files/ParadoxTable.h"
+#include "support/DbaseFileBytes.h"
 
 using namespace ado;
 using namespace ado::files;
@@ -43,45 +43,6 @@ QVariant decimal(const char *digits)
     vb::Decimal number;
     EXPECT_EQ(vb::Decimal::fromText(QString::fromLatin1(digits), number), vb::Decimal::Reading::Exact) << digits;
     return QVariant::fromValue(number);
-}
-
-// A dBase III table as another program writes it, byte by byte: the header, a descriptor of
-// 32 bytes per field, the records (each behind its deletion mark) and the end mark.
-struct RawField
-{
-    QByteArray name;
-    char type;
-    int length;
-    int decimals;
-};
-
-QByteArray dbaseBytes(const QList<RawField> &fields, const QList<QByteArrayList> &records)
-{
-    QByteArray descriptors;
-    int recordSize = 1;
-    for (const RawField &f : fields) {
-        QByteArray d(32, '\0');
-        d.replace(0, f.name.size(), f.name);
-        d[11] = f.type;
-        d[16] = char(f.length);
-        d[17] = char(f.decimals);
-        descriptors += d;
-        recordSize += f.length;
-    }
-    descriptors += '\x0D';
-    QByteArray head(32, '\0');
-    head[0] = 0x03;
-    head[1] = char(99), head[2] = 12, head[3] = 31;
-    qToLittleEndian<quint32>(quint32(records.size()), head.data() + 4);
-    qToLittleEndian<quint16>(quint16(32 + descriptors.size()), head.data() + 8);
-    qToLittleEndian<quint16>(quint16(recordSize), head.data() + 10);
-    QByteArray bytes = head + descriptors;
-    for (const QByteArrayList &record : records) {
-        bytes += ' ';
-        for (qsizetype i = 0; i < record.size(); ++i)
-            bytes += record.at(i).rightJustified(fields.at(i).length, ' ');
-    }
-    return bytes + '\x1A';
 }
 
 template <typename Writer>
@@ -185,8 +146,8 @@ TEST(DbaseTable, AnotherProgramsTableKeepsItsFields)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("ZAHLEN.DBF"));
-    const QList<RawField> fields{{"ID", 'N', 20, 0}, {"BETRAG", 'N', 12, 2}, {"kurs", 'N', 10, 4}, {"NR", 'N', 5, 0}};
-    const QByteArray original = dbaseBytes(fields, {{"999999999999999999", "-12.50", ".5000", "7"},
+    const QList<support::DbaseFieldBytes> fields{{"ID", 'N', 20, 0}, {"BETRAG", 'N', 12, 2}, {"kurs", 'N', 10, 4}, {"NR", 'N', 5, 0}};
+    const QByteArray original = support::dbaseTableBytes(fields, {{"999999999999999999", "-12.50", ".5000", "7"},
                                                     {"-9999999999999999999", "999999999.99", "", "*****"}});
     writeBytes(file, original);
 
