@@ -384,19 +384,15 @@ const QHash<QString, bool> &OdbcProvider::undeclaredNumerics(const QString &tabl
         return *it;
     QHash<QString, bool> columns;
     QSqlQuery query = newQuery();
-    // A column's declared digits are its type modifier; a domain's are those of the domain.
-    if (prepare(query, QStringLiteral(
-                           "WITH RECURSIVE held(attname, typid, typmod) AS ("
-                           "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a "
-                           "WHERE a.attrelid = to_regclass(quote_ident(?)) AND a.attnum > 0 AND NOT a.attisdropped "
-                           "UNION ALL "
-                           "SELECT h.attname, t.typbasetype, CASE WHEN h.typmod >= 0 THEN h.typmod ELSE t.typtypmod END "
-                           "FROM held h JOIN pg_type t ON t.oid = h.typid WHERE t.typtype = 'd') "
-                           "SELECT attname, CASE WHEN typmod < 0 THEN 1 ELSE 0 END FROM held WHERE typid = 'numeric'::regtype"))) {
+    // A column's declared digits are its type modifier, a domain's those of the domain: the
+    // types that hold the values name them, and "numeric" alone is one without.
+    if (prepare(query, dialect().heldTypesQuery())) {
         query.addBindValue(bindable(table));
         if (run(query)) {
-            while (query.next())
-                columns.insert(query.value(0).toString(), query.value(1).toInt() != 0);
+            while (query.next()) {
+                if (const QString type = query.value(1).toString(); type.startsWith(u"numeric"))
+                    columns.insert(query.value(0).toString(), type == u"numeric");
+            }
             return *m_undeclaredNumerics.insert(table, columns);
         }
     }
