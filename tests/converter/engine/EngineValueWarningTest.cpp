@@ -620,23 +620,24 @@ INSTANTIATE_TEST_SUITE_P(Pages, MariaDbTruthTest,
                                            TruthCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, sclJavaScript}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Time stamps and times of day keep their fractions of a second on every target, in a table
-// that the run makes and in the user's own: a MariaDB source's DATETIME(3), DATETIME(6) and
-// TIME(6) on either page, a PostgreSQL source's and a SQLite source's texts. Each target keeps
-// them to the microsecond but Firebird, which Qt's driver gives milliseconds. A time of whole
-// seconds is stored as ever: SQLite holds the text without places, and one to the millisecond
-// with three.
-struct FractionCase
+// A source and a target store, and whether the target's table is the user's own.
+struct StoresCase
 {
     const char *name;
     Kind source;
     Kind target;
     bool usersTable;   // the target table is there, of the target's own types; else the run makes it
 
-    friend void PrintTo(const FractionCase &c, std::ostream *os) { *os << c.name; }
+    friend void PrintTo(const StoresCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class FractionTest : public StorePairTest, public ::testing::WithParamInterface<FractionCase>
+// Time stamps and times of day keep their fractions of a second on every target, in a table
+// that the run makes and in the user's own: a MariaDB source's DATETIME(3), DATETIME(6) and
+// TIME(6) on either page, a PostgreSQL source's and a SQLite source's texts. Each target keeps
+// them to the microsecond but Firebird, which Qt's driver gives milliseconds. A time of whole
+// seconds is stored as ever: SQLite holds the text without places, and one to the millisecond
+// with three.
+class FractionTest : public StorePairTest, public ::testing::WithParamInterface<StoresCase>
 {
 protected:
     static inline const QString SourceTable = QStringLiteral("Engine_Bruchteile");
@@ -664,7 +665,7 @@ protected:
 
 TEST_P(FractionTest, FractionsOfASecondArrive)
 {
-    const FractionCase &c = GetParam();
+    const StoresCase &c = GetParam();
     if (const QString reason = configurePair(c.source, c.target, SourceTable, TargetTable); !reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
@@ -726,18 +727,18 @@ TEST_P(FractionTest, FractionsOfASecondArrive)
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, FractionTest,
-    ::testing::Values(FractionCase{"MySqlToSqlite", Kind::MySql, Kind::Access, false},
-                      FractionCase{"MariaDbDsnToSqlitesOwn", Kind::MariaDbDsn, Kind::Access, true},
-                      FractionCase{"PostgresDsnToSqlite", Kind::PostgresDsn, Kind::Access, false},
-                      FractionCase{"MySqlToPostgresDsn", Kind::MySql, Kind::PostgresDsn, false},
-                      FractionCase{"MariaDbDsnToPostgresDsnsOwn", Kind::MariaDbDsn, Kind::PostgresDsn, true},
-                      FractionCase{"SqliteToMySql", Kind::Access, Kind::MySql, false},
-                      FractionCase{"PostgresDsnToMySqlsOwn", Kind::PostgresDsn, Kind::MySql, true},
-                      FractionCase{"SqliteToMariaDbDsnsOwn", Kind::Access, Kind::MariaDbDsn, true},
-                      FractionCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
-                      FractionCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, false},
-                      FractionCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
-                      FractionCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true}),
+    ::testing::Values(StoresCase{"MySqlToSqlite", Kind::MySql, Kind::Access, false},
+                      StoresCase{"MariaDbDsnToSqlitesOwn", Kind::MariaDbDsn, Kind::Access, true},
+                      StoresCase{"PostgresDsnToSqlite", Kind::PostgresDsn, Kind::Access, false},
+                      StoresCase{"MySqlToPostgresDsn", Kind::MySql, Kind::PostgresDsn, false},
+                      StoresCase{"MariaDbDsnToPostgresDsnsOwn", Kind::MariaDbDsn, Kind::PostgresDsn, true},
+                      StoresCase{"SqliteToMySql", Kind::Access, Kind::MySql, false},
+                      StoresCase{"PostgresDsnToMySqlsOwn", Kind::PostgresDsn, Kind::MySql, true},
+                      StoresCase{"SqliteToMariaDbDsnsOwn", Kind::Access, Kind::MariaDbDsn, true},
+                      StoresCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
+                      StoresCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, false},
+                      StoresCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
+                      StoresCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A date of a day that no Date holds (before the year 100, after 9999) arrives as the text of
@@ -749,17 +750,7 @@ INSTANTIATE_TEST_SUITE_P(
 // source finds each row by its date or time stamp and changes it, adding and failing nothing
 // more. The record's script meets such a date as its text; a day that a Date holds stays a
 // Date.
-struct DistantDayCase
-{
-    const char *name;
-    Kind source;
-    Kind target;
-    bool usersTable;   // the target table is there, of the target's own types; else the run makes it
-
-    friend void PrintTo(const DistantDayCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class DistantDayTest : public StorePairTest, public ::testing::WithParamInterface<DistantDayCase>
+class DistantDayTest : public StorePairTest, public ::testing::WithParamInterface<StoresCase>
 {
 protected:
     static inline const QString SourceTable = QStringLiteral("Engine_Tage");
@@ -778,7 +769,7 @@ protected:
 
 TEST_P(DistantDayTest, ADayNoDateHoldsArrivesWhereTheTargetHoldsIt)
 {
-    const DistantDayCase &c = GetParam();
+    const StoresCase &c = GetParam();
     if (const QString reason = configurePair(c.source, c.target, SourceTable, TargetTable); !reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
@@ -860,19 +851,19 @@ TEST_P(DistantDayTest, ADayNoDateHoldsArrivesWhereTheTargetHoldsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, DistantDayTest,
-    ::testing::Values(DistantDayCase{"SqliteToMySql", Kind::Access, Kind::MySql, false},
-                      DistantDayCase{"SqliteToMariaDbDsnsOwn", Kind::Access, Kind::MariaDbDsn, true},
-                      DistantDayCase{"SqliteToPostgresDsn", Kind::Access, Kind::PostgresDsn, false},
-                      DistantDayCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true},
-                      DistantDayCase{"MySqlToSqlite", Kind::MySql, Kind::Access, false},
-                      DistantDayCase{"MySqlToPostgresDsnsOwn", Kind::MySql, Kind::PostgresDsn, true},
-                      DistantDayCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
-                      DistantDayCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
-                      DistantDayCase{"PostgresDsnToSqlitesOwn", Kind::PostgresDsn, Kind::Access, true},
-                      DistantDayCase{"PostgresDsnToPostgresDsn", Kind::PostgresDsn, Kind::PostgresDsn, false},
-                      DistantDayCase{"PostgresDsnToMySqlsOwn", Kind::PostgresDsn, Kind::MySql, true},
-                      DistantDayCase{"PostgresDsnToMariaDbDsn", Kind::PostgresDsn, Kind::MariaDbDsn, false},
-                      DistantDayCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
+    ::testing::Values(StoresCase{"SqliteToMySql", Kind::Access, Kind::MySql, false},
+                      StoresCase{"SqliteToMariaDbDsnsOwn", Kind::Access, Kind::MariaDbDsn, true},
+                      StoresCase{"SqliteToPostgresDsn", Kind::Access, Kind::PostgresDsn, false},
+                      StoresCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true},
+                      StoresCase{"MySqlToSqlite", Kind::MySql, Kind::Access, false},
+                      StoresCase{"MySqlToPostgresDsnsOwn", Kind::MySql, Kind::PostgresDsn, true},
+                      StoresCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
+                      StoresCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
+                      StoresCase{"PostgresDsnToSqlitesOwn", Kind::PostgresDsn, Kind::Access, true},
+                      StoresCase{"PostgresDsnToPostgresDsn", Kind::PostgresDsn, Kind::PostgresDsn, false},
+                      StoresCase{"PostgresDsnToMySqlsOwn", Kind::PostgresDsn, Kind::MySql, true},
+                      StoresCase{"PostgresDsnToMariaDbDsn", Kind::PostgresDsn, Kind::MariaDbDsn, false},
+                      StoresCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A value larger than the MariaDB server takes in one statement fails its own record with a
