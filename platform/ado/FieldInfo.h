@@ -39,8 +39,8 @@ struct DRC_ADO_EXPORT FieldInfo
 };
 
 // The precision and scale of an exact number whose column declares no digits and takes any
-// number (PostgreSQL's NUMERIC without them): ADO's "not given". A table made from such a
-// column gets one that takes every number a run carries.
+// number (PostgreSQL's NUMERIC, SQLite's numeric columns without them): ADO's "not given".
+// A table made from such a column gets one that takes every number a run carries.
 inline constexpr int UndeclaredDigits = 255;
 
 // ADO's fixed sizes and precisions for the types that have them; text, binary and
