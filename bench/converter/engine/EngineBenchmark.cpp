@@ -80,16 +80,31 @@ const char SourceTable[] = "CREATE TABLE quelle (id INTEGER PRIMARY KEY, name VA
                            "strasse VARCHAR(60), ort VARCHAR(40), plz VARCHAR(10), betrag DOUBLE PRECISION, "
                            "menge INTEGER, notiz VARCHAR(100), kennung VARCHAR(20))";
 
-// The source: id and nine columns of texts and numbers.
-void makeSource(const QString &file, qint64 rows)
+// A new SQLite file of one table, made by the statement, with rows 1 to rows that bindRow
+// binds to the insert, in one transaction.
+void fillTable(const QString &file, const char *create, const char *insertSql, qint64 rows,
+               const std::function<void(sqlite3_stmt *, qint64)> &bindRow)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
-    run(db, SourceTable);
+    run(db, create);
     run(db, "BEGIN");
     sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO quelle VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db, "prepare");
+    check(sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr), db, "prepare");
     for (qint64 i = 1; i <= rows; ++i) {
+        bindRow(insert, i);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    run(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+// The source: id and nine columns of texts and numbers.
+void makeSource(const QString &file, qint64 rows)
+{
+    fillTable(file, SourceTable, "INSERT INTO quelle VALUES (?,?,?,?,?,?,?,?,?,?)", rows, [](sqlite3_stmt *insert, qint64 i) {
         const QByteArray n = QByteArray::number(i);
         const QByteArray texts[] = {"Name " + n, "Vorname " + n, "Hauptstraße " + n, "Ort " + QByteArray::number(i % 97),
                                     QByteArray::number(10000 + i % 89999), "Notiz zum Satz " + n, "K-" + n};
@@ -100,12 +115,7 @@ void makeSource(const QString &file, qint64 rows)
         sqlite3_bind_int64(insert, 8, i % 1000);
         sqlite3_bind_text(insert, 9, texts[5].constData(), int(texts[5].size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 10, texts[6].constData(), int(texts[6].size()), SQLITE_TRANSIENT);
-        check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    run(db, "COMMIT");
-    sqlite3_close(db);
+    });
 }
 
 // The table of exact numbers: row i's values as texts, in the order of its columns.
@@ -129,23 +139,12 @@ const char ExactTable[] = "CREATE TABLE betraege (nr DECIMAL(20,0) NOT NULL PRIM
 
 void makeExactSource(const QString &file, qint64 rows)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
-    run(db, ExactTable);
-    run(db, "BEGIN");
-    sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO betraege VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db, "prepare");
-    for (qint64 i = 1; i <= rows; ++i) {
+    fillTable(file, ExactTable, "INSERT INTO betraege VALUES (?,?,?,?,?,?,?,?)", rows, [](sqlite3_stmt *insert, qint64 i) {
         const QList<QByteArray> values = exactRow(i);
         // As texts, which the columns' numeric affinity makes numbers, as a store's import does.
         for (int c = 0; c < values.size(); ++c)
             sqlite3_bind_text(insert, c + 1, values.at(c).constData(), int(values.at(c).size()), SQLITE_TRANSIENT);
-        check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    run(db, "COMMIT");
-    sqlite3_close(db);
+    });
 }
 
 // The same columns as a text file of the text store's form, in a folder of its own.

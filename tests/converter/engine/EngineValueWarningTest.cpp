@@ -124,9 +124,10 @@ TEST_P(TargetValueTest, WhatTheTargetCannotHoldIsNamed)
     }
 }
 
-const auto TargetName = [](const auto &info) { return std::string(info.param.name); };
+// A case of any of the tables below by its name.
+const auto CaseName = [](const auto &info) { return std::string(info.param.name); };
 
-INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest, ::testing::ValuesIn(ValueTargets), TargetName);
+INSTANTIATE_TEST_SUITE_P(Targets, TargetValueTest, ::testing::ValuesIn(ValueTargets), CaseName);
 
 // Whatever a MariaDB target's FLOAT and Boolean columns get, from a column of any kind of
 // source or from the record's script, on either page: a number that single precision holds
@@ -551,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   IntegerTable::MadeByTheRun},
                       IntegerCase{"MySqlToMySql", Kind::MySql, Kind::MySql, sclJavaScript},
                       IntegerCase{"MariaDbDsnToMariaDbDsn", Kind::MariaDbDsn, Kind::MariaDbDsn, sclVBScript}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName);
 
 // A MariaDB source's Booleans, declared BOOLEAN (TINYINT(1)) or BIT(1), make Boolean columns
 // of a table that a run creates on MariaDB, so that a truth value of the record's script
@@ -618,7 +619,7 @@ TEST_P(MariaDbTruthTest, TrueArrivesAsTrueInATableOfTheRun)
 INSTANTIATE_TEST_SUITE_P(Pages, MariaDbTruthTest,
                          ::testing::Values(TruthCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, sclVBScript},
                                            TruthCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, sclJavaScript}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName);
 
 // A source and a target store, and whether the target's table is the user's own.
 struct StoresCase
@@ -739,7 +740,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoresCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, false},
                       StoresCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
                       StoresCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName);
 
 // A date of a day that no Date holds (before the year 100, after 9999) arrives as the text of
 // its date wherever the target's column holds the day, in a table that the run makes and in
@@ -864,7 +865,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoresCase{"PostgresDsnToMySqlsOwn", Kind::PostgresDsn, Kind::MySql, true},
                       StoresCase{"PostgresDsnToMariaDbDsn", Kind::PostgresDsn, Kind::MariaDbDsn, false},
                       StoresCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName);
 
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or
