@@ -63,12 +63,12 @@ void fieldFits(sqlite3_context *context, int, sqlite3_value **arguments)
 class RecordingReader : public files::TableReader
 {
 public:
-    RecordingReader(std::unique_ptr<files::DbaseTableReader> reader, files::DbaseFormat &format)
-        : m_reader(std::move(reader)), m_format(format)
+    RecordingReader(std::unique_ptr<files::DbaseTableReader> reader, std::shared_ptr<files::DbaseFormat> format)
+        : m_reader(std::move(reader)), m_format(std::move(format))
     {
-        m_format = m_reader->format();
+        *m_format = m_reader->format();
     }
-    ~RecordingReader() override { m_format = m_reader->format(); }
+    ~RecordingReader() override { *m_format = m_reader->format(); }
 
     const QList<files::FileColumn> &columns() const override { return m_reader->columns(); }
     bool next(QVariantList &row) override { return m_reader->next(row); }
@@ -77,7 +77,7 @@ public:
 
 private:
     std::unique_ptr<files::DbaseTableReader> m_reader;
-    files::DbaseFormat &m_format;
+    std::shared_ptr<files::DbaseFormat> m_format;
 };
 
 } // namespace
@@ -148,15 +148,19 @@ QString ParadoxProvider::fileOf(const QString &table) const
 std::unique_ptr<files::TableReader> ParadoxProvider::openTable(const QString &table)
 {
     const QString file = fileOf(table);
-    if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive))
-        return std::make_unique<RecordingReader>(std::make_unique<files::DbaseTableReader>(file), m_dbaseFormats[table.toLower()]);
+    if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
+        auto format = std::make_shared<files::DbaseFormat>();
+        auto reader = std::make_unique<RecordingReader>(std::make_unique<files::DbaseTableReader>(file), format);
+        m_dbaseFormats.insert(table.toLower(), format);
+        return reader;
+    }
     return std::make_unique<files::ParadoxTableReader>(file);
 }
 
 QString ParadoxProvider::columnConstraint(const QString &table, int column)
 {
-    const auto format = m_dbaseFormats.constFind(table.toLower());
-    if (format == m_dbaseFormats.constEnd())
+    const std::shared_ptr<files::DbaseFormat> format = m_dbaseFormats.value(table.toLower());
+    if (!format)
         return QString();
     const files::DbaseField *field = nullptr;
     for (const files::DbaseField &f : format->fields) {
@@ -197,7 +201,7 @@ void ParadoxProvider::writeBack(const QStringList &tables)
         if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
             // A table made anew in place of the one read has no format to keep.
             std::optional<files::DbaseFormat> kept;
-            if (const auto format = m_dbaseFormats.constFind(table.toLower()); format != m_dbaseFormats.constEnd() && !isNewTable(table))
+            if (const std::shared_ptr<files::DbaseFormat> format = m_dbaseFormats.value(table.toLower()); format && !isNewTable(table))
                 kept = *format;
             files::DbaseTableWriter writer(file, columns, kept);
             readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });

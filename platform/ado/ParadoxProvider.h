@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <memory>
 
 #include "platform/ado/StagingProvider.h"
 #include "platform/ado/files/DbaseTable.h"
@@ -37,7 +38,7 @@ private:
     QString m_folder;
     QHash<QString, QString> m_files;   // lower-case table name → file name
     // The format of each staged dBase table as its file has it, by lower-case table name.
-    QHash<QString, files::DbaseFormat> m_dbaseFormats;
+    QHash<QString, std::shared_ptr<files::DbaseFormat>> m_dbaseFormats;
 };
 
 } // namespace ado

@@ -55,7 +55,8 @@ inline QByteArray dbaseTableBytes(const QList<DbaseFieldBytes> &fields, const QL
 //   mark 0x0D; memos in a .dbt of 512-byte blocks after a header block, each ended by two
 //   0x1A, its block number as ten digits in the record.
 // - dBase IV (0x8B with memo): the same table; memos in a .dbt whose header gives the block
-//   size at byte 20, each behind FF FF 08 00 and its length (with those eight bytes).
+//   size at byte 20, each behind FF FF 08 00 and its length (with those eight bytes), and
+//   followed by 0x1F.
 // - FoxPro 2 (0xF5 with memo): descriptors with the field's place in the record at byte 12;
 //   memos in an .fpt whose header gives the next free block and (big-endian, at byte 6) the
 //   block size, each behind its type (1: text) and length, both big-endian.
@@ -117,7 +118,7 @@ public:
         case Memo::DbaseIV:
             data = QByteArray("\xFF\xFF\x08\x00", 4) + QByteArray(4, '\0');
             qToLittleEndian<quint32>(quint32(text.size() + 8), data.data() + 4);
-            data += text;
+            data += text + '\x1F';
             break;
         default:
             data = text + "\x1A\x1A";

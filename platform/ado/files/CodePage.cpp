@@ -171,6 +171,11 @@ QByteArray CodePage::encode(QStringView text, bool *lost) const
         QByteArray bytes(text.size(), Qt::Uninitialized);
         char *out = bytes.data();
         for (const QChar c : text) {
+            // Every single-byte page here has ASCII as itself.
+            if (c.unicode() < 0x80) {
+                *out++ = char(c.unicode());
+                continue;
+            }
             const auto at = d->toByte.constFind(c.unicode());
             if (at != d->toByte.constEnd()) {
                 *out++ = *at;

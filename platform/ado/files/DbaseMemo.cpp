@@ -133,9 +133,11 @@ quint32 DbaseMemoWriter::write(const QByteArray &bytes, quint32 type)
         data += bytes;
         break;
     case DbaseMemoKind::DbaseIV:
+        // The length counts the eight bytes before the text; dBase IV's own files have 0x1F
+        // after the text, where readers that take the length for the text's alone stop.
         data = QByteArray("\xFF\xFF\x08\x00", 4) + QByteArray(4, '\0');
         qToLittleEndian<quint32>(quint32(bytes.size() + 8), data.data() + 4);
-        data += bytes;
+        data += bytes + '\x1F';
         break;
     default:
         // dBase III ends a memo with two end marks.
