@@ -17,38 +17,6 @@ struct DbaseFieldBytes
     quint8 flags = 0;   // Visual FoxPro: 0x01 of the system, 0x02 holds Null, 0x04 binary
 };
 
-// A dBase III table as another program writes it, byte by byte: the header, a descriptor of
-// 32 bytes per field, the records (each behind its deletion mark, every field right-justified
-// to its width) and the end mark.
-inline QByteArray dbaseTableBytes(const QList<DbaseFieldBytes> &fields, const QList<QByteArrayList> &records)
-{
-    QByteArray descriptors;
-    int recordSize = 1;
-    for (const DbaseFieldBytes &f : fields) {
-        QByteArray d(32, '\0');
-        d.replace(0, f.name.size(), f.name);
-        d[11] = f.type;
-        d[16] = char(f.width);
-        d[17] = char(f.places);
-        descriptors += d;
-        recordSize += f.width;
-    }
-    descriptors += '\x0D';
-    QByteArray head(32, '\0');
-    head[0] = 0x03;
-    head[1] = char(124), head[2] = 3, head[3] = 1;
-    qToLittleEndian<quint32>(quint32(records.size()), head.data() + 4);
-    qToLittleEndian<quint16>(quint16(32 + descriptors.size()), head.data() + 8);
-    qToLittleEndian<quint16>(quint16(recordSize), head.data() + 10);
-    QByteArray bytes = head + descriptors;
-    for (const QByteArrayList &record : records) {
-        bytes += ' ';
-        for (qsizetype i = 0; i < record.size(); ++i)
-            bytes += record.at(i).rightJustified(fields.at(i).width, ' ');
-    }
-    return bytes + '\x1A';
-}
-
 // A table of the dBase family with its memo file as the programs of the family write them,
 // made byte by byte from the published layouts:
 // - dBase III (0x03, 0x83 with memo): a header of 32 bytes, descriptors of 32 bytes, the end
@@ -214,21 +182,44 @@ private:
     QByteArray m_memo;
 };
 
+// A dBase III table as another program writes it, byte by byte, each field right-justified
+// to its width.
+inline QByteArray dbaseTableBytes(const QList<DbaseFieldBytes> &fields, const QList<QByteArrayList> &records)
+{
+    DbaseFileBytes table(0x03, 0);
+    for (const DbaseFieldBytes &f : fields)
+        table.field(f.name, f.type, f.width, f.places);
+    for (const QByteArrayList &record : records) {
+        QByteArrayList values;
+        for (qsizetype i = 0; i < record.size(); ++i)
+            values << record.at(i).rightJustified(fields.at(i).width, ' ');
+        table.record(values);
+    }
+    return table.table();
+}
+
+// The records of a table (without the end mark), one text each, behind its deletion mark.
+inline QByteArrayList dbaseRecords(const QByteArray &table)
+{
+    const int start = qFromLittleEndian<quint16>(table.constData() + 8);
+    const int size = qFromLittleEndian<quint16>(table.constData() + 10);
+    QByteArrayList records;
+    for (quint32 i = 0; i < qFromLittleEndian<quint32>(table.constData() + 4); ++i)
+        records << table.mid(start + qsizetype(i) * size, size);
+    return records;
+}
+
 // The table with only its records marked as deleted: as a program leaves it when every other
 // record is deleted and the table packed but for those (the count says how many there are).
 inline QByteArray dbaseWithoutLiveRecords(const QByteArray &table)
 {
-    const int start = qFromLittleEndian<quint16>(table.constData() + 8);
-    const int size = qFromLittleEndian<quint16>(table.constData() + 10);
-    const quint32 count = qFromLittleEndian<quint32>(table.constData() + 4);
     QByteArray kept;
     quint32 deleted = 0;
-    for (quint32 i = 0; i < count; ++i) {
-        const QByteArray record = table.mid(start + qsizetype(i) * size, size);
+    for (const QByteArray &record : dbaseRecords(table)) {
         if (record.startsWith('*'))
             kept += record, ++deleted;
     }
-    QByteArray result = table.left(start) + kept + '\x1A';
+    QByteArray result = table.left(qFromLittleEndian<quint16>(table.constData() + 8)) + kept + '\x1A';
     qToLittleEndian<quint32>(deleted, result.data() + 4);
     return result;
 }

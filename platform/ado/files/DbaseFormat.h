@@ -83,7 +83,7 @@ int codePageOfLanguageDriver(quint8 id);
 
 // The memo file that belongs to a table of that memo kind ("x.dbf" → "x.dbt", "x.fpt"), as it
 // stands in the folder whatever the letter case of its extension, or as it would be named.
-DRC_ADO_EXPORT QString dbaseMemoFile(const QString &tableFile, DbaseMemoKind kind);
+QString dbaseMemoFile(const QString &tableFile, DbaseMemoKind kind);
 // The memo file of that kind as it stands beside the table; "" where there is none.
 QString existingDbaseMemoFile(const QString &tableFile, DbaseMemoKind kind);
 

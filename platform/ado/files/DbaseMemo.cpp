@@ -46,7 +46,7 @@ void DbaseMemoReader::damaged(const QString &why) const
     raiseFileError(QStringLiteral("Die dBase-Tabelle „%1“ kann nicht gelesen werden (%2).").arg(m_tableFile, why));
 }
 
-QByteArray DbaseMemoReader::read(quint32 block, quint32 *type)
+QByteArray DbaseMemoReader::read(quint32 block)
 {
     if (!m_file.isOpen()) {
         raiseFileError(QStringLiteral("Die Memodatei der dBase-Tabelle „%1“ fehlt oder ist nicht lesbar.").arg(m_tableFile));
@@ -63,14 +63,10 @@ QByteArray DbaseMemoReader::read(quint32 block, quint32 *type)
             damaged(QStringLiteral("ein Memo ist beschädigt"));
         const quint32 length = m_kind == DbaseMemoKind::FoxPro ? qFromBigEndian<quint32>(h + 4)
                                                                : qFromLittleEndian<quint32>(h + 4) - 8;
-        if (type)
-            *type = m_kind == DbaseMemoKind::FoxPro ? qFromBigEndian<quint32>(h) : 1;
         if (qint64(length) > m_file.size() - at)
             damaged(QStringLiteral("ein Memo ist länger als die Memodatei"));
         return m_file.read(length);
     }
-    if (type)
-        *type = 1;
     // dBase III: the text runs up to its end mark.
     QByteArray value;
     for (;;) {

@@ -21,10 +21,9 @@ public:
     quint32 blockSize() const { return m_blockSize; }
     // The header block as it is, for a memo file written anew in the same form.
     const QByteArray &head() const { return m_head; }
-    // The bytes of the memo that begins at the block; for a FoxPro memo its type (1 for a
-    // text, 0 for a picture, 2 for an object) too. Throws where the file is missing or
+    // The bytes of the memo that begins at the block. Throws where the file is missing or
     // damaged.
-    QByteArray read(quint32 block, quint32 *type = nullptr);
+    QByteArray read(quint32 block);
 
 private:
     [[noreturn]] void damaged(const QString &why) const;
@@ -47,7 +46,8 @@ public:
                     QFile::Permissions permissions, const QString &tableFile);
     ~DbaseMemoWriter();
 
-    // Writes the memo and answers its first block; a FoxPro memo is of the type given.
+    // Writes the memo and answers its first block; a FoxPro memo is of the type given (1 for
+    // a text, 0 for a picture or any other bytes).
     quint32 write(const QByteArray &bytes, quint32 type = 1);
     void commit();
 

@@ -177,7 +177,11 @@ DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileNam
         case 'D': fileColumn.type = adDBDate, fileColumn.definedSize = 6; break;
         case 'T': fileColumn.type = adDBTimeStamp, fileColumn.definedSize = 16; break;
         case 'L': fileColumn.type = adBoolean, fileColumn.definedSize = 2; break;
-        case 'M': fileColumn.type = adLongVarWChar, fileColumn.definedSize = 0; hasMemo = true; break;
+        case 'M':
+            // A memo that Visual FoxPro keeps as its bytes, whatever the code page, is bytes.
+            fileColumn.type = field.binary ? adLongVarBinary : adLongVarWChar, fileColumn.definedSize = 0;
+            hasMemo = true;
+            break;
         case 'B':
             if (visualFoxPro) {
                 fileColumn.type = adDouble, fileColumn.definedSize = 8;
@@ -662,8 +666,9 @@ QByteArray DbaseTableWriter::memoBytes(const Field &f, const QVariant &v)
     QByteArray memo;
     quint32 type = 1;
     if (f.field.type != 'M' || (f.field.flags & BinaryField)) {
-        // Pictures, objects and binary memos keep their bytes.
-        type = f.field.type == 'G' ? 2 : f.field.type == 'M' ? 1 : 0;
+        // Pictures, objects and binary memos keep their bytes; FoxPro marks all but texts as
+        // pictures.
+        type = f.field.type == 'M' ? 1 : 0;
         if (!null)
             memo = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : textBytes(name, v.toString());
     } else if (!null && v.typeId() == QMetaType::QByteArray) {

@@ -230,6 +230,7 @@ TEST(DbaseTable, RoundingAndOverflowAreNamed)
 namespace {
 
 using support::DbaseFileBytes;
+using support::dbaseRecords;
 
 // The table and its memo file (beside it, of the kind's extension) written into the folder.
 QString writeTable(const QTemporaryDir &dir, const QString &name, const DbaseFileBytes &table, const char *memoExtension = nullptr)
@@ -254,16 +255,6 @@ QStringList rewritten(const QString &file, const QList<QVariantList> &extra = {}
         writer.writeRow(row);
     writer.commit();
     return writer.takeLosses();
-}
-
-QByteArrayList records(const QByteArray &table)
-{
-    const int start = qFromLittleEndian<quint16>(table.constData() + 8);
-    const int size = qFromLittleEndian<quint16>(table.constData() + 10);
-    QByteArrayList result;
-    for (quint32 i = 0; i < qFromLittleEndian<quint32>(table.constData() + 4); ++i)
-        result << table.mid(start + qsizetype(i) * size, size);
-    return result;
 }
 
 } // namespace
@@ -307,7 +298,7 @@ TEST(DbaseTable, TextsStandInTheCodePageTheTableDeclares)
         const QStringList losses = rewritten(file, {{c.text + QStringLiteral("✓")}});
         const QByteArray written = readFile(file);
         EXPECT_EQ(quint8(written.at(29)), c.driver);
-        EXPECT_EQ(records(written), (QByteArrayList{' ' + c.bytes.leftJustified(12), ' ' + (c.bytes + '?').leftJustified(12)}));
+        EXPECT_EQ(dbaseRecords(written), (QByteArrayList{' ' + c.bytes.leftJustified(12), ' ' + (c.bytes + '?').leftJustified(12)}));
         ASSERT_EQ(losses.size(), 1);
         EXPECT_TRUE(losses.at(0).contains(QStringLiteral("Zeile 2")) && losses.at(0).contains(QStringLiteral("(außerhalb von %1)").arg(QLatin1String(c.codePage))))
             << losses.at(0).toStdString();
@@ -400,7 +391,7 @@ TEST(DbaseTable, RecordsMarkedAsDeletedStayWhereTheyStood)
         .record({"auch", table.memo("fort")}, true);
     const QString file = writeTable(dir, QStringLiteral("t"), table, "fpt");
     EXPECT_EQ(rewritten(file), QStringList());
-    const QByteArrayList written = records(readFile(file));
+    const QByteArrayList written = dbaseRecords(readFile(file));
     ASSERT_EQ(written.size(), 4);
     EXPECT_EQ(QByteArrayList({written.at(0).left(7), written.at(1).left(7), written.at(2).left(7), written.at(3).left(7)}),
               QByteArrayList({" erst  ", "*weg   ", " dritt ", "*auch  "}));
