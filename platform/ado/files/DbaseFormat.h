@@ -18,6 +18,7 @@ enum DbaseFieldFlag : quint8 {
     HiddenField = 0x01,     // a field of the system (_NullFlags), which is no column
     NullableField = 0x02,   // holds Null, as a bit of _NullFlags
     BinaryField = 0x04,     // texts kept as their bytes, whatever the code page
+    AutoIncrementField = 0x08,   // an integer whose next value bytes 19-22 keep, its step byte 23
 };
 
 // A field of a table as its descriptor gives it: its name, its type letter ('C', 'N', 'D',

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QtEndian>
 #include <cmath>
+#include <limits>
 
 #include "platform/ado/FieldInfo.h"
 #include "platform/ado/files/DbaseMemo.h"
@@ -458,7 +459,7 @@ void DbaseTableWriter::layOut(const QList<FileColumn> &columns, const std::optio
             f.field = *own.at(i);
             f.field.column = c.name;
         } else {
-            QByteArray name = toWindows1252(c.name).toUpper().replace(' ', '_').left(10);
+            QByteArray name = m_format.codePage.encode(c.name).toUpper().replace(' ', '_').left(10);
             if (name.isEmpty())
                 name = "F" + QByteArray::number(i + 1);
             for (int n = 2; taken.contains(name); ++n) {
@@ -467,7 +468,7 @@ void DbaseTableWriter::layOut(const QList<FileColumn> &columns, const std::optio
             }
             taken.insert(name);
             DbaseField &d = f.field;
-            d.name = QString::fromLatin1(name);
+            d.name = m_format.codePage.decode(name);
             d.column = c.name;
             switch (c.type) {
             case adSmallInt: case adTinyInt: case adUnsignedTinyInt: case adInteger: case adUnsignedSmallInt:
@@ -802,10 +803,14 @@ void DbaseTableWriter::writeRecord(const QVariantList &row, bool deleted)
 {
     QByteArray record(deleted ? "*" : " ");
     QByteArray nullFlags(m_nullFlagsField >= 0 ? m_fields.at(m_nullFlagsField).field.length : 0, '\0');
-    for (const Field &f : std::as_const(m_fields)) {
+    for (Field &f : m_fields) {
         if (f.column < 0)
             continue;
-        record += fieldBytes(f, f.column < row.size() ? row.at(f.column) : QVariant(), nullFlags);
+        const QVariant &value = f.column < row.size() ? row.at(f.column) : QVariant();
+        const QByteArray bytes = fieldBytes(f, value, nullFlags);
+        if (f.field.type == 'I' && (f.field.flags & AutoIncrementField) && value.isValid() && !value.isNull())
+            f.highest = qMax(f.highest.value_or(std::numeric_limits<qint32>::min()), qFromLittleEndian<qint32>(bytes.constData()));
+        record += bytes;
     }
     // The hidden fields stand at the end.
     for (const Field &f : std::as_const(m_fields)) {
@@ -851,10 +856,29 @@ void DbaseTableWriter::writeRow(const QVariantList &row)
     ++m_live;
 }
 
+void DbaseTableWriter::advanceAutoIncrements()
+{
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        const Field &f = m_fields.at(i);
+        if (!f.highest)
+            continue;
+        const qint64 next = qFromLittleEndian<qint32>(f.field.descriptor.constData() + 19);
+        const int step = qMax(1, int(quint8(f.field.descriptor.at(23))));
+        if (*f.highest < next)
+            continue;
+        QByteArray bytes(4, '\0');
+        qToLittleEndian<qint32>(qint32(qMin<qint64>(qint64(*f.highest) + step, std::numeric_limits<qint32>::max())), bytes.data());
+        if (!m_out.seek(32 + 32 * i + 19))
+            raiseFileError(QStringLiteral("Die dBase-Tabelle „%1“ kann nicht geschrieben werden.").arg(m_fileName));
+        write(bytes);
+    }
+}
+
 void DbaseTableWriter::commit()
 {
     copyDeleted(true);
     write(QByteArray("\x1A"));
+    advanceAutoIncrements();
     QByteArray count(4, '\0');
     qToLittleEndian<quint32>(m_count, count.data());
     if (!m_out.seek(4))

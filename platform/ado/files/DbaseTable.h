@@ -107,9 +107,12 @@ private:
         int offset = 0;
         int column = -1;      // of the row written; -1 for a hidden field
         int nullBit = -1;
+        std::optional<qint32> highest;   // of an autoincrementing integer, as written
     };
 
     void layOut(const QList<FileColumn> &columns, const std::optional<DbaseFormat> &kept);
+    // Moves the next value of autoincrementing integers past the highest written.
+    void advanceAutoIncrements();
     void writeRecord(const QVariantList &row, bool deleted);
     QByteArray fieldBytes(const Field &f, const QVariant &value, QByteArray &nullFlags);
     QByteArray memoBytes(const Field &f, const QVariant &value);

@@ -449,6 +449,25 @@ TEST(DbaseTable, VisualFoxProFieldsHoldTheirValuesInTheirOwnBytes)
     EXPECT_EQ(written.mid(32), original.mid(32));
 }
 
+// An autoincrementing integer of Visual FoxPro keeps its next value past every value written,
+// so that Visual FoxPro does not give one of them again.
+TEST(DbaseTable, AnAutoincrementingIntegerCountsOnPastTheRowsWritten)
+{
+    for (const qint32 next : {3, 20}) {
+        SCOPED_TRACE(next);
+        QTemporaryDir dir;
+        DbaseFileBytes table(0x31, 0x03);
+        table.field("NR", 'I', 4, 0, 0x0C).record({DbaseFileBytes::int32(1)}).record({DbaseFileBytes::int32(2)});
+        QByteArray bytes = table.table();
+        qToLittleEndian<qint32>(next, bytes.data() + 32 + 19);
+        bytes[32 + 23] = 1;
+        const QString file = dir.filePath(QStringLiteral("t.dbf"));
+        writeBytes(file, bytes);
+        EXPECT_EQ(rewritten(file, {{QVariant::fromValue(qint64(7))}}), QStringList());
+        EXPECT_EQ(qFromLittleEndian<qint32>(readFile(file).constData() + 32 + 19), qMax(next, 8));
+    }
+}
+
 // A field name that stands twice is a column of its own, named once as such; the table
 // keeps both names when it is written back. A table of dBase 7 is refused by its version.
 TEST(DbaseTable, ANameThatStandsTwiceIsAColumnOfItsOwn)
