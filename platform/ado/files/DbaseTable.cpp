@@ -61,6 +61,70 @@ QString fieldsOfKind(char type)
     }
 }
 
+// A field of its own for a column that the table has none for, named so: a field of the
+// column's type that dBase III has.
+DbaseField newField(const FileColumn &c, const QByteArray &name, const CodePage &codePage, bool visualFoxPro)
+{
+    DbaseField d;
+    d.name = codePage.decode(name);
+    d.column = c.name;
+    switch (c.type) {
+    case adSmallInt: case adTinyInt: case adUnsignedTinyInt: case adInteger: case adUnsignedSmallInt:
+        d.type = 'N', d.length = 11;
+        break;
+    case adBigInt: case adUnsignedInt: case adUnsignedBigInt:
+        // The smallest 64-bit integer has 19 digits and its sign.
+        d.type = 'N', d.length = 20;
+        break;
+    case adDecimal: case adNumeric: case adVarNumeric: {
+        // Every digit, the point and the sign; a number wider than a numeric field stands as
+        // the text of its digits.
+        d.decimals = qMax(c.numericScale, 0);
+        d.length = qMax(c.precision > 0 ? c.precision : 18, d.decimals) + (d.decimals > 0 ? 1 : 0) + 1;
+        d.type = d.length <= MaxNumberWidth && d.decimals <= 15 ? 'N' : 'C';
+        if (d.type == 'C')
+            d.decimals = 0;
+        // Without declared digits: the longest number a run carries, 29 digits, its point and
+        // its sign.
+        if (c.precision >= UndeclaredDigits)
+            d.length = 31;
+        break;
+    }
+    case adSingle: case adDouble: case adCurrency:
+        d.decimals = c.type == adCurrency ? 4 : 8;
+        d.type = 'N', d.length = 19;
+        break;
+    case adBoolean:
+        d.type = 'L', d.length = 1;
+        break;
+    case adDBDate:
+        d.type = 'D', d.length = 8;
+        break;
+    case adDate: case adDBTimeStamp:
+        d.type = 'C', d.length = 19;
+        break;
+    case adDBTime:
+        d.type = 'C', d.length = 8;
+        break;
+    default:
+        if (c.definedSize > 0 && c.definedSize <= 254 && c.type != adLongVarWChar && c.type != adLongVarChar
+            && !isBinaryType(c.type)) {
+            d.type = 'C', d.length = c.definedSize;
+        } else {
+            // Visual FoxPro points into its memo file with four bytes, the others with the ten
+            // digits of a block number.
+            d.type = 'M', d.length = visualFoxPro ? 4 : 10;
+        }
+        break;
+    }
+    d.descriptor = QByteArray(32, '\0');
+    d.descriptor.replace(0, name.size(), name);
+    d.descriptor[11] = d.type;
+    d.descriptor[16] = char(d.length);
+    d.descriptor[17] = char(d.decimals);
+    return d;
+}
+
 // A time stamp as Visual FoxPro keeps it: its Julian day and the milliseconds of that day.
 QByteArray timeStampBytes(const QDateTime &at)
 {
@@ -429,7 +493,7 @@ void DbaseTableWriter::layOut(const QList<FileColumn> &columns, const std::optio
     const bool visualFoxPro = m_format.isVisualFoxPro();
     // Displacements are kept where the table keeps them (Visual FoxPro, FoxPro 2), that is
     // where each field's bytes 12-15 give its place in the record.
-    bool displacements = !kept.has_value() ? false : !m_format.fields.isEmpty();
+    bool displacements = kept.has_value() && !m_format.fields.isEmpty();
     {
         int offset = 1;
         for (const DbaseField &f : std::as_const(m_format.fields)) {
@@ -467,63 +531,7 @@ void DbaseTableWriter::layOut(const QList<FileColumn> &columns, const std::optio
                 name = name.left(10 - number.size() - 1) + '_' + number;
             }
             taken.insert(name);
-            DbaseField &d = f.field;
-            d.name = m_format.codePage.decode(name);
-            d.column = c.name;
-            switch (c.type) {
-            case adSmallInt: case adTinyInt: case adUnsignedTinyInt: case adInteger: case adUnsignedSmallInt:
-                d.type = 'N', d.length = 11;
-                break;
-            case adBigInt: case adUnsignedInt: case adUnsignedBigInt:
-                // The smallest 64-bit integer has 19 digits and its sign.
-                d.type = 'N', d.length = 20;
-                break;
-            case adDecimal: case adNumeric: case adVarNumeric: {
-                // Every digit, the point and the sign; a number wider than a numeric field
-                // stands as the text of its digits.
-                d.decimals = qMax(c.numericScale, 0);
-                d.length = qMax(c.precision > 0 ? c.precision : 18, d.decimals) + (d.decimals > 0 ? 1 : 0) + 1;
-                d.type = d.length <= MaxNumberWidth && d.decimals <= 15 ? 'N' : 'C';
-                if (d.type == 'C')
-                    d.decimals = 0;
-                // Without declared digits: the longest number a run carries, 29 digits, its
-                // point and its sign.
-                if (c.precision >= UndeclaredDigits)
-                    d.length = 31;
-                break;
-            }
-            case adSingle: case adDouble: case adCurrency:
-                d.decimals = c.type == adCurrency ? 4 : 8;
-                d.type = 'N', d.length = 19;
-                break;
-            case adBoolean:
-                d.type = 'L', d.length = 1;
-                break;
-            case adDBDate:
-                d.type = 'D', d.length = 8;
-                break;
-            case adDate: case adDBTimeStamp:
-                d.type = 'C', d.length = 19;
-                break;
-            case adDBTime:
-                d.type = 'C', d.length = 8;
-                break;
-            default:
-                if (c.definedSize > 0 && c.definedSize <= 254 && c.type != adLongVarWChar && c.type != adLongVarChar
-                    && !isBinaryType(c.type)) {
-                    d.type = 'C', d.length = c.definedSize;
-                } else {
-                    // Visual FoxPro points into its memo file with four bytes, the others with
-                    // the ten digits of a block number.
-                    d.type = 'M', d.length = visualFoxPro ? 4 : 10;
-                }
-                break;
-            }
-            d.descriptor = QByteArray(32, '\0');
-            d.descriptor.replace(0, name.size(), name);
-            d.descriptor[11] = d.type;
-            d.descriptor[16] = char(d.length);
-            d.descriptor[17] = char(d.decimals);
+            f.field = newField(c, name, m_format.codePage, visualFoxPro);
         }
         memo = memo || isMemoType(f.field.type, visualFoxPro);
         m_fields.append(f);
@@ -574,20 +582,24 @@ void DbaseTableWriter::layOut(const QList<FileColumn> &columns, const std::optio
     } else if (!memo) {
         m_format.memoKind = DbaseMemoKind::None;
     }
-    // A production index (.cdx of FoxPro, .mdx of dBase IV) beside the table would no longer
-    // match its records: the table is written without it, and the run log says so.
-    if (kept && (quint8(m_format.head.at(28)) & 0x01)) {
-        const QFileInfo info(m_fileName);
-        const QString extension = m_format.isFoxPro() ? QStringLiteral("cdx") : QStringLiteral("mdx");
-        for (const QString &name : info.absoluteDir().entryList(QDir::Files)) {
-            if (name.compare(info.completeBaseName() + u'.' + extension, Qt::CaseInsensitive) != 0)
-                continue;
-            m_format.head[28] = char(quint8(m_format.head.at(28)) & ~0x01);
-            noteTableLoss(QStringLiteral("ihr Index „%1“ passt nicht mehr zu ihren Sätzen; die Tabelle wurde ohne ihn "
-                                         "geschrieben.")
-                              .arg(name));
-            break;
-        }
+    if (kept)
+        letGoOfStaleIndex();
+}
+
+void DbaseTableWriter::letGoOfStaleIndex()
+{
+    if (!(quint8(m_format.head.at(28)) & 0x01))
+        return;
+    const QFileInfo info(m_fileName);
+    const QString extension = m_format.isFoxPro() ? QStringLiteral("cdx") : QStringLiteral("mdx");
+    for (const QString &name : info.absoluteDir().entryList(QDir::Files)) {
+        if (name.compare(info.completeBaseName() + u'.' + extension, Qt::CaseInsensitive) != 0)
+            continue;
+        m_format.head[28] = char(quint8(m_format.head.at(28)) & ~0x01);
+        noteTableLoss(QStringLiteral("ihr Index „%1“ passt nicht mehr zu ihren Sätzen; die Tabelle wurde ohne ihn "
+                                     "geschrieben.")
+                          .arg(name));
+        return;
     }
 }
 

@@ -111,6 +111,9 @@ private:
     };
 
     void layOut(const QList<FileColumn> &columns, const std::optional<DbaseFormat> &kept);
+    // A production index (.cdx of FoxPro, .mdx of dBase IV) beside the table would no longer
+    // match its records: the table is written without it, and the run log says so.
+    void letGoOfStaleIndex();
     // Moves the next value of autoincrementing integers past the highest written.
     void advanceAutoIncrements();
     void writeRecord(const QVariantList &row, bool deleted);
