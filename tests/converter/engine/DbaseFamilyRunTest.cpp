@@ -62,6 +62,14 @@ print(json.dumps({'fields': [[f.name, f.type, f.length, f.decimal_count] for f i
                   'records': rows(table.records), 'deleted': rows(table.deleted)}))
 )";
 
+// Whether Debian's python3-dbfread can be run.
+bool hasDbfread()
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbfread")});
+    return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
 struct DbfreadReading
 {
     QJsonArray fields;
@@ -355,6 +363,8 @@ TEST_P(DbaseFamilyRunTest, ReadAndWrittenTheTableKeepsWhatItsProgramWrote)
 {
     if (const QString reason = placeTables(); !reason.isEmpty())
         GTEST_SKIP() << qPrintable(reason);
+    if (!hasDbfread())
+        DRC_SKIP_WITHOUT_SERVER(QStringLiteral("python3-dbfread (Debian package) is missing"));
     const DbfreadReading original = dbfread(QDir(m_dir.filePath(QStringLiteral("quelle"))).filePath(m_table + QStringLiteral(".dbf")));
     ASSERT_FALSE(original.records.isEmpty());
 
