@@ -166,7 +166,6 @@ DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileNam
         damaged(QStringLiteral("der Kopf der Tabelle ist beschädigt"));
     if (qint64(headerSize) + qint64(m_count) * m_recordSize > m_file.size() + 1)
         damaged(QStringLiteral("die Datei ist kürzer als ihre Sätze"));
-    m_firstRecord = headerSize;
 
     const int declared = codePageOfLanguageDriver(h[29]);
     m_format.codePageNumber = declared == 0 ? 1252 : declared;

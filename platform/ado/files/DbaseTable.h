@@ -75,7 +75,6 @@ private:
     quint32 m_next = 0;
     quint32 m_live = 0;
     int m_recordSize = 0;
-    qint64 m_firstRecord = 0;
 };
 
 // Writes a table of the dBase family in place of the old one; it replaces the old one only at
