@@ -16,16 +16,23 @@ namespace ado {
 
 namespace {
 
-// The SQL function dbase_number_fits(value, width, places, field), which the staged column of
-// a dBase numeric field is checked with: true where the field holds the value; otherwise the
-// statement fails with the line that refuses a value a field cannot hold, naming both.
-void numberFits(sqlite3_context *context, int, sqlite3_value **arguments)
+// The SQL function dbase_field_fits(value, type, width, places, takes null, field), which the
+// staged column of a dBase field that bounds its values is checked with: true where the field
+// holds the value; otherwise the statement fails with the line that refuses a value a field
+// cannot hold, naming both.
+void fieldFits(sqlite3_context *context, int, sqlite3_value **arguments)
 {
     sqlite3_value *value = arguments[0];
+    const auto field = [&] { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(arguments[5]))); };
     QVariant number;
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
-        sqlite3_result_int(context, 1);
+        if (sqlite3_value_int(arguments[4]) != 0) {
+            sqlite3_result_int(context, 1);
+        } else {
+            const QString text = QStringLiteral("Das Feld „%1“ nimmt keinen leeren Wert (Null) an.").arg(field());
+            sqlite3_result_error(context, text.toUtf8().constData(), -1);
+        }
         return;
     case SQLITE_INTEGER:
         number = QVariant::fromValue(qint64(sqlite3_value_int64(value)));
@@ -38,8 +45,8 @@ void numberFits(sqlite3_context *context, int, sqlite3_value **arguments)
         number = QString::fromUtf8(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
         break;
     }
-    QByteArray text;
-    if (files::dbaseNumberText(number, sqlite3_value_int(arguments[1]), sqlite3_value_int(arguments[2]), text)) {
+    const char type = char(sqlite3_value_text(arguments[1])[0]);
+    if (files::dbaseFieldHoldsNumber(type, sqlite3_value_int(arguments[2]), sqlite3_value_int(arguments[3]), number)) {
         sqlite3_result_int(context, 1);
         return;
     }
@@ -48,9 +55,30 @@ void numberFits(sqlite3_context *context, int, sqlite3_value **arguments)
     if (number.metaType().id() == QMetaType::QString
         && vb::Decimal::fromText(number.toString(), exact) == vb::Decimal::Reading::Exact)
         shown = vb::Variant(exact);
-    const QString field = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(arguments[3])));
-    sqlite3_result_error(context, values::doesNotFitText(shown, field).toUtf8().constData(), -1);
+    sqlite3_result_error(context, values::doesNotFitText(shown, field()).toUtf8().constData(), -1);
 }
+
+// A dBase table's reader that leaves the table's format with the provider once it has read
+// every record: only then does it know the records marked as deleted.
+class RecordingReader : public files::TableReader
+{
+public:
+    RecordingReader(std::unique_ptr<files::DbaseTableReader> reader, std::shared_ptr<files::DbaseFormat> format)
+        : m_reader(std::move(reader)), m_format(std::move(format))
+    {
+        *m_format = m_reader->format();
+    }
+    ~RecordingReader() override { *m_format = m_reader->format(); }
+
+    const QList<files::FileColumn> &columns() const override { return m_reader->columns(); }
+    bool next(QVariantList &row) override { return m_reader->next(row); }
+    QStringList problems() const override { return m_reader->problems(); }
+    QString writeBackRefusal() const override { return m_reader->writeBackRefusal(); }
+
+private:
+    std::unique_ptr<files::DbaseTableReader> m_reader;
+    std::shared_ptr<files::DbaseFormat> m_format;
+};
 
 } // namespace
 
@@ -72,8 +100,8 @@ void ParadoxProvider::open()
                       QStringLiteral("ADODB.Connection"));
     }
     StagingProvider::open();
-    sqlite3_create_function_v2(sqliteHandle(), "dbase_number_fits", 4,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, numberFits, nullptr,
+    sqlite3_create_function_v2(sqliteHandle(), "dbase_field_fits", 6,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, fieldFits, nullptr,
                                nullptr, nullptr);
 }
 
@@ -121,8 +149,9 @@ std::unique_ptr<files::TableReader> ParadoxProvider::openTable(const QString &ta
 {
     const QString file = fileOf(table);
     if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
-        auto reader = std::make_unique<files::DbaseTableReader>(file);
-        m_dbaseFields.insert(table.toLower(), reader->fields());
+        auto format = std::make_shared<files::DbaseFormat>();
+        auto reader = std::make_unique<RecordingReader>(std::make_unique<files::DbaseTableReader>(file), format);
+        m_dbaseFormats.insert(table.toLower(), format);
         return reader;
     }
     return std::make_unique<files::ParadoxTableReader>(file);
@@ -130,16 +159,30 @@ std::unique_ptr<files::TableReader> ParadoxProvider::openTable(const QString &ta
 
 QString ParadoxProvider::columnConstraint(const QString &table, int column)
 {
-    const QList<files::DbaseField> fields = m_dbaseFields.value(table.toLower());
-    if (column >= fields.size() || (fields.at(column).type != 'N' && fields.at(column).type != 'F'))
+    const std::shared_ptr<files::DbaseFormat> format = m_dbaseFormats.value(table.toLower());
+    if (!format)
         return QString();
-    const files::DbaseField &field = fields.at(column);
-    QString name = field.name;
+    const files::DbaseField *field = nullptr;
+    for (const files::DbaseField &f : format->fields) {
+        if (!f.isHidden() && column-- == 0) {
+            field = &f;
+            break;
+        }
+    }
+    if (!field)
+        return QString();
+    // Numbers that a numeric field of the table cannot hold, and Null where Visual FoxPro's
+    // numbers of bytes hold none.
+    const bool bytes = format->isVisualFoxPro() && (field->type == 'I' || field->type == 'Y' || field->type == 'B');
+    if (field->type != 'N' && field->type != 'F' && !bytes)
+        return QString();
+    QString name = field->column;
     name.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral("CHECK (dbase_number_fits(%1, %2, %3, '%4'))")
-        .arg(quoteIdentifier(field.name))
-        .arg(field.length)
-        .arg(field.decimals)
+    return QStringLiteral("CHECK (dbase_field_fits(%1, '%2', %3, %4, %5, '%6'))")
+        .arg(quoteIdentifier(field->column), QChar::fromLatin1(field->type))
+        .arg(field->length)
+        .arg(field->decimals)
+        .arg(!bytes || field->takesNull() ? 1 : 0)
         .arg(name);
 }
 
@@ -156,9 +199,11 @@ void ParadoxProvider::writeBack(const QStringList &tables)
         const QString file = fileOf(table);
         const QList<files::FileColumn> columns = stagedColumns(table);
         if (file.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) {
-            // A table made anew in place of the one read has no fields to keep.
-            files::DbaseTableWriter writer(file, columns,
-                                           isNewTable(table) ? QList<files::DbaseField>() : m_dbaseFields.value(table.toLower()));
+            // A table made anew in place of the one read has no format to keep.
+            std::optional<files::DbaseFormat> kept;
+            if (const std::shared_ptr<files::DbaseFormat> format = m_dbaseFormats.value(table.toLower()); format && !isNewTable(table))
+                kept = *format;
+            files::DbaseTableWriter writer(file, columns, kept);
             readStaged(table, [&](const QVariantList &row) { writer.writeRow(row); });
             writer.commit();
             keepLosses(writer);

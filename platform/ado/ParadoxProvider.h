@@ -1,17 +1,18 @@
 #pragma once
 
 #include <QHash>
+#include <memory>
 
 #include "platform/ado/StagingProvider.h"
 #include "platform/ado/files/DbaseTable.h"
 
 namespace ado {
 
-// A folder of Paradox tables (.db) and dBase tables (.dbf) as a store. Tables are named
-// by their file's base name; a dBase table whose base name a Paradox table has already is
-// named with its extension. New tables become Paradox tables. A dBase table keeps its fields
-// when it is written back; while it is staged, a number that one of its numeric fields
-// cannot hold is refused.
+// A folder of Paradox tables (.db) and tables of the dBase family (.dbf) as a store. Tables
+// are named by their file's base name; a dBase table whose base name a Paradox table has
+// already is named with its extension. New tables become Paradox tables. A dBase table keeps
+// its format when it is written back (DbaseTableWriter); while it is staged, a value that one
+// of its fields cannot hold is refused.
 class ParadoxProvider : public StagingProvider
 {
 public:
@@ -36,8 +37,8 @@ private:
 
     QString m_folder;
     QHash<QString, QString> m_files;   // lower-case table name → file name
-    // The fields of each staged dBase table as its file has them, by lower-case table name.
-    QHash<QString, QList<files::DbaseField>> m_dbaseFields;
+    // The format of each staged dBase table as its file has it, by lower-case table name.
+    QHash<QString, std::shared_ptr<files::DbaseFormat>> m_dbaseFormats;
 };
 
 } // namespace ado

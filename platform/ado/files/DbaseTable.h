@@ -5,35 +5,28 @@
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "platform/ado/files/DbaseFormat.h"
+#include "platform/ado/files/DbaseNumbers.h"
 #include "platform/ado/files/ReplacementFile.h"
 #include "platform/ado/files/TableFormat.h"
 
 namespace ado::files {
 
-// A field of a dBase table as its header describes it: its name, its type letter ('C', 'N',
-// 'D', ...), its width in bytes and, for numbers, its places.
-struct DRC_ADO_EXPORT DbaseField
-{
-    QString name;
-    char type = 'C';
-    int length = 0;
-    int decimals = 0;
-};
+class DbaseMemoReader;
+class DbaseMemoWriter;
 
-// The text of a value in a numeric field of that width and places, as dBase programs write
-// fixed-point text: a number of any kind (a Double as the number it shows) or the text of
-// one, rounded half away from zero to the places, which it always shows, with "-" before a
-// negative number, and without the 0 before the point where only that makes it fit; digits
-// beyond a Decimal as they stand. False where the value is no number or does not fit the
-// width, its sign included.
-DRC_ADO_EXPORT bool dbaseNumberText(const QVariant &value, int width, int places, QByteArray &text);
-
-// A dBase table (.dbf, with its memo file: .dbt of dBase III or IV, .fpt of FoxPro) read
-// record by record. Deleted records are passed over. Texts are read in the code page the
-// table names, Windows-1252 when it names none. A numeric field gives its digits exactly: a
-// whole number where the field holds only whole numbers of 64 bits, else a vb::Decimal (the
-// bytes of its digits where they are more than a Decimal holds).
+// A table of the dBase family (dBase III and IV, FoxPro 2, Visual FoxPro; .dbf, with its memo
+// file: .dbt of dBase, .fpt of FoxPro, the one its version names) read record by record.
+// Records marked as deleted are passed over (nextDeleted gives them). Texts are read in the
+// code page the table declares, Windows-1252 where it declares none. A numeric field gives
+// its digits exactly: a whole number where the field holds only whole numbers of 64 bits,
+// else a vb::Decimal (the bytes of its digits where they are more than a Decimal holds).
+// Visual FoxPro's integers are whole numbers, its currencies Decimals of four places, its
+// time stamps QDateTimes to the millisecond, and a field that holds Null gives Null where
+// _NullFlags, which is no column, says so. A field name that stands twice is a column under
+// a name of its own. dBase 7 tables are refused.
 // Debian's DBF libraries do not serve here: shapelib has no memo fields, and xbase64 3.1
 // cannot append a record on 64-bit systems. The format is small enough to read directly.
 class DRC_ADO_EXPORT DbaseTableReader : public TableReader
@@ -44,12 +37,18 @@ public:
 
     const QList<FileColumn> &columns() const override { return m_columns; }
     bool next(QVariantList &row) override;
-    // The fields of the header, one per column.
-    const QList<DbaseField> &fields() const { return m_header; }
+    // The next record marked as deleted, and how many records that are not stand before it.
+    bool nextDeleted(QVariantList &row, quint32 &liveBefore);
+    QStringList problems() const override { return m_problems; }
+    QString writeBackRefusal() const override { return m_refusal; }
+    // The table's format as its file gives it.
+    const DbaseFormat &format() const { return m_format; }
 
 private:
-    QString text(const QByteArray &bytes) const;
-    QByteArray memo(quint32 block);
+    // The next record marked as deleted or not, as asked.
+    bool nextRecord(bool deleted, QVariantList &row);
+    QVariant value(const QByteArray &record, qsizetype field);
+    QString text(QByteArrayView bytes) const;
     [[noreturn]] void damaged(const QString &why) const;
 
     struct Field
@@ -58,60 +57,92 @@ private:
         int offset;
         int length;
         int decimals;
+        int nullBit = -1;     // its bit in _NullFlags where it holds Null
+        int lengthBit = -1;   // a Varchar's bit there where it is shorter than the field
+        bool binary = false;
     };
 
     QString m_fileName;
     QFile m_file;
-    QFile m_memo;
-    enum MemoKind { DbaseIII, DbaseIV, FoxPro } m_memoKind = DbaseIII;
-    quint32 m_memoBlockSize = 512;
+    std::unique_ptr<DbaseMemoReader> m_memo;
+    DbaseFormat m_format;
     QList<FileColumn> m_columns;
-    QList<Field> m_fields;
-    QList<DbaseField> m_header;
+    QList<Field> m_fields;   // one per column
+    Field m_nullFlags{'0', 0, 0, 0};
+    QStringList m_problems;
+    QString m_refusal;
     quint32 m_count = 0;
     quint32 m_next = 0;
+    quint32 m_live = 0;
     int m_recordSize = 0;
-    QByteArray m_codec;
 };
 
-// Writes a new dBase III table with memo file (.dbt) in place of the old one. A column that
-// one of the table's own fields stands for (kept, matched by name) keeps that field as it was:
-// its name, type, width and places. The other columns get fields of their types: names cut to
-// dBase's ten characters (and kept apart), texts longer than 254 characters as memo fields,
-// an exact number a numeric field of all its digits, its point and its sign where these are
-// at most 20 characters (as dBase IV and most programs read them), else a text field of them.
-// Texts are written in Windows-1252, numbers from their digits (dbaseNumberText). The table
-// replaces the old one only at commit.
+// Writes a table of the dBase family in place of the old one; it replaces the old one only at
+// commit. A table read before (kept: its format as read) keeps its format: its header with
+// version, flags and language driver, every field it has (matched with the columns by
+// column name), what follows its descriptors, the kind and block size of its memo file, and
+// its records marked as deleted, which it copies from the old file. The other columns get
+// fields of their types: names cut to dBase's ten characters (and kept apart), texts longer
+// than 254 characters as memo fields, an exact number a numeric field of all its digits, its
+// point and its sign where these are at most 20 characters (as dBase IV and most programs read
+// them), else a text field of them. A table made anew is dBase III with memo file (.dbt).
+// Values are written in their fields' own types: texts in the table's code page, numbers from
+// their digits (dbaseNumberText), Visual FoxPro's integers, currencies, Doubles and time stamps
+// as their bytes, Null as its flag where the field takes Null, memos in the table's memo file.
 class DRC_ADO_EXPORT DbaseTableWriter : public TableWriter
 {
 public:
-    DbaseTableWriter(const QString &fileName, const QList<FileColumn> &columns, const QList<DbaseField> &kept = {});
+    DbaseTableWriter(const QString &fileName, const QList<FileColumn> &columns,
+                     const std::optional<DbaseFormat> &kept = std::nullopt);
     ~DbaseTableWriter() override;
 
     void writeRow(const QVariantList &row) override;
     void commit();
 
 private:
-    void write(QFile &file, const QByteArray &bytes);
-    quint32 writeMemo(const QByteArray &bytes);
+    struct Field
+    {
+        DbaseField field;
+        int offset = 0;
+        int column = -1;      // of the row written; -1 for a hidden field
+        int nullBit = -1;
+        std::optional<qint32> highest;   // of an autoincrementing integer, as written
+    };
+
+    void layOut(const QList<FileColumn> &columns, const std::optional<DbaseFormat> &kept);
+    // A production index (.cdx of FoxPro, .mdx of dBase IV) beside the table would no longer
+    // match its records: the table is written without it, and the run log says so.
+    void letGoOfStaleIndex();
+    // Moves the next value of autoincrementing integers past the highest written.
+    void advanceAutoIncrements();
+    void writeRecord(const QVariantList &row, bool deleted);
+    QByteArray fieldBytes(const Field &f, const QVariant &value, QByteArray &nullFlags);
+    QByteArray memoBytes(const Field &f, const QVariant &value);
+    QByteArray textBytes(const QString &column, const QString &text);
+    // Writes the old file's records marked as deleted that stood before live records
+    // written so far (all of them at the end).
+    void copyDeleted(bool all);
+    void write(const QByteArray &bytes);
     // The text of a value in a numeric field; a value that is no number, or that the field
     // cannot hold, is noted as lost.
     QByteArray numberText(const QString &column, const QVariant &value, int width, int places);
+    QByteArray scaledNumber(const QString &column, const QVariant &value, int places, int bytes);
 
     QString m_fileName;
     ReplacementFile m_file;
-    std::unique_ptr<ReplacementFile> m_memoFile;
     QFile m_out;
-    QFile m_memoOut;
-    QStringList m_names;
-    QByteArray m_fieldTypes;
-    QList<int> m_lengths;
-    QList<int> m_decimals;
+    DbaseFormat m_format;
+    QList<Field> m_fields;
+    int m_nullFlagsField = -1;
+    int m_recordSize = 1;
+    std::unique_ptr<DbaseMemoWriter> m_memo;
+    // The old table, whose records marked as deleted are copied, and the next of them.
+    std::unique_ptr<DbaseTableReader> m_deleted;
+    QList<int> m_deletedColumns;   // by column written: the old table's column, or -1
+    std::optional<std::pair<quint32, QVariantList>> m_nextDeleted;
+    bool m_quiet = false;   // while a deleted record is written: its values were kept already
     quint32 m_count = 0;
-    quint32 m_nextBlock = 1;
+    quint32 m_live = 0;
 };
-
-// The memo file that belongs to a dBase table ("x.dbf" → "x.dbt").
-DRC_ADO_EXPORT QString dbaseMemoFile(const QString &tableFile);
 
 } // namespace ado::files

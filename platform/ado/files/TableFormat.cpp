@@ -76,6 +76,11 @@ void TableWriter::noteLoss(const QString &column, const QString &what)
     m_losses.append(QStringLiteral("Tabelle „%1“, Zeile %2, Spalte „%3“: %4").arg(m_lossTable).arg(m_lossRow).arg(column, what));
 }
 
+void TableWriter::noteTableLoss(const QString &what)
+{
+    m_losses.append(QStringLiteral("Tabelle „%1“: %2").arg(m_lossTable, what));
+}
+
 QByteArray TableWriter::ansiText(const QString &column, const QString &text, const QString &format)
 {
     const QByteArray bytes = toWindows1252(text);

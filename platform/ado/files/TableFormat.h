@@ -57,6 +57,8 @@ protected:
     void beginLossRow() { ++m_lossRow; }
     // The value of the column in the current row was not kept as it was: what became of it.
     void noteLoss(const QString &column, const QString &what);
+    // The table as a whole did not keep something it had: what became of it.
+    void noteTableLoss(const QString &what);
     // A text in Windows-1252 for a column of a format named so in messages ("dBase-Tabellen");
     // characters that the code page lacks are noted as lost.
     QByteArray ansiText(const QString &column, const QString &text, const QString &format);

@@ -851,23 +851,13 @@ INSTANTIATE_TEST_SUITE_P(Targets, UndeclaredNumericTableTest, ::testing::ValuesI
 namespace {
 
 using support::DbaseFieldBytes;
+using support::dbaseRecords;
 using support::dbaseTableBytes;
 
-// The parts of a dBase file: its field descriptors, and its records (without the end mark),
-// one text each.
+// The field descriptors of a dBase file.
 QByteArray dbaseDescriptors(const QByteArray &file)
 {
     return file.mid(32, qFromLittleEndian<quint16>(file.constData() + 8) - 32);
-}
-
-QByteArrayList dbaseRecords(const QByteArray &file)
-{
-    const int start = qFromLittleEndian<quint16>(file.constData() + 8);
-    const int size = qFromLittleEndian<quint16>(file.constData() + 10);
-    QByteArrayList records;
-    for (quint32 i = 0; i < qFromLittleEndian<quint32>(file.constData() + 4); ++i)
-        records << file.mid(start + qsizetype(i) * size, size);
-    return records;
 }
 
 QByteArray fileBytes(const QString &fileName)

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <random>
 
 #include "FileTables.h"
@@ -152,13 +153,13 @@ TEST(DbaseTable, AnotherProgramsTableKeepsItsFields)
     writeBytes(file, original);
 
     QList<FileColumn> columns;
-    QList<DbaseField> kept;
+    std::optional<DbaseFormat> kept;
     QList<QVariantList> rows;
     {
         DbaseTableReader reader(file);
         columns = reader.columns();
-        kept = reader.fields();
         rows = readAll(reader);
+        kept = reader.format();
     }
     ASSERT_EQ(columns.size(), 4);
     EXPECT_EQ(names(columns), (QStringList{"ID", "BETRAG", "kurs", "NR"}));
@@ -192,7 +193,7 @@ TEST(DbaseTable, AnotherProgramsTableKeepsItsFields)
     EXPECT_EQ(written.mid(32, 4 * 32), original.mid(32, 4 * 32));
     DbaseTableReader reader(file);
     QList<std::tuple<QString, char, int, int>> header;
-    for (const DbaseField &f : reader.fields())
+    for (const DbaseField &f : reader.format().fields)
         header.append({f.name, f.type, f.length, f.decimals});
     EXPECT_EQ(header.mid(4), (QList<std::tuple<QString, char, int, int>>{
                                  {"KENNUNG", 'C', 21, 0}, {"SCHLUESSEL", 'N', 20, 0}, {"ANTEIL", 'N', 20, 4}}));
@@ -224,6 +225,295 @@ TEST(DbaseTable, RoundingAndOverflowAreNamed)
         << losses.at(0).toStdString();
     EXPECT_TRUE(losses.at(1).contains(QStringLiteral("Zeile 3")) && losses.at(1).contains(QStringLiteral("-12345.67 passt nicht")))
         << losses.at(1).toStdString();
+}
+
+namespace {
+
+using support::DbaseFileBytes;
+using support::dbaseRecords;
+
+// The table and its memo file (beside it, of the kind's extension) written into the folder.
+QString writeTable(const QTemporaryDir &dir, const QString &name, const DbaseFileBytes &table, const char *memoExtension = nullptr)
+{
+    const QString file = dir.filePath(name + QStringLiteral(".dbf"));
+    writeBytes(file, table.table());
+    if (memoExtension)
+        writeBytes(dir.filePath(name + u'.' + QLatin1String(memoExtension)), table.memoFile());
+    return file;
+}
+
+// The table read and written anew from the rows read, in its own format; what the writer
+// could not hold.
+QStringList rewritten(const QString &file, const QList<QVariantList> &extra = {})
+{
+    DbaseTableReader reader(file);
+    const QList<QVariantList> rows = readAll(reader);
+    const QList<FileColumn> columns = reader.columns();
+    const DbaseFormat format = reader.format();
+    DbaseTableWriter writer(file, columns, format);
+    for (const QVariantList &row : rows + extra)
+        writer.writeRow(row);
+    writer.commit();
+    return writer.takeLosses();
+}
+
+} // namespace
+
+// A text stands in the code page that the table's language driver declares, read and
+// written: the Windows and DOS pages of dBase and FoxPro, the multi-byte ones of Windows, and
+// Windows-1252 where the table declares none. A character that the page has no place for
+// becomes "?", and the run log names the page.
+TEST(DbaseTable, TextsStandInTheCodePageTheTableDeclares)
+{
+    const struct
+    {
+        const char *name;
+        quint8 driver;
+        QByteArray bytes;
+        QString text;
+        const char *codePage;
+    } cases[] = {
+        {"Windows-1251", 0xC9, "\xC6\xF3\xEA", QStringLiteral("Жук"), "Windows-1251"},
+        {"DOS 866 of dBase", 0x65, "\x86\xE3\xAA", QStringLiteral("Жук"), "DOS-Codepage 866"},
+        {"DOS 866 of FoxPro", 0x26, "\x86\xE3\xAA", QStringLiteral("Жук"), "DOS-Codepage 866"},
+        {"DOS 850", 0x02, "Gr\x81\xE1" "e", QStringLiteral("Grüße"), "DOS-Codepage 850"},
+        {"DOS 437", 0x01, "Gr\x81\xE1" "e", QStringLiteral("Grüße"), "DOS-Codepage 437"},
+        {"Windows-1250", 0xC8, "\xA3\xF3" "d\x9F", QStringLiteral("Łódź"), "Windows-1250"},
+        {"Windows-1253", 0xCB, "\xC1\xE8\xDE\xED\xE1", QStringLiteral("Αθήνα"), "Windows-1253"},
+        {"Shift-JIS", 0x13, "\x93\xFA\x96\x7B", QStringLiteral("日本"), "Windows-932"},
+        {"none declared", 0x00, "M\xFCller\x80", QStringLiteral("Müller€"), "Windows-1252"},
+        {"Windows ANSI", 0x57, "M\xFCller\x80", QStringLiteral("Müller€"), "Windows-1252"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        DbaseFileBytes table(0x03, c.driver);
+        table.field("NAME", 'C', 12).record({c.bytes});
+        const QString file = writeTable(dir, QStringLiteral("t"), table);
+        {
+            DbaseTableReader reader(file);
+            EXPECT_EQ(readAll(reader), (QList<QVariantList>{{c.text}}));
+            EXPECT_EQ(reader.writeBackRefusal(), QString());
+        }
+        const QStringList losses = rewritten(file, {{c.text + QStringLiteral("✓")}});
+        const QByteArray written = readFile(file);
+        EXPECT_EQ(quint8(written.at(29)), c.driver);
+        EXPECT_EQ(dbaseRecords(written), (QByteArrayList{' ' + c.bytes.leftJustified(12), ' ' + (c.bytes + '?').leftJustified(12)}));
+        ASSERT_EQ(losses.size(), 1);
+        EXPECT_TRUE(losses.at(0).contains(QStringLiteral("Zeile 2")) && losses.at(0).contains(QStringLiteral("(außerhalb von %1)").arg(QLatin1String(c.codePage))))
+            << losses.at(0).toStdString();
+    }
+
+    // A code page that the system has no converter for: read as Windows-1252, named, and
+    // never written back.
+    QTemporaryDir dir;
+    DbaseFileBytes kamenicky(0x03, 0x68);
+    kamenicky.field("NAME", 'C', 5).record({"abc"});
+    DbaseTableReader reader(writeTable(dir, QStringLiteral("k"), kamenicky));
+    EXPECT_EQ(readAll(reader), (QList<QVariantList>{{QStringLiteral("abc")}}));
+    EXPECT_TRUE(reader.problems().join(u'\n').contains(QStringLiteral("Codepage 895"))) << reader.problems().join(u'\n').toStdString();
+    EXPECT_TRUE(reader.writeBackRefusal().contains(QStringLiteral("Codepage 895"))) << reader.writeBackRefusal().toStdString();
+}
+
+// The memo file read and written is the one that the table's version names, whatever other
+// one lies beside it: FoxPro's .fpt (with its block size), dBase III's and dBase IV's .dbt.
+// A memo file that the table did not have before gets the table's mode.
+TEST(DbaseTable, TheMemoFileIsTheOneTheVersionNames)
+{
+    const struct
+    {
+        const char *name;
+        quint8 version;
+        DbaseFileBytes::Memo memo;
+        quint32 blockSize;
+        const char *extension;
+        const char *stale;
+    } cases[] = {
+        {"Visual FoxPro", 0x30, DbaseFileBytes::Memo::FoxPro, 32, "fpt", "dbt"},
+        {"FoxPro 2", 0xF5, DbaseFileBytes::Memo::FoxPro, 64, "fpt", "dbt"},
+        {"dBase III", 0x83, DbaseFileBytes::Memo::DbaseIII, 512, "dbt", "fpt"},
+        {"dBase IV", 0x8B, DbaseFileBytes::Memo::DbaseIV, 1024, "dbt", "fpt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        DbaseFileBytes table(c.version, 0x03, c.memo, c.blockSize, c.version == 0x30 ? 0x02 : 0);
+        const int width = c.version == 0x30 ? 4 : 10;
+        table.field("NR", 'N', 3).field("NOTIZ", 'M', width);
+        table.record({"  1", table.memo("Erste Notiz\r\nZeile 2")}).record({"  2", table.memo(QByteArray(700, 'x'))});
+        const QString file = writeTable(dir, QStringLiteral("t"), table, c.extension);
+        const QString stale = dir.filePath(QStringLiteral("t.") + QLatin1String(c.stale));
+        writeBytes(stale, QByteArray(1024, '\x1A'));
+        const QList<QVariantList> expected{{QVariant::fromValue(qint64(1)), QStringLiteral("Erste Notiz\r\nZeile 2")},
+                                           {QVariant::fromValue(qint64(2)), QString(700, u'x')}};
+        {
+            DbaseTableReader reader(file);
+            EXPECT_EQ(readAll(reader), expected);
+        }
+        EXPECT_EQ(rewritten(file, {{QVariant::fromValue(qint64(3)), QStringLiteral("Neu")}}), QStringList());
+        DbaseTableReader reader(file);
+        EXPECT_EQ(readAll(reader), expected + QList<QVariantList>({{QVariant::fromValue(qint64(3)), QStringLiteral("Neu")}}));
+        EXPECT_EQ(reader.format().version(), c.version);
+        EXPECT_EQ(reader.format().memoBlockSize, c.blockSize);
+        EXPECT_EQ(readFile(stale), QByteArray(1024, '\x1A'));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // A table without memo file that gets a memo field.
+    QTemporaryDir dir;
+    DbaseFileBytes plain(0x03, 0x57);
+    plain.field("NR", 'N', 3).record({"  1"});
+    const QString file = writeTable(dir, QStringLiteral("neu"), plain);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        DbaseTableReader reader(file);
+        const QList<QVariantList> rows = readAll(reader);
+        QList<FileColumn> columns = reader.columns();
+        columns.append({QStringLiteral("Notiz"), adLongVarWChar, 0});
+        DbaseTableWriter writer(file, columns, reader.format());
+        writer.writeRow(QVariantList(rows.at(0)) << QStringLiteral("lang"));
+        writer.commit();
+    }
+    EXPECT_EQ(quint8(readFile(file).at(0)), 0x83);
+    EXPECT_EQ(QFile::permissions(dir.filePath(QStringLiteral("neu.dbt"))), QFile::permissions(file));
+}
+
+// Records marked as deleted stay where they stood, with their memos, when the table is
+// written anew; the rows around them are what the writer is given.
+TEST(DbaseTable, RecordsMarkedAsDeletedStayWhereTheyStood)
+{
+    QTemporaryDir dir;
+    DbaseFileBytes table(0x30, 0x03, DbaseFileBytes::Memo::FoxPro, 64, 0x02);
+    table.field("NAME", 'C', 6).field("NOTIZ", 'M', 4);
+    table.record({"erst", table.memo("eins")})
+        .record({"weg", table.memo("gel\xF6scht")}, true)
+        .record({"dritt", DbaseFileBytes::int32(0)})
+        .record({"auch", table.memo("fort")}, true);
+    const QString file = writeTable(dir, QStringLiteral("t"), table, "fpt");
+    EXPECT_EQ(rewritten(file), QStringList());
+    const QByteArrayList written = dbaseRecords(readFile(file));
+    ASSERT_EQ(written.size(), 4);
+    EXPECT_EQ(QByteArrayList({written.at(0).left(7), written.at(1).left(7), written.at(2).left(7), written.at(3).left(7)}),
+              QByteArrayList({" erst  ", "*weg   ", " dritt ", "*auch  "}));
+    DbaseTableReader reader(file);
+    EXPECT_EQ(readAll(reader), (QList<QVariantList>{{QStringLiteral("erst"), QStringLiteral("eins")}, {QStringLiteral("dritt"), QVariant()}}));
+    DbaseTableReader deleted(file);
+    QVariantList row;
+    quint32 before = 0;
+    ASSERT_TRUE(deleted.nextDeleted(row, before));
+    EXPECT_EQ(row, (QVariantList{QStringLiteral("weg"), QStringLiteral("gelöscht")}));
+    EXPECT_EQ(before, 1u);
+    ASSERT_TRUE(deleted.nextDeleted(row, before));
+    EXPECT_EQ(row, (QVariantList{QStringLiteral("auch"), QStringLiteral("fort")}));
+    EXPECT_EQ(before, 2u);
+}
+
+// Visual FoxPro's fields of bytes hold their values as Visual FoxPro writes them: an integer
+// of 32 bits, a currency in ten-thousandths, a time stamp as its day and milliseconds, a
+// Double; a field that holds Null does so by its bit in _NullFlags, which is no column. The
+// same rows written back give the same bytes.
+TEST(DbaseTable, VisualFoxProFieldsHoldTheirValuesInTheirOwnBytes)
+{
+    QTemporaryDir dir;
+    DbaseFileBytes table(0x30, 0x03, DbaseFileBytes::Memo::FoxPro, 64, 0x02);
+    table.field("NR", 'I', 4)
+        .field("BETRAG", 'Y', 8, 4)
+        .field("ZEIT", 'T', 8)
+        .field("WERT", 'B', 8, 2)
+        .field("NAME", 'C', 8, 0, 0x02)
+        .field("ANZAHL", 'I', 4, 0, 0x02)
+        .field("NOTIZ", 'M', 4, 0, 0x02)
+        .field("_NullFlags", '0', 1, 0, 0x05);
+    // 2449678 is 21 November 1994; 48938999 ms 13:35:38.999.
+    table.record({DbaseFileBytes::int32(-2147483647), DbaseFileBytes::currency(-9223372036854775807LL),
+                  DbaseFileBytes::timeStamp(2449678, 48938999), DbaseFileBytes::real(0.1), "Anna", DbaseFileBytes::int32(7),
+                  table.memo("Notiz"), QByteArray(1, '\0')});
+    // NAME, ANZAHL and NOTIZ Null: bits 0, 1 and 2.
+    table.record({DbaseFileBytes::int32(0), DbaseFileBytes::currency(123456789), DbaseFileBytes::timeStamp(0, 0),
+                  DbaseFileBytes::real(-2.5), "", DbaseFileBytes::int32(0), DbaseFileBytes::int32(0), QByteArray(1, '\x07')});
+    const QString file = writeTable(dir, QStringLiteral("t"), table, "fpt");
+    const QByteArray original = readFile(file);
+    {
+        DbaseTableReader reader(file);
+        EXPECT_EQ(names(reader.columns()), (QStringList{"NR", "BETRAG", "ZEIT", "WERT", "NAME", "ANZAHL", "NOTIZ"}));
+        EXPECT_EQ(readAll(reader), (QList<QVariantList>{
+                                       {QVariant::fromValue(qint64(-2147483647)), decimal("-922337203685477.5807"),
+                                        QDateTime(QDate(1994, 11, 21), QTime(13, 35, 38, 999)), 0.1, QStringLiteral("Anna"),
+                                        QVariant::fromValue(qint64(7)), QStringLiteral("Notiz")},
+                                       {QVariant::fromValue(qint64(0)), decimal("12345.6789"), QVariant(), -2.5, QVariant(),
+                                        QVariant(), QVariant()}}));
+    }
+    EXPECT_EQ(rewritten(file), QStringList());
+    const QByteArray written = readFile(file);
+    EXPECT_EQ(written.mid(12, 20), original.mid(12, 20));
+    EXPECT_EQ(written.mid(32), original.mid(32));
+}
+
+// An autoincrementing integer of Visual FoxPro keeps its next value past every value written,
+// so that Visual FoxPro does not give one of them again.
+TEST(DbaseTable, AnAutoincrementingIntegerCountsOnPastTheRowsWritten)
+{
+    for (const qint32 next : {3, 20}) {
+        SCOPED_TRACE(next);
+        QTemporaryDir dir;
+        DbaseFileBytes table(0x31, 0x03);
+        table.field("NR", 'I', 4, 0, 0x0C).record({DbaseFileBytes::int32(1)}).record({DbaseFileBytes::int32(2)});
+        QByteArray bytes = table.table();
+        qToLittleEndian<qint32>(next, bytes.data() + 32 + 19);
+        bytes[32 + 23] = 1;
+        const QString file = dir.filePath(QStringLiteral("t.dbf"));
+        writeBytes(file, bytes);
+        EXPECT_EQ(rewritten(file, {{QVariant::fromValue(qint64(7))}}), QStringList());
+        EXPECT_EQ(qFromLittleEndian<qint32>(readFile(file).constData() + 32 + 19), qMax(next, 8));
+    }
+}
+
+// A field name that stands twice is a column of its own, named once as such; the table
+// keeps both names when it is written back. A table of dBase 7 is refused by its version.
+TEST(DbaseTable, ANameThatStandsTwiceIsAColumnOfItsOwn)
+{
+    QTemporaryDir dir;
+    DbaseFileBytes table(0x03, 0x57);
+    table.field("NAME", 'C', 4).field("name", 'C', 4).record({"a", "b"});
+    const QString file = writeTable(dir, QStringLiteral("doppelt"), table);
+    {
+        DbaseTableReader reader(file);
+        EXPECT_EQ(names(reader.columns()), (QStringList{"NAME", "name_2"}));
+        EXPECT_EQ(reader.problems(), QStringList{QStringLiteral("Die dBase-Tabelle „%1“ hat das Feld „name“ mehr als einmal; das "
+                                                                "weitere heißt hier „name_2“.")
+                                                     .arg(file)});
+    }
+    EXPECT_EQ(rewritten(file), QStringList());
+    EXPECT_EQ(readFile(file).mid(32), table.table().mid(32));
+
+    QByteArray level7 = DbaseFileBytes(0x03, 0x57).field("NAME", 'C', 4).record({"a"}).table();
+    level7[0] = 0x8C;
+    const QString seven = dir.filePath(QStringLiteral("sieben.dbf"));
+    writeBytes(seven, level7);
+    EXPECT_EQ(errorOf([&] { DbaseTableReader reader(seven); }),
+              QStringLiteral("Die dBase-Tabelle „%1“ kann nicht gelesen werden (sie ist eine Tabelle von dBase 7 (Stufe 7), "
+                             "deren Format nicht gelesen wird).")
+                  .arg(seven));
+}
+
+// A production index beside the table no longer matches it once the table is written anew:
+// the table is written without it, and that is said; a flag without the index stays.
+TEST(DbaseTable, AProductionIndexThatNoLongerMatchesIsLetGo)
+{
+    for (const bool indexThere : {true, false}) {
+        SCOPED_TRACE(indexThere ? "with .cdx" : "without .cdx");
+        QTemporaryDir dir;
+        DbaseFileBytes table(0x30, 0x03, DbaseFileBytes::Memo::None, 0, 0x01);
+        table.field("NR", 'N', 3).record({"  1"});
+        const QString file = writeTable(dir, QStringLiteral("t"), table);
+        if (indexThere)
+            writeBytes(dir.filePath(QStringLiteral("t.CDX")), QByteArray(512, '\0'));
+        const QStringList losses = rewritten(file);
+        EXPECT_EQ(quint8(readFile(file).at(28)), indexThere ? 0x00 : 0x01);
+        EXPECT_EQ(losses, indexThere ? QStringList{QStringLiteral("Tabelle „t“: ihr Index „t.CDX“ passt nicht mehr zu ihren "
+                                                                  "Sätzen; die Tabelle wurde ohne ihn geschrieben.")}
+                                     : QStringList());
+    }
 }
 
 TEST(FileTables, AnAbandonedWriteLeavesTheOldTables)
