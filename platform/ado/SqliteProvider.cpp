@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/SqliteHeldValues.h"
 #include "platform/ado/SqliteReadStatement.h"
 #include "platform/ado/SqliteWriteStatement.h"
 #include "platform/ado/files/TableFormat.h"
@@ -91,6 +92,8 @@ void SqliteProvider::open()
         raiseOpenError(error);
     }
     setQuotes(u'"', u'"');
+    if (sqlite3 *handle = sqliteHandle())
+        sqlite::registerHeldValues(handle);
     if (!readOnlyFile)
         tuneForWriting();
 }
@@ -276,6 +279,14 @@ QList<FieldInfo> SqliteProvider::describe(sqlite3_stmt *stmt, const QStringList 
         }
         result.append(info);
     }
+    if (keepsAnyNumber()) {
+        // A store that is only read is described by what it holds; one that a run writes, by
+        // what its columns declare, which take any number all the same.
+        if (db && stmt && isReadOnly())
+            sqlite::describeByHeldValues(db, stmt, result);
+        for (FieldInfo &info : result)
+            info.takesAnyNumber = isIntegerType(info.type) || info.type == adCurrency;
+    }
     return result;
 }
 
@@ -368,7 +379,7 @@ QVariant SqliteProvider::boundDecimal(const vb::Decimal &value) const
     if (value.toInt64(whole))
         return QVariant(qlonglong(whole));
     if (value.isWhole())
-        return QVariant(value.toString(u'.', false));
+        return QVariant(value.toString(u'.', false).toLatin1());
     return QVariant(value.toDouble());
 }
 
