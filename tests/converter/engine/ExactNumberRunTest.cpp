@@ -58,15 +58,17 @@ QString shown(const vb::Variant &value)
     return vb::CStr(value);
 }
 
-// What a column of the kind keeps of the exact number: SQLite's numeric columns keep a number
-// with places as the Double nearest it (shown as shown() shows a Double beyond a Decimal's
-// range), a whole number as it is.
-QString keptBy(Kind kind, const QString &exact, bool textColumn = false)
+// What a column of the kind keeps of the exact number that a run writes: SQLite's numeric
+// columns keep a number with places as the Double nearest it (shown as shown() shows a Double
+// beyond a Decimal's range), a whole number as it is. A literal of a statement of SQLite's own
+// (literal) keeps a whole number beyond 64 bits as a Double too.
+QString keptBy(Kind kind, const QString &exact, bool textColumn = false, bool literal = false)
 {
     vb::Decimal number;
     if (kind != Kind::Access || textColumn || vb::Decimal::fromText(exact, number) != vb::Decimal::Reading::Exact)
         return exact;
-    if (number.isWhole())
+    qint64 whole = 0;
+    if (literal ? number.toInt64(whole) : number.isWhole())
         return exact;
     vb::Decimal nearest;
     if (!vb::Decimal::fromDoubleShortest(number.toDouble(), nearest))
@@ -365,6 +367,40 @@ TEST_P(ScriptComputesTest, ExactNumbersAddAsTheLanguageAdds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ScriptComputesTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
+                         targetAndLanguage);
+
+// Ids made at the same moment stand side by side: an order's and its invoice's 19-digit ids
+// share the Double that JScript has for either. The unchanged generated conversion writes each
+// back into the column that the job maps its source column to, in JScript as in VBScript, and
+// an update run finds every row again.
+class NeighbouringIdsTest : public TargetAndLanguageTest
+{
+};
+
+TEST_P(NeighbouringIdsTest, EachIdArrivesInItsOwnColumn)
+{
+    const auto &[t, l] = GetParam();
+    if (const QString reason = useTables(Kind::Access, t.kind, QStringLiteral("Genau_Nachbarn")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, auftrag BIGINT, rechnung BIGINT)")
+                         .arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, 1445078208190291968, 1445078208190291969), "
+                                    "(2, 1445078208190291969, 1445078208190291968), (3, 7, 7)")
+                         .arg(m_sourceTable)});
+    prepareJob(m_sourceTable, m_targetTable, l.language, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("auftrag"), QStringLiteral("rechnung")};
+    const QStringList expected{QStringLiteral("1|1445078208190291968|1445078208190291969"),
+                               QStringLiteral("2|1445078208190291969|1445078208190291968"), QStringLiteral("3|7|7")};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, NeighbouringIdsTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
                          targetAndLanguage);
 
@@ -1050,7 +1086,7 @@ protected:
     // The number as the source keeps it, with every place of a field of so many.
     QByteArray inField(const char *digits, int places) const
     {
-        QString kept = keptBy(GetParam().kind, QLatin1String(digits));
+        QString kept = keptBy(GetParam().kind, QLatin1String(digits), false, true);
         if (places > 0) {
             if (!kept.contains(u'.'))
                 kept += u'.';
@@ -1170,7 +1206,7 @@ TEST_P(DbaseTargetTest, ATableMadeFromExactColumnsHoldsEveryDigit)
     QStringList expected;
     for (const QString &row : rows) {
         QStringList v = row.split(u'|');
-        v[0] = keptBy(GetParam().kind, v.at(0));
+        v[0] = keptBy(GetParam().kind, v.at(0), false, true);
         expected << v.join(u'|');
     }
     std::sort(expected.begin(), expected.end());
