@@ -280,9 +280,10 @@ QList<FieldInfo> SqliteProvider::describe(sqlite3_stmt *stmt, const QStringList 
         result.append(info);
     }
     if (keepsAnyNumber()) {
-        // A store that is only read is described by what it holds; one that a run writes, by
-        // what its columns declare, which take any number all the same.
-        if (db && stmt && isReadOnly())
+        // A file that is only read is described by what it holds; one that a run writes, by
+        // what its columns declare, which take any number all the same. The tables of a
+        // store staged here hold what its reader made of them.
+        if (db && stmt && opensFileReadOnly())
             sqlite::describeByHeldValues(db, stmt, result);
         for (FieldInfo &info : result)
             info.takesAnyNumber = isIntegerType(info.type) || info.type == adCurrency;

@@ -62,8 +62,9 @@ protected:
     // (FieldInfo::earliestYear); a file format with dates of its own keeps those of a Date.
     virtual bool keepsEveryDay() const { return true; }
     // Whether the store keeps any number in any of its columns of numbers, whatever they
-    // declare, as SQLite does (FieldInfo::takesAnyNumber); then a store that is only read
-    // describes such a column by what it holds. A file format keeps what its columns declare.
+    // declare, as SQLite does (FieldInfo::takesAnyNumber); then a database file that is only
+    // read describes such a column by what it holds. A file format with numbers of its own
+    // keeps what its columns declare.
     virtual bool keepsAnyNumber() const { return true; }
 
 private:
