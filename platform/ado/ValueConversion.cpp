@@ -623,6 +623,23 @@ vb::Variant exactColumnValue(const vb::Variant &value, const FieldInfo &field)
     return vb::Variant(exact);
 }
 
+// Whether the text has more characters than that, blanks at its end aside (which the stores
+// cut where they do not fit), a character beyond 16 bits counted once.
+bool longerThan(const QString &text, int characters)
+{
+    if (text.size() <= characters)
+        return false;
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (!text.at(i).isLowSurrogate())
+            ++count;
+    }
+    return count > characters;
+}
+
 // A number for a column of whole numbers or Currency of a store that keeps any number
 // whatever the column declares: where the declared type would round the number or could not
 // hold it, the number as it is; a whole number of 64 bits as such. Nothing for any other
@@ -800,7 +817,10 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
         default:
             break;
         }
-        return vb::Variant(vb::CStr(value));
+        const QString text = vb::CStr(value);
+        if (field.declaredLength && longerThan(text, field.definedSize))
+            raiseDoesNotFit(value, field);
+        return vb::Variant(text);
     } catch (const vb::Error &) {
         raiseDoesNotFit(value, field);
     }

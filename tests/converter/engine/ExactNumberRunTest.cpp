@@ -419,6 +419,7 @@ struct RefusedCase
     const char *arrives = nullptr;   // what the column holds of the value taken, where the store rounds it
     bool beyondARun = false;         // more digits than a Decimal holds
     bool onFirebird = true;          // Firebird has the user's column (its exact numbers stop at 18 digits)
+    bool text = false;               // the values are texts
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *os)
@@ -443,6 +444,10 @@ const RefusedCase RefusedCases[] = {
     {"BeyondTheUsersNumeric28Places6", QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC(28,6)"),
      "12345678901234567890123", "-1234567890123456789012.1234565", false, "-1234567890123456789012.123457", false,
      false},
+    // Characters counted, not bytes; blanks at the end the store may cut.
+    {"TextLongerThanTheUsersColumn", QStringLiteral("VARCHAR(80)"), QStringLiteral("VARCHAR(12)"),
+     "Dieser Text ist viel zu lang für eine Spalte, die nur zwölf Zeichen hält", "Genau zwölf.  ", false,
+     "Genau zwölf.", false, true, true},
 };
 
 class RefusedNumberTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, RefusedCase>>
@@ -454,7 +459,7 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
     const auto &[t, c] = GetParam();
     // SQLite's numeric columns take any number, as the Double nearest it.
     if (t.kind == Kind::Access && !c.targetColumn.isEmpty())
-        GTEST_SKIP() << "SQLite keeps any number";
+        GTEST_SKIP() << "SQLite keeps any value";
     if (t.kind == Kind::Interbase && !c.onFirebird)
         GTEST_SKIP() << "Firebird has no such column";
     if (const QString reason = useTables(Kind::PostgresDsn, t.kind, QStringLiteral("Genau_Zu_Gross")); !reason.isEmpty())
@@ -462,9 +467,12 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
     const QString sourceTable = quoted(source, m_sourceTable);
+    const auto literal = [&](const char *value) {
+        return c.text ? u'\'' + QString::fromUtf8(value) + u'\'' : QString::fromUtf8(value);
+    };
     execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zahl %2)").arg(sourceTable, c.sourceColumn),
                      QStringLiteral("INSERT INTO %1 VALUES (1, %2), (2, %3)")
-                         .arg(sourceTable, QLatin1String(c.refused), QLatin1String(c.taken))});
+                         .arg(sourceTable, literal(c.refused), literal(c.taken))});
     if (!c.targetColumn.isEmpty()) {
         execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 %4)")
                              .arg(quoted(target, m_targetTable), quoted(target, QStringLiteral("nr")),
@@ -473,7 +481,7 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
     prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
     RunOutcome r = run();
     const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl")};
-    const QString taken = QStringLiteral("2|") + QLatin1String(c.arrives ? c.arrives : c.taken);
+    const QString taken = QStringLiteral("2|") + QString::fromUtf8(c.arrives ? c.arrives : c.taken);
     if (c.textOfTheRun && (t.kind == Kind::Access || t.kind == Kind::Interbase)) {
         EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
         const QStringList both{QStringLiteral("1|") + QLatin1String(c.refused), taken};
@@ -492,7 +500,10 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
         }
         EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
         EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 1\r\n"))) << qPrintable(r.log);
-        EXPECT_TRUE(r.log.contains(line.arg(QLatin1String(c.refused)))) << qPrintable(r.log);
+        // The run log shows a value of its first 57 characters.
+        const QString refused = QString::fromUtf8(c.refused);
+        EXPECT_TRUE(r.log.contains(line.arg(refused.size() > 60 ? refused.left(57) + QStringLiteral("...") : refused)))
+            << qPrintable(r.log);
         EXPECT_EQ(shownRows(target, m_targetTable, columns), QStringList{taken}) << qPrintable(r.log);
     }
 }
