@@ -178,7 +178,7 @@ void describeByHeldValues(sqlite3 *db, sqlite3_stmt *statement, QList<FieldInfo>
         byTable[table] << i;
     }
     for (const QByteArray &table : std::as_const(tables)) {
-        const QList<int> &columns = byTable.value(table);
+        const QList<int> columns = byTable.value(table);
         QByteArray sql = "SELECT ";
         for (int k = 0; k < columns.size(); ++k) {
             const int i = columns.at(k);

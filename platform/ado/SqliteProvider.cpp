@@ -285,8 +285,9 @@ QList<FieldInfo> SqliteProvider::describe(sqlite3_stmt *stmt, const QStringList 
         // store staged here hold what its reader made of them.
         if (db && stmt && opensFileReadOnly())
             sqlite::describeByHeldValues(db, stmt, result);
+        // A table's own numbering (INTEGER PRIMARY KEY) holds whole numbers of 64 bits only.
         for (FieldInfo &info : result)
-            info.takesAnyNumber = isIntegerType(info.type) || info.type == adCurrency;
+            info.takesAnyNumber = (isIntegerType(info.type) && !info.autoIncrement) || info.type == adCurrency;
     }
     return result;
 }
