@@ -114,6 +114,11 @@ QString JobConversion::run()
         for (const QMetaObject::Connection &hint : std::as_const(hints))
             QObject::disconnect(hint);
     });
+    // JScript's numbers are Doubles: where exact numbers that a record's call read share one,
+    // a target field takes the one read from the source field that the job maps to it.
+    script::ScriptControl &control = *m_engine.m_scriptControl;
+    control.setValueSourceHook([this](QObject *written) { return mappedSourceField(written); });
+    const auto unhook = qScopeGuard([&] { control.setValueSourceHook({}); });
     // The job error trap: the report is made while the error is in hand.
     QString trapped;
     try {
@@ -132,6 +137,20 @@ QString JobConversion::run()
         vb::PendingError::clear();
     }
     return finish(trapped);
+}
+
+QObject *JobConversion::mappedSourceField(QObject *written) const
+{
+    const auto *field = qobject_cast<const ado::Field *>(written);
+    const ado::Recordset *targetRows = m_engine.m_targetRecordset.get();
+    if (!field || !targetRows || !m_source->Recordset())
+        return nullptr;
+    // Only a field of the target rows carries a source field.
+    const ado::Fields &targetFields = *targetRows->fields();
+    const int index = targetFields.indexOf(field->name());
+    if (index < 0 || targetFields.at(index) != field)
+        return nullptr;
+    return m_job.mappedSourceField(*m_source->Recordset()->fields(), field->name());
 }
 
 void JobConversion::log(const QString &text)

@@ -120,6 +120,9 @@ private:
     // trapped: the report of the error that ended the job by its trap, else "".
     QString finish(const QString &trapped);
     void scriptDebugInformation();
+    // For a field that the job's script writes into: the source field that the job maps to
+    // it, nullptr for any other object (ScriptControl::setValueSourceHook).
+    QObject *mappedSourceField(QObject *written) const;
     void log(const QString &text);
     void addEventLog(const QString &text);
     void status(const QString &text);

@@ -10,8 +10,6 @@ TargetPath targetPathOf(const CDatabase &target, int nativeType)
 {
     if (target.DatabaseType() == dbtOutlook)
         return TargetPath::Outlook;
-    if (target.DatabaseType() == dbtText)
-        return TargetPath::TextFile;
     if (nativeType == dbtMySQL)
         return TargetPath::Statements;
     return TargetPath::Recordset;
@@ -20,8 +18,6 @@ TargetPath targetPathOf(const CDatabase &target, int nativeType)
 bool isNewRow(TargetPath path, CDatabase &target, ado::Recordset &found)
 {
     switch (path) {
-    case TargetPath::TextFile:
-        return true;
     case TargetPath::Outlook:
         return target.RecordsetEOF();
     case TargetPath::Recordset:

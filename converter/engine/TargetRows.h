@@ -9,8 +9,8 @@ namespace converter::engine {
 // record loop that depends on the kind asks here, so that a new kind of store adds its
 // rules in this one place.
 enum class TargetPath {
-    Recordset,  // the target row is saved through the target recordset
-    TextFile,   // as Recordset, but every record adds a row: a text file is not searched
+    Recordset,  // the target row is saved through the target recordset (a text file's too,
+                // whose rows an update by key finds as a table's)
     Outlook,    // a found contact item is edited, whatever the job's update setting
     Statements, // MySQL: an INSERT or UPDATE of what the script left in the target recordset
                 // runs; the recordset itself is never saved

@@ -14,6 +14,7 @@ class CConverter;
 class CJobItem;
 class CJobItemColumn;
 namespace ado {
+class Field;
 class Fields;
 class Recordset;
 }
@@ -123,6 +124,9 @@ public:
     // identity columns, every other target column of the mapping, but for floating-point
     // numbers (and long values where the target store cannot compare them).
     converter::RowMatch recordMatch(ado::Recordset *sourceRows, const QStringList &identity) const;
+    // The field of the source rows whose value the mapping copies into the target column of
+    // that name; nullptr where it copies none into it.
+    ado::Field *mappedSourceField(const ado::Fields &sourceFields, const QString &targetColumn) const;
 
 private:
     // The key of an UPDATE: the source row's value, in the type of the target's key column.
@@ -130,6 +134,9 @@ private:
     // The value that the mapping gives the target column from the current source row, in the
     // column's type, as a run writes it.
     ado::Parameter mappedValue(const ado::Fields &sourceFields, const CJobItemColumn &column) const;
+    // The name of the source's field that the mapping copies into the target column, as the
+    // source delivers it.
+    QString sourceFieldName(const CJobItemColumn &column) const;
 
     QPointer<CConverter> m_converter;
     CJobItem *m_source = nullptr;

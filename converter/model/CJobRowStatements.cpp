@@ -112,12 +112,27 @@ vb::Variant columnValue(const vb::Variant &sourceValue, const CJobItemColumn &co
 
 } // namespace
 
-ado::Parameter CJob::mappedValue(const ado::Fields &sourceFields, const CJobItemColumn &column) const
+QString CJob::sourceFieldName(const CJobItemColumn &column) const
 {
     const CJobItemColumn *sourceColumn = m_source->ColumnByTargetName(column.SourceColumn);
-    const QString sourceName = sourceColumn ? m_source->fieldNameRead(*sourceColumn) : column.SourceColumn;
-    const vb::Variant value = sourceFields.Item(vb::Variant(sourceName))->value();
+    return sourceColumn ? m_source->fieldNameRead(*sourceColumn) : column.SourceColumn;
+}
+
+ado::Parameter CJob::mappedValue(const ado::Fields &sourceFields, const CJobItemColumn &column) const
+{
+    const vb::Variant value = sourceFields.Item(vb::Variant(sourceFieldName(column)))->value();
     return ado::Parameter{columnValue(value, column), column.FieldType};
+}
+
+ado::Field *CJob::mappedSourceField(const ado::Fields &sourceFields, const QString &targetColumn) const
+{
+    for (const CJobItemColumn *column : m_dest->Columns()->Columns()) {
+        if (column->SourceColumn.isEmpty() || !common::StrEqual(column->TargetColumn, targetColumn))
+            continue;
+        const int index = sourceFields.indexOf(sourceFieldName(*column));
+        return index >= 0 ? sourceFields.at(index) : nullptr;
+    }
+    return nullptr;
 }
 
 converter::TargetRow CJob::targetRow(ado::Recordset *sourceRows, bool insert)

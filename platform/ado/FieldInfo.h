@@ -29,6 +29,14 @@ struct DRC_ADO_EXPORT FieldInfo
     // at most precision digits, numericScale of them places. Where this is false (SQLite), a
     // number of any size goes to the store.
     bool declaredDigits = false;
+    // A column of whole numbers or Currency of a store that keeps any number in it, whatever
+    // it declares (SQLite): a number that the declared type would round, or could not hold,
+    // goes to the store as it is.
+    bool takesAnyNumber = false;
+    // A column of texts of a store that keeps a text to its declared length, definedSize
+    // characters (blanks at its end aside, which the stores cut): a longer text does not fit.
+    // Where this is false, the store takes any text, or its length is not known.
+    bool declaredLength = false;
     // The years whose days a date or time-stamp column holds: beyond those of a Date (100 to
     // 9999) where its store keeps days that no Date holds, which then go there as the text of
     // their date (values::coerce). A store that keeps none, or is not known to, keeps a Date's.

@@ -315,6 +315,7 @@ QList<FieldInfo> FirebirdProvider::describe(const QList<ResultColumn> &columns)
         } else if (info.type == adWChar || info.type == adVarWChar) {
             // The client reports bytes; the column was declared in characters.
             info.definedSize = stored.characterLength > 0 ? stored.characterLength : column.length / 4;
+            info.declaredLength = stored.characterLength > 0;
         }
         // Firebird's dates reach from the year 1 to 9999.
         if (info.type == adDBDate || info.type == adDBTimeStamp)

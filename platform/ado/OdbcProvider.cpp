@@ -183,6 +183,19 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
                 info.declaredDigits = false;
             }
         }
+        // The servers refuse (or, without strict mode, cut) a text longer than its column
+        // declares. psqlODBC reports a varchar without a length as one of 255 characters: the
+        // catalogue tells the lengths declared.
+        const bool boundedText = info.type == adChar || info.type == adWChar || info.type == adVarChar
+                                 || info.type == adVarWChar;
+        if (boundedText && dialect().kind() == SqlDialect::MySql) {
+            info.declaredLength = column.size > 0;
+        } else if (boundedText && dialect().kind() == SqlDialect::PostgreSql && !info.baseTable.isEmpty()) {
+            if (const int length = declaredLengths(info.baseTable).value(info.baseColumn); length > 0) {
+                info.definedSize = length;
+                info.declaredLength = true;
+            }
+        }
         result.append(info);
     }
     if (const QHash<int, FieldInfo> *dates = dateColumnsOf(query.lastQuery())) {
@@ -377,27 +390,48 @@ const QSet<QString> &OdbcProvider::declaredBooleans(const QString &table)
     return *m_declaredBooleans.insert(table, columns);
 }
 
+bool OdbcProvider::catalogueRows(const QString &text, const QString &table,
+                                 const std::function<void(const QSqlQuery &)> &row)
+{
+    QSqlQuery query = newQuery();
+    if (!prepare(query, text))
+        return false;
+    query.addBindValue(bindable(table));
+    if (!run(query))
+        return false;
+    while (query.next())
+        row(query);
+    return true;
+}
+
 const QHash<QString, bool> &OdbcProvider::undeclaredNumerics(const QString &table)
 {
     auto it = m_undeclaredNumerics.constFind(table);
     if (it != m_undeclaredNumerics.constEnd())
         return *it;
     QHash<QString, bool> columns;
-    QSqlQuery query = newQuery();
     // A column's declared digits are its type modifier, a domain's those of the domain: the
     // types that hold the values name them, and "numeric" alone is one without.
-    if (prepare(query, dialect().heldTypesQuery())) {
-        query.addBindValue(bindable(table));
-        if (run(query)) {
-            while (query.next()) {
-                if (const QString type = query.value(1).toString(); type.startsWith(u"numeric"))
-                    columns.insert(query.value(0).toString(), type == u"numeric");
-            }
-            return *m_undeclaredNumerics.insert(table, columns);
-        }
-    }
+    if (catalogueRows(dialect().heldTypesQuery(), table, [&](const QSqlQuery &query) {
+            if (const QString type = query.value(1).toString(); type.startsWith(u"numeric"))
+                columns.insert(query.value(0).toString(), type == u"numeric");
+        }))
+        return *m_undeclaredNumerics.insert(table, columns);
     // Asked again next time: the catalogue may answer once the connection can.
     static const QHash<QString, bool> unknown;
+    return unknown;
+}
+
+const QHash<QString, int> &OdbcProvider::declaredLengths(const QString &table)
+{
+    auto it = m_declaredLengths.constFind(table);
+    if (it != m_declaredLengths.constEnd())
+        return *it;
+    QHash<QString, int> columns;
+    if (catalogueRows(dialect().declaredLengthsQuery(), table,
+                      [&](const QSqlQuery &query) { columns.insert(query.value(0).toString(), query.value(1).toInt()); }))
+        return *m_declaredLengths.insert(table, columns);
+    static const QHash<QString, int> unknown;
     return unknown;
 }
 
@@ -406,6 +440,7 @@ void OdbcProvider::schemaChanged()
     Provider::schemaChanged();
     m_declaredBooleans.clear();
     m_undeclaredNumerics.clear();
+    m_declaredLengths.clear();
     m_datesAsTexts.clear();
     m_dateColumns.clear();
 }

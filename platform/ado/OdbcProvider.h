@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/Provider.h"
@@ -107,6 +108,13 @@ private:
     // with the digits the first domain on the way states). Empty for a table the catalogue
     // does not find by that name. Remembered per table until the schema changes.
     const QHash<QString, bool> &undeclaredNumerics(const QString &table);
+    // The declared lengths of a table's columns of texts that the driver reports without
+    // telling them from texts of any length (SqlDialect::declaredLengthsQuery), by name.
+    // Remembered per table until the schema changes.
+    const QHash<QString, int> &declaredLengths(const QString &table);
+    // Runs the catalogue query with the table's name bound, calling row for each row; false
+    // where the catalogue cannot be asked now.
+    bool catalogueRows(const QString &query, const QString &table, const std::function<void(const QSqlQuery &)> &row);
     // The years whose days a date or time-stamp column of the type (as the driver names it)
     // holds (FieldInfo::earliestYear, latestYear).
     void holdDays(FieldInfo &info, const QString &typeName) const;
@@ -133,6 +141,7 @@ private:
     FailureClass m_failureClass = FailureClass::Unknown;
     QHash<QString, QSet<QString>> m_declaredBooleans;
     QHash<QString, QHash<QString, bool>> m_undeclaredNumerics;
+    QHash<QString, QHash<QString, int>> m_declaredLengths;
     QHash<QString, QString> m_datesAsTexts;               // by the statement given
     QHash<QString, QHash<int, FieldInfo>> m_dateColumns;  // by the text that reads the texts
 };

@@ -420,22 +420,40 @@ QStringList SqlDialect::exactEquality(const QString &column, int adoType) const
     }
 }
 
+namespace {
+
+// The types that hold the values of a PostgreSQL table's columns (its name bound), as "held":
+// a domain keeps its values as its base type does, a domain over a domain as the base type at
+// the end of the chain, with the modifier (places, fractions of a second, length) that the
+// first domain on the way states.
+const char PostgresHeldTypes[] =
+    "WITH RECURSIVE held(attname, typid, typmod) AS ("
+    "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a "
+    "WHERE a.attrelid = to_regclass(quote_ident(?)) AND a.attnum > 0 AND NOT a.attisdropped "
+    "UNION ALL "
+    "SELECT h.attname, t.typbasetype, CASE WHEN h.typmod >= 0 THEN h.typmod ELSE t.typtypmod END "
+    "FROM held h JOIN pg_type t ON t.oid = h.typid WHERE t.typtype = 'd') ";
+
+} // namespace
+
+QString SqlDialect::declaredLengthsQuery() const
+{
+    if (m_kind != PostgreSql)
+        return QString();
+    // A length is a character type's modifier, less the four bytes of the modifier's own.
+    return QLatin1String(PostgresHeldTypes)
+           + QStringLiteral("SELECT h.attname, h.typmod - 4 FROM held h "
+                            "WHERE h.typid IN ('varchar'::regtype, 'bpchar'::regtype) AND h.typmod > 4");
+}
+
 QString SqlDialect::heldTypesQuery() const
 {
     switch (m_kind) {
     case PostgreSql:
-        // A domain keeps its values as its base type does, a domain over a domain as the base
-        // type at the end of the chain, with the places (or fractions of a second) that the
-        // first domain on the way states. A time without modifier keeps what a bound value
-        // carries; an exact number without one is named all the same, so that a Double is
-        // compared with it as an exact number, through the column's index.
-        return QStringLiteral(
-            "WITH RECURSIVE held(attname, typid, typmod) AS ("
-            "SELECT a.attname, a.atttypid, a.atttypmod FROM pg_attribute a "
-            "WHERE a.attrelid = to_regclass(quote_ident(?)) AND a.attnum > 0 AND NOT a.attisdropped "
-            "UNION ALL "
-            "SELECT h.attname, t.typbasetype, CASE WHEN h.typmod >= 0 THEN h.typmod ELSE t.typtypmod END "
-            "FROM held h JOIN pg_type t ON t.oid = h.typid WHERE t.typtype = 'd') "
+        // A time without modifier keeps what a bound value carries; an exact number without
+        // one is named all the same, so that a Double is compared with it as an exact number,
+        // through the column's index.
+        return QLatin1String(PostgresHeldTypes) + QStringLiteral(
             "SELECT h.attname, format_type(h.typid, h.typmod) FROM held h JOIN pg_type b ON b.oid = h.typid "
             "WHERE b.typtype <> 'd' "
             "AND (b.oid IN ('numeric'::regtype, 'real'::regtype) "

@@ -94,6 +94,11 @@ public:
     // names it, so that a value is compared as the column keeps it. "" where the store keeps
     // a value as it comes or converts it in a comparison with the column itself (SQLite).
     QString heldTypesQuery() const;
+    // A query of the declared lengths of a table's columns of texts (its name bound), in
+    // characters, where the driver does not tell them apart from texts of any length (a
+    // PostgreSQL varchar without one): each row gives a column's name and its length; a
+    // column of texts of any length is not listed. "" where the driver tells them.
+    QString declaredLengthsQuery() const;
     // Where a value for a column of the ADO type goes in a statement that the layer writes,
     // assigned to a column or compared with one: "?", or around it what makes the store take an
     // exact number (DECIMAL, NUMERIC), which goes as the text of its digits

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/SqliteHeldValues.h"
 #include "platform/ado/SqliteReadStatement.h"
 #include "platform/ado/SqliteWriteStatement.h"
 #include "platform/ado/files/TableFormat.h"
@@ -91,6 +92,8 @@ void SqliteProvider::open()
         raiseOpenError(error);
     }
     setQuotes(u'"', u'"');
+    if (sqlite3 *handle = sqliteHandle())
+        sqlite::registerHeldValues(handle);
     if (!readOnlyFile)
         tuneForWriting();
 }
@@ -276,6 +279,16 @@ QList<FieldInfo> SqliteProvider::describe(sqlite3_stmt *stmt, const QStringList 
         }
         result.append(info);
     }
+    if (keepsAnyNumber()) {
+        // A file that is only read is described by what it holds; one that a run writes, by
+        // what its columns declare, which take any number all the same. The tables of a
+        // store staged here hold what its reader made of them.
+        if (db && stmt && opensFileReadOnly())
+            sqlite::describeByHeldValues(db, stmt, result);
+        // A table's own numbering (INTEGER PRIMARY KEY) holds whole numbers of 64 bits only.
+        for (FieldInfo &info : result)
+            info.takesAnyNumber = (isIntegerType(info.type) && !info.autoIncrement) || info.type == adCurrency;
+    }
     return result;
 }
 
@@ -368,7 +381,7 @@ QVariant SqliteProvider::boundDecimal(const vb::Decimal &value) const
     if (value.toInt64(whole))
         return QVariant(qlonglong(whole));
     if (value.isWhole())
-        return QVariant(value.toString(u'.', false));
+        return QVariant(value.toString(u'.', false).toLatin1());
     return QVariant(value.toDouble());
 }
 

@@ -24,7 +24,8 @@ public:
     values::DateBinding dateBinding() const override { return values::DateBinding::IsoText; }
     // SQLite keeps a whole number of 64 bits as such and a fraction as a Double: an exact
     // number goes as the one or the Double nearest it. A whole number beyond 64 bits goes as
-    // its digits, which a column of numbers makes its nearest Double of and a text column keeps.
+    // the bytes of its digits, which every column keeps as they are: a column of numbers
+    // would make its nearest Double of a text of them.
     QVariant boundDecimal(const vb::Decimal &value) const override;
     bool transactionLost() override;
     std::unique_ptr<ReadStatement> prepareRead(const QString &statement) override;
@@ -60,6 +61,11 @@ protected:
     // Whether the store keeps a date of any day in its date columns, as SQLite keeps its text
     // (FieldInfo::earliestYear); a file format with dates of its own keeps those of a Date.
     virtual bool keepsEveryDay() const { return true; }
+    // Whether the store keeps any number in any of its columns of numbers, whatever they
+    // declare, as SQLite does (FieldInfo::takesAnyNumber); then a database file that is only
+    // read describes such a column by what it holds. A file format with numbers of its own
+    // keeps what its columns declare.
+    virtual bool keepsAnyNumber() const { return true; }
 
 private:
     // The URI under which a source file opens so that nothing of it changes.

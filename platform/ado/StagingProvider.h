@@ -69,6 +69,7 @@ protected:
     // back into the store.
     virtual void writeBack(const QStringList &tables) = 0;
     bool opensFileReadOnly() const override { return false; }
+    bool keepsAnyNumber() const override { return false; }
     // Its database file holds the store's tables only while it is open.
     QString fileKind() const override { return QStringLiteral("Arbeitsdatei"); }
 

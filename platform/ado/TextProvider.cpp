@@ -162,6 +162,12 @@ QString TextProvider::rewrite(const QString &statement)
             continue;
         out += QStringView(result).sliced(last, m.capturedStart(3) - last);
         out += quoteIdentifier(table);
+        // A statement that names the columns by the table's other form ('Kunden'.'nr', as the
+        // search of an update by key does) keeps that form as the table's alias.
+        const QString keyword = m.captured(1).toUpper();
+        if (keyword != u"INTO" && keyword != u"TABLE" && table.compare(name, Qt::CaseInsensitive) != 0
+            && result.contains(m.captured(3) + u'.'))
+            out += QStringLiteral(" AS ") + quoteIdentifier(name);
         last = m.capturedEnd(3);
     }
     out += QStringView(result).sliced(last);

@@ -22,6 +22,8 @@ protected:
     QString rewrite(const QString &statement) override;
     void checkWritable(const QString &table, bool isNew) override;
     void writeBack(const QStringList &tables) override;
+    // A column's type is guessed from the values the file holds; the file holds any number.
+    bool keepsAnyNumber() const override { return true; }
 
 private:
     bool hasExtension(const QString &name) const;

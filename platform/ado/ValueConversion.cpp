@@ -248,23 +248,50 @@ vb::Variant dateFrom(const QVariant &value)
     return vb::Variant::fromQVariant(value);
 }
 
+vb::Variant decimalFrom(const QVariant &value);
+
+// A whole-number column's value. A store that keeps any number in any column (SQLite) may
+// hold one with places there, or one beyond 64 bits: it stays the number it is, never rounded.
 vb::Variant integerFrom(const QVariant &value, int adoType)
 {
-    // An unsigned 64-bit number beyond the signed range (a BIGINT UNSIGNED) would turn negative
-    // as a qint64.
-    if (value.metaType().id() == QMetaType::ULongLong
-        && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-        return vb::Variant(vb::Decimal::fromUInt64(value.toULongLong()));
     bool ok = false;
-    qint64 n = value.toLongLong(&ok);
-    if (!ok) {
-        const double d = value.toDouble(&ok);
-        if (!ok)
-            return vb::Variant::fromQVariant(value);
+    switch (value.metaType().id()) {
+    case QMetaType::ULongLong:
+        // An unsigned 64-bit number beyond the signed range (a BIGINT UNSIGNED) would turn
+        // negative as a qint64.
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return vb::Variant(vb::Decimal::fromUInt64(value.toULongLong()));
+        break;
+    case QMetaType::Double: case QMetaType::Float: {
+        // QVariant would round it to a whole number, half away from zero.
+        const double d = value.toDouble();
         if (d != std::floor(d) || std::fabs(d) > 9.2e18)
             return vb::Variant(d);
-        n = qint64(d);
+        return fromInteger(qint64(d), adoType);
     }
+    case QMetaType::QString: case QMetaType::QByteArray: {
+        const qint64 n = value.toLongLong(&ok);
+        if (ok)
+            return fromInteger(n, adoType);
+        // A number of more digits than a Double keeps goes on as an exact number, another one
+        // as the Double it is.
+        const vb::Variant exact = decimalFrom(value);
+        if (exact.type() != vb::vbDecimal)
+            return exact;
+        vb::Decimal shown;
+        const double d = exact.decimalValue().toDouble();
+        if (!vb::Decimal::fromDoubleShortest(d, shown) || vb::Decimal::compare(shown, exact.decimalValue()) != 0)
+            return exact;
+        if (d != std::floor(d) || std::fabs(d) > 9.2e18)
+            return vb::Variant(d);
+        return fromInteger(qint64(d), adoType);
+    }
+    default:
+        break;
+    }
+    const qint64 n = value.toLongLong(&ok);
+    if (!ok)
+        return vb::Variant::fromQVariant(value);
     return fromInteger(n, adoType);
 }
 
@@ -596,6 +623,54 @@ vb::Variant exactColumnValue(const vb::Variant &value, const FieldInfo &field)
     return vb::Variant(exact);
 }
 
+// Whether the text has more characters than that, blanks at its end aside (which the stores
+// cut where they do not fit), a character beyond 16 bits counted once.
+bool longerThan(const QString &text, int characters)
+{
+    if (text.size() <= characters)
+        return false;
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (!text.at(i).isLowSurrogate())
+            ++count;
+    }
+    return count > characters;
+}
+
+// A number for a column of whole numbers or Currency of a store that keeps any number
+// whatever the column declares: where the declared type would round the number or could not
+// hold it, the number as it is; a whole number of 64 bits as such. Nothing for any other
+// value (a truth value, a date, a text that is no number), which the declared type takes.
+std::optional<vb::Variant> numberAsItIs(const vb::Variant &value, int adoType)
+{
+    vb::Decimal exact;
+    std::optional<double> asDouble;
+    switch (value.type()) {
+    case vb::vbByte: case vb::vbInteger: case vb::vbLong: case vb::vbCurrency: case vb::vbDecimal: case vb::vbString:
+        if (!exactNumber(value, exact))
+            return std::nullopt;
+        break;
+    case vb::vbSingle: case vb::vbDouble:
+        asDouble = value.type() == vb::vbSingle ? double(value.singleValue()) : value.doubleValue();
+        if (!vb::Decimal::fromDoubleShortest(*asDouble, exact))
+            return vb::Variant(*asDouble);
+        break;
+    default:
+        return std::nullopt;
+    }
+    const vb::Variant asItIs = asDouble ? vb::Variant(*asDouble) : vb::Variant(exact);
+    if (adoType == adCurrency) {
+        static const vb::Decimal largest = vb::Decimal::fromCurrencyScaled(std::numeric_limits<qint64>::max());
+        const bool held = exact.normalized().scale() <= 4 && vb::Decimal::compare(exact.abs(), largest) <= 0;
+        return held ? std::nullopt : std::optional<vb::Variant>(asItIs);
+    }
+    qint64 whole = 0;
+    return exact.toInt64(whole) ? wholeNumber(whole) : asItIs;
+}
+
 } // namespace
 
 QString doesNotFitText(const vb::Variant &value, const QString &fieldName)
@@ -669,6 +744,10 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
     // one that does not fit.
     if (field.type == adNumeric || field.type == adDecimal || field.type == adVarNumeric)
         return exactColumnValue(value, field);
+    if (field.takesAnyNumber && (isIntegerType(field.type) || field.type == adCurrency)) {
+        if (const std::optional<vb::Variant> kept = numberAsItIs(value, field.type))
+            return *kept;
+    }
     try {
         if (field.holdsTruth) {
             if (const std::optional<qint16> truth = truthAsNumber(value))
@@ -738,7 +817,10 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
         default:
             break;
         }
-        return vb::Variant(vb::CStr(value));
+        const QString text = vb::CStr(value);
+        if (field.declaredLength && longerThan(text, field.definedSize))
+            raiseDoesNotFit(value, field);
+        return vb::Variant(text);
     } catch (const vb::Error &) {
         raiseDoesNotFit(value, field);
     }

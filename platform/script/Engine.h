@@ -76,6 +76,11 @@ public:
     virtual void setTimeout(int milliseconds) = 0;
     virtual void setCancelHook(std::function<bool()> hook) = 0;
 
+    // For an object that a script writes a value into, the object whose values the host means
+    // it to carry (ScriptControl::setValueSourceHook). An engine whose numbers hold every exact
+    // number needs none.
+    virtual void setValueSourceHook(std::function<QObject *(QObject *written)> hook) { Q_UNUSED(hook); }
+
     // Bytes that the scripts may hold at most; 0 for no limit. A script that reaches it
     // ends with VB's error 7 "Out of memory", which the script cannot catch.
     virtual void setMemoryLimit(qint64 bytes) = 0;

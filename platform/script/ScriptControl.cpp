@@ -52,6 +52,7 @@ void ScriptControl::createEngine()
     m_engine = makeEngine(m_language);
     m_engine->setTimeout(m_timeout);
     m_engine->setCancelHook(m_cancelHook);
+    m_engine->setValueSourceHook(m_valueSourceHook);
     m_engine->setMemoryLimit(m_memoryLimit);
 }
 
@@ -115,6 +116,12 @@ void ScriptControl::setCancelHook(std::function<bool()> hook)
 {
     m_cancelHook = std::move(hook);
     m_engine->setCancelHook(m_cancelHook);
+}
+
+void ScriptControl::setValueSourceHook(std::function<QObject *(QObject *)> hook)
+{
+    m_valueSourceHook = std::move(hook);
+    m_engine->setValueSourceHook(m_valueSourceHook);
 }
 
 void ScriptControl::setMemoryLimit(qint64 bytes)

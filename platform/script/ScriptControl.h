@@ -54,6 +54,12 @@ public:
     // button can be clicked while a script loops.
     void setCancelHook(std::function<bool()> hook);
 
+    // For an object that a script writes a value into, the object whose values the host means
+    // it to carry, or nullptr (a target field: the source field that a job maps to it).
+    // JScript's numbers are Doubles: where several exact numbers that a call read share the
+    // Double that it writes back, the one read from that object is the one written.
+    void setValueSourceHook(std::function<QObject *(QObject *written)> hook);
+
     // Bytes that the scripts of this control may hold at most; 0 (the default) for no
     // limit. Past it a running script fails with VB's error 7 "Out of memory".
     qint64 memoryLimit() const { return m_memoryLimit; }
@@ -102,6 +108,7 @@ private:
     QString m_language;
     int m_timeout = 10000;
     std::function<bool()> m_cancelHook;
+    std::function<QObject *(QObject *)> m_valueSourceHook;
     qint64 m_memoryLimit = 0;
     std::unique_ptr<Engine> m_engine;
     script::Modules *m_modules;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QHash>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/vb/Decimal.h"
+
+class QObject;
 
 namespace script::js {
 
@@ -16,12 +19,19 @@ namespace script::js {
 class ExactNumbers
 {
 public:
-    // What the script gets for the number, which is noted.
-    double handOut(const vb::Decimal &value);
+    // For an object that a script writes a value into, the object whose value the host means
+    // it to carry (ScriptControl::setValueSourceHook); nullptr where it has none.
+    using ValueSource = std::function<QObject *(QObject *written)>;
+
+    // What the script gets for the number, which is noted with the object whose member gave
+    // it (nullptr where none did).
+    double handOut(const vb::Decimal &value, const QObject *origin);
     // The exact number that a Double of the script stands for, none where no exact number was
-    // handed out as it. Two different exact numbers handed out as the same Double cannot be
-    // told apart: that Double raises an error that names them, rather than pass on either.
-    std::optional<vb::Decimal> takeBack(double value) const;
+    // handed out as it. Where different exact numbers were handed out as the same Double, the
+    // one that the object the Double is written into carries by the value source decides; where
+    // that does not (no such object, or it gave none of them or several), the Double raises an
+    // error that names two of them, rather than pass on either.
+    std::optional<vb::Decimal> takeBack(double value, QObject *written, const ValueSource &source) const;
     void forget();
 
 private:
@@ -29,10 +39,12 @@ private:
     {
         quint64 bits;   // of the Double
         vb::Decimal value;
-        std::optional<vb::Decimal> other;   // a different number handed out as the same Double
+        const QObject *origin;
+        qsizetype next;   // the next number handed out as the same Double, -1 for none
     };
-    // Where the Double stands in m_handed, -1 where it does not.
+    // Where the first number handed out as the Double stands in m_handed, -1 where none was.
     qsizetype indexOf(quint64 bits) const;
+    [[noreturn]] void raiseAmbiguity(qsizetype first) const;
 
     // A call gets a few, looked up in turn; where it gets many, they are found by the index.
     std::vector<Handed> m_handed;

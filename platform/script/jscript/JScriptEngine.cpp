@@ -118,6 +118,7 @@ public:
         memory.exclusively([&] { engine.swap(fresh); });
         fresh.reset();
         bridge = std::make_unique<ObjectBridge>(engine.get(), [this] { probe(); });
+        bridge->setValueSource(valueSourceHook);
         int *counter = nullptr;
         ticks = newCounter(engine.get(), counter);
         ticker.setCounter(counter);
@@ -285,6 +286,7 @@ public:
     int unwatchedLine = 0;   // of the text added last
     int timeout = -1;
     std::function<bool()> cancelHook;
+    ExactNumbers::ValueSource valueSourceHook;
     std::atomic<int> stop{int(Stop::None)};
     Stop stoppedBy = Stop::None;
     int depth = 0;
@@ -457,6 +459,12 @@ void JScriptEngine::setTimeout(int milliseconds)
 void JScriptEngine::setCancelHook(std::function<bool()> hook)
 {
     d->cancelHook = std::move(hook);
+}
+
+void JScriptEngine::setValueSourceHook(std::function<QObject *(QObject *written)> hook)
+{
+    d->valueSourceHook = std::move(hook);
+    d->bridge->setValueSource(d->valueSourceHook);
 }
 
 void JScriptEngine::setMemoryLimit(qint64 bytes)

@@ -50,6 +50,7 @@ public:
     QList<ProcedureInfo> procedures(const QString &module) const override;
     void setTimeout(int milliseconds) override;
     void setCancelHook(std::function<bool()> hook) override;
+    void setValueSourceHook(std::function<QObject *(QObject *written)> hook) override;
     void setMemoryLimit(qint64 bytes) override;
     int unwatchedLine() const override;
 

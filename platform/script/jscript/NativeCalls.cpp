@@ -40,7 +40,8 @@ int idOf(const QV4::Value *argv, int argc)
 
 // The values that fields mostly hold go across without a QJSValue; the rest take the
 // bridge's general conversions.
-vb::Variant fromValue(ObjectBridge *bridge, const QV4::Value &value)
+// written: the object whose member the value goes into.
+vb::Variant fromValue(ObjectBridge *bridge, const QV4::Value &value, QObject *written = nullptr)
 {
     if (value.isUndefined())
         return vb::Variant();
@@ -51,13 +52,15 @@ vb::Variant fromValue(ObjectBridge *bridge, const QV4::Value &value)
     if (value.isInteger())
         return vb::Variant(qint32(value.integerValue()));
     if (value.isDouble())
-        return bridge->fromNumber(value.doubleValue());
+        return bridge->fromNumber(value.doubleValue(), written);
     if (const QV4::String *string = value.stringValue())
         return vb::Variant(string->toQString());
-    return bridge->fromScript(QJSValuePrivate::fromReturnedValue(value.asReturnedValue()));
+    return bridge->fromScript(QJSValuePrivate::fromReturnedValue(value.asReturnedValue()), written);
 }
 
-QV4::ReturnedValue toValue(QV4::ExecutionEngine *engine, ObjectBridge *bridge, const vb::Variant &value)
+// origin: the object whose member gave the value.
+QV4::ReturnedValue toValue(QV4::ExecutionEngine *engine, ObjectBridge *bridge, const vb::Variant &value,
+                           const QObject *origin)
 {
     switch (value.type()) {
     case vb::vbEmpty:
@@ -75,11 +78,11 @@ QV4::ReturnedValue toValue(QV4::ExecutionEngine *engine, ObjectBridge *bridge, c
     case vb::vbDouble:
         return QV4::Encode(value.doubleValue());
     case vb::vbDecimal:
-        return QV4::Encode(bridge->toNumber(value.decimalValue()));
+        return QV4::Encode(bridge->toNumber(value.decimalValue(), origin));
     case vb::vbString:
         return engine->newString(value.stringValue())->asReturnedValue();
     default: {
-        const QJSValue converted = bridge->toScript(value);
+        const QJSValue converted = bridge->toScript(value, origin);
         return QJSValuePrivate::convertToReturnedValue(engine, converted);
     }
     }
@@ -105,15 +108,17 @@ QV4::ReturnedValue native(const QV4::FunctionObject *function, F &&f, bool isRea
 QV4::ReturnedValue getAt(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv, int argc)
 {
     return native(function, [&](QV4::ExecutionEngine *engine, ObjectBridge *bridge) {
-        return toValue(engine, bridge, bridge->memberValue(objectOf(argv, argc), idOf(argv, argc)));
+        QObject *object = objectOf(argv, argc);
+        return toValue(engine, bridge, bridge->memberValue(object, idOf(argv, argc)), object);
     }, true);
 }
 
 QV4::ReturnedValue putAt(const QV4::FunctionObject *function, const QV4::Value *, const QV4::Value *argv, int argc)
 {
     return native(function, [&](QV4::ExecutionEngine *, ObjectBridge *bridge) {
-        const vb::Variant value = fromValue(bridge, argc >= 3 ? argv[2] : QV4::Value::undefinedValue());
-        bridge->setMemberValue(objectOf(argv, argc), idOf(argv, argc), value);
+        QObject *object = objectOf(argv, argc);
+        const vb::Variant value = fromValue(bridge, argc >= 3 ? argv[2] : QV4::Value::undefinedValue(), object);
+        bridge->setMemberValue(object, idOf(argv, argc), value);
         return QV4::Encode::undefined();
     });
 }
@@ -139,7 +144,7 @@ QV4::ReturnedValue callMember(const QV4::FunctionObject *function, const QV4::Va
         QObject *object = objectOf(argv, argc);
         const int id = idOf(argv, argc);
         if (count == 0)
-            return toValue(engine, bridge, bridge->memberValue(object, id));
+            return toValue(engine, bridge, bridge->memberValue(object, id), object);
         if (count == 1 && argc > 2 && argv[2].toBoolean()) {
             if (const QV4::String *name = arguments[0].stringValue())
                 return QJSValuePrivate::convertToReturnedValue(engine, bridge->lookUp(object, id, name->toQString()));
@@ -148,7 +153,7 @@ QV4::ReturnedValue callMember(const QV4::FunctionObject *function, const QV4::Va
         values.reserve(count);
         for (int k = 0; k < count; ++k)
             values.append(fromValue(bridge, arguments[k]));
-        return toValue(engine, bridge, bridge->callMember(object, id, values));
+        return toValue(engine, bridge, bridge->callMember(object, id, values), object);
     });
 }
 

@@ -368,12 +368,12 @@ void ObjectBridge::addAliases(const QStringList &names)
     m_addAliases.call({array});
 }
 
-QJSValue ObjectBridge::toScript(const vb::Variant &value)
+QJSValue ObjectBridge::toScript(const vb::Variant &value, const QObject *origin)
 {
-    return toScript(value, 0);
+    return toScript(value, 0, origin);
 }
 
-QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
+QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting, const QObject *origin)
 {
     switch (value.type()) {
     case vb::vbEmpty:
@@ -395,7 +395,7 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
     case vb::vbCurrency:
         return QJSValue(double(value.currencyScaled()) / double(vb::Currency::Scale));
     case vb::vbDecimal:
-        return QJSValue(toNumber(value.decimalValue()));
+        return QJSValue(toNumber(value.decimalValue(), origin));
     case vb::vbDate:
         return m_engine->toScriptValue(value.toDateTime());
     case vb::vbString:
@@ -412,7 +412,7 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
         QJSValue result = m_engine->newArray(uint(array.size()));
         quint32 i = 0;
         for (const vb::Variant &element : array)
-            result.setProperty(i++, toScript(element, nesting + 1));
+            result.setProperty(i++, toScript(element, nesting + 1, origin));
         return result;
     }
     default:
@@ -420,9 +420,9 @@ QJSValue ObjectBridge::toScript(const vb::Variant &value, int nesting)
     }
 }
 
-vb::Variant ObjectBridge::fromNumber(double d) const
+vb::Variant ObjectBridge::fromNumber(double d, QObject *written) const
 {
-    if (const std::optional<vb::Decimal> exact = m_exactNumbers.takeBack(d))
+    if (const std::optional<vb::Decimal> exact = m_exactNumbers.takeBack(d, written, m_valueSource))
         return vb::Variant(*exact);
     // Whole numbers travel as Long, as JScript hands them to automation objects.
     if (d >= -2147483648.0 && d <= 2147483647.0 && d == double(qint32(d)) && !(d == 0 && std::signbit(d)))
@@ -430,12 +430,12 @@ vb::Variant ObjectBridge::fromNumber(double d) const
     return vb::Variant(d);
 }
 
-vb::Variant ObjectBridge::fromScript(const QJSValue &value)
+vb::Variant ObjectBridge::fromScript(const QJSValue &value, QObject *written)
 {
-    return fromScript(value, 0);
+    return fromScript(value, 0, written);
 }
 
-vb::Variant ObjectBridge::fromScript(const QJSValue &value, int nesting)
+vb::Variant ObjectBridge::fromScript(const QJSValue &value, int nesting, QObject *written)
 {
     if (value.isUndefined())
         return vb::Variant();
@@ -444,7 +444,7 @@ vb::Variant ObjectBridge::fromScript(const QJSValue &value, int nesting)
     if (value.isBool())
         return vb::Variant(value.toBool());
     if (value.isNumber())
-        return fromNumber(value.toNumber());
+        return fromNumber(value.toNumber(), written);
     if (value.isString())
         return vb::Variant(value.toString());
     if (value.isDate())
@@ -460,7 +460,7 @@ vb::Variant ObjectBridge::fromScript(const QJSValue &value, int nesting)
         QList<vb::Variant> elements;
         elements.reserve(length);
         for (int i = 0; i < length; ++i)
-            elements.append(fromScript(value.property(quint32(i)), nesting + 1));
+            elements.append(fromScript(value.property(quint32(i)), nesting + 1, nullptr));
         return vb::Variant(vb::Array::fromList(elements));
     }
     throw vb::Error(vb::UnsupportedAutomationType);
@@ -567,7 +567,7 @@ QJSValue ObjectBridge::get(QObject *object, const QString &name)
     return guarded([&] {
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
-        return toScript(com::get(object, name));
+        return toScript(com::get(object, name), object);
     });
 }
 
@@ -576,7 +576,7 @@ void ObjectBridge::put(QObject *object, const QString &name, const QJSValue &val
     guarded([&] {
         if (!object)
             throw vb::Error(vb::ObjectVariableNotSet);
-        const vb::Variant v = fromScript(value);
+        const vb::Variant v = fromScript(value, object);
         const com::PutKind kind = v.isObject() ? com::PutKind::Set : com::PutKind::Let;
         const MemberInfo info = memberInfo(object->metaObject(), name);
         if (info.kind == MemberKind::Missing)
@@ -619,7 +619,7 @@ const QJSValue &ObjectBridge::lookUp(QObject *object, int id, const QString &nam
         return it->answer;
     vb::Variant arguments[] = {vb::Variant(name)};
     com::LookupValidity validity;
-    const QJSValue answer = toScript(memberAt(id).member.get(object, com::Arguments(arguments), validity));
+    const QJSValue answer = toScript(memberAt(id).member.get(object, com::Arguments(arguments), validity), object);
     // The member and the object may be gone, or have answered anew, while the call ran.
     auto &current = m_kept[object];
     if (validity.holds())
@@ -633,7 +633,7 @@ QJSValue ObjectBridge::call(QObject *object, const QString &name, const QJSValue
 {
     return guarded([&] {
         QList<vb::Variant> list = argumentList(arguments);
-        return toScript(com::get(object, name, list));
+        return toScript(com::get(object, name, list), object);
     });
 }
 
@@ -657,8 +657,8 @@ QJSValue ObjectBridge::call4(QObject *object, const QString &name, int count, co
         QList<vb::Variant> list = argumentList(count, a1, a2, a3, a4);
         const MemberInfo info = memberInfo(object->metaObject(), name);
         if (info.kind == MemberKind::Missing)
-            return toScript(com::get(object, name, list));
-        return toScript(info.member.get(object, com::Arguments(list.data(), size_t(list.size()))));
+            return toScript(com::get(object, name, list), object);
+        return toScript(info.member.get(object, com::Arguments(list.data(), size_t(list.size()))), object);
     });
 }
 
@@ -667,7 +667,7 @@ QJSValue ObjectBridge::callDefault4(QObject *object, int count, const QJSValue &
 {
     return guarded([&] {
         QList<vb::Variant> list = argumentList(count, a1, a2, a3, a4);
-        return toScript(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
+        return toScript(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))), object);
     });
 }
 
@@ -675,13 +675,13 @@ QJSValue ObjectBridge::callDefault(QObject *object, const QJSValue &arguments)
 {
     return guarded([&] {
         QList<vb::Variant> list = argumentList(arguments);
-        return toScript(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))));
+        return toScript(com::getDefault(object, com::Arguments(list.data(), size_t(list.size()))), object);
     });
 }
 
 QJSValue ObjectBridge::value(QObject *object)
 {
-    return guarded([&] { return toScript(com::valueOf(vb::Variant(object))); });
+    return guarded([&] { return toScript(com::valueOf(vb::Variant(object)), object); });
 }
 
 bool ObjectBridge::has(QObject *object, const QString &name)

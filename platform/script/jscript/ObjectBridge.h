@@ -37,11 +37,12 @@ public:
     void install(const QJSValue &ticks);
     static QString probeName();
 
-    // A value for scripts; objects come wrapped.
-    QJSValue toScript(const vb::Variant &value);
+    // A value for scripts; objects come wrapped. origin: the object whose member gave it.
+    QJSValue toScript(const vb::Variant &value, const QObject *origin = nullptr);
     // A value of a script as VB sees it. Raises vb::Error 458 for script values that have
-    // no Variant form (JS objects other than arrays, dates and wrapped QObjects).
-    vb::Variant fromScript(const QJSValue &value);
+    // no Variant form (JS objects other than arrays, dates and wrapped QObjects). written:
+    // the object whose member it is written into.
+    vb::Variant fromScript(const QJSValue &value, QObject *written = nullptr);
 
     // Makes the object visible under a global name; with members, also its members
     // (those whose names are not taken yet).
@@ -71,11 +72,17 @@ public:
     // script only as a TypeError (see recovered()).
     void throwCurrentException(bool failedRead = false);
 
-    // An exact number (a Decimal) for scripts: the Double nearest it (ExactNumbers).
-    double toNumber(const vb::Decimal &value) { return m_exactNumbers.handOut(value); }
+    // An exact number (a Decimal) for scripts: the Double nearest it (ExactNumbers), noted
+    // with the object whose member gave it.
+    double toNumber(const vb::Decimal &value, const QObject *origin)
+    {
+        return m_exactNumbers.handOut(value, origin);
+    }
     // A script's number as VB sees it: whole numbers as Long, a number that an exact number
-    // was handed out as, unchanged, as that exact number (ExactNumbers).
-    vb::Variant fromNumber(double value) const;
+    // was handed out as, unchanged, as that exact number (ExactNumbers), where several were,
+    // as the one that the object written into carries by the value source.
+    vb::Variant fromNumber(double value, QObject *written = nullptr) const;
+    void setValueSource(ExactNumbers::ValueSource source) { m_valueSource = std::move(source); }
     // A call of the script begins (at the outermost level only): the exact numbers handed out
     // in an earlier one no longer stand behind its numbers.
     void callBegins() { m_exactNumbers.forget(); }
@@ -113,8 +120,8 @@ private:
     MemberInfo memberAt(int id) const;
 
     // Arrays in arrays deeper than vb::Variant::MaxNesting raise error 28.
-    QJSValue toScript(const vb::Variant &value, int nesting);
-    vb::Variant fromScript(const QJSValue &value, int nesting);
+    QJSValue toScript(const vb::Variant &value, int nesting, const QObject *origin);
+    vb::Variant fromScript(const QJSValue &value, int nesting, QObject *written);
     QJSValue wrap(QObject *object);
     void forgetWhenDestroyed(QObject *object);
     QList<vb::Variant> argumentList(const QJSValue &array);
@@ -146,6 +153,7 @@ private:
     QSet<QObject *> m_watched;   // objects whose destruction clears the two tables above
     QJSValue m_lastAnswer;   // lookUp's answer that could not be kept
     ExactNumbers m_exactNumbers;
+    ExactNumbers::ValueSource m_valueSource;
 };
 
 } // namespace script::js

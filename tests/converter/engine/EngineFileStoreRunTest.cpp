@@ -311,8 +311,6 @@ TEST_P(FileStoreRunTest, SecondRunAddsToTheTableOfTheFirst)
 // rows the source lacks stay.
 TEST_P(FileStoreRunTest, UpdateByKeyIntoAnExistingFile)
 {
-    if (kind() == FileKind::Text)
-        GTEST_SKIP() << "a text target takes every record as a new row";
     fileTargetProject();
     writeCustomersFile(target(), {QStringLiteral("1|Alt|X"), QStringLiteral("9|Neun|Y")});
     job()->DestinationUpdate = true;
@@ -332,6 +330,53 @@ TEST_P(FileStoreRunTest, DeleteBeforeInsertReplacesTheRows)
     const RunOutcome r = run();
     EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
     EXPECT_EQ(rows(target(), targetTable()), AllRows);
+}
+
+// Update by key into a text table finds its rows whatever name the job gives the table: its
+// file's name ("Kunden Übersicht.csv") or the name without an extension, whose file is a
+// ".txt" one, also one that the first run makes. An update run over the unchanged source adds
+// and changes nothing.
+class TextTableRunTest : public FileStoreRunTest
+{
+};
+
+TEST_P(TextTableRunTest, UpdateRunsOverTheUnchangedSourceAddNothing)
+{
+    fileTargetProject();
+    const QString folder = target().DatabaseFileName;
+    struct Case
+    {
+        QString name;
+        QString file;
+        bool othersRows;   // the file holds rows of another program first
+    };
+    const Case cases[] = {{TableName + QStringLiteral(".csv"), TableName + QStringLiteral(".csv"), true},
+                          {TableName, TableName + QStringLiteral(".txt"), true},
+                          {TableName, TableName + QStringLiteral(".txt"), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.name + (c.othersRows ? QStringLiteral(" with rows") : QStringLiteral(" made"))));
+        for (const QString &left : QDir(folder).entryList(QDir::Files))
+            QFile::remove(QDir(folder).filePath(left));
+        job()->JobDest()->setItemObjectName(c.name);
+        QStringList expected = AllRows;
+        if (c.othersRows) {
+            QFile other(QDir(folder).filePath(c.file));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("nr;name;Strasse\r\n9;Neun;Y\r\n1;Alt;X\r\n");
+            expected << QStringLiteral("9|Neun|Y");
+        }
+        job()->DestinationUpdate = true;
+        job()->JobSource()->KeyField = QStringLiteral("nr");
+        job()->JobDest()->KeyField = QStringLiteral("nr");
+        for (int pass = 0; pass < 3; ++pass) {
+            SCOPED_TRACE(pass);
+            const RunOutcome r = run();
+            EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+            EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+            EXPECT_EQ(rows(target(), c.name), expected) << qPrintable(r.log);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{c.file});
+    }
 }
 
 // A run stopped midway by a failing record keeps the rows written before it, and the file
@@ -664,9 +709,6 @@ protected:
             SCOPED_TRACE("insert");
             expectValuesAsTheyLeft(inserted);
         }
-        if (kind() == FileKind::Text)
-            return;   // a text target takes every record as a new row
-
         // Other values in every row, which the update replaces with the table's.
         execAll(target(), {QStringLiteral("UPDATE %1 SET ganz = 7, gross = 8, kommazahl = 7.5, betrag2 = 7.25, "
                                           "betrag4 = 7.125, datum = '2001-02-03', zeitpunkt = '2001-02-03 04:05:06', "
@@ -826,6 +868,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreTimeTest, ::testing::Values(FileKind::P
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreFidelityTest,
                          ::testing::Values(FileKind::Text, FileKind::Excel, FileKind::Paradox, FileKind::Dbase),
+                         [](const auto &info) { return std::string(fileKindName(info.param)); });
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TextTableRunTest, ::testing::Values(FileKind::Text),
                          [](const auto &info) { return std::string(fileKindName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileStoreRunTest,

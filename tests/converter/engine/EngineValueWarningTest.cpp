@@ -938,7 +938,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, PacketLimitTest, ::testing::Values(Kind::MySql
 
 // A MariaDB server without strict mode keeps what fits of a value and warns: each warning is
 // in the run log with its record and column, whether the row was inserted with others or
-// updated alone.
+// updated alone. A text longer than its column declares is refused by name before the server
+// sees it, as on a server in strict mode.
 class ServerWarningTest : public SqliteToTargetTest, public ::testing::WithParamInterface<Kind>
 {
 };
@@ -968,9 +969,10 @@ TEST_P(ServerWarningTest, EachWarningNamesItsRecordAndColumn)
     ASSERT_TRUE(ours->Script.contains(QStringLiteral("sql_mode"))) << qPrintable(ours->Script);
 
     const auto expectWarnings = [](const RunOutcome &r) {
-        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
+        EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „abcdefgh“ passt nicht zum Typ des Feldes „kurz“.")))
+            << qPrintable(r.log);
         const QStringList expected{
-            QStringLiteral("Datensatz 2, Spalte „kurz“: der Server hat den Wert gekürzt"),
             QStringLiteral("Datensatz 3, Spalte „zahl“: der Wert liegt außerhalb des Bereichs der Spalte"),
             QStringLiteral("Datensatz 4, Spalte „betrag“: der Server hat den Wert gekürzt"),
             QStringLiteral("Datensatz 5, Spalte „latin“: der Text enthält Zeichen, die der Zeichensatz der Spalte nicht kennt"),
@@ -981,9 +983,8 @@ TEST_P(ServerWarningTest, EachWarningNamesItsRecordAndColumn)
     };
     expectWarnings(run());
     EXPECT_EQ(rows(target, QStringLiteral("Engine_Warnungen")),
-              (QStringList{QStringLiteral("1|abc|5|1.25|ok"), QStringLiteral("2|abcde|5|1.25|ok"),
-                           QStringLiteral("3|abc|127|1.25|ok"), QStringLiteral("4|abc|5|0|ok"),
-                           QStringLiteral("5|abc|5|1.25|?mega")}));
+              (QStringList{QStringLiteral("1|abc|5|1.25|ok"), QStringLiteral("3|abc|127|1.25|ok"),
+                           QStringLiteral("4|abc|5|0|ok"), QStringLiteral("5|abc|5|1.25|?mega")}));
 
     // Updated alone, row by row.
     execAll(target, {QStringLiteral("UPDATE Engine_Warnungen SET kurz = 'x', zahl = 0, betrag = 9, latin = 'x'")});

@@ -58,16 +58,17 @@ QString shown(const vb::Variant &value)
     return vb::CStr(value);
 }
 
-// What a column of the kind keeps of the exact number: SQLite's numeric columns keep a number
-// with places, and a whole number beyond 64 bits, as the Double nearest it (shown as shown()
-// shows a Double beyond a Decimal's range).
-QString keptBy(Kind kind, const QString &exact, bool textColumn = false)
+// What a column of the kind keeps of the exact number that a run writes: SQLite's numeric
+// columns keep a number with places as the Double nearest it (shown as shown() shows a Double
+// beyond a Decimal's range), a whole number as it is. A literal of a statement of SQLite's own
+// (literal) keeps a whole number beyond 64 bits as a Double too.
+QString keptBy(Kind kind, const QString &exact, bool textColumn = false, bool literal = false)
 {
     vb::Decimal number;
     if (kind != Kind::Access || textColumn || vb::Decimal::fromText(exact, number) != vb::Decimal::Reading::Exact)
         return exact;
     qint64 whole = 0;
-    if (number.toInt64(whole))
+    if (literal ? number.toInt64(whole) : number.isWhole())
         return exact;
     vb::Decimal nearest;
     if (!vb::Decimal::fromDoubleShortest(number.toDouble(), nearest))
@@ -369,6 +370,40 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScriptComputesTest,
                          ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
                          targetAndLanguage);
 
+// Ids made at the same moment stand side by side: an order's and its invoice's 19-digit ids
+// share the Double that JScript has for either. The unchanged generated conversion writes each
+// back into the column that the job maps its source column to, in JScript as in VBScript, and
+// an update run finds every row again.
+class NeighbouringIdsTest : public TargetAndLanguageTest
+{
+};
+
+TEST_P(NeighbouringIdsTest, EachIdArrivesInItsOwnColumn)
+{
+    const auto &[t, l] = GetParam();
+    if (const QString reason = useTables(Kind::Access, t.kind, QStringLiteral("Genau_Nachbarn")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, auftrag BIGINT, rechnung BIGINT)")
+                         .arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, 1445078208190291968, 1445078208190291969), "
+                                    "(2, 1445078208190291969, 1445078208190291968), (3, 7, 7)")
+                         .arg(m_sourceTable)});
+    prepareJob(m_sourceTable, m_targetTable, l.language, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+    const QStringList columns{QStringLiteral("nr"), QStringLiteral("auftrag"), QStringLiteral("rechnung")};
+    const QStringList expected{QStringLiteral("1|1445078208190291968|1445078208190291969"),
+                               QStringLiteral("2|1445078208190291969|1445078208190291968"), QStringLiteral("3|7|7")};
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, NeighbouringIdsTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::ValuesIn(Languages)),
+                         targetAndLanguage);
+
 // A number that no column of the target holds, also once the store rounds it to the column's
 // places, or that has more digits than a run carries, fails its record with a line that names
 // the column and the value; the others arrive. An update run over the unchanged source fails the
@@ -384,6 +419,7 @@ struct RefusedCase
     const char *arrives = nullptr;   // what the column holds of the value taken, where the store rounds it
     bool beyondARun = false;         // more digits than a Decimal holds
     bool onFirebird = true;          // Firebird has the user's column (its exact numbers stop at 18 digits)
+    bool text = false;               // the values are texts
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *os)
@@ -408,6 +444,10 @@ const RefusedCase RefusedCases[] = {
     {"BeyondTheUsersNumeric28Places6", QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC(28,6)"),
      "12345678901234567890123", "-1234567890123456789012.1234565", false, "-1234567890123456789012.123457", false,
      false},
+    // Characters counted, not bytes; blanks at the end the store may cut.
+    {"TextLongerThanTheUsersColumn", QStringLiteral("VARCHAR(80)"), QStringLiteral("VARCHAR(12)"),
+     "Dieser Text ist viel zu lang für eine Spalte, die nur zwölf Zeichen hält", "Genau zwölf.  ", false,
+     "Genau zwölf.", false, true, true},
 };
 
 class RefusedNumberTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, RefusedCase>>
@@ -419,7 +459,7 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
     const auto &[t, c] = GetParam();
     // SQLite's numeric columns take any number, as the Double nearest it.
     if (t.kind == Kind::Access && !c.targetColumn.isEmpty())
-        GTEST_SKIP() << "SQLite keeps any number";
+        GTEST_SKIP() << "SQLite keeps any value";
     if (t.kind == Kind::Interbase && !c.onFirebird)
         GTEST_SKIP() << "Firebird has no such column";
     if (const QString reason = useTables(Kind::PostgresDsn, t.kind, QStringLiteral("Genau_Zu_Gross")); !reason.isEmpty())
@@ -427,9 +467,12 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
     CDatabase &source = *m_project.SourceDataBase();
     CDatabase &target = *m_project.DestDataBase();
     const QString sourceTable = quoted(source, m_sourceTable);
+    const auto literal = [&](const char *value) {
+        return c.text ? u'\'' + QString::fromUtf8(value) + u'\'' : QString::fromUtf8(value);
+    };
     execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zahl %2)").arg(sourceTable, c.sourceColumn),
                      QStringLiteral("INSERT INTO %1 VALUES (1, %2), (2, %3)")
-                         .arg(sourceTable, QLatin1String(c.refused), QLatin1String(c.taken))});
+                         .arg(sourceTable, literal(c.refused), literal(c.taken))});
     if (!c.targetColumn.isEmpty()) {
         execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 %4)")
                              .arg(quoted(target, m_targetTable), quoted(target, QStringLiteral("nr")),
@@ -438,7 +481,7 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
     prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
     RunOutcome r = run();
     const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl")};
-    const QString taken = QStringLiteral("2|") + QLatin1String(c.arrives ? c.arrives : c.taken);
+    const QString taken = QStringLiteral("2|") + QString::fromUtf8(c.arrives ? c.arrives : c.taken);
     if (c.textOfTheRun && (t.kind == Kind::Access || t.kind == Kind::Interbase)) {
         EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
         const QStringList both{QStringLiteral("1|") + QLatin1String(c.refused), taken};
@@ -457,7 +500,10 @@ TEST_P(RefusedNumberTest, TheRecordFailsWithALineNamingColumnAndValue)
         }
         EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
         EXPECT_TRUE(r.log.contains(QStringLiteral("Übergabe von Datensatz 1\r\n"))) << qPrintable(r.log);
-        EXPECT_TRUE(r.log.contains(line.arg(QLatin1String(c.refused)))) << qPrintable(r.log);
+        // The run log shows a value of its first 57 characters.
+        const QString refused = QString::fromUtf8(c.refused);
+        EXPECT_TRUE(r.log.contains(line.arg(refused.size() > 60 ? refused.left(57) + QStringLiteral("...") : refused)))
+            << qPrintable(r.log);
         EXPECT_EQ(shownRows(target, m_targetTable, columns), QStringList{taken}) << qPrintable(r.log);
     }
 }
@@ -749,15 +795,17 @@ TEST_F(UndeclaredNumericTest, TakesEveryNumberARunCarries)
 // The table that a run makes from such a column takes every such number too, on every target,
 // also where the column is of a domain over a domain over NUMERIC: NUMERIC on PostgreSQL,
 // DECIMAL(65,30) on MySQL and MariaDB, a text of the digits on Firebird; SQLite keeps the Double
-// nearest a number with places, as in any of its numeric columns. A column declared
-// NUMERIC(28,6) keeps its bound.
-class UndeclaredNumericTableTest : public ExactNumberTest, public ::testing::WithParamInterface<ExactTarget>
+// nearest a number with places, as in any of its numeric columns, and a whole number beyond 64
+// bits as the bytes of its digits. A column declared NUMERIC(28,6) keeps its bound. The user's
+// own columns that hold such numbers take them alike.
+class UndeclaredNumericTableTest : public ExactNumberTest,
+                                   public ::testing::WithParamInterface<std::tuple<ExactTarget, bool>>
 {
 };
 
-TEST_P(UndeclaredNumericTableTest, TheTableARunMakesTakesEveryNumber)
+TEST_P(UndeclaredNumericTableTest, TheTableTakesEveryNumber)
 {
-    const ExactTarget &t = GetParam();
+    const auto &[t, usersTable] = GetParam();
     if (const QString reason = useTables(Kind::PostgresDsn, t.kind, QStringLiteral("Genau_Ohne_Stellen")); !reason.isEmpty())
         DRC_SKIP_WITHOUT_SERVER(reason);
     CDatabase &source = *m_project.SourceDataBase();
@@ -769,9 +817,21 @@ TEST_P(UndeclaredNumericTableTest, TheTableARunMakesTakesEveryNumber)
                               QStringLiteral("79228162514264337593543950335"),
                               QStringLiteral("-0.0000000000000000000000000001"),
                               QStringLiteral("-7.9228162514264337593543950335"),
+                              QStringLiteral("1234567890123456789012345678"),
                               QStringLiteral("0")};
     // The declared column holds the numbers of its 28 digits and 6 places.
     const QStringList declared{QStringLiteral("-1234567890123456789012.123456"), QStringLiteral("0.000001")};
+    // The user's columns: Firebird's exact numbers stop at 18 digits, its texts take the digits.
+    const bool firebird = t.kind == Kind::Interbase;
+    const QString anyNumber = firebird ? QStringLiteral("VARCHAR(40)")
+                              : isMariaDb(t.kind) ? QStringLiteral("DECIMAL(65,30)") : QStringLiteral("NUMERIC");
+    if (usersTable) {
+        execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 %6, %4 %6, %5 %7)")
+                             .arg(quoted(target, m_targetTable), quoted(target, QStringLiteral("nr")),
+                                  quoted(target, QStringLiteral("zahl")), quoted(target, QStringLiteral("bereich")),
+                                  quoted(target, QStringLiteral("fest")), anyNumber,
+                                  firebird ? anyNumber : QStringLiteral("NUMERIC(28,6)"))});
+    }
     QStringList values;
     for (int i = 0; i < numbers.size(); ++i)
         values << QStringLiteral("(%1, %2, %2, %3)").arg(i + 1).arg(numbers.at(i), declared.at(i % declared.size()));
@@ -797,7 +857,7 @@ TEST_P(UndeclaredNumericTableTest, TheTableARunMakesTakesEveryNumber)
     std::sort(expected.begin(), expected.end());
     const QStringList columns{QStringLiteral("nr"), QStringLiteral("zahl"), QStringLiteral("bereich"), QStringLiteral("fest")};
     EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
-    if (t.kind == Kind::PostgresDsn) {
+    if (t.kind == Kind::PostgresDsn && !usersTable) {
         const QStringList types = firstValues(
             target, QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
                                    "to_regclass(quote_ident('%1')) AND attname IN ('zahl', 'bereich', 'fest') ORDER BY attnum")
@@ -805,13 +865,27 @@ TEST_P(UndeclaredNumericTableTest, TheTableARunMakesTakesEveryNumber)
         EXPECT_EQ(types, (QStringList{QStringLiteral("numeric"), QStringLiteral("numeric"), QStringLiteral("numeric(28,6)")}));
     }
 
-    expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, UndeclaredNumericTableTest,
+                         ::testing::Combine(::testing::ValuesIn(Targets), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) ? "_UsersTable" : "_MadeTable");
+                         });
 
 // A SQLite column of numeric affinity without declared digits (NUMERIC, DECIMAL, NUMBER) holds
 // any number, with its places: the table that a run makes from it holds them too, where
 // before it got a column of 18 digits and no places, and 0.5 arrived as 1.
-TEST_P(UndeclaredNumericTableTest, TheTableARunMakesFromSqlitesTakesEveryNumber)
+class UndeclaredSqliteNumericTableTest : public ExactNumberTest, public ::testing::WithParamInterface<ExactTarget>
+{
+};
+
+TEST_P(UndeclaredSqliteNumericTableTest, TheTableARunMakesTakesEveryNumber)
 {
     const ExactTarget &t = GetParam();
     if (const QString reason = useTables(Kind::Access, t.kind, QStringLiteral("Genau_Ohne_Stellen")); !reason.isEmpty())
@@ -843,8 +917,119 @@ TEST_P(UndeclaredNumericTableTest, TheTableARunMakesFromSqlitesTakesEveryNumber)
     expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, UndeclaredNumericTableTest, ::testing::ValuesIn(Targets),
+INSTANTIATE_TEST_SUITE_P(Targets, UndeclaredSqliteNumericTableTest, ::testing::ValuesIn(Targets),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// SQLite keeps any value in any column: a column declared with "INT" (INTEREST_RATE too) may
+// hold reals and whole numbers beyond the declared width, a MONEY column numbers of more than
+// four places. Each value arrives as SQLite holds it, in the table that a run makes from such
+// a column (made after what the column holds) and in the user's own columns that hold it;
+// SQLite's own columns, whatever they declare, take it as they held it in the source.
+struct SqliteColumn
+{
+    const char *name;
+    const char *declared;            // in the source
+    QStringList values;              // by row, as SQL literals; "NULL" for none
+    const char *onServers;           // the user's column on PostgreSQL and MariaDB
+    const char *onFirebird;          // and on Firebird
+    QStringList arrives = {};        // by row, where it is not the literal
+};
+
+const SqliteColumn SqliteColumns[] = {
+    {"zins", "INTEREST_RATE", {"0.0375", "1.19", "12.5", "-0.5", "3"}, "DOUBLE PRECISION", "DOUBLE PRECISION"},
+    {"menge", "INT", {"5000000000", "7", "-2147483649", "0", "NULL"}, "BIGINT", "BIGINT"},
+    // Reals beside a whole number that no Double holds: exact numbers, each as it is.
+    {"gross", "BIGINT", {"12345.678", "9007199254740993", "3", "-0.25", "NULL"}, "DECIMAL(30,10)", "VARCHAR(40)"},
+    {"betrag", "MONEY", {"-0.2923805625402023", "0.00005", "12.5", "10", "0"}, "DECIMAL(30,20)", "DECIMAL(18,16)"},
+    // Four places at most: Currency, as the column declares.
+    {"kurs", "CURRENCY", {"12.3456", "-0.5", "1", "0", "NULL"}, "DECIMAL(19,4)", "DECIMAL(18,4)"},
+    // A whole number beyond 64 bits, which a run writes into SQLite's numeric columns as the
+    // bytes of its digits: an exact number.
+    {"code", "INT", {"CAST('1234567890123456789012345678' AS BLOB)", "1", "NULL", "-5", "0"}, "DECIMAL(30,0)",
+     "VARCHAR(40)", {"1234567890123456789012345678", "1", "NULL", "-5", "0"}},
+};
+
+class SqliteHeldValuesTest : public ExactNumberTest, public ::testing::WithParamInterface<std::tuple<ExactTarget, bool>>
+{
+};
+
+TEST_P(SqliteHeldValuesTest, EveryValueArrivesAsSqliteHoldsIt)
+{
+    const auto &[t, usersTable] = GetParam();
+    if (const QString reason = useTables(Kind::Access, t.kind, QStringLiteral("Gespeichert")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    QStringList declared{QStringLiteral("nr INTEGER NOT NULL PRIMARY KEY")};
+    QStringList users{quoted(target, QStringLiteral("nr")) + QStringLiteral(" INTEGER")};
+    QStringList columns{QStringLiteral("nr")};
+    for (const SqliteColumn &c : SqliteColumns) {
+        declared << QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.declared));
+        // SQLite's own columns declare what the source does.
+        const char *type = t.kind == Kind::Access ? c.declared : t.kind == Kind::Interbase ? c.onFirebird : c.onServers;
+        users << quoted(target, QLatin1String(c.name)) + u' ' + QLatin1String(type);
+        columns << QLatin1String(c.name);
+    }
+    QStringList rows;
+    for (qsizetype row = 0; row < SqliteColumns[0].values.size(); ++row) {
+        QStringList values{QString::number(row + 1)};
+        for (const SqliteColumn &c : SqliteColumns)
+            values << c.values.at(row);
+        rows << u'(' + values.join(u',') + u')';
+    }
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (%2)").arg(m_sourceTable, declared.join(u',')),
+                     QStringLiteral("INSERT INTO %1 VALUES %2").arg(m_sourceTable, rows.join(u','))});
+    if (usersTable)
+        execAll(target, {QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(target, m_targetTable), users.join(u','))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    ASSERT_EQ(r.errorCount, 0) << qPrintable(r.log);
+
+    QStringList expected;
+    for (qsizetype row = 0; row < SqliteColumns[0].values.size(); ++row) {
+        QStringList values{QString::number(row + 1)};
+        for (const SqliteColumn &c : SqliteColumns) {
+            const QString value = (c.arrives.isEmpty() ? c.values : c.arrives).at(row);
+            values << (value == u"NULL" ? QStringLiteral("-") : value);
+        }
+        expected << values.join(u'|');
+    }
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected) << qPrintable(r.log);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        expectTheUpdateFindsEveryRow(m_targetTable, columns, QStringLiteral("nr"));
+    }
+    EXPECT_EQ(shownRows(target, m_targetTable, columns), expected);
+}
+
+// A real of such a column that the user's column cannot hold fails its record by name, as
+// any value does; SQLite's own columns hold it.
+TEST_P(SqliteHeldValuesTest, AValueTheUsersColumnCannotHoldFailsItsRecordByName)
+{
+    const auto &[t, usersTable] = GetParam();
+    if (t.kind == Kind::Access || !usersTable)
+        GTEST_SKIP() << "only the user's columns of a server refuse a number";
+    if (const QString reason = useTables(Kind::Access, t.kind, QStringLiteral("Gespeichert")); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, zins INTEREST_RATE)").arg(m_sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, 123.456), (2, 12.5)").arg(m_sourceTable)});
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (%2 INTEGER, %3 NUMERIC(4,2))")
+                         .arg(quoted(target, m_targetTable), quoted(target, QStringLiteral("nr")),
+                              quoted(target, QStringLiteral("zins")))});
+    prepareJob(m_sourceTable, m_targetTable, sclVBScript, QString());
+    const RunOutcome r = run();
+    EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log);
+    EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „123.456“ passt nicht zum Typ des Feldes „zins“."))) << qPrintable(r.log);
+    EXPECT_EQ(shownRows(target, m_targetTable, {QStringLiteral("nr"), QStringLiteral("zins")}), QStringList{QStringLiteral("2|12.5")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SqliteHeldValuesTest, ::testing::Combine(::testing::ValuesIn(Targets), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) ? "_UsersTable" : "_MadeTable");
+                         });
 
 } // namespace
 
@@ -902,7 +1087,7 @@ protected:
     // The number as the source keeps it, with every place of a field of so many.
     QByteArray inField(const char *digits, int places) const
     {
-        QString kept = keptBy(GetParam().kind, QLatin1String(digits));
+        QString kept = keptBy(GetParam().kind, QLatin1String(digits), false, true);
         if (places > 0) {
             if (!kept.contains(u'.'))
                 kept += u'.';
@@ -1022,7 +1207,7 @@ TEST_P(DbaseTargetTest, ATableMadeFromExactColumnsHoldsEveryDigit)
     QStringList expected;
     for (const QString &row : rows) {
         QStringList v = row.split(u'|');
-        v[0] = keptBy(GetParam().kind, v.at(0));
+        v[0] = keptBy(GetParam().kind, v.at(0), false, true);
         expected << v.join(u'|');
     }
     std::sort(expected.begin(), expected.end());

@@ -653,8 +653,10 @@ TEST(JScriptObjects, ExactNumbersPassedOnKeepEveryDigit)
 
 // Two different exact numbers that a Double shows alike are one number to a script: the
 // Double that it writes back could be either, so it fails with the error that names both,
-// and neither arrives in the other's place. Numbers that differ only in their places are one
-// number, and a call that reads only one of them passes it on exactly.
+// and neither arrives in the other's place, unless the host names the field whose value the
+// field written carries (a job's mapping) and that field gave one of them. Numbers that differ
+// only in their places are one number, and a call that reads only one of them passes it on
+// exactly.
 TEST(JScriptObjects, ExactNumbersThatShareTheirDoubleAreNotMistakenForEachOther)
 {
     ScriptControl control;
@@ -687,6 +689,7 @@ TEST(JScriptObjects, ExactNumbersThatShareTheirDoubleAreNotMistakenForEachOther)
         const char *written;
         int before;         // the other numbers the call got first
         const char *both;   // the two numbers the error names; none where the value arrives
+        const char *carries = nullptr;   // the source field whose value Ziel carries, by the host
     };
     const Case cases[] = {
         {"Nr", "Vorher", "Nr", 0, "„9007199254740993“ und „9007199254740992“"},
@@ -699,10 +702,20 @@ TEST(JScriptObjects, ExactNumbersThatShareTheirDoubleAreNotMistakenForEachOther)
         {"Vorher", nullptr, "Vorher", 0, nullptr},
         {"Posten7", "Nr", "Posten7", 40, nullptr},
         {"Posten40", nullptr, "Posten40", 40, nullptr},
+        {"Nr", "Vorher", "Nr", 0, nullptr, "Nr"},
+        {"Nr", "Vorher", "Vorher", 0, nullptr, "Vorher"},
+        {"Vorher", "Nr", "Nr", 40, nullptr, "Nr"},
+        {"Betrag", "Aehnlich", "Aehnlich", 0, nullptr, "Aehnlich"},
+        // The field that Ziel carries gave none of them in this call.
+        {"Nr", "Vorher", "Nr", 0, "„9007199254740993“ und „9007199254740992“", "Kurz"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.first) + "/" + (c.second ? c.second : "-") + " -> " + c.written + " after "
-                     + std::to_string(c.before));
+                     + std::to_string(c.before) + " carrying " + (c.carries ? c.carries : "-"));
+        control.setValueSourceHook([&](QObject *written) -> QObject * {
+            return c.carries && written == destination.field(QStringLiteral("Ziel")) ? source.field(QLatin1String(c.carries))
+                                                                                    : nullptr;
+        });
         destination.field(QStringLiteral("Ziel"))->setValue(vb::Variant());
         const vb::Variant args[] = {vb::Variant(QString::fromLatin1(c.first)),
                                     c.second ? vb::Variant(QString::fromLatin1(c.second)) : vb::Variant::null(),
