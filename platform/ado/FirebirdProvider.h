@@ -28,6 +28,9 @@ public:
     QStringList primaryKey(const QString &table) override;
     QList<IndexDefinition> indexes(const QString &table) override;
     QVariant lastInsertId(QSqlQuery &) override { return QVariant(); }
+    // QIBASE binds a time to the millisecond: times go as texts of Firebird's ten thousandths
+    // of a second, which the layer's statements cast (SqlDialect::placeholder).
+    values::DateBinding dateBinding() const override { return values::DateBinding::TenThousandthsText; }
     // QIBASE keeps the transaction of a prepared statement until the statement goes: a kept
     // statement would read an old snapshot and keep its table from being dropped.
     bool keepsPreparedStatements() const override { return false; }

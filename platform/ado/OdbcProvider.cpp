@@ -331,8 +331,9 @@ void OdbcProvider::holdDays(FieldInfo &info, const QString &typeName) const
 {
     // Of the servers' types that keep days no Date holds, as the driver names them: MariaDB's
     // and MySQL's DATE and DATETIME from the year 1 (their TIMESTAMP starts in 1970),
-    // PostgreSQL's date and timestamp to the years 5874897 and 294276 (one with a time zone
-    // keeps a Date's: it may move a day into another), and SQLite's texts, which keep any.
+    // PostgreSQL's date and timestamp from 4713 BC to the years 5874897 and 294276 and the
+    // ends of time (one with a time zone keeps a Date's: it may move a day into another), and
+    // SQLite's texts, which keep any.
     const QString type = typeName.toLower();
     switch (dialect().kind()) {
     case SqlDialect::MySql:
@@ -341,16 +342,19 @@ void OdbcProvider::holdDays(FieldInfo &info, const QString &typeName) const
         break;
     case SqlDialect::PostgreSql:
         if (type == u"date") {
-            info.earliestYear = 1;
+            info.earliestYear = -4713;
             info.latestYear = 5874897;
+            info.holdsInfinity = true;
         } else if (type == u"timestamp" || type == u"timestamp without time zone") {
-            info.earliestYear = 1;
+            info.earliestYear = -4713;
             info.latestYear = 294276;
+            info.holdsInfinity = true;
         }
         break;
     case SqlDialect::Sqlite:
-        info.earliestYear = 1;
+        info.earliestYear = std::numeric_limits<int>::min();
         info.latestYear = std::numeric_limits<int>::max();
+        info.holdsInfinity = true;
         break;
     default:
         break;

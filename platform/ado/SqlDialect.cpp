@@ -468,6 +468,9 @@ QString SqlDialect::heldTypesQuery() const
 
 QString SqlDialect::placeholder(int adoType, bool compared) const
 {
+    const bool dateOrTime = adoType == adDate || adoType == adDBDate || adoType == adDBTime || adoType == adDBTimeStamp;
+    if (dateOrTime && m_kind == Firebird)
+        return QStringLiteral("CAST(? AS VARCHAR(32))");
     if (adoType != adNumeric && adoType != adDecimal && adoType != adVarNumeric)
         return QStringLiteral("?");
     switch (m_kind) {

@@ -101,7 +101,8 @@ public:
     // MariaDB compare it as a DECIMAL (a text compared with a decimal column is compared as a
     // Double there) and store the text itself, which a decimal column reads exactly and a text
     // column keeps; Firebird takes it as a text, which it reads into the column exactly
-    // (QIBASE would pass a number through a Double).
+    // (QIBASE would pass a number through a Double). Firebird takes a date or time as its text
+    // too, which keeps the ten thousandths of a second of its times (QIBASE binds milliseconds).
     QString placeholder(int adoType, bool compared) const;
     // The value bound where a column's values are compared as the column keeps them
     // (CAST(? AS castType)): for a column of exact numbers, the number that the column takes

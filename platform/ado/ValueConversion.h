@@ -62,10 +62,12 @@ DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &fie
 QString doesNotFitText(const vb::Variant &value, const QString &fieldName);
 
 // How dates are handed to a driver: as QDate, QTime and QDateTime, which hold milliseconds
-// (QTime reaches an ODBC driver without them); as the ISO texts of the store's own date
-// functions, to the microsecond; or natively where the time is of whole seconds and as that
-// text where it has fractions, for servers that read such a text into their column.
-enum class DateBinding { Native, IsoText, FractionsAsText };
+// (QTime reaches an ODBC driver without them), a finer time cut to them; as the ISO texts of
+// the store's own date functions, to the microsecond; natively where the time is of whole
+// seconds and as that text where it has fractions, for servers that read such a text into
+// their column; or as such texts cut to ten thousandths of a second, Firebird's unit, which
+// the statements of the layer have the store read into its column (SqlDialect::placeholder).
+enum class DateBinding { Native, IsoText, FractionsAsText, TenThousandthsText };
 
 // A coerced value as a bound statement parameter. A Decimal that no whole-number or
 // floating-point column takes stays a vb::Decimal, which the provider binds. A date of a day

@@ -206,16 +206,19 @@ TEST_P(TypeMapping, DateColumnsTellTheDaysTheyHold)
     const Store s = store();
     ADO_SKIP_UNLESS_AVAILABLE(s);
     constexpr int Any = std::numeric_limits<int>::max();
+    constexpr int First = std::numeric_limits<int>::min();
     struct Column
     {
         const char *declared;
         int type, earliestYear, latestYear;
+        bool holdsInfinity = false;
     };
     QList<Column> columns;
     const char *day = "0050-01-01";
     switch (s.kind) {
     case Kind::Sqlite: case Kind::SqliteOdbc:
-        columns = {{"DATE", adDBDate, 1, Any}, {"DATETIME", adDBTimeStamp, 1, Any}, {"TIME", adDBTime, 100, 9999}};
+        columns = {{"DATE", adDBDate, First, Any, true}, {"DATETIME", adDBTimeStamp, First, Any, true},
+                   {"TIME", adDBTime, 100, 9999}};
         break;
     case Kind::MariaDb:
         // A TIMESTAMP begins in 1970.
@@ -224,7 +227,7 @@ TEST_P(TypeMapping, DateColumnsTellTheDaysTheyHold)
         break;
     case Kind::Postgres:
         // A time stamp with a time zone may move a day into another.
-        columns = {{"DATE", adDBDate, 1, 5874897}, {"TIMESTAMP(3)", adDBTimeStamp, 1, 294276},
+        columns = {{"DATE", adDBDate, -4713, 5874897, true}, {"TIMESTAMP(3)", adDBTimeStamp, -4713, 294276, true},
                    {"TIMESTAMPTZ", adDBTimeStamp, 100, 9999}};
         day = "10000-01-01";
         break;
@@ -248,6 +251,7 @@ TEST_P(TypeMapping, DateColumnsTellTheDaysTheyHold)
             EXPECT_EQ(info.type, columns.at(i).type) << columns.at(i).declared;
             EXPECT_EQ(info.earliestYear, columns.at(i).earliestYear) << columns.at(i).declared;
             EXPECT_EQ(info.latestYear, columns.at(i).latestYear) << columns.at(i).declared;
+            EXPECT_EQ(info.holdsInfinity, columns.at(i).holdsInfinity) << columns.at(i).declared;
         }
         const vb::Variant read = rows.fields()->at(1)->value();
         EXPECT_EQ(read.isString() ? read.stringValue() : read.typeName(), QLatin1String(day));
