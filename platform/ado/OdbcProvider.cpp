@@ -9,6 +9,7 @@
 #include <sqlext.h>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QRegularExpression>
 #include <limits>
 #include <optional>
@@ -95,6 +96,7 @@ void OdbcProvider::open()
         setQuotes(quote.at(0), quote.at(0));
     if (dialect().kind() == SqlDialect::Generic)
         setDialect(SqlDialect::kindFromDbmsName(odbc::dbmsName(dbc)));
+    m_reads = WrappedReads(dialect().kind());
     // Where QODBC reads texts as UTF-16, they are read so here.
     m_textReading = db.driver()->hasFeature(QSqlDriver::Unicode) ? TextReading::OdbcUtf16 : TextReading::ByDriver;
     if (dialect().kind() == SqlDialect::MySql) {
@@ -149,9 +151,11 @@ int OdbcProvider::adoType(int sqlType, bool isUnsigned)
 
 QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
 {
+    if (const QList<FieldInfo> *read = m_reads.fieldsOf(query.lastQuery()))
+        return *read;
     const odbc::Handle stmt = odbc::statementHandle(query);
     const QSqlRecord record = query.record();
-    QList<FieldInfo> result;
+    QList<odbc::ColumnDescription> columns;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         odbc::ColumnDescription column;
@@ -162,6 +166,15 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
         column.nullable = field.requiredStatus() != QSqlField::Required;
         column.attributes = odbc::columnAttributes(stmt, i);
         column.attributes.autoIncrement = column.attributes.autoIncrement || field.isAutoValue();
+        columns.append(column);
+    }
+    return describe(columns);
+}
+
+QList<FieldInfo> OdbcProvider::describe(const QList<odbc::ColumnDescription> &columns)
+{
+    QList<FieldInfo> result;
+    for (const odbc::ColumnDescription &column : columns) {
         FieldInfo info = fieldInfo(column);
         if ((info.type == adTinyInt || info.type == adUnsignedTinyInt) && dialect().kind() == SqlDialect::MySql
             && !info.baseTable.isEmpty())
@@ -185,18 +198,17 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
         }
         result.append(info);
     }
-    if (const QHash<int, FieldInfo> *dates = dateColumnsOf(query.lastQuery())) {
-        for (auto it = dates->cbegin(); it != dates->cend(); ++it) {
-            if (it.key() < result.size())
-                result[it.key()] = it.value();
-        }
-    }
     return result;
 }
 
 QString OdbcProvider::statementFor(const QString &statement)
 {
-    if (dialect().kind() != SqlDialect::PostgreSql || !SqlDialect::isReading(statement))
+    if (dialect().kind() != SqlDialect::PostgreSql || !m_reads.reads(statement))
+        return statement;
+    if (const QString *known = m_reads.known(statement))
+        return *known;
+    // A limit of rows around a text that reads the texts reads them as they are.
+    if (m_reads.fieldsOf(statement))
         return statement;
     return datesAsTexts(statement);
 }
@@ -222,74 +234,42 @@ bool OdbcProvider::describesPrepared(QSqlQuery &query, const QString &statement)
 
 QString OdbcProvider::datesAsTexts(const QString &statement)
 {
-    if (const auto known = m_datesAsTexts.constFind(statement); known != m_datesAsTexts.constEnd())
-        return *known;
-    // Statements that differ in their literals alone would be learnt without end.
-    constexpr qsizetype Kept = 512;
-    if (m_datesAsTexts.size() >= Kept) {
-        m_datesAsTexts.clear();
-        m_dateColumns.clear();
-    }
     QString text = statement;
-    QString inner = statement.trimmed();
-    while (inner.endsWith(u';'))
-        inner.chop(1);
+    QList<FieldInfo> fields;
     // What a statement gives is told once it is prepared, which psqlODBC does at the server.
     QSqlQuery probe(database());
     probe.setForwardOnly(true);
-    if (!inner.contains(u';') && describesPrepared(probe, inner)) {
-        const QList<odbc::ColumnDescription> columns =
-            odbc::describeColumns(odbc::statementHandle(probe), odbc::Calls::Wide);
-        QHash<int, FieldInfo> dates;
-        QStringList selected;
-        QSet<QString> names;
+    if (describesPrepared(probe, m_reads.body(statement))) {
+        const odbc::Handle handle = odbc::statementHandle(probe);
+        QList<odbc::ColumnDescription> columns = odbc::describeColumns(handle, odbc::Calls::Wide);
+        QStringList reads;
         for (int i = 0; i < columns.size(); ++i) {
-            odbc::ColumnDescription column = columns.at(i);
-            column.attributes = odbc::columnAttributes(odbc::statementHandle(probe), i);
+            odbc::ColumnDescription &column = columns[i];
+            column.attributes = odbc::columnAttributes(handle, i);
             const QString type = column.attributes.typeName.toLower();
-            const bool date = column.sqlType == SQL_TYPE_DATE || column.sqlType == SQL_DATE;
-            // A time stamp with a time zone is told in the session's zone, which the driver reads.
-            const bool stamp = (column.sqlType == SQL_TYPE_TIMESTAMP || column.sqlType == SQL_TIMESTAMP)
-                               && (type == u"timestamp" || type == u"timestamp without time zone");
-            names.insert(column.name);
-            const QString name = column.name.isEmpty() ? QString() : quoteIdentifier(column.name);
-            if (date || stamp) {
-                dates.insert(i, fieldInfo(column));
-                selected << QStringLiteral("CAST(%1 AS TEXT) AS %1").arg(name);
+            const bool stamp = column.sqlType == SQL_TYPE_TIMESTAMP || column.sqlType == SQL_TIMESTAMP;
+            if (column.sqlType == SQL_TYPE_DATE || column.sqlType == SQL_DATE
+                || (stamp && (type == u"timestamp" || type == u"timestamp without time zone"))) {
+                reads << QStringLiteral("CAST(%1 AS TEXT)");
+            } else if (stamp && (type == u"timestamptz" || type == u"timestamp with time zone")) {
+                // Told in the session's zone, as the driver reads it: a day that a Date holds as
+                // the time there, any other as the server's text with its zone's offset.
+                reads << QStringLiteral("CASE WHEN CAST(%1 AS TIMESTAMP) >= '0100-01-01' AND CAST(%1 AS TIMESTAMP) "
+                                        "< '10000-01-01' THEN CAST(CAST(%1 AS TIMESTAMP) AS TEXT) "
+                                        "ELSE CAST(%1 AS TEXT) END");
             } else {
-                selected << name;
+                reads << QString();
             }
         }
-        const bool named = names.size() == columns.size() && !names.contains(QString());
-        if (!dates.isEmpty() && named) {
-            const QString wrappedText =
-                QStringLiteral("SELECT %1 FROM (%2) drc_dates").arg(selected.join(QStringLiteral(", ")), inner);
-            if (QSqlQuery wrapped(database()); describesPrepared(wrapped, wrappedText)) {
-                text = wrappedText;
-                m_dateColumns.insert(text, dates);
-            }
+        const bool asTexts = std::any_of(reads.cbegin(), reads.cend(), [](const QString &r) { return !r.isEmpty(); });
+        const QString wrappedText = asTexts ? m_reads.wrapped(statement, reads) : QString();
+        if (QSqlQuery wrapped(database()); !wrappedText.isEmpty() && describesPrepared(wrapped, wrappedText)) {
+            text = wrappedText;
+            fields = describe(columns);
         }
     }
-    m_datesAsTexts.insert(statement, text);
+    m_reads.learn(statement, text, fields);
     return text;
-}
-
-const QHash<int, FieldInfo> *OdbcProvider::dateColumnsOf(const QString &text) const
-{
-    if (m_dateColumns.isEmpty())
-        return nullptr;
-    if (const auto it = m_dateColumns.constFind(text); it != m_dateColumns.constEnd())
-        return &*it;
-    // A recordset's limit of rows goes behind it, or around it (SqlDialect::limitedSelect).
-    if (!text.contains(QLatin1String(") drc_dates")))
-        return nullptr;
-    const QString around = QStringLiteral("SELECT * FROM (");
-    const QStringView inner = text.startsWith(around) ? QStringView(text).sliced(around.size()) : QStringView();
-    for (auto it = m_dateColumns.cbegin(); it != m_dateColumns.cend(); ++it) {
-        if (text.startsWith(it.key()) || inner.startsWith(it.key()))
-            return &*it;
-    }
-    return nullptr;
 }
 
 FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
@@ -410,8 +390,7 @@ void OdbcProvider::schemaChanged()
     Provider::schemaChanged();
     m_declaredBooleans.clear();
     m_undeclaredNumerics.clear();
-    m_datesAsTexts.clear();
-    m_dateColumns.clear();
+    m_reads.clear();
 }
 
 QList<SchemaTable> OdbcProvider::tables()

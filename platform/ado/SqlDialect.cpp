@@ -167,6 +167,32 @@ QString SqlDialect::limitedSelect(const QString &select, int maxRows) const
     }
 }
 
+QString SqlDialect::unlimitedSelect(const QString &limited) const
+{
+    // The forms that limitedSelect makes: the limit behind the statement, or around it.
+    const auto inner = [&](const char *pattern) {
+        const QRegularExpression form(QString::fromLatin1(pattern).replace(QLatin1String("%1"), QLatin1String(LimitAlias)),
+                                      QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = form.match(limited);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    QString statement;
+    switch (m_kind) {
+    case Sqlite: case MySql: case PostgreSql:
+        statement = inner("^SELECT \\* FROM \\((.*)\\) %1 LIMIT \\d+$");
+        return statement.isEmpty() ? inner("^(.*) LIMIT \\d+$") : statement;
+    case Firebird:
+        statement = inner("^SELECT FIRST \\d+ \\* FROM \\((.*)\\) %1$");
+        return statement.isEmpty() ? inner("^(.*) ROWS \\d+$") : statement;
+    case SqlServer:
+        return inner("^SELECT TOP \\d+ \\* FROM \\((.*)\\) %1$");
+    case Oracle:
+        return inner("^SELECT \\* FROM \\((.*)\\) WHERE ROWNUM <= \\d+$");
+    default:
+        return QString();
+    }
+}
+
 QString SqlDialect::countSelect(const QString &select) const
 {
     const QString s = stripSemicolon(select);

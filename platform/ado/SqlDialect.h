@@ -60,6 +60,8 @@ public:
 
     // A SELECT limited to maxRows rows, or "" when the statement is no plain SELECT.
     QString limitedSelect(const QString &select, int maxRows) const;
+    // The statement that limitedSelect limited, or "" for a text that is no such limit.
+    QString unlimitedSelect(const QString &limited) const;
     // SELECT COUNT(*) over a SELECT, or "" when the statement is no plain SELECT.
     QString countSelect(const QString &select) const;
 

@@ -635,9 +635,11 @@ struct StoresCase
 // Time stamps and times of day keep their fractions of a second on every target, in a table
 // that the run makes and in the user's own: a MariaDB source's DATETIME(3), DATETIME(6) and
 // TIME(6) on either page, a PostgreSQL source's and a SQLite source's texts. Each target keeps
-// them to the microsecond but Firebird, which Qt's driver gives milliseconds. A time of whole
-// seconds is stored as ever: SQLite holds the text without places, and one to the millisecond
-// with three.
+// them to the microsecond but Firebird, which keeps ten thousandths of a second: a finer time
+// is cut to them, never carried into the next second or day (23:59:59.999999, the end of a
+// day as many programs write it). A time of whole seconds is stored as ever: SQLite holds the
+// text without places, and one to the millisecond with three. An update run by the time stamp
+// finds every row again and adds none.
 class FractionTest : public StorePairTest, public ::testing::WithParamInterface<StoresCase>
 {
 protected:
@@ -679,9 +681,11 @@ TEST_P(FractionTest, FractionsOfASecondArrive)
         {"2024-05-06 07:08:09.123", "1996-12-06 02:11:59.123457", "10:00:00.123456"},
         {"2024-05-06 07:08:09", "2024-05-06 07:08:09", "07:08:09"},
         {"2024-05-06 07:08:09.5", "1996-12-06 02:11:59.5", "07:08:09.456"},
+        {"2024-05-06 23:59:59.999", "1899-12-31 23:59:59.999999", "23:59:59.999999"},
     };
+    constexpr int Rows = int(std::size(rows));
     QStringList statements{createTable(source, c.source, SourceTable)};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < Rows; ++i) {
         statements << QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', '%4', '%5')")
                           .arg(quoted(source, SourceTable))
                           .arg(i + 1)
@@ -695,9 +699,6 @@ TEST_P(FractionTest, FractionsOfASecondArrive)
     job()->JobDest()->setItemObjectName(TargetTable);
     job()->JobDest()->CreateTable = !c.usersTable;
 
-    const RunOutcome r = run();
-    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
-    EXPECT_FALSE(r.log.contains(QStringLiteral("Warnung"))) << qPrintable(r.log);
     // Each row found by the store itself with its values as the target keeps them: SQLite
     // compares its texts as they are.
     const auto kept = [&](const char *time) {
@@ -707,23 +708,38 @@ TEST_P(FractionTest, FractionsOfASecondArrive)
             return text;
         QString places = text.mid(point + 1);
         if (c.target == Kind::Interbase)
-            places.truncate(3);   // the nearest millisecond of the rows' times
+            places.truncate(4);
         else if (c.target == Kind::Access)
             places = places.leftJustified(places.size() > 3 ? 6 : 3, u'0');
         return text.left(point + 1) + places;
     };
     const auto q = [&](const char *name) { return quoted(target, QLatin1String(name)); };
-    QStringList conditions;
-    for (int i = 0; i < 3; ++i) {
+    QStringList conditions, all;
+    for (int i = 0; i < Rows; ++i) {
         conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8')")
                           .arg(q("nr"))
                           .arg(i + 1)
                           .arg(q("zeit"), kept(rows[i].zeit), q("zeit6"), kept(rows[i].zeit6), q("uhr"), kept(rows[i].uhr));
+        all << QString::number(i + 1);
     }
-    const QStringList found = firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
-                                                      .arg(q("nr"), quoted(target, TargetTable),
-                                                           conditions.join(QStringLiteral(" OR "))));
-    EXPECT_EQ(found, (QStringList{"1", "2", "3"})) << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
+    const auto expectRows = [&](const RunOutcome &r, const char *run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        EXPECT_FALSE(r.log.contains(QStringLiteral("Warnung"))) << qPrintable(r.log);
+        const QStringList found = firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                                          .arg(q("nr"), quoted(target, TargetTable),
+                                                               conditions.join(QStringLiteral(" OR "))));
+        EXPECT_EQ(found, all) << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
+        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT COUNT(*) FROM ") + quoted(target, TargetTable)),
+                  QStringList{QString::number(Rows)});
+    };
+    expectRows(run(), "insert");
+
+    CJob *ours = job();
+    ours->DestinationUpdate = true;
+    ours->JobSource()->KeyField = QStringLiteral("zeit6");
+    ours->JobDest()->KeyField = QStringLiteral("zeit6");
+    expectRows(run(), "update");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -739,7 +755,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StoresCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
                       StoresCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, false},
                       StoresCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
-                      StoresCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true}),
+                      StoresCase{"MariaDbDsnToFirebirdsOwn", Kind::MariaDbDsn, Kind::Interbase, true},
+                      StoresCase{"SqliteToFirebird", Kind::Access, Kind::Interbase, false},
+                      StoresCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true},
+                      StoresCase{"PostgresDsnToFirebird", Kind::PostgresDsn, Kind::Interbase, false},
+                      StoresCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
     CaseName);
 
 // A date of a day that no Date holds (before the year 100, after 9999) arrives as the text of

@@ -280,8 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, TypeMapping,
 
 // A statement of the user's own reads Firebird's exact numbers digit for digit whatever stands
 // around it, its fields named as Firebird names its columns (an expression by what it does).
-// One that cannot be read as a derived table (WITH LOCK) reads them through a Double, and a
-// hint says so once.
+// One that cannot be read as a derived table (WITH LOCK, EXECUTE BLOCK) reads them through a
+// Double, and a hint says so once for each.
 TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
 {
     QTemporaryDir dir;
@@ -314,6 +314,15 @@ TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
          QStringLiteral("SELECT betrag AS \"a--b;)\", q'{--;'}' || '/*' AS t FROM fb_betraege WHERE '--' <> ';' -- x"),
          {"a--b;)", exact, "T", "'--;'/*'"}},
         {"Locked", QStringLiteral("SELECT betrag FROM fb_betraege WITH LOCK"), {"BETRAG", "12345678901234.568"}},
+        // QIBASE gives no rows of a statement FOR UPDATE, which locks nothing: it is read without.
+        {"ForUpdate", QStringLiteral("SELECT nr, betrag FROM fb_betraege FOR UPDATE OF betrag"),
+         {"NR", "1", "BETRAG", exact}},
+        {"ForUpdateWithLock", QStringLiteral("SELECT betrag FROM fb_betraege FOR UPDATE WITH LOCK"),
+         {"BETRAG", "12345678901234.568"}},
+        {"ExecuteBlock",
+         QStringLiteral("EXECUTE BLOCK RETURNS (betrag NUMERIC(18,4)) AS BEGIN "
+                        "FOR SELECT betrag FROM fb_betraege INTO :betrag DO SUSPEND; END"),
+         {"BETRAG", "12345678901234.568"}},
     };
     // A number as its digits, a text in quotes: an exact number never arrives as a text.
     const auto shown = [](const vb::Variant &value) {
@@ -342,11 +351,17 @@ TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
             rows.Close();
         }
     }
-    ASSERT_EQ(hints.size(), 1) << qPrintable(hints.join(u'\n'));
-    EXPECT_TRUE(hints.first().startsWith(QStringLiteral("Warnung: Die Abfrage „SELECT betrag FROM fb_betraege WITH LOCK“")))
-        << qPrintable(hints.first());
-    EXPECT_TRUE(hints.first().contains(QStringLiteral("(Spalte „BETRAG“) kommen nur mit etwa 15 gültigen Stellen an")))
-        << qPrintable(hints.first());
+    // Once for each statement that cannot be wrapped.
+    ASSERT_EQ(hints.size(), 3) << qPrintable(hints.join(u'\n'));
+    const char *const unwrapped[] = {"SELECT betrag FROM fb_betraege WITH LOCK",
+                                     "SELECT betrag FROM fb_betraege FOR UPDATE WITH LOCK",
+                                     "EXECUTE BLOCK RETURNS (betrag NUMERIC(18,4)) AS BEGIN FOR SELECT betrag FROM ..."};
+    for (qsizetype i = 0; i < hints.size(); ++i) {
+        EXPECT_TRUE(hints.at(i).startsWith(QStringLiteral("Warnung: Die Abfrage „%1“").arg(QLatin1String(unwrapped[i]))))
+            << qPrintable(hints.at(i));
+        EXPECT_TRUE(hints.at(i).contains(QStringLiteral("(Spalte „BETRAG“) kommen nur mit etwa 15 gültigen Stellen an")))
+            << qPrintable(hints.at(i));
+    }
     dropTable(*connection, QStringLiteral("fb_betraege"));
 }
 
