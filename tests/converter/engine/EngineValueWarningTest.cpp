@@ -887,6 +887,107 @@ INSTANTIATE_TEST_SUITE_P(
                       StoresCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
     CaseName);
 
+// PostgreSQL's time stamp with a time zone, and its days that no Date holds (the year 10000,
+// before Christ, the ends of time), read by a statement of the user's own with a ";" in a text
+// and a comment before it: a day that a Date holds arrives as its time in the session's zone,
+// as the driver read it, any other as the server's text, which the record's script meets (a
+// time stamp with a time zone's with its zone's offset) and which arrives, as its time in that
+// zone, in a table that the run makes on SQLite and PostgreSQL. MariaDB and Firebird hold none
+// of those days: those records fail by name. An update run by key adds and fails nothing more.
+class ServerDayTextTest : public StorePairTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    static inline const QString SourceTable = QStringLiteral("Engine_Servertage");
+    static inline const QString TargetTable = QStringLiteral("Engine_Servertage_Ziel");
+};
+
+TEST_P(ServerDayTextTest, ADayNoDateHoldsArrivesAsTheServersText)
+{
+    const Kind targetKind = GetParam();
+    if (const QString reason = configurePair(Kind::PostgresDsn, targetKind, SourceTable, TargetTable);
+        !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString sourceTable = quoted(source, SourceTable);
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, d DATE, ts TIMESTAMP, "
+                                    "tz TIMESTAMPTZ, anm VARCHAR(60))")
+                         .arg(sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, '2024-01-01', '2024-01-01 12:00:00', "
+                                    "'2024-01-01 12:00:00+00', NULL), "
+                                    "(2, '10000-01-01', '10000-01-01 00:00:00', '10000-01-01 00:00:00+00', NULL), "
+                                    "(3, 'infinity', '-infinity', 'infinity', NULL), "
+                                    "(4, '0044-03-15 BC', '0044-03-15 12:00:00 BC', '0044-03-15 12:00:00+00 BC', NULL)")
+                         .arg(sourceTable)});
+    // The server's texts of the time stamps with a time zone in the session's zone, with the
+    // offset and as the time there.
+    const QStringList zoned = firstValues(
+        source, QStringLiteral("SELECT CAST(CAST(tz AS TEXT) AS VARCHAR(60)) FROM %1 ORDER BY nr").arg(sourceTable));
+    const QStringList local = firstValues(
+        source,
+        QStringLiteral("SELECT CAST(CAST(CAST(tz AS TIMESTAMP) AS TEXT) AS VARCHAR(60)) FROM %1 ORDER BY nr").arg(sourceTable));
+    ASSERT_EQ(zoned.size(), 4);
+    makeJobs(SourceTable);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    CJob *ours = job();
+    ours->JobSource()->setJobType(jitUDFView);
+    ours->JobSource()->SQL =
+        QStringLiteral("-- Tage; alle\r\nSELECT nr, d, ts, tz, anm FROM %1 WHERE ';' <> 'x';").arg(sourceTable);
+    ours->JobDest()->setItemObjectName(TargetTable);
+    convertIn(sclVBScript, QStringLiteral("\tIf VarType(Source.Fields(\"tz\").Value) = vbString Then\r\n"
+                                          "\t\tDestination.Fields(\"anm\") = Source.Fields(\"tz\").Value\r\n"
+                                          "\tElse\r\n"
+                                          "\t\tDestination.Fields(\"anm\") = TypeName(Source.Fields(\"tz\").Value)\r\n"
+                                          "\tEnd If\r\n"));
+    struct Row
+    {
+        QString d, ts, tz, anm;
+    };
+    const QList<Row> rows{{"2024-01-01", "2024-01-01 12:00:00", local.at(0), "Date"},
+                          {"10000-01-01", "10000-01-01 00:00:00", local.at(1), zoned.at(1)},
+                          {"infinity", "-infinity", "infinity", "infinity"},
+                          {"0044-03-15 BC", "0044-03-15 12:00:00 BC", local.at(3), zoned.at(3)}};
+    // SQLite and PostgreSQL hold every day; MariaDB and Firebird those a Date holds.
+    const bool holdsEveryDay = targetKind == Kind::Access || targetKind == Kind::PostgresDsn;
+    const int held = holdsEveryDay ? int(rows.size()) : 1;
+    const auto q = [&](const char *name) { return quoted(target, QLatin1String(name)); };
+    const QString table = quoted(target, TargetTable);
+    const auto expectRows = [&](const RunOutcome &r, const char *run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+        EXPECT_EQ(r.errorCount, int(rows.size()) - held) << qPrintable(r.log);
+        if (!holdsEveryDay) {
+            EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „10000-01-01“ passt nicht zum Typ des Feldes „d“")))
+                << qPrintable(r.log);
+        }
+        QStringList conditions, expected;
+        for (int i = 0; i < held; ++i) {
+            const Row &row = rows.at(i);
+            conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8' AND %9 = '%10')")
+                              .arg(q("nr"))
+                              .arg(i + 1)
+                              .arg(q("d"), row.d, q("ts"), row.ts, q("tz"), row.tz, q("anm"), row.anm);
+            expected << QString::number(i + 1);
+        }
+        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                          .arg(q("nr"), table, conditions.join(QStringLiteral(" OR ")))),
+                  expected)
+            << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
+        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT COUNT(*) FROM ") + table),
+                  QStringList{QString::number(held)});
+    };
+    expectRows(run(), "insert");
+
+    ours->DestinationUpdate = true;
+    ours->JobSource()->KeyField = QStringLiteral("nr");
+    ours->JobDest()->KeyField = QStringLiteral("nr");
+    expectRows(run(), "update");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ServerDayTextTest,
+                         ::testing::Values(Kind::Access, Kind::PostgresDsn, Kind::MySql, Kind::Interbase),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or
 // updated.

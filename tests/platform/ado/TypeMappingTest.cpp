@@ -7,6 +7,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/ado/WriteGroup.h"
 #include "platform/vb/Conversions.h"
 #include "TestStores.h"
@@ -363,6 +364,87 @@ TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
             << qPrintable(hints.at(i));
     }
     dropTable(*connection, QStringLiteral("fb_betraege"));
+}
+
+// A statement of the user's own reads PostgreSQL's dates and time stamps as the server's texts
+// whatever its columns are named and whatever stands in its texts and comments (psqlODBC
+// reads four digits of a year): a day that a Date holds arrives as a Date, one of a time
+// stamp with a time zone as its time in the session's zone; any other as the server's text,
+// that of a time stamp with a time zone with its zone's offset.
+TEST(PostgresStatements, DatesArriveWhateverStandsAroundTheStatement)
+{
+    const Store s = postgresStore();
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    auto connection = open(s);
+    dropTable(*connection, QStringLiteral("pg_tage"));
+    delete connection->Execute(QStringLiteral("CREATE TABLE pg_tage (nr INTEGER, d DATE, ts TIMESTAMP, tz TIMESTAMPTZ)"));
+    delete connection->Execute(QStringLiteral(
+        "INSERT INTO pg_tage VALUES (1, '2024-01-01', '2024-01-01 12:00:00.5', '2024-01-01 12:00:00.5+00'), "
+        "(2, '10000-01-01', '10000-01-01 00:00:00', '10000-01-01 00:00:00+00'), "
+        "(3, 'infinity', '-infinity', 'infinity'), "
+        "(4, '0044-03-15 BC', '0044-03-15 12:00:00 BC', '0044-03-15 12:00:00+00 BC')"));
+    // What the server's session writes of each time stamp with a time zone, and its time there.
+    QStringList zoned, local;
+    {
+        std::unique_ptr<Recordset> texts(connection->Execute(
+            QStringLiteral("SELECT CAST(CAST(tz AS TEXT) AS VARCHAR(60)), CAST(CAST(CAST(tz AS TIMESTAMP) AS TEXT) AS "
+                           "VARCHAR(60)) FROM pg_tage ORDER BY nr")));
+        for (; !texts->isEof(); texts->MoveNext()) {
+            zoned << vb::CStr(texts->value(0));
+            local << vb::CStr(texts->value(1));
+        }
+    }
+    ASSERT_EQ(zoned.size(), 4);
+    // A Date as its ISO text, a text in quotes.
+    const auto shown = [](const vb::Variant &value) {
+        if (value.isString())
+            return u'\'' + value.stringValue() + u'\'';
+        if (value.type() == vb::vbDate)
+            return values::toSql(value, adDBTimeStamp, values::DateBinding::IsoText).toString();
+        return vb::CStr(value);
+    };
+    const QStringList expected{
+        QStringLiteral("1|2024-01-01 00:00:00|2024-01-01 00:00:00|2024-01-01 12:00:00.500|2024-01-01 12:00:00.500|%1")
+            .arg(values::toSql(values::fromSql(QVariant(local.at(0)), adDBTimeStamp), adDBTimeStamp,
+                               values::DateBinding::IsoText)
+                     .toString()),
+        QStringLiteral("2|'10000-01-01'|'10000-01-01'|'10000-01-01 00:00:00'|'10000-01-01 00:00:00'|'%1'").arg(zoned.at(1)),
+        QStringLiteral("3|'infinity'|'infinity'|'-infinity'|'-infinity'|'infinity'"),
+        QStringLiteral("4|'0044-03-15 BC'|'0044-03-15 BC'|'0044-03-15 12:00:00 BC'|'0044-03-15 12:00:00 BC'|'%1'")
+            .arg(zoned.at(3)),
+    };
+    const QString columns = QStringLiteral("nr, d, d, ts, ts, tz");
+    const QStringList statements{
+        // Two columns of one name, and a ";" in a text.
+        QStringLiteral("SELECT %1 FROM pg_tage WHERE ';' <> 'x' ORDER BY nr").arg(columns),
+        QStringLiteral("-- Tage; alle\n/* /* verschachtelt; */ */ SELECT %1 FROM pg_tage "
+                       "WHERE E'\\';' <> $x$;$x$ ORDER BY nr; -- Ende").arg(columns),
+        QStringLiteral("SELECT %1 FROM pg_tage WHERE nr IN (SELECT nr FROM pg_tage) ORDER BY nr LIMIT 4").arg(columns),
+    };
+    for (const QString &statement : statements) {
+        SCOPED_TRACE(qPrintable(statement));
+        // Read whole, and limited to a row as the schema is read.
+        for (const int maxRecords : {0, 1}) {
+            SCOPED_TRACE(maxRecords);
+            Recordset rows;
+            rows.setMaxRecords(maxRecords);
+            rows.Open(statement, vb::Variant(connection.get()));
+            QStringList read;
+            for (; !rows.isEof(); rows.MoveNext()) {
+                QStringList values;
+                for (int i = 0; i < rows.fields()->count(); ++i)
+                    values << shown(rows.value(i));
+                read << values.join(u'|');
+            }
+            EXPECT_EQ(read, maxRecords > 0 ? expected.mid(0, maxRecords) : expected);
+            ASSERT_EQ(rows.fields()->count(), 6);
+            EXPECT_EQ(rows.fields()->at(2)->name(), QStringLiteral("d"));
+            EXPECT_EQ(rows.fields()->at(2)->info().type, adDBDate);
+            EXPECT_EQ(rows.fields()->at(5)->info().type, adDBTimeStamp);
+            rows.Close();
+        }
+    }
+    dropTable(*connection, QStringLiteral("pg_tage"));
 }
 
 // MariaDB's Boolean is a TINYINT(1), which its driver reports as any TINYINT: a truth value
