@@ -988,6 +988,66 @@ INSTANTIATE_TEST_SUITE_P(Targets, ServerDayTextTest,
                          ::testing::Values(Kind::Access, Kind::PostgresDsn, Kind::MySql, Kind::Interbase),
                          [](const auto &info) { return std::string(livetest::kindName(info.param)); });
 
+// MariaDB's zero dates, which a server without strict date modes keeps, arrive as Null, in a
+// text column of the target too, and the run log names each column that holds them once per
+// job, on either page.
+class ZeroDateTest : public StorePairTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    static inline const QString Table = QStringLiteral("Engine_Nulldaten");
+};
+
+TEST_P(ZeroDateTest, AZeroDateArrivesAsNullAndIsNamedOncePerJob)
+{
+    if (const QString reason = configurePair(GetParam(), Kind::Access, Table, Table); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    execAll(source, {QStringLiteral("SET SESSION sql_mode = ''"),
+                     QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, d DATE, dt DATETIME(6), "
+                                    "ts TIMESTAMP NULL, anm VARCHAR(20))")
+                         .arg(Table),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, '0000-00-00', '0000-00-00 00:00:00', '0000-00-00 00:00:00', 'a'), "
+                                    "(2, '2024-05-06', '2024-05-06 07:08:09.5', NULL, 'b'), "
+                                    "(3, '2024-05-00', '2024-05-06 07:08:09', '0000-00-00 00:00:00', 'c')")
+                         .arg(Table)});
+    // The date goes into a text column of the user's table.
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, d VARCHAR(20), dt DATETIME, "
+                                    "ts DATETIME, anm VARCHAR(20))")
+                         .arg(Table)});
+    makeJobs(Table);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    const auto expectRows = [&](const RunOutcome &r, const char *run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        EXPECT_EQ(r.log.count(QStringLiteral("Warnung")), 3) << qPrintable(r.log);
+        for (const char *column : {"d", "dt", "ts"}) {
+            EXPECT_EQ(r.log.count(QRegularExpression(
+                          QStringLiteral("Warnung: Tabelle „%1“, Spalte „%2“: die Nulldaten dieser Spalte aus .* \\(etwa "
+                                         "„[0-9: .-]+“\\) sind kein Tag; sie kommen als Null an\\.")
+                              .arg(Table, QLatin1String(column)))),
+                      1)
+                << column << "\n" << qPrintable(r.log);
+        }
+        // As SQLite holds them; the text of the date as the regional settings write it.
+        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT nr || '|' || CASE WHEN d IS NULL THEN '-' ELSE 'Text' END "
+                                                     "|| '|' || COALESCE(dt, '-') || '|' || COALESCE(ts, '-') || '|' || "
+                                                     "anm FROM %1 ORDER BY nr")
+                                          .arg(Table)),
+                  (QStringList{QStringLiteral("1|-|-|-|a"), QStringLiteral("2|Text|2024-05-06 07:08:09.500|-|b"),
+                               QStringLiteral("3|-|2024-05-06 07:08:09|-|c")}));
+    };
+    expectRows(run(), "insert");
+    CJob *ours = job();
+    ours->DestinationUpdate = true;
+    ours->JobSource()->KeyField = QStringLiteral("nr");
+    ours->JobDest()->KeyField = QStringLiteral("nr");
+    expectRows(run(), "update");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ZeroDateTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or
 // updated.
