@@ -37,6 +37,10 @@ struct DRC_ADO_EXPORT FieldInfo
     int earliestYear = 100;
     int latestYear = 9999;
     bool holdsInfinity = false;
+    // The places of a second that a time-stamp or time column keeps (PostgreSQL's and MariaDB's
+    // TIMESTAMP(3) three): a finer time is cut to them before it goes there, where the store
+    // would round it, into the next second or day too (values::coerce).
+    int fractionDigits = 6;
 
     bool operator==(const FieldInfo &) const = default;
 };

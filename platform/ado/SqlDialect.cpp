@@ -509,6 +509,12 @@ QString SqlDialect::placeholder(int adoType, bool compared) const
 
 Parameter SqlDialect::castParameter(const Parameter &value, const QString &castType)
 {
+    // A time with fewer places of a second: the CAST would round it (PostgreSQL) as the
+    // write did not (values::coerce cuts it).
+    static const QRegularExpression time(QStringLiteral("^(?:timestamp|time|datetime)\\((\\d)\\)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = time.match(castType); m.hasMatch())
+        return Parameter{values::cutToPlaces(value.value, m.captured(1).toInt()), value.type};
     const bool exact = castType.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive)
                        || castType.startsWith(QLatin1String("decimal"), Qt::CaseInsensitive);
     vb::Decimal number;

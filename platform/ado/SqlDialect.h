@@ -109,7 +109,8 @@ public:
     // The value bound where a column's values are compared as the column keeps them
     // (CAST(? AS castType)): for a column of exact numbers, the number that the column takes
     // of it when it is written (values::exactNumber), so that the comparison rounds it to the
-    // column's places as the write did, through the column's index.
+    // column's places as the write did, through the column's index; for a column of times, the
+    // time cut to the column's places of a second, as the write cut it.
     static Parameter castParameter(const Parameter &value, const QString &castType);
 
 private:

@@ -261,6 +261,15 @@ std::optional<UnheldDay> unheldDay(const vb::Variant &value)
     return day;
 }
 
+// The time of day cut to that many places of a second.
+qint64 cutUsecs(qint64 usecOfDay, int places)
+{
+    qint64 unit = 1;
+    for (int place = qMax(places, 0); place < 6; ++place)
+        unit *= 10;
+    return usecOfDay - usecOfDay % unit;
+}
+
 // Whether a column of the field holds the day.
 bool holdsDay(const UnheldDay &day, const FieldInfo &field)
 {
@@ -667,6 +676,27 @@ vb::Variant exactColumnValue(const vb::Variant &value, const FieldInfo &field)
 
 } // namespace
 
+vb::Variant cutToPlaces(const vb::Variant &value, int places)
+{
+    if (places >= 6)
+        return value;
+    if (value.type() == vb::vbDate) {
+        QDate date;
+        qint64 usecs = 0;
+        vb::splitOleDateUsecs(value.dateValue(), date, usecs);
+        const qint64 cut = cutUsecs(usecs, places);
+        double ole = 0;
+        if (cut == usecs || !vb::joinOleDateUsecs(date, cut, ole))
+            return value;
+        return vb::Variant::fromDate(ole);
+    }
+    std::optional<UnheldDay> day = unheldDay(value);
+    if (!day || day->infinity != 0 || cutUsecs(day->usecOfDay, places) == day->usecOfDay)
+        return value;
+    day->usecOfDay = cutUsecs(day->usecOfDay, places);
+    return vb::Variant(unheldText(*day, adDBTimeStamp));
+}
+
 QString doesNotFitText(const vb::Variant &value, const QString &fieldName)
 {
     return QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „%2“.").arg(shownValue(value), fieldName);
@@ -794,12 +824,13 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
         case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: case adFileTime:
             // A date of a day that no Date holds goes on as the text of its date, where the
             // column holds that day.
-            if (const std::optional<UnheldDay> day = takesUnheldDay(field.type) ? unheldDay(value) : std::nullopt) {
+            if (std::optional<UnheldDay> day = takesUnheldDay(field.type) ? unheldDay(value) : std::nullopt) {
                 if (!holdsDay(*day, field))
                     raiseDoesNotFit(value, field);
+                day->usecOfDay = cutUsecs(day->usecOfDay, field.fractionDigits);
                 return vb::Variant(unheldText(*day, field.type));
             }
-            return vb::Variant(vb::CDate(value));
+            return cutToPlaces(vb::Variant(vb::CDate(value)), field.fractionDigits);
         case adBinary: case adVarBinary: case adLongVarBinary:
             if (value.isArray())
                 return value;

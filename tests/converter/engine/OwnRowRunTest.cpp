@@ -226,6 +226,11 @@ const OwnRowCase LastInstantCases[] = {
      {QStringLiteral("0100-01-01 12:00:00.000|a2"), QStringLiteral("0100-01-01 23:59:59.999|b2"),
       QStringLiteral("9999-12-31 23:59:59.999|c2")},
      {}, QString()},
+    // Into whole seconds, as the key: cut where it is written and where it is searched.
+    {"EndOfADayAsAKeyOfWholeSeconds", Kind::Access, QStringLiteral("zeit DATETIME, name VARCHAR(40)"),
+     QStringLiteral("('1899-12-31 23:59:59.999999', 'a'), ('2024-05-06 10:00:00.5', 'b')"), QStringLiteral("zeit"),
+     QStringLiteral("zeit ZEIT, name VARCHAR(40)"), QString(), QString(), NamesChanged, QStringLiteral("name"),
+     {QStringLiteral("a2"), QStringLiteral("b2")}, {}, QString()},
     // The open end of a history table's validity.
     {"LastInstantAsAPartOfThePrimaryKey", Kind::Access,
      QStringLiteral("geraet VARCHAR(10) NOT NULL, gueltig_bis DATETIME NOT NULL, name VARCHAR(40), "

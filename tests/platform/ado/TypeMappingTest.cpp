@@ -10,6 +10,7 @@
 #include "platform/ado/ValueConversion.h"
 #include "platform/ado/WriteGroup.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/OleDateFractions.h"
 #include "TestStores.h"
 #include "support/ServerSkip.h"
 
@@ -195,6 +196,75 @@ TEST_P(TypeMapping, ValuesSurviveARoundTripThroughAWriteGroup)
     EXPECT_TRUE(reader.isEof());
     reader.Close();
     dropTable(*connection, QStringLiteral("ado_types"));
+}
+
+// The end of a day, as many programs write it, stays in its day on every store: a time finer
+// than a column keeps, or than it declares (whole seconds), is cut to its places, where the
+// store would round it into the next second or day. Each as the store's own text of it.
+TEST_P(TypeMapping, TheEndOfADayStaysInItsDay)
+{
+    const Store s = store();
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    struct Column
+    {
+        const char *declared, *kept;
+    };
+    const char *asText = "CAST(%1 AS TEXT)";
+    QList<Column> columns;
+    switch (s.kind) {
+    case Kind::Sqlite:
+        columns = {{"DATETIME", "1899-12-31 23:59:59.999999"}, {"TIME", "23:59:59.999999"}};
+        break;
+    case Kind::SqliteOdbc:
+        // Through QODBC: a time stamp to the millisecond, a time of day in whole seconds.
+        columns = {{"DATETIME", "1899-12-31 23:59:59.999"}, {"TIME", "23:59:59"}};
+        break;
+    case Kind::MariaDb:
+        asText = "CAST(%1 AS CHAR)";
+        columns = {{"DATETIME(6)", "1899-12-31 23:59:59.999999"}, {"DATETIME(2)", "1899-12-31 23:59:59.99"},
+                   {"DATETIME", "1899-12-31 23:59:59"}, {"TIME(6)", "23:59:59.999999"}, {"TIME", "23:59:59"}};
+        break;
+    case Kind::Postgres:
+        columns = {{"TIMESTAMP", "1899-12-31 23:59:59.999999"}, {"TIMESTAMP(2)", "1899-12-31 23:59:59.99"},
+                   {"TIMESTAMP(0)", "1899-12-31 23:59:59"}, {"TIME", "23:59:59.999999"}, {"TIME(0)", "23:59:59"}};
+        break;
+    case Kind::Firebird:
+        asText = "CAST(%1 AS VARCHAR(32))";
+        columns = {{"TIMESTAMP", "1899-12-31 23:59:59.9999"}, {"TIME", "23:59:59.9999"}};
+        break;
+    }
+    auto connection = open(s);
+    dropTable(*connection, QStringLiteral("ado_tagesende"));
+    QStringList declared, texts;
+    for (int i = 0; i < columns.size(); ++i) {
+        declared << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(columns.at(i).declared));
+        texts << QString::fromLatin1(asText).arg(QStringLiteral("c%1").arg(i));
+    }
+    delete connection->Execute(QStringLiteral("CREATE TABLE ado_tagesende (nr INTEGER NOT NULL PRIMARY KEY, %1)")
+                                   .arg(declared.join(QStringLiteral(", "))));
+    double endOfDay = 0;
+    ASSERT_TRUE(vb::joinOleDateUsecs(QDate(1899, 12, 31), qint64(86400) * 1000000 - 1, endOfDay));
+    {
+        Recordset writer;
+        writer.Open(QStringLiteral("SELECT * FROM ado_tagesende"), vb::Variant(connection.get()), adOpenKeyset,
+                    adLockOptimistic);
+        writer.AddNew();
+        writer.fields()->Item(vb::Variant("nr"))->setValue(vb::Variant(qint32(1)));
+        for (int i = 0; i < columns.size(); ++i) {
+            const QByteArray type(columns.at(i).declared);
+            const bool time = type == "TIME" || type.startsWith("TIME(");
+            writer.fields()->at(i + 1)->setValue(vb::Variant::fromDate(time ? endOfDay - std::trunc(endOfDay) : endOfDay));
+        }
+        writer.Update();
+        writer.Close();
+    }
+    std::unique_ptr<Recordset> kept(
+        connection->Execute(QStringLiteral("SELECT %1 FROM ado_tagesende").arg(texts.join(QStringLiteral(", ")))));
+    ASSERT_FALSE(kept->isEof());
+    for (int i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(vb::CStr(kept->value(i)), QLatin1String(columns.at(i).kept)) << columns.at(i).declared;
+    kept.reset();
+    dropTable(*connection, QStringLiteral("ado_tagesende"));
 }
 
 // The days a store's date and time-stamp columns hold beyond those of a Date, as their fields
