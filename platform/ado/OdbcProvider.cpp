@@ -301,7 +301,8 @@ FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
         holdDays(info, attributes.typeName);
     // The servers' drivers tell the places of a second that a column keeps as its digits.
     const SqlDialect::Kind kind = dialect().kind();
-    if ((info.type == adDBTimeStamp || info.type == adDBTime) && (kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql))
+    const bool server = kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql;
+    if (server && (info.type == adDBTimeStamp || info.type == adDBTime))
         info.fractionDigits = qBound(0, column.digits, 6);
     info.nullable = column.nullable;
     info.autoIncrement = attributes.autoIncrement;

@@ -209,8 +209,9 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
                 // QODBC reads a time of day into the ODBC structure, which has no place for
                 // the fractions of a second that the driver's text keeps.
                 m_columnReading.append(ColumnReading::TimeOfDay);
-            } else if ((type == SQL_TYPE_DATE || type == SQL_DATE || type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP)
-                       && m_provider.dialect().kind() == SqlDialect::MySql) {
+            } else if (m_provider.dialect().kind() == SqlDialect::MySql
+                       && (type == SQL_TYPE_DATE || type == SQL_DATE || type == SQL_TYPE_TIMESTAMP
+                           || type == SQL_TIMESTAMP)) {
                 // MariaDB's driver hands out a zero date as Null, as a date and as a time stamp:
                 // only its text tells it from Null.
                 m_columnReading.append(ColumnReading::DayText);

@@ -171,9 +171,9 @@ QString SqlDialect::unlimitedSelect(const QString &limited) const
 {
     // The forms that limitedSelect makes: the limit behind the statement, or around it.
     const auto inner = [&](const char *pattern) {
-        const QRegularExpression form(QString::fromLatin1(pattern).replace(QLatin1String("%1"), QLatin1String(LimitAlias)),
-                                      QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch m = form.match(limited);
+        const QString form = QString::fromLatin1(pattern).replace(QLatin1String("%1"), QLatin1String(LimitAlias));
+        const QRegularExpression limit(form, QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = limit.match(limited);
         return m.hasMatch() ? m.captured(1) : QString();
     };
     QString statement;

@@ -104,30 +104,41 @@ Quoted quotedAt(const QString &s, qsizetype i, SqlDialect::Kind kind)
     return {};
 }
 
+// The next piece of the statement at or after i that the store reads, passing over blanks,
+// the character skipped and comments: a text or quoted name as a whole, else one character.
+// Where none follows, both ends are the statement's end.
+struct Piece
+{
+    qsizetype begin, end;
+};
+
+Piece nextPiece(const QString &s, qsizetype i, SqlDialect::Kind kind, QChar skipped)
+{
+    while (i < s.size()) {
+        if (s.at(i).isSpace() || s.at(i) == skipped) {
+            ++i;
+            continue;
+        }
+        const Quoted quoted = quotedAt(s, i, kind);
+        if (quoted.end < 0)
+            return {i, i + 1};
+        if (!quoted.comment)
+            return {i, quoted.end};
+        i = quoted.end;
+    }
+    return {s.size(), s.size()};
+}
+
 } // namespace
 
 QString WrappedReads::body(const QString &statement) const
 {
     qsizetype begin = -1, end = 0;
-    const auto significant = [&](qsizetype from, qsizetype to) {
+    for (Piece piece = nextPiece(statement, 0, m_dialect.kind(), u';'); piece.begin < statement.size();
+         piece = nextPiece(statement, piece.end, m_dialect.kind(), u';')) {
         if (begin < 0)
-            begin = from;
-        end = to;
-    };
-    for (qsizetype i = 0; i < statement.size();) {
-        const QChar c = statement.at(i);
-        if (c.isSpace() || c == u';') {
-            ++i;
-            continue;
-        }
-        if (const Quoted quoted = quotedAt(statement, i, m_dialect.kind()); quoted.end >= 0) {
-            if (!quoted.comment)
-                significant(i, quoted.end);
-            i = quoted.end;
-            continue;
-        }
-        significant(i, i + 1);
-        ++i;
+            begin = piece.begin;
+        end = piece.end;
     }
     return begin < 0 ? QString() : statement.mid(begin, end - begin);
 }
@@ -135,24 +146,11 @@ QString WrappedReads::body(const QString &statement) const
 QString WrappedReads::firstWord(const QString &statement) const
 {
     // Every statement a store runs is asked: only the comments before the word are scanned.
-    for (qsizetype i = 0; i < statement.size();) {
-        const QChar c = statement.at(i);
-        if (c.isSpace() || c == u'(') {
-            ++i;
-            continue;
-        }
-        if (const Quoted quoted = quotedAt(statement, i, m_dialect.kind()); quoted.end >= 0) {
-            if (!quoted.comment)
-                return QString();
-            i = quoted.end;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < statement.size() && isWordCharacter(statement.at(end)))
-            ++end;
-        return statement.mid(i, end - i).toUpper();
-    }
-    return QString();
+    const Piece first = nextPiece(statement, 0, m_dialect.kind(), u'(');
+    qsizetype end = first.begin;
+    while (end < statement.size() && isWordCharacter(statement.at(end)))
+        ++end;
+    return statement.mid(first.begin, end - first.begin).toUpper();
 }
 
 bool WrappedReads::reads(const QString &statement) const

@@ -713,32 +713,19 @@ TEST_P(FractionTest, FractionsOfASecondArrive)
             places = places.leftJustified(places.size() > 3 ? 6 : 3, u'0');
         return text.left(point + 1) + places;
     };
-    const auto q = [&](const char *name) { return quoted(target, QLatin1String(name)); };
-    QStringList conditions, all;
-    for (int i = 0; i < Rows; ++i) {
-        conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8')")
-                          .arg(q("nr"))
-                          .arg(i + 1)
-                          .arg(q("zeit"), kept(rows[i].zeit), q("zeit6"), kept(rows[i].zeit6), q("uhr"), kept(rows[i].uhr));
-        all << QString::number(i + 1);
-    }
+    QList<QStringList> keptRows;
+    for (const Row &row : rows)
+        keptRows.append({kept(row.zeit), kept(row.zeit6), kept(row.uhr)});
     const auto expectRows = [&](const RunOutcome &r, const char *run) {
         SCOPED_TRACE(run);
         EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
         EXPECT_FALSE(r.log.contains(QStringLiteral("Warnung"))) << qPrintable(r.log);
-        const QStringList found = firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
-                                                          .arg(q("nr"), quoted(target, TargetTable),
-                                                               conditions.join(QStringLiteral(" OR "))));
-        EXPECT_EQ(found, all) << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
-        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT COUNT(*) FROM ") + quoted(target, TargetTable)),
-                  QStringList{QString::number(Rows)});
+        expectRowsFound(target, TargetTable, {QStringLiteral("zeit"), QStringLiteral("zeit6"), QStringLiteral("uhr")},
+                        keptRows, r.log);
     };
     expectRows(run(), "insert");
 
-    CJob *ours = job();
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = QStringLiteral("zeit6");
-    ours->JobDest()->KeyField = QStringLiteral("zeit6");
+    updateByKey(QStringLiteral("zeit6"));
     expectRows(run(), "update");
 }
 
@@ -842,31 +829,20 @@ TEST_P(DistantDayTest, ADayNoDateHoldsArrivesWhereTheTargetHoldsIt)
             EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „10000-01-01“ passt nicht zum Typ des Feldes „tag“")))
                 << qPrintable(r.log);
         }
-        QStringList conditions, expected;
+        QList<QStringList> kept;
         for (int i = 0; i < rows.size() - refused; ++i) {
-            conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8')")
-                              .arg(q("nr"))
-                              .arg(i + 1)
-                              .arg(q("tag"), QLatin1String(rows.at(i).tag), q("zeit"), QLatin1String(rows.at(i).keptZeit),
-                                   q("anm"), QLatin1String(rows.at(i).script));
-            expected << QString::number(i + 1);
+            kept.append({QLatin1String(rows.at(i).tag), QLatin1String(rows.at(i).keptZeit),
+                         QLatin1String(rows.at(i).script)});
         }
-        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
-                                          .arg(q("nr"), table, conditions.join(QStringLiteral(" OR ")))),
-                  expected)
-            << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
-        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT COUNT(*) FROM ") + table),
-                  QStringList{QString::number(expected.size())});
+        expectRowsFound(target, TargetTable, {QStringLiteral("tag"), QStringLiteral("zeit"), QStringLiteral("anm")},
+                        kept, r.log);
     };
     expectRows(run(), "insert");
 
     // Found by its date (in the user's table by its time stamp), every row is written again
     // over the target's own note.
     execAll(target, {QStringLiteral("UPDATE %1 SET %2 = 'alt'").arg(table, q("anm"))});
-    CJob *ours = job();
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = c.usersTable ? QStringLiteral("zeit") : QStringLiteral("tag");
-    ours->JobDest()->KeyField = ours->JobSource()->KeyField;
+    updateByKey(c.usersTable ? QStringLiteral("zeit") : QStringLiteral("tag"));
     expectRows(run(), "update");
 }
 
@@ -939,19 +915,14 @@ TEST_P(ServerDayTextTest, ADayNoDateHoldsArrivesAsTheServersText)
                                           "\tElse\r\n"
                                           "\t\tDestination.Fields(\"anm\") = TypeName(Source.Fields(\"tz\").Value)\r\n"
                                           "\tEnd If\r\n"));
-    struct Row
-    {
-        QString d, ts, tz, anm;
-    };
-    const QList<Row> rows{{"2024-01-01", "2024-01-01 12:00:00", local.at(0), "Date"},
+    // d, ts, tz and anm.
+    const QList<QStringList> rows{{"2024-01-01", "2024-01-01 12:00:00", local.at(0), "Date"},
                           {"10000-01-01", "10000-01-01 00:00:00", local.at(1), zoned.at(1)},
                           {"infinity", "-infinity", "infinity", "infinity"},
                           {"0044-03-15 BC", "0044-03-15 12:00:00 BC", local.at(3), zoned.at(3)}};
     // SQLite and PostgreSQL hold every day; MariaDB and Firebird those a Date holds.
     const bool holdsEveryDay = targetKind == Kind::Access || targetKind == Kind::PostgresDsn;
     const int held = holdsEveryDay ? int(rows.size()) : 1;
-    const auto q = [&](const char *name) { return quoted(target, QLatin1String(name)); };
-    const QString table = quoted(target, TargetTable);
     const auto expectRows = [&](const RunOutcome &r, const char *run) {
         SCOPED_TRACE(run);
         EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
@@ -960,27 +931,13 @@ TEST_P(ServerDayTextTest, ADayNoDateHoldsArrivesAsTheServersText)
             EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „10000-01-01“ passt nicht zum Typ des Feldes „d“")))
                 << qPrintable(r.log);
         }
-        QStringList conditions, expected;
-        for (int i = 0; i < held; ++i) {
-            const Row &row = rows.at(i);
-            conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8' AND %9 = '%10')")
-                              .arg(q("nr"))
-                              .arg(i + 1)
-                              .arg(q("d"), row.d, q("ts"), row.ts, q("tz"), row.tz, q("anm"), row.anm);
-            expected << QString::number(i + 1);
-        }
-        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
-                                          .arg(q("nr"), table, conditions.join(QStringLiteral(" OR ")))),
-                  expected)
-            << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
-        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT COUNT(*) FROM ") + table),
-                  QStringList{QString::number(held)});
+        expectRowsFound(target, TargetTable,
+                        {QStringLiteral("d"), QStringLiteral("ts"), QStringLiteral("tz"), QStringLiteral("anm")},
+                        rows.mid(0, held), r.log);
     };
     expectRows(run(), "insert");
 
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = QStringLiteral("nr");
-    ours->JobDest()->KeyField = QStringLiteral("nr");
+    updateByKey(QStringLiteral("nr"));
     expectRows(run(), "update");
 }
 
@@ -1038,10 +995,7 @@ TEST_P(ZeroDateTest, AZeroDateArrivesAsNullAndIsNamedOncePerJob)
                                QStringLiteral("3|-|2024-05-06 07:08:09|-|c")}));
     };
     expectRows(run(), "insert");
-    CJob *ours = job();
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = QStringLiteral("nr");
-    ours->JobDest()->KeyField = QStringLiteral("nr");
+    updateByKey(QStringLiteral("nr"));
     expectRows(run(), "update");
 }
 
@@ -1102,10 +1056,7 @@ TEST_P(PacketLimitTest, TheRecordBeyondItFailsAlone)
     // The same by update: the target holds every row, the source's texts changed.
     execAll(target, {QStringLiteral("INSERT INTO Engine_Gross VALUES (3, 'alt')")});
     execAll(source, {QStringLiteral("UPDATE Engine_Gross SET t = 'Neu ' || nr WHERE nr <> 3")});
-    CJob *ours = job();
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = QStringLiteral("nr");
-    ours->JobDest()->KeyField = QStringLiteral("nr");
+    updateByKey(QStringLiteral("nr"));
     r = run();
     EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log.left(20000));
     EXPECT_TRUE(r.log.contains(report)) << qPrintable(r.log.left(20000));
@@ -1168,9 +1119,7 @@ TEST_P(ServerWarningTest, EachWarningNamesItsRecordAndColumn)
 
     // Updated alone, row by row.
     execAll(target, {QStringLiteral("UPDATE Engine_Warnungen SET kurz = 'x', zahl = 0, betrag = 9, latin = 'x'")});
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = QStringLiteral("nr");
-    ours->JobDest()->KeyField = QStringLiteral("nr");
+    updateByKey(QStringLiteral("nr"));
     expectWarnings(run());
 }
 
