@@ -9,8 +9,8 @@
 #include <sqlext.h>
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -239,7 +239,8 @@ QString OdbcProvider::datesAsTexts(const QString &statement)
     // What a statement gives is told once it is prepared, which psqlODBC does at the server.
     QSqlQuery probe(database());
     probe.setForwardOnly(true);
-    if (describesPrepared(probe, m_reads.body(statement))) {
+    // Several statements are not asked about: the server would refuse them prepared.
+    if (const QString body = m_reads.body(statement); !body.isEmpty() && describesPrepared(probe, body)) {
         const odbc::Handle handle = odbc::statementHandle(probe);
         QList<odbc::ColumnDescription> columns = odbc::describeColumns(handle, odbc::Calls::Wide);
         QStringList reads;

@@ -134,8 +134,16 @@ Piece nextPiece(const QString &s, qsizetype i, SqlDialect::Kind kind, QChar skip
 QString WrappedReads::body(const QString &statement) const
 {
     qsizetype begin = -1, end = 0;
-    for (Piece piece = nextPiece(statement, 0, m_dialect.kind(), u';'); piece.begin < statement.size();
-         piece = nextPiece(statement, piece.end, m_dialect.kind(), u';')) {
+    bool ended = false;
+    for (Piece piece = nextPiece(statement, 0, m_dialect.kind(), QChar()); piece.begin < statement.size();
+         piece = nextPiece(statement, piece.end, m_dialect.kind(), QChar())) {
+        if (statement.at(piece.begin) == u';') {
+            ended = begin >= 0;
+            continue;
+        }
+        // Another statement behind the first: no derived table holds both.
+        if (ended)
+            return QString();
         if (begin < 0)
             begin = piece.begin;
         end = piece.end;
@@ -163,6 +171,9 @@ bool WrappedReads::reads(const QString &statement) const
 
 QString WrappedReads::wrapped(const QString &statement, const QStringList &reads) const
 {
+    const QString inner = body(statement);
+    if (inner.isEmpty())
+        return QString();
     QStringList derived, selected;
     for (qsizetype i = 0; i < reads.size(); ++i) {
         const QString name = QStringLiteral("C%1").arg(i + 1);
@@ -172,7 +183,7 @@ QString WrappedReads::wrapped(const QString &statement, const QStringList &reads
     }
     // The statement stands on lines of its own, so that no comment of it reaches the closing bracket.
     return QStringLiteral("SELECT %1 FROM (\n%2\n) %3 (%4)")
-        .arg(selected.join(QStringLiteral(", ")), body(statement), Alias, derived.join(QStringLiteral(", ")));
+        .arg(selected.join(QStringLiteral(", ")), inner, Alias, derived.join(QStringLiteral(", ")));
 }
 
 const QString *WrappedReads::known(const QString &statement) const

@@ -28,7 +28,8 @@ class WrappedReads
 public:
     explicit WrappedReads(SqlDialect::Kind kind = SqlDialect::Generic) : m_dialect(kind) {}
 
-    // The statement as it stands between the brackets of a derived table.
+    // The statement as it stands between the brackets of a derived table; "" for several
+    // statements, which none holds.
     QString body(const QString &statement) const;
     // The statement's first word in capitals, after the blanks, brackets and comments before
     // it: SELECT or WITH where it reads rows.
@@ -37,7 +38,7 @@ public:
     bool reads(const QString &statement) const;
     // The text that reads the statement's body, its columns named by their places: reads[i]
     // is what column i is read as, "%1" standing for the column ("CAST(%1 AS TEXT)"); an empty
-    // text reads it as it is.
+    // text reads it as it is. "" for several statements.
     QString wrapped(const QString &statement, const QStringList &reads) const;
 
     // The text that runs the statement, as learnt; nullptr while it is not.
