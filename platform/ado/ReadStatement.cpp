@@ -6,6 +6,7 @@
 #include <QTime>
 #include <sql.h>
 #include <sqlext.h>
+#include <utility>
 
 #include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcApi.h"
@@ -121,6 +122,8 @@ bool QueryReadStatement::next()
             fetchAhead();
     }
     m_rowAhead = m_nextAhead < m_ahead.size();
+    // Rows fetched ahead may have been read on a thread of the wait's.
+    tellZeroDates();
     if (m_rowAhead) {
         m_row = std::move(m_ahead[m_nextAhead++]);
         return true;
@@ -177,7 +180,11 @@ void QueryReadStatement::dropAhead()
 
 QVariant QueryReadStatement::value(int column) const
 {
-    return m_rowAhead ? m_row.value(column) : queryValue(column);
+    if (m_rowAhead)
+        return m_row.value(column);
+    const QVariant value = queryValue(column);
+    tellZeroDates();
+    return value;
 }
 
 QVariant QueryReadStatement::queryValue(int column) const
@@ -272,7 +279,7 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
             if (QString text; odbc::columnText(statement, next, wide, text, null)) {
                 if (!null && isZeroDate(text)) {
                     null = true;
-                    tellZeroDate(next, text);
+                    noteZeroDate(next, text);
                 }
                 // The text, to the microsecond, is what values::fromSql reads.
                 m_ownValues.insert(next, null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(text));
@@ -284,16 +291,22 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
     return own != m_ownValues.constEnd() ? *own : m_query.value(column);
 }
 
-void QueryReadStatement::tellZeroDate(int column, const QString &text) const
+void QueryReadStatement::noteZeroDate(int column, const QString &text) const
 {
     if (m_toldZeroDates.contains(column))
         return;
     m_toldZeroDates.insert(column);
     const QString table = SqlDialect::tableOfSelect(m_statement);
-    m_provider.hint(QStringLiteral("Warnung: %1Spalte „%2“: die Nulldaten dieser Spalte aus %3 (etwa „%4“) sind kein "
-                                   "Tag; sie kommen als Null an.")
-                        .arg(table.isEmpty() ? QString() : QStringLiteral("Tabelle „%1“, ").arg(table),
-                             m_query.record().fieldName(column), m_provider.displayName(), text));
+    m_zeroDateNotices << QStringLiteral("Warnung: %1Spalte „%2“: die Nulldaten dieser Spalte aus %3 (etwa „%4“) sind "
+                                        "kein Tag; sie kommen als Null an.")
+                             .arg(table.isEmpty() ? QString() : QStringLiteral("Tabelle „%1“, ").arg(table),
+                                  m_query.record().fieldName(column), m_provider.displayName(), text);
+}
+
+void QueryReadStatement::tellZeroDates() const
+{
+    for (const QString &notice : std::exchange(m_zeroDateNotices, {}))
+        m_provider.hint(notice);
 }
 
 void QueryReadStatement::finish()
