@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "common/ErrorText.h"
 #include "common/StringHelpers.h"
@@ -588,6 +589,13 @@ void JobConversion::convertRecord(qint64 n)
     const bool keyed = findsKeyedRow();
     converter::BoundStatement lookup = keyed ? keyedSearch() : targetSearch();
     m_step.setRecordStep(JobStep::OpenTarget, n, lookup.text);
+    if (keyed && !m_error.isEmpty()) {
+        // What keeps the record's row from being searched is a value of the record (one that
+        // its column cannot hold): the record fails as one whose search the store refuses.
+        CloseRecordsetQuiet(&target);
+        searchFailed(n, std::exchange(m_error, QString()));
+        return;
+    }
     if (!m_error.isEmpty()) {
         CloseRecordsetQuiet(&target);
         addEventLog(m_step.text());
@@ -667,18 +675,23 @@ bool JobConversion::openTarget(qint64 n, const converter::BoundStatement &lookup
     const QString failure = m_targetStore->RecordSetOpen(&target, lookup, m_target->ItemObjectName(), rows,
                                                          ado::adOpenKeyset, ado::adLockBatchOptimistic);
     if (!failure.isEmpty()) {
-        // The store's reason (a value the column cannot hold, a statement of the user's own)
-        // is the record's: it failed as any record that cannot be written, and the job goes
-        // on or ends as its failures let it.
-        recordFailed(QStringLiteral("Datensatz %1 wurde nicht gesichert: seine Zeile in der Tabelle „%2“ ließ sich "
-                                    "nicht suchen.")
-                         .arg(n)
-                         .arg(m_target->ItemObjectName())
-                     + CrLf + CrLf + failure);
+        searchFailed(n, failure);
         return false;
     }
     m_lastLookup = lookup.sql;
     return true;
+}
+
+void JobConversion::searchFailed(qint64 n, const QString &failure)
+{
+    // The reason (a value the column cannot hold, a statement of the user's own) is the
+    // record's: it failed as any record that cannot be written, and the job goes on or ends
+    // as its failures let it.
+    recordFailed(QStringLiteral("Datensatz %1 wurde nicht gesichert: seine Zeile in der Tabelle „%2“ ließ sich nicht "
+                                "suchen.")
+                     .arg(n)
+                     .arg(m_target->ItemObjectName())
+                 + CrLf + CrLf + failure);
 }
 
 bool JobConversion::findsKeyedRow() const
@@ -711,7 +724,6 @@ converter::BoundStatement JobConversion::keyedSearch()
         m_keyedSearch = keyedRow().search();
         return m_keyedSearch->statement;
     } catch (...) {
-        // A search that cannot be made ends the job, as the target search does.
         CloseRecordsetQuiet(m_engine.m_checkRecordset.get());
         m_error = common::CaughtErrorText(QString());
         vb::PendingError::clear();

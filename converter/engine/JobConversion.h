@@ -58,11 +58,13 @@ private:
     // failed: the record failed with the store's reason, and the job ends where its failures
     // end it.
     bool openTarget(qint64 n, const converter::BoundStatement &lookup);
+    // The record's row could not be searched for that reason: the record failed.
+    void searchFailed(qint64 n, const QString &failure);
     // Whether the run finds the record's row itself (KeyedTargetRow): a job updating by key
     // without a search of the user's own, into a database.
     bool findsKeyedRow() const;
     // For a record of a job updating by key: the search of its row (KeyedTargetRow), which
-    // m_keyedSearch then describes; where it cannot be made, m_error says why.
+    // m_keyedSearch then describes; where it cannot be made for the record, m_error says why.
     converter::BoundStatement keyedSearch();
     // Once the target rows are open on that search: the record's row, a new one, or the rows
     // opened anew on the record's own (lookup then holds that search). False when the record

@@ -101,7 +101,11 @@ vb::Variant columnValue(const vb::Variant &sourceValue, const CJobItemColumn &co
             return vb::Variant::null();
         if (const QString unheld = ado::values::unheldDayText(value, type); !unheld.isEmpty())
             return vb::Variant(unheld);
-        return vb::Variant::fromDate(vb::CDate(value).value);
+        // A value that is no date is refused naming itself and its column.
+        ado::FieldInfo field;
+        field.name = column.TargetColumn;
+        field.type = type;
+        return ado::values::coerce(value, field);
     }
     if (IsNumericType(type))
         return blank ? vb::Variant::null() : numberOf(value);

@@ -52,8 +52,14 @@ vb::Variant keyValueForColumn(const vb::Variant &sourceValue, int keyType)
         }
     }
     if (isDateOrTime(keyType)) {
-        if (vb::isDate(value))
-            return vb::Variant::fromDate(vb::CDate(value).value);
+        if (vb::isDate(value)) {
+            try {
+                return vb::Variant::fromDate(vb::CDate(value).value);
+            } catch (const vb::Error &) {
+                vb::PendingError::clear();
+                return vb::Variant();
+            }
+        }
         // A date of a day that no Date holds is compared as the text the run writes of it.
         const QString unheld = ado::values::unheldDayText(value, keyType);
         return unheld.isEmpty() ? vb::Variant() : vb::Variant(unheld);

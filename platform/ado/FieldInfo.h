@@ -39,9 +39,16 @@ struct DRC_ADO_EXPORT FieldInfo
     bool declaredLength = false;
     // The years whose days a date or time-stamp column holds: beyond those of a Date (100 to
     // 9999) where its store keeps days that no Date holds, which then go there as the text of
-    // their date (values::coerce). A store that keeps none, or is not known to, keeps a Date's.
+    // their date (values::coerce); a year before Christ counts as QDate counts it (1 BC is
+    // -1). A store that keeps none, or is not known to, keeps a Date's. Whether the column
+    // holds the ends of time, PostgreSQL's "infinity" and "-infinity", beside its days.
     int earliestYear = 100;
     int latestYear = 9999;
+    bool holdsInfinity = false;
+    // The places of a second that a time-stamp or time column keeps (PostgreSQL's and MariaDB's
+    // TIMESTAMP(3) three): a finer time is cut to them before it goes there, where the store
+    // would round it, into the next second or day too (values::coerce).
+    int fractionDigits = 6;
 
     bool operator==(const FieldInfo &) const = default;
 };

@@ -20,88 +20,20 @@ using namespace firebird;
 // RDB$FIELD_TYPE codes.
 enum : int { RdbSmallInt = 7, RdbInteger = 8, RdbBigInt = 16, RdbChar = 14, RdbVarChar = 37, RdbBlob = 261 };
 
-// The closing quote of Firebird's other quoting of a text (q'{...}', q'!...!'), which ends with
-// the closer of the character that opened it.
-QChar alternateQuoteEnd(QChar open)
+// The statement without a closing FOR UPDATE [OF columns], which QIBASE takes for a statement
+// without rows: it reads none of them. In Firebird the clause locks nothing (WITH LOCK, which
+// stays, does) and serves positioned changes, which no statement of the layer makes. "" where
+// the statement has no such clause.
+QString withoutForUpdate(const QString &body)
 {
-    switch (open.unicode()) {
-    case u'(': return u')';
-    case u'[': return u']';
-    case u'{': return u'}';
-    case u'<': return u'>';
-    default: return open;
-    }
-}
-
-// The statement as Firebird reads it, without the comments and blanks before it and the ";",
-// comments and blanks after it: what stands as a derived table between brackets. Texts, quoted
-// names and comments are passed over as Firebird's own reading does, so that nothing in them is
-// taken for the statement's end.
-QString statementBody(const QString &statement)
-{
-    const qsizetype size = statement.size();
-    qsizetype begin = -1, end = 0;
-    const auto significant = [&](qsizetype from, qsizetype to) {
-        if (begin < 0)
-            begin = from;
-        end = to;
-    };
-    for (qsizetype i = 0; i < size;) {
-        const QChar c = statement.at(i);
-        const QChar next = i + 1 < size ? statement.at(i + 1) : QChar();
-        if (c.isSpace() || c == u';') {
-            ++i;
-        } else if (c == u'-' && next == u'-') {
-            // A line comment ends with the line; Firebird ends it at a line feed only.
-            const qsizetype lineEnd = statement.indexOf(u'\n', i);
-            i = lineEnd < 0 ? size : lineEnd + 1;
-        } else if (c == u'/' && next == u'*') {
-            const qsizetype commentEnd = statement.indexOf(QLatin1StringView("*/"), i + 2);
-            i = commentEnd < 0 ? size : commentEnd + 2;
-        } else if ((c == u'q' || c == u'Q') && next == u'\'' && i + 2 < size
-                   && (i == 0 || !(statement.at(i - 1).isLetterOrNumber() || statement.at(i - 1) == u'_'
-                                   || statement.at(i - 1) == u'$'))) {
-            const QChar close = alternateQuoteEnd(statement.at(i + 2));
-            qsizetype j = i + 3;
-            while (j + 1 < size && !(statement.at(j) == close && statement.at(j + 1) == u'\''))
-                ++j;
-            const qsizetype after = qMin(j + 2, size);
-            significant(i, after);
-            i = after;
-        } else if (c == u'\'' || c == u'"') {
-            // A doubled quote stands for itself and goes on.
-            qsizetype j = i + 1;
-            for (; j < size; ++j) {
-                if (statement.at(j) != c)
-                    continue;
-                if (j + 1 < size && statement.at(j + 1) == c)
-                    ++j;
-                else
-                    break;
-            }
-            const qsizetype after = qMin(j + 1, size);
-            significant(i, after);
-            i = after;
-        } else {
-            significant(i, i + 1);
-            ++i;
-        }
-    }
-    return begin < 0 ? QString() : statement.mid(begin, end - begin);
-}
-
-// Whether two results have columns of the same types, one by one.
-bool sameColumns(const QList<ResultColumn> &a, const QList<ResultColumn> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ResultColumn &x, const ResultColumn &y) {
-        return (x.sqlType & ~1) == (y.sqlType & ~1) && x.scale == y.scale && x.length == y.length;
-    });
-}
-
-bool beginsWithComment(const QString &statement)
-{
-    const QStringView text = QStringView(statement).trimmed();
-    return text.startsWith(QLatin1StringView("--")) || text.startsWith(QLatin1StringView("/*"));
+    static const QRegularExpression forUpdate(
+        QStringLiteral("\\s+FOR\\s+UPDATE(?:\\s+OF\\s+(?:\"(?:[^\"]|\"\")*\"|[\\w$]+)"
+                       "(?:\\s*,\\s*(?:\"(?:[^\"]|\"\")*\"|[\\w$]+))*)?(?=\\s+WITH\\s+LOCK\\b|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forUpdate.match(body);
+    if (!m.hasMatch())
+        return QString();
+    return body.left(m.capturedStart()) + body.mid(m.capturedEnd());
 }
 
 // A statement as a line of the run log names it.
@@ -114,7 +46,8 @@ QString shownStatement(const QString &statement)
 } // namespace
 
 FirebirdProvider::FirebirdProvider(const QString &database, const QString &user, const QString &password)
-    : Provider(SqlDialect::Firebird, QStringLiteral("„%1“").arg(database)), m_user(user), m_password(password)
+    : Provider(SqlDialect::Firebird, QStringLiteral("„%1“").arg(database)), m_user(user), m_password(password),
+      m_reads(SqlDialect::Firebird)
 {
     // "host:path" or "host/port:path"; a one-letter host is a Windows drive, not a server.
     static const QRegularExpression server(QStringLiteral("^([^:/\\\\]{2,})(?:/(\\d+))?:(.+)$"));
@@ -175,97 +108,74 @@ void FirebirdProvider::schemaChanged()
 {
     Provider::schemaChanged();
     m_columns.clear();
-    m_exactReads.clear();
-    m_wrappedReads.clear();
+    m_reads.clear();
 }
 
 QString FirebirdProvider::statementFor(const QString &statement)
 {
-    // A statement that begins with a comment reads where the word after the comment does.
-    if (!SqlDialect::isReading(statement)
-        && !(beginsWithComment(statement) && SqlDialect::isReading(statementBody(statement))))
+    const bool reads = m_reads.reads(statement);
+    // EXECUTE BLOCK and EXECUTE PROCEDURE give rows as well, which no derived table reads.
+    if (!reads && m_reads.firstWord(statement) != u"EXECUTE")
         return statement;
-    return exactRead(statement);
+    if (const QString *known = m_reads.known(statement))
+        return *known;
+    // A limit of rows around a text that reads the texts reads them as they are.
+    if (m_reads.fieldsOf(statement))
+        return statement;
+    return readAsTexts(statement, reads);
 }
 
-QString FirebirdProvider::exactRead(const QString &statement)
+QString FirebirdProvider::readAsTexts(const QString &statement, bool wrappable)
 {
-    if (const auto known = m_exactReads.constFind(statement); known != m_exactReads.constEnd())
-        return *known;
-    // Statements that differ in their literals alone would be learnt without end.
-    constexpr qsizetype Kept = 512;
-    if (m_exactReads.size() >= Kept) {
-        m_exactReads.clear();
-        m_wrappedReads.clear();
-    }
-    QString text = statement;
+    const QString readable = wrappable ? withoutForUpdate(m_reads.body(statement)) : QString();
+    QString text = readable.isEmpty() ? statement : readable;
+    QList<FieldInfo> fields;
     // What a statement gives is told once it is prepared (QIBASE tells it only once it ran).
     QSqlQuery probe(database());
     QList<ResultColumn> columns;
-    if (probe.prepare(statement) && describeResult(probe.result()->handle(), columns)) {
-        const auto scaled = [](const ResultColumn &column) {
-            const int type = column.sqlType & ~1;
-            return (type == SqlShort || type == SqlLong || type == SqlInt64) && column.scale > 0;
-        };
-        QStringList exactColumns;
+    if (probe.prepare(text) && describeResult(probe.result()->handle(), columns)) {
+        QStringList reads, exactColumns;
         for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (scaled(columns.at(i)))
-                exactColumns << (columns.at(i).name.isEmpty() ? QStringLiteral("Nr. %1").arg(i + 1)
-                                                               : QStringLiteral("„%1“").arg(columns.at(i).name));
+            const ResultColumn &column = columns.at(i);
+            const int type = column.sqlType & ~1;
+            const bool exact = (type == SqlShort || type == SqlLong || type == SqlInt64) && column.scale > 0;
+            if (exact) {
+                exactColumns << (column.name.isEmpty() ? QStringLiteral("Nr. %1").arg(i + 1)
+                                                       : QStringLiteral("„%1“").arg(column.name));
+            }
+            // A sign, 19 digits, the point and a zero before it; a time stamp with its ten
+            // thousandths of a second, which QIBASE reads to the millisecond.
+            reads << (exact || type == SqlTimestamp || type == SqlTypeTime ? QStringLiteral("CAST(%1 AS VARCHAR(32))")
+                                                                           : QString());
         }
-        if (exactColumns.isEmpty()) {
-            // A statement made of a wrapped one (limited to some rows) reads its columns as they
-            // are: its fields are those of the statement wrapped.
-            for (auto it = m_wrappedReads.cbegin(); it != m_wrappedReads.cend(); ++it) {
-                if (sameColumns(it->columns, columns) && statement.contains(it.key())) {
-                    m_wrappedReads.insert(statement, *it);
-                    break;
-                }
-            }
-        } else {
-            // The derived table names its columns by their places, and so does the select of
-            // it: an expression's name, or a name that two columns share, is no name a derived
-            // table takes. The fields keep the names the statement gives them (describe).
-            QStringList derived, selected;
-            for (qsizetype i = 0; i < columns.size(); ++i) {
-                const QString name = QStringLiteral("C%1").arg(i + 1);
-                derived << name;
-                // A sign, 19 digits, the point and a zero before it.
-                selected << (scaled(columns.at(i)) ? QStringLiteral("CAST(drc_exact.%1 AS VARCHAR(32)) AS %1").arg(name)
-                                                   : QStringLiteral("drc_exact.") + name);
-            }
-            // The statement stands on lines of its own, so that no comment of it reaches the
-            // closing bracket.
-            const QString wrappedText = QStringLiteral("SELECT %1 FROM (\n%2\n) drc_exact (%3)")
-                                            .arg(selected.join(QStringLiteral(", ")), statementBody(statement),
-                                                 derived.join(QStringLiteral(", ")));
-            QList<ResultColumn> wrappedColumns;
-            if (QSqlQuery wrapped(database());
-                wrapped.prepare(wrappedText) && describeResult(wrapped.result()->handle(), wrappedColumns)
-                && wrappedColumns.size() == columns.size()) {
-                text = wrappedText;
-                m_wrappedReads.insert(text, WrappedRead{describe(columns), wrappedColumns});
-            } else {
-                // Read as it stands, such a statement's exact numbers pass through a Double: said
-                // once, when the statement is first read.
-                hint(QStringLiteral("Warnung: Die Abfrage „%1“ lässt sich aus %2 nicht als abgeleitete Tabelle lesen "
-                                    "(etwa wegen WITH LOCK): ihre genauen Zahlen mit Nachkommastellen (%3 "
-                                    "%4) kommen nur mit etwa 15 gültigen Stellen an, da der Firebird-Treiber sie dann "
-                                    "als Gleitkommazahlen liest.")
-                         .arg(shownStatement(statement), displayName(),
-                              exactColumns.size() == 1 ? QStringLiteral("Spalte") : QStringLiteral("Spalten"),
-                              exactColumns.join(QStringLiteral(", "))));
-            }
+        const bool asTexts = std::any_of(reads.cbegin(), reads.cend(), [](const QString &r) { return !r.isEmpty(); });
+        QList<ResultColumn> wrappedColumns;
+        const QString wrappedText = asTexts && wrappable ? m_reads.wrapped(text, reads) : QString();
+        if (QSqlQuery wrapped(database());
+            !wrappedText.isEmpty() && wrapped.prepare(wrappedText)
+            && describeResult(wrapped.result()->handle(), wrappedColumns) && wrappedColumns.size() == columns.size()) {
+            text = wrappedText;
+            fields = describe(columns);
+        } else if (!exactColumns.isEmpty()) {
+            // Read as it stands, such a statement's exact numbers pass through a Double: said
+            // once, when the statement is first read.
+            hint(QStringLiteral("Warnung: Die Abfrage „%1“ lässt sich aus %2 nicht als abgeleitete Tabelle lesen "
+                                "(etwa mit WITH LOCK oder als EXECUTE BLOCK): ihre genauen Zahlen mit "
+                                "Nachkommastellen (%3 %4) kommen nur mit etwa 15 gültigen Stellen an, da der "
+                                "Firebird-Treiber sie dann als Gleitkommazahlen liest.")
+                     .arg(shownStatement(statement), displayName(),
+                          exactColumns.size() == 1 ? QStringLiteral("Spalte") : QStringLiteral("Spalten"),
+                          exactColumns.join(QStringLiteral(", "))));
         }
     }
-    m_exactReads.insert(statement, text);
+    m_reads.learn(statement, text, fields);
     return text;
 }
 
 QList<FieldInfo> FirebirdProvider::describe(const QSqlQuery &query)
 {
-    if (const auto read = m_wrappedReads.constFind(query.lastQuery()); read != m_wrappedReads.constEnd())
-        return read->fields;
+    if (const QList<FieldInfo> *read = m_reads.fieldsOf(query.lastQuery()))
+        return *read;
     const QSqlRecord record = query.record();
     QList<ResultColumn> columns;
     for (int i = 0; i < record.count(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "platform/ado/FirebirdClient_p.h"
 #include "platform/ado/Provider.h"
+#include "platform/ado/WrappedReads.h"
 
 namespace ado {
 
@@ -15,12 +16,12 @@ public:
     FirebirdProvider(const QString &database, const QString &user, const QString &password);
 
     void open() override;
-    // A reading statement whose result holds exact numbers with places (NUMERIC, DECIMAL) as
-    // a statement that reads them as the texts of their digits: QIBASE passes such a number
-    // through a Double, which keeps 15 of them. The statement given (without the comments
-    // before it and the ";" and comments after it) is read from as a derived table whose
-    // columns are named by their places; one that cannot be (a lock) stays as it is, and a
-    // hint says that its exact numbers arrive with about 15 digits.
+    // A reading statement whose result holds exact numbers with places (NUMERIC, DECIMAL) or
+    // times as a statement that reads them as Firebird's texts of them (WrappedReads): QIBASE
+    // passes such a number through a Double, which keeps 15 of its digits, and reads a time
+    // to the millisecond. One that cannot be read so (a lock, EXECUTE BLOCK) stays as it is,
+    // and a hint says that its exact numbers arrive with about 15 digits. A closing FOR
+    // UPDATE, after which QIBASE reads no rows, is left out.
     QString statementFor(const QString &statement) override;
     // The columns as the statement given describes them, also where it is read as texts.
     QList<FieldInfo> describe(const QSqlQuery &query) override;
@@ -28,6 +29,9 @@ public:
     QStringList primaryKey(const QString &table) override;
     QList<IndexDefinition> indexes(const QString &table) override;
     QVariant lastInsertId(QSqlQuery &) override { return QVariant(); }
+    // QIBASE binds a time to the millisecond: times go as texts of Firebird's ten thousandths
+    // of a second, which the layer's statements cast (SqlDialect::placeholder).
+    values::DateBinding dateBinding() const override { return values::DateBinding::TenThousandthsText; }
     // QIBASE keeps the transaction of a prepared statement until the statement goes: a kept
     // statement would read an old snapshot and keep its table from being dropped.
     bool keepsPreparedStatements() const override { return false; }
@@ -48,9 +52,10 @@ private:
                           bool identity = false; };
     const QHash<QString, StoredColumn> &storedColumns(const QString &table);
     QList<FieldInfo> describe(const QList<firebird::ResultColumn> &columns);
-    // The text that runs a reading statement, learnt once per statement: one that reads its
-    // exact numbers as texts, or the statement itself.
-    QString exactRead(const QString &statement);
+    // The text that runs a statement that gives rows, learnt once per statement: one that
+    // reads its exact numbers and times as texts, or the statement itself, which is all
+    // there is where it cannot be wrapped.
+    QString readAsTexts(const QString &statement, bool wrappable);
 
     QString m_host;
     int m_port = -1;
@@ -58,16 +63,7 @@ private:
     QString m_user;
     QString m_password;
     QHash<QString, QHash<QString, StoredColumn>> m_columns;
-    // A statement read through a wrapper: its fields as the statement gives them, and the
-    // wrapper's columns as the server describes them.
-    struct WrappedRead
-    {
-        QList<FieldInfo> fields;
-        QList<firebird::ResultColumn> columns;
-    };
-    QHash<QString, QString> m_exactReads;         // by the statement given
-    // By the text that reads the texts, and by a statement that reads from that text (a limit).
-    QHash<QString, WrappedRead> m_wrappedReads;
+    WrappedReads m_reads;
 };
 
 } // namespace ado

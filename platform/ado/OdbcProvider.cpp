@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -95,6 +96,7 @@ void OdbcProvider::open()
         setQuotes(quote.at(0), quote.at(0));
     if (dialect().kind() == SqlDialect::Generic)
         setDialect(SqlDialect::kindFromDbmsName(odbc::dbmsName(dbc)));
+    m_reads = WrappedReads(dialect().kind());
     // Where QODBC reads texts as UTF-16, they are read so here.
     m_textReading = db.driver()->hasFeature(QSqlDriver::Unicode) ? TextReading::OdbcUtf16 : TextReading::ByDriver;
     if (dialect().kind() == SqlDialect::MySql) {
@@ -149,9 +151,11 @@ int OdbcProvider::adoType(int sqlType, bool isUnsigned)
 
 QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
 {
+    if (const QList<FieldInfo> *read = m_reads.fieldsOf(query.lastQuery()))
+        return *read;
     const odbc::Handle stmt = odbc::statementHandle(query);
     const QSqlRecord record = query.record();
-    QList<FieldInfo> result;
+    QList<odbc::ColumnDescription> columns;
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         odbc::ColumnDescription column;
@@ -162,6 +166,15 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
         column.nullable = field.requiredStatus() != QSqlField::Required;
         column.attributes = odbc::columnAttributes(stmt, i);
         column.attributes.autoIncrement = column.attributes.autoIncrement || field.isAutoValue();
+        columns.append(column);
+    }
+    return describe(columns);
+}
+
+QList<FieldInfo> OdbcProvider::describe(const QList<odbc::ColumnDescription> &columns)
+{
+    QList<FieldInfo> result;
+    for (const odbc::ColumnDescription &column : columns) {
         FieldInfo info = fieldInfo(column);
         if ((info.type == adTinyInt || info.type == adUnsignedTinyInt) && dialect().kind() == SqlDialect::MySql
             && !info.baseTable.isEmpty())
@@ -198,18 +211,17 @@ QList<FieldInfo> OdbcProvider::describe(const QSqlQuery &query)
         }
         result.append(info);
     }
-    if (const QHash<int, FieldInfo> *dates = dateColumnsOf(query.lastQuery())) {
-        for (auto it = dates->cbegin(); it != dates->cend(); ++it) {
-            if (it.key() < result.size())
-                result[it.key()] = it.value();
-        }
-    }
     return result;
 }
 
 QString OdbcProvider::statementFor(const QString &statement)
 {
-    if (dialect().kind() != SqlDialect::PostgreSql || !SqlDialect::isReading(statement))
+    if (dialect().kind() != SqlDialect::PostgreSql || !m_reads.reads(statement))
+        return statement;
+    if (const QString *known = m_reads.known(statement))
+        return *known;
+    // A limit of rows around a text that reads the texts reads them as they are.
+    if (m_reads.fieldsOf(statement))
         return statement;
     return datesAsTexts(statement);
 }
@@ -235,74 +247,43 @@ bool OdbcProvider::describesPrepared(QSqlQuery &query, const QString &statement)
 
 QString OdbcProvider::datesAsTexts(const QString &statement)
 {
-    if (const auto known = m_datesAsTexts.constFind(statement); known != m_datesAsTexts.constEnd())
-        return *known;
-    // Statements that differ in their literals alone would be learnt without end.
-    constexpr qsizetype Kept = 512;
-    if (m_datesAsTexts.size() >= Kept) {
-        m_datesAsTexts.clear();
-        m_dateColumns.clear();
-    }
     QString text = statement;
-    QString inner = statement.trimmed();
-    while (inner.endsWith(u';'))
-        inner.chop(1);
+    QList<FieldInfo> fields;
     // What a statement gives is told once it is prepared, which psqlODBC does at the server.
     QSqlQuery probe(database());
     probe.setForwardOnly(true);
-    if (!inner.contains(u';') && describesPrepared(probe, inner)) {
-        const QList<odbc::ColumnDescription> columns =
-            odbc::describeColumns(odbc::statementHandle(probe), odbc::Calls::Wide);
-        QHash<int, FieldInfo> dates;
-        QStringList selected;
-        QSet<QString> names;
+    // Several statements are not asked about: the server would refuse them prepared.
+    if (const QString body = m_reads.body(statement); !body.isEmpty() && describesPrepared(probe, body)) {
+        const odbc::Handle handle = odbc::statementHandle(probe);
+        QList<odbc::ColumnDescription> columns = odbc::describeColumns(handle, odbc::Calls::Wide);
+        QStringList reads;
         for (int i = 0; i < columns.size(); ++i) {
-            odbc::ColumnDescription column = columns.at(i);
-            column.attributes = odbc::columnAttributes(odbc::statementHandle(probe), i);
+            odbc::ColumnDescription &column = columns[i];
+            column.attributes = odbc::columnAttributes(handle, i);
             const QString type = column.attributes.typeName.toLower();
-            const bool date = column.sqlType == SQL_TYPE_DATE || column.sqlType == SQL_DATE;
-            // A time stamp with a time zone is told in the session's zone, which the driver reads.
-            const bool stamp = (column.sqlType == SQL_TYPE_TIMESTAMP || column.sqlType == SQL_TIMESTAMP)
-                               && (type == u"timestamp" || type == u"timestamp without time zone");
-            names.insert(column.name);
-            const QString name = column.name.isEmpty() ? QString() : quoteIdentifier(column.name);
-            if (date || stamp) {
-                dates.insert(i, fieldInfo(column));
-                selected << QStringLiteral("CAST(%1 AS TEXT) AS %1").arg(name);
+            const bool stamp = column.sqlType == SQL_TYPE_TIMESTAMP || column.sqlType == SQL_TIMESTAMP;
+            if (column.sqlType == SQL_TYPE_DATE || column.sqlType == SQL_DATE
+                || (stamp && (type == u"timestamp" || type == u"timestamp without time zone"))) {
+                reads << QStringLiteral("CAST(%1 AS TEXT)");
+            } else if (stamp && (type == u"timestamptz" || type == u"timestamp with time zone")) {
+                // Told in the session's zone, as the driver reads it: a day that a Date holds as
+                // the time there, any other as the server's text with its zone's offset.
+                reads << QStringLiteral("CASE WHEN CAST(%1 AS TIMESTAMP) >= '0100-01-01' AND CAST(%1 AS TIMESTAMP) "
+                                        "< '10000-01-01' THEN CAST(CAST(%1 AS TIMESTAMP) AS TEXT) "
+                                        "ELSE CAST(%1 AS TEXT) END");
             } else {
-                selected << name;
+                reads << QString();
             }
         }
-        const bool named = names.size() == columns.size() && !names.contains(QString());
-        if (!dates.isEmpty() && named) {
-            const QString wrappedText =
-                QStringLiteral("SELECT %1 FROM (%2) drc_dates").arg(selected.join(QStringLiteral(", ")), inner);
-            if (QSqlQuery wrapped(database()); describesPrepared(wrapped, wrappedText)) {
-                text = wrappedText;
-                m_dateColumns.insert(text, dates);
-            }
+        const bool asTexts = std::any_of(reads.cbegin(), reads.cend(), [](const QString &r) { return !r.isEmpty(); });
+        const QString wrappedText = asTexts ? m_reads.wrapped(statement, reads) : QString();
+        if (QSqlQuery wrapped(database()); !wrappedText.isEmpty() && describesPrepared(wrapped, wrappedText)) {
+            text = wrappedText;
+            fields = describe(columns);
         }
     }
-    m_datesAsTexts.insert(statement, text);
+    m_reads.learn(statement, text, fields);
     return text;
-}
-
-const QHash<int, FieldInfo> *OdbcProvider::dateColumnsOf(const QString &text) const
-{
-    if (m_dateColumns.isEmpty())
-        return nullptr;
-    if (const auto it = m_dateColumns.constFind(text); it != m_dateColumns.constEnd())
-        return &*it;
-    // A recordset's limit of rows goes behind it, or around it (SqlDialect::limitedSelect).
-    if (!text.contains(QLatin1String(") drc_dates")))
-        return nullptr;
-    const QString around = QStringLiteral("SELECT * FROM (");
-    const QStringView inner = text.startsWith(around) ? QStringView(text).sliced(around.size()) : QStringView();
-    for (auto it = m_dateColumns.cbegin(); it != m_dateColumns.cend(); ++it) {
-        if (text.startsWith(it.key()) || inner.startsWith(it.key()))
-            return &*it;
-    }
-    return nullptr;
 }
 
 FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
@@ -332,6 +313,11 @@ FieldInfo OdbcProvider::fieldInfo(const odbc::ColumnDescription &column) const
     }
     if (info.type == adDBDate || info.type == adDBTimeStamp)
         holdDays(info, attributes.typeName);
+    // The servers' drivers tell the places of a second that a column keeps as its digits.
+    const SqlDialect::Kind kind = dialect().kind();
+    const bool server = kind == SqlDialect::PostgreSql || kind == SqlDialect::MySql;
+    if (server && (info.type == adDBTimeStamp || info.type == adDBTime))
+        info.fractionDigits = qBound(0, column.digits, 6);
     info.nullable = column.nullable;
     info.autoIncrement = attributes.autoIncrement;
     info.baseTable = attributes.baseTable;
@@ -344,8 +330,9 @@ void OdbcProvider::holdDays(FieldInfo &info, const QString &typeName) const
 {
     // Of the servers' types that keep days no Date holds, as the driver names them: MariaDB's
     // and MySQL's DATE and DATETIME from the year 1 (their TIMESTAMP starts in 1970),
-    // PostgreSQL's date and timestamp to the years 5874897 and 294276 (one with a time zone
-    // keeps a Date's: it may move a day into another), and SQLite's texts, which keep any.
+    // PostgreSQL's date and timestamp from 4713 BC to the years 5874897 and 294276 and the
+    // ends of time (one with a time zone keeps a Date's: it may move a day into another), and
+    // SQLite's texts, which keep any.
     const QString type = typeName.toLower();
     switch (dialect().kind()) {
     case SqlDialect::MySql:
@@ -354,16 +341,19 @@ void OdbcProvider::holdDays(FieldInfo &info, const QString &typeName) const
         break;
     case SqlDialect::PostgreSql:
         if (type == u"date") {
-            info.earliestYear = 1;
+            info.earliestYear = -4713;
             info.latestYear = 5874897;
+            info.holdsInfinity = true;
         } else if (type == u"timestamp" || type == u"timestamp without time zone") {
-            info.earliestYear = 1;
+            info.earliestYear = -4713;
             info.latestYear = 294276;
+            info.holdsInfinity = true;
         }
         break;
     case SqlDialect::Sqlite:
-        info.earliestYear = 1;
+        info.earliestYear = std::numeric_limits<int>::min();
         info.latestYear = std::numeric_limits<int>::max();
+        info.holdsInfinity = true;
         break;
     default:
         break;
@@ -441,8 +431,7 @@ void OdbcProvider::schemaChanged()
     m_declaredBooleans.clear();
     m_undeclaredNumerics.clear();
     m_declaredLengths.clear();
-    m_datesAsTexts.clear();
-    m_dateColumns.clear();
+    m_reads.clear();
 }
 
 QList<SchemaTable> OdbcProvider::tables()

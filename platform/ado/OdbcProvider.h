@@ -6,6 +6,7 @@
 
 #include "platform/ado/OdbcApi.h"
 #include "platform/ado/Provider.h"
+#include "platform/ado/WrappedReads.h"
 
 namespace ado {
 
@@ -33,10 +34,10 @@ public:
     // The columns as the statement given describes them, also where it is read with its dates
     // as texts (statementFor).
     QList<FieldInfo> describe(const QSqlQuery &query) override;
-    // PostgreSQL: a reading statement whose result holds dates or time stamps without a time
-    // zone as a statement that reads them as the server's texts of them: psqlODBC reads only
-    // four digits of a year, and takes the year 10000 for one of the year 1000. The statement
-    // given is read from as a derived table; one that cannot be stays as it is.
+    // PostgreSQL: a reading statement whose result holds dates or time stamps as a statement
+    // that reads them as the server's texts of them (WrappedReads): psqlODBC reads only four
+    // digits of a year, takes the year 10000 for one of the year 1000 and a day it cannot read
+    // (before Christ, infinity) for another. A statement that cannot be read so stays as it is.
     QString statementFor(const QString &statement) override;
     QList<SchemaTable> tables() override;
     QStringList primaryKey(const QString &table) override;
@@ -124,9 +125,8 @@ private:
     // Prepares a statement of the layer's own on the query, and has the driver describe its
     // result, as a statement of the store.
     bool describesPrepared(QSqlQuery &query, const QString &statement);
-    // The columns read as texts, as the statement given describes them, by their place in the
-    // result of a text that reads dates as texts, or of a limit around it; nullptr for others.
-    const QHash<int, FieldInfo> *dateColumnsOf(const QString &text) const;
+    // The ADO description of result columns as the driver describes them.
+    QList<FieldInfo> describe(const QList<odbc::ColumnDescription> &columns);
 
     // What the code of the failure looked at last tells of the connection; unknown where none
     // was looked at since isUnusable last asked.
@@ -142,8 +142,7 @@ private:
     QHash<QString, QSet<QString>> m_declaredBooleans;
     QHash<QString, QHash<QString, bool>> m_undeclaredNumerics;
     QHash<QString, QHash<QString, int>> m_declaredLengths;
-    QHash<QString, QString> m_datesAsTexts;               // by the statement given
-    QHash<QString, QHash<int, FieldInfo>> m_dateColumns;  // by the text that reads the texts
+    WrappedReads m_reads;
 };
 
 } // namespace ado

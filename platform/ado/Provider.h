@@ -256,6 +256,8 @@ public:
     // Receives the hints that the provider gives while it works (a damaged line of a file
     // that it read past), each a German text; the connection passes them on.
     void setHintHandler(std::function<void(const QString &)> handler) { m_hintHandler = std::move(handler); }
+    // Tells the user, through the connection, of something read past.
+    void hint(const QString &text) const;
 
 protected:
     Provider(SqlDialect::Kind kind, const QString &displayName);
@@ -299,8 +301,6 @@ protected:
     virtual bool fetchWaitsOnServer() const { return false; }
     // What asks the server to stop the statement that the query runs; nothing by default.
     virtual std::function<void()> canceller(QSqlQuery &query);
-    // Tells the user, through the connection, of something read past.
-    void hint(const QString &text) const;
 
     QString m_connectionName;
     QString m_displayName;

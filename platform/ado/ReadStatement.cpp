@@ -6,6 +6,7 @@
 #include <QTime>
 #include <sql.h>
 #include <sqlext.h>
+#include <utility>
 
 #include "platform/ado/OdbcAnswers.h"
 #include "platform/ado/OdbcApi.h"
@@ -41,6 +42,23 @@ QVariant timeStampValue(const odbc::TimeStamp &stamp)
     }
     return QVariant(QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%06d", stamp.year, stamp.month, stamp.day,
                                       stamp.hour, stamp.minute, stamp.second, usecs));
+}
+
+// Whether a date's text is one of MariaDB's and MySQL's zero dates, which a server without
+// NO_ZERO_DATE or NO_ZERO_IN_DATE in its sql_mode keeps ("0000-00-00", "2024-05-00"): a year,
+// month or day of 0, which no calendar has.
+bool isZeroDate(QStringView text)
+{
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return false;
+    const auto zero = [&](qsizetype from, qsizetype size) {
+        for (qsizetype i = from; i < from + size; ++i) {
+            if (text.at(i) != u'0')
+                return false;
+        }
+        return true;
+    };
+    return zero(0, 4) || zero(5, 2) || zero(8, 2);
 }
 
 // What a value fetched ahead holds in memory, near enough to bound them.
@@ -104,6 +122,8 @@ bool QueryReadStatement::next()
             fetchAhead();
     }
     m_rowAhead = m_nextAhead < m_ahead.size();
+    // Rows fetched ahead may have been read on a thread of the wait's.
+    tellZeroDates();
     if (m_rowAhead) {
         m_row = std::move(m_ahead[m_nextAhead++]);
         return true;
@@ -160,7 +180,11 @@ void QueryReadStatement::dropAhead()
 
 QVariant QueryReadStatement::value(int column) const
 {
-    return m_rowAhead ? m_row.value(column) : queryValue(column);
+    if (m_rowAhead)
+        return m_row.value(column);
+    const QVariant value = queryValue(column);
+    tellZeroDates();
+    return value;
 }
 
 QVariant QueryReadStatement::queryValue(int column) const
@@ -192,6 +216,12 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
                 // QODBC reads a time of day into the ODBC structure, which has no place for
                 // the fractions of a second that the driver's text keeps.
                 m_columnReading.append(ColumnReading::TimeOfDay);
+            } else if (m_provider.dialect().kind() == SqlDialect::MySql
+                       && (type == SQL_TYPE_DATE || type == SQL_DATE || type == SQL_TYPE_TIMESTAMP
+                           || type == SQL_TIMESTAMP)) {
+                // MariaDB's driver hands out a zero date as Null, as a date and as a time stamp:
+                // only its text tells it from Null.
+                m_columnReading.append(ColumnReading::DayText);
             } else if (type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP) {
                 // QODBC cuts the fraction of a time stamp to the millisecond.
                 m_columnReading.append(ColumnReading::TimeStamp);
@@ -245,10 +275,38 @@ QVariant QueryReadStatement::valueReadByLayer(int column) const
             if (odbc::TimeStamp stamp; odbc::columnTimeStamp(statement, next, stamp, null))
                 m_ownValues.insert(next, null ? QVariant(QMetaType::fromType<QDateTime>()) : timeStampValue(stamp));
             break;
+        case ColumnReading::DayText:
+            if (QString text; odbc::columnText(statement, next, wide, text, null)) {
+                if (!null && isZeroDate(text)) {
+                    null = true;
+                    noteZeroDate(next, text);
+                }
+                // The text, to the microsecond, is what values::fromSql reads.
+                m_ownValues.insert(next, null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(text));
+            }
+            break;
         }
     }
     const auto own = m_ownValues.constFind(column);
     return own != m_ownValues.constEnd() ? *own : m_query.value(column);
+}
+
+void QueryReadStatement::noteZeroDate(int column, const QString &text) const
+{
+    if (m_toldZeroDates.contains(column))
+        return;
+    m_toldZeroDates.insert(column);
+    const QString table = SqlDialect::tableOfSelect(m_statement);
+    m_zeroDateNotices << QStringLiteral("Warnung: %1Spalte „%2“: die Nulldaten dieser Spalte aus %3 (etwa „%4“) sind "
+                                        "kein Tag; sie kommen als Null an.")
+                             .arg(table.isEmpty() ? QString() : QStringLiteral("Tabelle „%1“, ").arg(table),
+                                  m_query.record().fieldName(column), m_provider.displayName(), text);
+}
+
+void QueryReadStatement::tellZeroDates() const
+{
+    for (const QString &notice : std::exchange(m_zeroDateNotices, {}))
+        m_provider.hint(notice);
 }
 
 void QueryReadStatement::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -83,6 +84,10 @@ private:
     // from the ODBC driver before QODBC reads them, the others by QODBC.
     QVariant valueReadByLayer(int column) const;
     void forgetRow() const;
+    // Notes a zero date read as Null, once for each column; the notes are told (hints of the
+    // provider, which go to the user) on the caller's thread, not on one that fetched rows.
+    void noteZeroDate(int column, const QString &text) const;
+    void tellZeroDates() const;
 
     Provider &m_provider;
     QString m_statement;
@@ -98,8 +103,12 @@ private:
     Provider::TextReading m_textReading;
     // For a store whose texts the layer reads: how each column is read (known once the
     // statement ran), and of the current row the values read so and the last column reached.
-    enum class ColumnReading : quint8 { ByQodbc, Text, SignedWholeNumber, TimeOfDay, TimeStamp };
+    enum class ColumnReading : quint8 { ByQodbc, Text, SignedWholeNumber, TimeOfDay, TimeStamp, DayText };
     mutable QList<ColumnReading> m_columnReading;
+    // The columns whose zero dates were told of, while the statement stays prepared, and the
+    // notes not told yet.
+    mutable QSet<int> m_toldZeroDates;
+    mutable QStringList m_zeroDateNotices;
     mutable QHash<int, QVariant> m_ownValues;
     mutable int m_reached = -1;
     mutable int m_readRow = QSql::BeforeFirstRow;

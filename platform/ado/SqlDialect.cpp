@@ -167,6 +167,32 @@ QString SqlDialect::limitedSelect(const QString &select, int maxRows) const
     }
 }
 
+QString SqlDialect::unlimitedSelect(const QString &limited) const
+{
+    // The forms that limitedSelect makes: the limit behind the statement, or around it.
+    const auto inner = [&](const char *pattern) {
+        const QString form = QString::fromLatin1(pattern).replace(QLatin1String("%1"), QLatin1String(LimitAlias));
+        const QRegularExpression limit(form, QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = limit.match(limited);
+        return m.hasMatch() ? m.captured(1) : QString();
+    };
+    QString statement;
+    switch (m_kind) {
+    case Sqlite: case MySql: case PostgreSql:
+        statement = inner("^SELECT \\* FROM \\((.*)\\) %1 LIMIT \\d+$");
+        return statement.isEmpty() ? inner("^(.*) LIMIT \\d+$") : statement;
+    case Firebird:
+        statement = inner("^SELECT FIRST \\d+ \\* FROM \\((.*)\\) %1$");
+        return statement.isEmpty() ? inner("^(.*) ROWS \\d+$") : statement;
+    case SqlServer:
+        return inner("^SELECT TOP \\d+ \\* FROM \\((.*)\\) %1$");
+    case Oracle:
+        return inner("^SELECT \\* FROM \\((.*)\\) WHERE ROWNUM <= \\d+$");
+    default:
+        return QString();
+    }
+}
+
 QString SqlDialect::countSelect(const QString &select) const
 {
     const QString s = stripSemicolon(select);
@@ -486,6 +512,9 @@ QString SqlDialect::heldTypesQuery() const
 
 QString SqlDialect::placeholder(int adoType, bool compared) const
 {
+    const bool dateOrTime = adoType == adDate || adoType == adDBDate || adoType == adDBTime || adoType == adDBTimeStamp;
+    if (dateOrTime && m_kind == Firebird)
+        return QStringLiteral("CAST(? AS VARCHAR(32))");
     if (adoType != adNumeric && adoType != adDecimal && adoType != adVarNumeric)
         return QStringLiteral("?");
     switch (m_kind) {
@@ -498,6 +527,12 @@ QString SqlDialect::placeholder(int adoType, bool compared) const
 
 Parameter SqlDialect::castParameter(const Parameter &value, const QString &castType)
 {
+    // A time with fewer places of a second: the CAST would round it (PostgreSQL) as the
+    // write did not (values::coerce cuts it).
+    static const QRegularExpression time(QStringLiteral("^(?:timestamp|time|datetime)\\((\\d)\\)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = time.match(castType); m.hasMatch())
+        return Parameter{values::cutToPlaces(value.value, m.captured(1).toInt()), value.type};
     const bool exact = castType.startsWith(QLatin1String("numeric"), Qt::CaseInsensitive)
                        || castType.startsWith(QLatin1String("decimal"), Qt::CaseInsensitive);
     vb::Decimal number;

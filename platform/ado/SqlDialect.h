@@ -60,6 +60,8 @@ public:
 
     // A SELECT limited to maxRows rows, or "" when the statement is no plain SELECT.
     QString limitedSelect(const QString &select, int maxRows) const;
+    // The statement that limitedSelect limited, or "" for a text that is no such limit.
+    QString unlimitedSelect(const QString &limited) const;
     // SELECT COUNT(*) over a SELECT, or "" when the statement is no plain SELECT.
     QString countSelect(const QString &select) const;
 
@@ -106,12 +108,14 @@ public:
     // MariaDB compare it as a DECIMAL (a text compared with a decimal column is compared as a
     // Double there) and store the text itself, which a decimal column reads exactly and a text
     // column keeps; Firebird takes it as a text, which it reads into the column exactly
-    // (QIBASE would pass a number through a Double).
+    // (QIBASE would pass a number through a Double). Firebird takes a date or time as its text
+    // too, which keeps the ten thousandths of a second of its times (QIBASE binds milliseconds).
     QString placeholder(int adoType, bool compared) const;
     // The value bound where a column's values are compared as the column keeps them
     // (CAST(? AS castType)): for a column of exact numbers, the number that the column takes
     // of it when it is written (values::exactNumber), so that the comparison rounds it to the
-    // column's places as the write did, through the column's index.
+    // column's places as the write did, through the column's index; for a column of times, the
+    // time cut to the column's places of a second, as the write cut it.
     static Parameter castParameter(const Parameter &value, const QString &castType);
 
 private:

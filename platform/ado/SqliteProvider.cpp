@@ -251,8 +251,9 @@ QList<FieldInfo> SqliteProvider::describe(sqlite3_stmt *stmt, const QStringList 
             applyTypeDefaults(info);
         }
         if (keepsEveryDay() && (info.type == adDBDate || info.type == adDBTimeStamp)) {
-            info.earliestYear = 1;
+            info.earliestYear = std::numeric_limits<int>::min();
             info.latestYear = std::numeric_limits<int>::max();
+            info.holdsInfinity = true;
         }
         // Qt's driver drops every '"' from a column's name; SQLite's own name is exact.
         info.name = stmt ? fromUtf8(sqlite3_column_name(stmt, i)) : names.at(i);

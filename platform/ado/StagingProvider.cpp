@@ -103,6 +103,20 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
     }
 }
 
+// A staged time's text with at most the three places of a second that the files keep: Qt
+// reads finer ones as the nearest millisecond, into the next second or day too, where they
+// are cut.
+QString toTheMillisecond(const QString &text)
+{
+    const qsizetype point = text.indexOf(u'.', qMax<qsizetype>(text.lastIndexOf(u':'), 0));
+    if (point < 0)
+        return text;
+    qsizetype end = point + 1;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    return end - point - 1 > 3 ? text.left(point + 4) + text.mid(end) : text;
+}
+
 QVariant columnValue(sqlite3_stmt *statement, int column, int adoType)
 {
     switch (sqlite3_column_type(statement, column)) {
@@ -137,7 +151,7 @@ QVariant columnValue(sqlite3_stmt *statement, int column, int adoType)
             break;
         }
         case adDate: case adDBTimeStamp: {
-            QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+            QDateTime dt = QDateTime::fromString(toTheMillisecond(text), Qt::ISODate);
             if (!dt.isValid())
                 dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!dt.isValid() && QDate::fromString(text, Qt::ISODate).isValid())
@@ -147,7 +161,7 @@ QVariant columnValue(sqlite3_stmt *statement, int column, int adoType)
             break;
         }
         case adDBTime: {
-            const QTime t = QTime::fromString(text, Qt::ISODate);
+            const QTime t = QTime::fromString(toTheMillisecond(text), Qt::ISODate);
             if (t.isValid())
                 return t;
             break;

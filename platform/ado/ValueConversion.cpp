@@ -19,7 +19,6 @@ namespace {
 
 constexpr qint64 UsecsPerDay = 86400000000;
 constexpr qint64 UsecsPerSecond = 1000000;
-constexpr int MsecsPerDay = 86400000;
 
 // Stored dates are wall-clock values: they pass between OLE dates and the drivers as date
 // and time of day, never as an instant of the local time zone, in which a time of the
@@ -147,17 +146,21 @@ char16_t *putDigits(char16_t *out, int value, int width)
 }
 
 // "yyyy-MM-dd HH:mm:ss", its date part or its time part, as the stores' own date functions
-// write them: a time with fractions of a second has three places of a second, or six where
-// they are finer than a millisecond; a time of whole seconds has none. Built in one buffer:
-// it runs for every date a run writes.
-QString isoText(const QDate &date, qint64 usecOfDay, bool withDate, bool withTime)
+// write them: a time with fractions of a second has three places of a second, or where they
+// are finer than a millisecond as many as the store keeps (six, Firebird four), the finer
+// ones cut; a time of whole seconds has none. Built in one buffer: it runs for every date a
+// run writes.
+QString isoText(const QDate &date, qint64 usecOfDay, bool withDate, bool withTime, int places = 6)
 {
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
-    // A year of other than four digits (before the year 1, after 9999) only names a date that
-    // no Date holds.
-    if (withDate && (year < 0 || year > 9999)) {
-        return QString::number(year) + isoText(QDate(2000, month, day), usecOfDay, true, withTime).mid(4);
+    // A year of other than four digits (after 9999, before Christ) only names a date that no
+    // Date holds: one before Christ as PostgreSQL writes it, counted back from 1 BC.
+    if (withDate && year > 9999)
+        return QString::number(year) + isoText(QDate(2000, month, day), usecOfDay, true, withTime, places).mid(4);
+    if (withDate && year < 0) {
+        return QString::number(-year).rightJustified(4, u'0')
+               + isoText(QDate(2000, month, day), usecOfDay, true, withTime, places).mid(4) + QStringLiteral(" BC");
     }
     char16_t text[26];
     char16_t *out = text;
@@ -179,27 +182,100 @@ QString isoText(const QDate &date, qint64 usecOfDay, bool withDate, bool withTim
         out = putDigits(out, seconds % 60, 2);
         if (const int usecs = int(usecOfDay % UsecsPerSecond); usecs != 0) {
             *out++ = u'.';
-            out = usecs % 1000 == 0 ? putDigits(out, usecs / 1000, 3) : putDigits(out, usecs, 6);
+            if (usecs % 1000 == 0) {
+                out = putDigits(out, usecs / 1000, 3);
+            } else {
+                int cut = usecs;
+                for (int place = places; place < 6; ++place)
+                    cut /= 10;
+                out = putDigits(out, cut, places);
+            }
         }
     }
     return QString(reinterpret_cast<const QChar *>(text), out - text);
 }
 
-// A date of a day that no Date holds, as a store's text gives it.
+// A date of a day that no Date holds, as a store's text gives it: its day (before Christ with a
+// negative year, as QDate counts them) and time of day, or one of the ends of time that
+// PostgreSQL keeps ("infinity", "-infinity").
 struct UnheldDay
 {
     QDate date;
     qint64 usecOfDay = 0;
+    int infinity = 0;   // 1 after every day, -1 before every day
 };
 
+// Whether the text is a zone's offset as PostgreSQL writes it: "+01", "-05:30", "+00:53:28".
+bool isZoneOffset(QStringView text)
+{
+    if (text.size() < 3 || (text.front() != u'+' && text.front() != u'-'))
+        return false;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const bool colon = i % 3 == 0;
+        if (colon ? text.at(i) != u':' : !text.at(i).isDigit())
+            return false;
+    }
+    return text.size() % 3 == 0;
+}
+
+// PostgreSQL's text of such a day: a year of more than four digits, a day before Christ
+// (" BC"), a time stamp with its zone's offset, which goes as the zone does for every day
+// (the time of day is what the server wrote in its session's zone), or an end of time.
 std::optional<UnheldDay> unheldDay(const vb::Variant &value)
 {
+    if (!value.isString())
+        return std::nullopt;
+    QStringView text = QStringView(value.stringValue()).trimmed();
     UnheldDay day;
+    if (text.compare(u"infinity", Qt::CaseInsensitive) == 0 || text.compare(u"-infinity", Qt::CaseInsensitive) == 0) {
+        day.infinity = text.startsWith(u'-') ? -1 : 1;
+        return day;
+    }
+    const bool beforeChrist = text.endsWith(QLatin1StringView(" BC"), Qt::CaseInsensitive);
+    if (beforeChrist)
+        text.chop(3);
+    qsizetype split = 0;
+    while (split < text.size() && text.at(split) != u' ' && text.at(split) != u'T')
+        ++split;
+    day.date = dateOfText(text.left(split));
+    if (split < text.size()) {
+        QStringView time = text.mid(split + 1).trimmed();
+        for (qsizetype i = 0; i < time.size(); ++i) {
+            if ((time.at(i) == u'+' || time.at(i) == u'-') && isZoneOffset(time.mid(i))) {
+                time.truncate(i);
+                break;
+            }
+        }
+        day.usecOfDay = usecsFromText(time);
+    }
+    if (!day.date.isValid() || day.usecOfDay < 0)
+        return std::nullopt;
+    if (beforeChrist) {
+        // PostgreSQL counts no year 0 either: its 1 BC is QDate's -1.
+        day.date = QDate(-day.date.year(), day.date.month(), day.date.day());
+        return day.date.isValid() ? std::optional<UnheldDay>(day) : std::nullopt;
+    }
     double held = 0;
-    if (!value.isString() || !dayOfText(value.stringValue(), day.date, day.usecOfDay)
-        || vb::joinOleDateUsecs(day.date, day.usecOfDay, held))
+    if (vb::joinOleDateUsecs(day.date, day.usecOfDay, held))
         return std::nullopt;
     return day;
+}
+
+// The time of day cut to that many places of a second.
+qint64 cutUsecs(qint64 usecOfDay, int places)
+{
+    qint64 unit = 1;
+    for (int place = qMax(places, 0); place < 6; ++place)
+        unit *= 10;
+    return usecOfDay - usecOfDay % unit;
+}
+
+// Whether a column of the field holds the day.
+bool holdsDay(const UnheldDay &day, const FieldInfo &field)
+{
+    if (day.infinity != 0)
+        return field.holdsInfinity;
+    return day.date.year() >= field.earliestYear && day.date.year() <= field.latestYear;
 }
 
 // The column types that take such a day where their store holds it: a time of day holds no day.
@@ -211,6 +287,8 @@ bool takesUnheldDay(int adoType)
 // As the stores' own date functions write it, in the column's type as a Date would be.
 QString unheldText(const UnheldDay &day, int adoType)
 {
+    if (day.infinity != 0)
+        return day.infinity > 0 ? QStringLiteral("infinity") : QStringLiteral("-infinity");
     if (adoType == adDBDate)
         return isoText(day.date, 0, true, false);
     return isoText(day.date, day.usecOfDay, true, day.usecOfDay != 0 || adoType != adDate);
@@ -673,6 +751,27 @@ std::optional<vb::Variant> numberAsItIs(const vb::Variant &value, int adoType)
 
 } // namespace
 
+vb::Variant cutToPlaces(const vb::Variant &value, int places)
+{
+    if (places >= 6)
+        return value;
+    if (value.type() == vb::vbDate) {
+        QDate date;
+        qint64 usecs = 0;
+        vb::splitOleDateUsecs(value.dateValue(), date, usecs);
+        const qint64 cut = cutUsecs(usecs, places);
+        double ole = 0;
+        if (cut == usecs || !vb::joinOleDateUsecs(date, cut, ole))
+            return value;
+        return vb::Variant::fromDate(ole);
+    }
+    std::optional<UnheldDay> day = unheldDay(value);
+    if (!day || day->infinity != 0 || cutUsecs(day->usecOfDay, places) == day->usecOfDay)
+        return value;
+    day->usecOfDay = cutUsecs(day->usecOfDay, places);
+    return vb::Variant(unheldText(*day, adDBTimeStamp));
+}
+
 QString doesNotFitText(const vb::Variant &value, const QString &fieldName)
 {
     return QStringLiteral("Der Wert „%1“ passt nicht zum Typ des Feldes „%2“.").arg(shownValue(value), fieldName);
@@ -804,12 +903,13 @@ vb::Variant coerce(const vb::Variant &input, const FieldInfo &field)
         case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: case adFileTime:
             // A date of a day that no Date holds goes on as the text of its date, where the
             // column holds that day.
-            if (const std::optional<UnheldDay> day = takesUnheldDay(field.type) ? unheldDay(value) : std::nullopt) {
-                if (day->date.year() < field.earliestYear || day->date.year() > field.latestYear)
+            if (std::optional<UnheldDay> day = takesUnheldDay(field.type) ? unheldDay(value) : std::nullopt) {
+                if (!holdsDay(*day, field))
                     raiseDoesNotFit(value, field);
+                day->usecOfDay = cutUsecs(day->usecOfDay, field.fractionDigits);
                 return vb::Variant(unheldText(*day, field.type));
             }
-            return vb::Variant(vb::CDate(value));
+            return cutToPlaces(vb::Variant(vb::CDate(value)), field.fractionDigits);
         case adBinary: case adVarBinary: case adLongVarBinary:
             if (value.isArray())
                 return value;
@@ -883,20 +983,18 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         QDate date;
         qint64 usecs = 0;
         vb::splitOleDateUsecs(value.dateValue(), date, usecs);
+        const bool allText = dates == DateBinding::IsoText || dates == DateBinding::TenThousandthsText;
         if (adoType == adDBDate)
-            return dates == DateBinding::IsoText ? QVariant(isoText(date, 0, true, false)) : QVariant(date);
-        const bool text = dates == DateBinding::IsoText
-                          || (dates == DateBinding::FractionsAsText && usecs % UsecsPerSecond != 0);
+            return allText ? QVariant(isoText(date, 0, true, false)) : QVariant(date);
+        const bool text = allText || (dates == DateBinding::FractionsAsText && usecs % UsecsPerSecond != 0);
         if (text) {
-            return QVariant(adoType == adDBTime ? isoText(date, usecs, false, true)
-                                                : isoText(date, usecs, true, usecs != 0 || adoType != adDate));
+            const int places = dates == DateBinding::TenThousandthsText ? 4 : 6;
+            return QVariant(adoType == adDBTime ? isoText(date, usecs, false, true, places)
+                                                : isoText(date, usecs, true, usecs != 0 || adoType != adDate, places));
         }
-        // QTime and QDateTime hold the nearest millisecond, which may be the next day's first.
-        int msecs = int((usecs + 500) / 1000);
-        if (msecs == MsecsPerDay) {
-            msecs = 0;
-            date = date.addDays(1);
-        }
+        // QTime and QDateTime hold the millisecond: a finer time is cut to it, never carried
+        // into the next second or day.
+        const int msecs = int(usecs / 1000);
         if (adoType == adDBTime)
             return QVariant(QTime::fromMSecsSinceStartOfDay(msecs));
         return QVariant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecs), Qt::UTC));
@@ -913,10 +1011,13 @@ QVariant toSql(const vb::Variant &value, int adoType, DateBinding dates)
         if (adoType == adDouble && exactWholeNumber(value, whole))
             return QVariant(double(whole));
         // A date of a day that no Date holds goes to a driver that takes dates natively as one,
-        // to the millisecond it takes (cut, so that it stays in its day): QtSql's Firebird
-        // driver reads a text as a date of its own, and one beyond 9999 as 17 November 1858.
-        if (dates == DateBinding::Native && takesUnheldDay(adoType)) {
-            if (const std::optional<UnheldDay> day = unheldDay(value)) {
+        // to the millisecond it takes (cut, so that it stays in its day), and where dates go as
+        // texts of the store's places as such a text.
+        if ((dates == DateBinding::Native || dates == DateBinding::TenThousandthsText) && takesUnheldDay(adoType)) {
+            if (const std::optional<UnheldDay> day = unheldDay(value); day && day->infinity == 0) {
+                if (dates == DateBinding::TenThousandthsText)
+                    return QVariant(adoType == adDBDate ? isoText(day->date, 0, true, false)
+                                                        : isoText(day->date, day->usecOfDay, true, true, 4));
                 if (adoType == adDBDate)
                     return QVariant(day->date);
                 return QVariant(QDateTime(day->date, QTime::fromMSecsSinceStartOfDay(int(day->usecOfDay / 1000)),

@@ -55,17 +55,23 @@ DRC_ADO_EXPORT bool lostBySingle(const vb::Variant &value);
 // digits than a Decimal holds is refused as one no run carries. A truth value for a column that
 // holds truth values as numbers (FieldInfo::holdsTruth) becomes 1 or 0. A date field keeps a
 // date of a day that no Date holds as its text (unheldDayText) where it holds the day
-// (FieldInfo::earliestYear, latestYear). A value that does not fit raises error -2147217887
-// naming the field.
+// (FieldInfo::earliestYear, latestYear); a time finer than the column keeps is cut to its places
+// (FieldInfo::fractionDigits). A value that does not fit raises error -2147217887 naming the
+// field.
 DRC_ADO_EXPORT vb::Variant coerce(const vb::Variant &value, const FieldInfo &field);
 // The line by which a value that a field cannot hold is refused, naming both.
 QString doesNotFitText(const vb::Variant &value, const QString &fieldName);
+// A Date, or the text of a day that no Date holds, with its time of day cut to that many places
+// of a second; any other value as it is.
+vb::Variant cutToPlaces(const vb::Variant &value, int places);
 
 // How dates are handed to a driver: as QDate, QTime and QDateTime, which hold milliseconds
-// (QTime reaches an ODBC driver without them); as the ISO texts of the store's own date
-// functions, to the microsecond; or natively where the time is of whole seconds and as that
-// text where it has fractions, for servers that read such a text into their column.
-enum class DateBinding { Native, IsoText, FractionsAsText };
+// (QTime reaches an ODBC driver without them), a finer time cut to them; as the ISO texts of
+// the store's own date functions, to the microsecond; natively where the time is of whole
+// seconds and as that text where it has fractions, for servers that read such a text into
+// their column; or as such texts cut to ten thousandths of a second, Firebird's unit, which
+// the statements of the layer have the store read into its column (SqlDialect::placeholder).
+enum class DateBinding { Native, IsoText, FractionsAsText, TenThousandthsText };
 
 // A coerced value as a bound statement parameter. A Decimal that no whole-number or
 // floating-point column takes stays a vb::Decimal, which the provider binds. A date of a day

@@ -235,7 +235,9 @@ bool isDateSeparator(const Token &t, const RegionalSettings &s)
 
 bool isValidOleDate(double oleDate)
 {
-    return oleDate >= MinOleDate && oleDate <= MaxOleDate;
+    // The days count toward zero, the time of day away from it: a time on the first day
+    // lies below that day's number (1 Jan 100 12:00 is -657434.5).
+    return oleDate > MinOleDate - 1.0 && oleDate <= MaxOleDate;
 }
 
 QDateTime dateTimeFromOleDate(double oleDate)

@@ -771,8 +771,9 @@ TEST_P(FileStoreFidelityTest, ValuesArriveAsTheyLeft)
 }
 
 // A Paradox table, whose fields hold time stamps and times of day to the millisecond, keeps
-// them so, the nearest in the rows that a run adds and as they were in those it leaves, though
-// the store writes the whole file anew.
+// them so, a finer time cut to its millisecond in the rows that a run adds (never carried into
+// the next second or day) and as they were in those it leaves, though the store writes the
+// whole file anew.
 class FileStoreTimeTest : public FileStoreRunTest
 {
 };
@@ -781,7 +782,8 @@ TEST_P(FileStoreTimeTest, TimesKeepTheirMilliseconds)
 {
     sqliteProject({QStringLiteral("CREATE TABLE Zeiten (nr INTEGER PRIMARY KEY, zeit DATETIME, uhr TIME)"),
                    QStringLiteral("INSERT INTO Zeiten VALUES (2, '2024-05-06 10:11:12.345678', '10:11:12.5')"),
-                   QStringLiteral("INSERT INTO Zeiten VALUES (3, '2024-05-06 10:11:12', '10:11:12')")});
+                   QStringLiteral("INSERT INTO Zeiten VALUES (3, '2024-05-06 10:11:12', '10:11:12')"),
+                   QStringLiteral("INSERT INTO Zeiten VALUES (4, '1899-12-31 23:59:59.999999', '23:59:59.9999')")});
     target().Clear();
     target().setDatabaseDirection(dbdTarget);
     configureFileStore(target());
@@ -807,8 +809,8 @@ TEST_P(FileStoreTimeTest, TimesKeepTheirMilliseconds)
         }
         return rows;
     });
-    EXPECT_EQ(found, (QStringList{"1|2024-05-06 07:08:09.123|07:08:09.456", "2|2024-05-06 10:11:12.346|10:11:12.500",
-                                  "3|2024-05-06 10:11:12|10:11:12"}))
+    EXPECT_EQ(found, (QStringList{"1|2024-05-06 07:08:09.123|07:08:09.456", "2|2024-05-06 10:11:12.345|10:11:12.500",
+                                  "3|2024-05-06 10:11:12|10:11:12", "4|1899-12-31 23:59:59.999|23:59:59.999"}))
         << qPrintable(r.log);
 }
 

@@ -264,6 +264,16 @@ protected:
 
     CJob *job(int index = 1) { return m_project.Jobs()->Item(vb::Variant(index)); }
 
+    // The first job updates the target's rows that it finds by the key column, which source
+    // and target name alike.
+    void updateByKey(const QString &key)
+    {
+        CJob *ours = job();
+        ours->DestinationUpdate = true;
+        ours->JobSource()->KeyField = key;
+        ours->JobDest()->KeyField = key;
+    }
+
     // The project in the script language (sclVBScript, sclJavaScript), its start and end
     // scripts and the first job's generated conversion made anew in it, with lines added
     // after the conversion's assignments.
@@ -357,6 +367,30 @@ protected:
     static QString quoted(CDatabase &store, const QString &name)
     {
         return whileOpen(store, [&] { return store.QuoteName(name); });
+    }
+
+    // Expects the table to hold these rows and no other, each found by the store's own
+    // comparison of its "nr" (1, 2, …) and of each column with the text given, as the store
+    // keeps the value.
+    static void expectRowsFound(CDatabase &store, const QString &table, const QStringList &columns,
+                                const QList<QStringList> &rows, const QString &log)
+    {
+        QStringList conditions, numbers;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QStringList condition{QStringLiteral("%1 = %2").arg(quoted(store, QStringLiteral("nr"))).arg(i + 1)};
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                condition << QStringLiteral("%1 = '%2'").arg(quoted(store, columns.at(c)), rows.at(i).at(c));
+            conditions << u'(' + condition.join(QStringLiteral(" AND ")) + u')';
+            numbers << QString::number(i + 1);
+        }
+        const QString name = quoted(store, table);
+        const QString found = conditions.isEmpty() ? QStringLiteral("1 = 0") : conditions.join(QStringLiteral(" OR "));
+        EXPECT_EQ(firstValues(store, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
+                                         .arg(quoted(store, QStringLiteral("nr")), name, found)),
+                  numbers)
+            << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(log);
+        EXPECT_EQ(firstValues(store, QStringLiteral("SELECT COUNT(*) FROM ") + name),
+                  QStringList{QString::number(rows.size())});
     }
 
     static bool hasTable(CDatabase &store, const QString &table)

@@ -635,9 +635,11 @@ struct StoresCase
 // Time stamps and times of day keep their fractions of a second on every target, in a table
 // that the run makes and in the user's own: a MariaDB source's DATETIME(3), DATETIME(6) and
 // TIME(6) on either page, a PostgreSQL source's and a SQLite source's texts. Each target keeps
-// them to the microsecond but Firebird, which Qt's driver gives milliseconds. A time of whole
-// seconds is stored as ever: SQLite holds the text without places, and one to the millisecond
-// with three.
+// them to the microsecond but Firebird, which keeps ten thousandths of a second: a finer time
+// is cut to them, never carried into the next second or day (23:59:59.999999, the end of a
+// day as many programs write it). A time of whole seconds is stored as ever: SQLite holds the
+// text without places, and one to the millisecond with three. An update run by the time stamp
+// finds every row again and adds none.
 class FractionTest : public StorePairTest, public ::testing::WithParamInterface<StoresCase>
 {
 protected:
@@ -679,9 +681,11 @@ TEST_P(FractionTest, FractionsOfASecondArrive)
         {"2024-05-06 07:08:09.123", "1996-12-06 02:11:59.123457", "10:00:00.123456"},
         {"2024-05-06 07:08:09", "2024-05-06 07:08:09", "07:08:09"},
         {"2024-05-06 07:08:09.5", "1996-12-06 02:11:59.5", "07:08:09.456"},
+        {"2024-05-06 23:59:59.999", "1899-12-31 23:59:59.999999", "23:59:59.999999"},
     };
+    constexpr int Rows = int(std::size(rows));
     QStringList statements{createTable(source, c.source, SourceTable)};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < Rows; ++i) {
         statements << QStringLiteral("INSERT INTO %1 VALUES (%2, '%3', '%4', '%5')")
                           .arg(quoted(source, SourceTable))
                           .arg(i + 1)
@@ -695,9 +699,6 @@ TEST_P(FractionTest, FractionsOfASecondArrive)
     job()->JobDest()->setItemObjectName(TargetTable);
     job()->JobDest()->CreateTable = !c.usersTable;
 
-    const RunOutcome r = run();
-    EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
-    EXPECT_FALSE(r.log.contains(QStringLiteral("Warnung"))) << qPrintable(r.log);
     // Each row found by the store itself with its values as the target keeps them: SQLite
     // compares its texts as they are.
     const auto kept = [&](const char *time) {
@@ -707,23 +708,25 @@ TEST_P(FractionTest, FractionsOfASecondArrive)
             return text;
         QString places = text.mid(point + 1);
         if (c.target == Kind::Interbase)
-            places.truncate(3);   // the nearest millisecond of the rows' times
+            places.truncate(4);
         else if (c.target == Kind::Access)
             places = places.leftJustified(places.size() > 3 ? 6 : 3, u'0');
         return text.left(point + 1) + places;
     };
-    const auto q = [&](const char *name) { return quoted(target, QLatin1String(name)); };
-    QStringList conditions;
-    for (int i = 0; i < 3; ++i) {
-        conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8')")
-                          .arg(q("nr"))
-                          .arg(i + 1)
-                          .arg(q("zeit"), kept(rows[i].zeit), q("zeit6"), kept(rows[i].zeit6), q("uhr"), kept(rows[i].uhr));
-    }
-    const QStringList found = firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
-                                                      .arg(q("nr"), quoted(target, TargetTable),
-                                                           conditions.join(QStringLiteral(" OR "))));
-    EXPECT_EQ(found, (QStringList{"1", "2", "3"})) << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
+    QList<QStringList> keptRows;
+    for (const Row &row : rows)
+        keptRows.append({kept(row.zeit), kept(row.zeit6), kept(row.uhr)});
+    const auto expectRows = [&](const RunOutcome &r, const char *run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        EXPECT_FALSE(r.log.contains(QStringLiteral("Warnung"))) << qPrintable(r.log);
+        expectRowsFound(target, TargetTable, {QStringLiteral("zeit"), QStringLiteral("zeit6"), QStringLiteral("uhr")},
+                        keptRows, r.log);
+    };
+    expectRows(run(), "insert");
+
+    updateByKey(QStringLiteral("zeit6"));
+    expectRows(run(), "update");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -739,7 +742,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StoresCase{"MySqlToMariaDbDsn", Kind::MySql, Kind::MariaDbDsn, false},
                       StoresCase{"MariaDbDsnToMySql", Kind::MariaDbDsn, Kind::MySql, false},
                       StoresCase{"MySqlToFirebird", Kind::MySql, Kind::Interbase, false},
-                      StoresCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true}),
+                      StoresCase{"MariaDbDsnToFirebirdsOwn", Kind::MariaDbDsn, Kind::Interbase, true},
+                      StoresCase{"SqliteToFirebird", Kind::Access, Kind::Interbase, false},
+                      StoresCase{"SqliteToFirebirdsOwn", Kind::Access, Kind::Interbase, true},
+                      StoresCase{"PostgresDsnToFirebird", Kind::PostgresDsn, Kind::Interbase, false},
+                      StoresCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
     CaseName);
 
 // A date of a day that no Date holds (before the year 100, after 9999) arrives as the text of
@@ -822,31 +829,20 @@ TEST_P(DistantDayTest, ADayNoDateHoldsArrivesWhereTheTargetHoldsIt)
             EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „10000-01-01“ passt nicht zum Typ des Feldes „tag“")))
                 << qPrintable(r.log);
         }
-        QStringList conditions, expected;
+        QList<QStringList> kept;
         for (int i = 0; i < rows.size() - refused; ++i) {
-            conditions << QStringLiteral("(%1 = %2 AND %3 = '%4' AND %5 = '%6' AND %7 = '%8')")
-                              .arg(q("nr"))
-                              .arg(i + 1)
-                              .arg(q("tag"), QLatin1String(rows.at(i).tag), q("zeit"), QLatin1String(rows.at(i).keptZeit),
-                                   q("anm"), QLatin1String(rows.at(i).script));
-            expected << QString::number(i + 1);
+            kept.append({QLatin1String(rows.at(i).tag), QLatin1String(rows.at(i).keptZeit),
+                         QLatin1String(rows.at(i).script)});
         }
-        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
-                                          .arg(q("nr"), table, conditions.join(QStringLiteral(" OR ")))),
-                  expected)
-            << qPrintable(conditions.join(u'\n')) << "\n" << qPrintable(r.log);
-        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT COUNT(*) FROM ") + table),
-                  QStringList{QString::number(expected.size())});
+        expectRowsFound(target, TargetTable, {QStringLiteral("tag"), QStringLiteral("zeit"), QStringLiteral("anm")},
+                        kept, r.log);
     };
     expectRows(run(), "insert");
 
     // Found by its date (in the user's table by its time stamp), every row is written again
     // over the target's own note.
     execAll(target, {QStringLiteral("UPDATE %1 SET %2 = 'alt'").arg(table, q("anm"))});
-    CJob *ours = job();
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = c.usersTable ? QStringLiteral("zeit") : QStringLiteral("tag");
-    ours->JobDest()->KeyField = ours->JobSource()->KeyField;
+    updateByKey(c.usersTable ? QStringLiteral("zeit") : QStringLiteral("tag"));
     expectRows(run(), "update");
 }
 
@@ -866,6 +862,145 @@ INSTANTIATE_TEST_SUITE_P(
                       StoresCase{"PostgresDsnToMariaDbDsn", Kind::PostgresDsn, Kind::MariaDbDsn, false},
                       StoresCase{"PostgresDsnToFirebirdsOwn", Kind::PostgresDsn, Kind::Interbase, true}),
     CaseName);
+
+// PostgreSQL's time stamp with a time zone, and its days that no Date holds (the year 10000,
+// before Christ, the ends of time), read by a statement of the user's own with a ";" in a text
+// and a comment before it: a day that a Date holds arrives as its time in the session's zone,
+// as the driver read it, any other as the server's text, which the record's script meets (a
+// time stamp with a time zone's with its zone's offset) and which arrives, as its time in that
+// zone, in a table that the run makes on SQLite and PostgreSQL. MariaDB and Firebird hold none
+// of those days: those records fail by name. An update run by key adds and fails nothing more.
+class ServerDayTextTest : public StorePairTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    static inline const QString SourceTable = QStringLiteral("Engine_Servertage");
+    static inline const QString TargetTable = QStringLiteral("Engine_Servertage_Ziel");
+};
+
+TEST_P(ServerDayTextTest, ADayNoDateHoldsArrivesAsTheServersText)
+{
+    const Kind targetKind = GetParam();
+    if (const QString reason = configurePair(Kind::PostgresDsn, targetKind, SourceTable, TargetTable);
+        !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    const QString sourceTable = quoted(source, SourceTable);
+    execAll(source, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, d DATE, ts TIMESTAMP, "
+                                    "tz TIMESTAMPTZ, anm VARCHAR(60))")
+                         .arg(sourceTable),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, '2024-01-01', '2024-01-01 12:00:00', "
+                                    "'2024-01-01 12:00:00+00', NULL), "
+                                    "(2, '10000-01-01', '10000-01-01 00:00:00', '10000-01-01 00:00:00+00', NULL), "
+                                    "(3, 'infinity', '-infinity', 'infinity', NULL), "
+                                    "(4, '0044-03-15 BC', '0044-03-15 12:00:00 BC', '0044-03-15 12:00:00+00 BC', NULL)")
+                         .arg(sourceTable)});
+    // The server's texts of the time stamps with a time zone in the session's zone, with the
+    // offset and as the time there.
+    const QStringList zoned = firstValues(
+        source, QStringLiteral("SELECT CAST(CAST(tz AS TEXT) AS VARCHAR(60)) FROM %1 ORDER BY nr").arg(sourceTable));
+    const QStringList local = firstValues(
+        source,
+        QStringLiteral("SELECT CAST(CAST(CAST(tz AS TIMESTAMP) AS TEXT) AS VARCHAR(60)) FROM %1 ORDER BY nr").arg(sourceTable));
+    ASSERT_EQ(zoned.size(), 4);
+    makeJobs(SourceTable);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    CJob *ours = job();
+    ours->JobSource()->setJobType(jitUDFView);
+    ours->JobSource()->SQL =
+        QStringLiteral("-- Tage; alle\r\nSELECT nr, d, ts, tz, anm FROM %1 WHERE ';' <> 'x';").arg(sourceTable);
+    ours->JobDest()->setItemObjectName(TargetTable);
+    convertIn(sclVBScript, QStringLiteral("\tIf VarType(Source.Fields(\"tz\").Value) = vbString Then\r\n"
+                                          "\t\tDestination.Fields(\"anm\") = Source.Fields(\"tz\").Value\r\n"
+                                          "\tElse\r\n"
+                                          "\t\tDestination.Fields(\"anm\") = TypeName(Source.Fields(\"tz\").Value)\r\n"
+                                          "\tEnd If\r\n"));
+    // d, ts, tz and anm.
+    const QList<QStringList> rows{{"2024-01-01", "2024-01-01 12:00:00", local.at(0), "Date"},
+                          {"10000-01-01", "10000-01-01 00:00:00", local.at(1), zoned.at(1)},
+                          {"infinity", "-infinity", "infinity", "infinity"},
+                          {"0044-03-15 BC", "0044-03-15 12:00:00 BC", local.at(3), zoned.at(3)}};
+    // SQLite and PostgreSQL hold every day; MariaDB and Firebird those a Date holds.
+    const bool holdsEveryDay = targetKind == Kind::Access || targetKind == Kind::PostgresDsn;
+    const int held = holdsEveryDay ? int(rows.size()) : 1;
+    const auto expectRows = [&](const RunOutcome &r, const char *run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(r.result, QString()) << qPrintable(r.log);
+        EXPECT_EQ(r.errorCount, int(rows.size()) - held) << qPrintable(r.log);
+        if (!holdsEveryDay) {
+            EXPECT_TRUE(r.log.contains(QStringLiteral("Der Wert „10000-01-01“ passt nicht zum Typ des Feldes „d“")))
+                << qPrintable(r.log);
+        }
+        expectRowsFound(target, TargetTable,
+                        {QStringLiteral("d"), QStringLiteral("ts"), QStringLiteral("tz"), QStringLiteral("anm")},
+                        rows.mid(0, held), r.log);
+    };
+    expectRows(run(), "insert");
+
+    updateByKey(QStringLiteral("nr"));
+    expectRows(run(), "update");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ServerDayTextTest,
+                         ::testing::Values(Kind::Access, Kind::PostgresDsn, Kind::MySql, Kind::Interbase),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
+
+// MariaDB's zero dates, which a server without strict date modes keeps, arrive as Null, in a
+// text column of the target too, and the run log names each column that holds them once per
+// job, on either page.
+class ZeroDateTest : public StorePairTest, public ::testing::WithParamInterface<Kind>
+{
+protected:
+    static inline const QString Table = QStringLiteral("Engine_Nulldaten");
+};
+
+TEST_P(ZeroDateTest, AZeroDateArrivesAsNullAndIsNamedOncePerJob)
+{
+    if (const QString reason = configurePair(GetParam(), Kind::Access, Table, Table); !reason.isEmpty())
+        DRC_SKIP_WITHOUT_SERVER(reason);
+    CDatabase &source = *m_project.SourceDataBase();
+    CDatabase &target = *m_project.DestDataBase();
+    execAll(source, {QStringLiteral("SET SESSION sql_mode = ''"),
+                     QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, d DATE, dt DATETIME(6), "
+                                    "ts TIMESTAMP NULL, anm VARCHAR(20))")
+                         .arg(Table),
+                     QStringLiteral("INSERT INTO %1 VALUES (1, '0000-00-00', '0000-00-00 00:00:00', '0000-00-00 00:00:00', 'a'), "
+                                    "(2, '2024-05-06', '2024-05-06 07:08:09.5', NULL, 'b'), "
+                                    "(3, '2024-05-00', '2024-05-06 07:08:09', '0000-00-00 00:00:00', 'c')")
+                         .arg(Table)});
+    // The date goes into a text column of the user's table.
+    execAll(target, {QStringLiteral("CREATE TABLE %1 (nr INTEGER NOT NULL PRIMARY KEY, d VARCHAR(20), dt DATETIME, "
+                                    "ts DATETIME, anm VARCHAR(20))")
+                         .arg(Table)});
+    makeJobs(Table);
+    ASSERT_EQ(m_project.Jobs()->Count(), 1);
+    const auto expectRows = [&](const RunOutcome &r, const char *run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(r.errorCount, 0) << qPrintable(r.log);
+        EXPECT_EQ(r.log.count(QStringLiteral("Warnung")), 3) << qPrintable(r.log);
+        for (const char *column : {"d", "dt", "ts"}) {
+            EXPECT_EQ(r.log.count(QRegularExpression(
+                          QStringLiteral("Warnung: Tabelle „%1“, Spalte „%2“: die Nulldaten dieser Spalte aus .* \\(etwa "
+                                         "„[0-9: .-]+“\\) sind kein Tag; sie kommen als Null an\\.")
+                              .arg(Table, QLatin1String(column)))),
+                      1)
+                << column << "\n" << qPrintable(r.log);
+        }
+        // As SQLite holds them; the text of the date as the regional settings write it.
+        EXPECT_EQ(firstValues(target, QStringLiteral("SELECT nr || '|' || CASE WHEN d IS NULL THEN '-' ELSE 'Text' END "
+                                                     "|| '|' || COALESCE(dt, '-') || '|' || COALESCE(ts, '-') || '|' || "
+                                                     "anm FROM %1 ORDER BY nr")
+                                          .arg(Table)),
+                  (QStringList{QStringLiteral("1|-|-|-|a"), QStringLiteral("2|Text|2024-05-06 07:08:09.500|-|b"),
+                               QStringLiteral("3|-|2024-05-06 07:08:09|-|c")}));
+    };
+    expectRows(run(), "insert");
+    updateByKey(QStringLiteral("nr"));
+    expectRows(run(), "update");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ZeroDateTest, ::testing::Values(Kind::MySql, Kind::MariaDbDsn),
+                         [](const auto &info) { return std::string(livetest::kindName(info.param)); });
 
 // A value larger than the MariaDB server takes in one statement fails its own record with a
 // report that names the bound; the connection stays and every other row arrives, inserted or
@@ -921,10 +1056,7 @@ TEST_P(PacketLimitTest, TheRecordBeyondItFailsAlone)
     // The same by update: the target holds every row, the source's texts changed.
     execAll(target, {QStringLiteral("INSERT INTO Engine_Gross VALUES (3, 'alt')")});
     execAll(source, {QStringLiteral("UPDATE Engine_Gross SET t = 'Neu ' || nr WHERE nr <> 3")});
-    CJob *ours = job();
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = QStringLiteral("nr");
-    ours->JobDest()->KeyField = QStringLiteral("nr");
+    updateByKey(QStringLiteral("nr"));
     r = run();
     EXPECT_EQ(r.errorCount, 1) << qPrintable(r.log.left(20000));
     EXPECT_TRUE(r.log.contains(report)) << qPrintable(r.log.left(20000));
@@ -988,9 +1120,7 @@ TEST_P(ServerWarningTest, EachWarningNamesItsRecordAndColumn)
 
     // Updated alone, row by row.
     execAll(target, {QStringLiteral("UPDATE Engine_Warnungen SET kurz = 'x', zahl = 0, betrag = 9, latin = 'x'")});
-    ours->DestinationUpdate = true;
-    ours->JobSource()->KeyField = QStringLiteral("nr");
-    ours->JobDest()->KeyField = QStringLiteral("nr");
+    updateByKey(QStringLiteral("nr"));
     expectWarnings(run());
 }
 

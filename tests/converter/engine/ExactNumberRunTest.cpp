@@ -602,7 +602,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScriptPassesNumbersTest,
 
 // A job whose source is the user's own statement on Firebird reads its exact numbers digit for
 // digit, whatever stands around the statement; one that Firebird cannot read as a derived table
-// (WITH LOCK) reads them through a Double, which the run log says once.
+// (WITH LOCK, EXECUTE BLOCK) reads them through a Double, which the run log says once.
 struct StatementCase
 {
     const char *name;
@@ -621,6 +621,11 @@ const StatementCase StatementCases[] = {
      QStringLiteral("-- Beträge der Stadt\r\nSELECT nr, betrag FROM \"Genau_Abfrage\"; -- alle Zeilen"),
      "12345678901234.5678", false},
     {"WithLock", QStringLiteral("SELECT nr, betrag FROM \"Genau_Abfrage\" WITH LOCK"), "12345678901234.568", true},
+    {"ExecuteBlock",
+     QStringLiteral("EXECUTE BLOCK RETURNS (nr INTEGER, betrag NUMERIC(18,4)) AS BEGIN "
+                    "FOR SELECT nr, betrag FROM \"Genau_Abfrage\" INTO :nr, :betrag DO SUSPEND; END"),
+     "12345678901234.568", true},
+    {"ForUpdate", QStringLiteral("SELECT nr, betrag FROM \"Genau_Abfrage\" FOR UPDATE"), "12345678901234.5678", false},
 };
 
 class StatementSourceTest : public ExactNumberTest, public ::testing::WithParamInterface<StatementCase>

@@ -44,7 +44,8 @@ const QStringList PostgresDomains = {QStringLiteral("CREATE DOMAIN drc_betrag AS
 
 // The type in which the user's table of a target keeps a column: the cases name it as it is
 // on SQLite; the other targets have their own names for some of them. BETRAG… is an amount
-// of two places and ZEIT… a time of whole seconds, on PostgreSQL in the domain of that name.
+// of two places and ZEIT… a time of whole seconds, on PostgreSQL in the domain of that name;
+// STEMPEL a time stamp with every fraction of a second the target keeps.
 QString typeOn(Kind kind, const QString &type)
 {
     const bool mariaDb = livetest::isMariaDb(kind);
@@ -55,6 +56,11 @@ QString typeOn(Kind kind, const QString &type)
         return QStringLiteral("drc_") + type.toLower();
     if (amount)
         return QStringLiteral("NUMERIC(10,2)");
+    if (type == u"STEMPEL") {
+        return mariaDb                ? QStringLiteral("DATETIME(6)")
+               : kind == Kind::Access ? QStringLiteral("DATETIME")
+                                      : QStringLiteral("TIMESTAMP");
+    }
     if (type.startsWith(u"ZEIT"))
         return kind == Kind::Interbase ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
     return type;
@@ -210,6 +216,21 @@ const OwnRowCase LastInstantCases[] = {
      {QStringLiteral("9998-12-31 23:59:59.999|c2"), QStringLiteral("9999-12-30 23:59:59.999|b2"),
       QStringLiteral("9999-12-31 23:59:59.999|a2")},
      {}, QString()},
+    // The first and the last year a Date holds, in the user's table: a time on the first day
+    // lies below that day's number.
+    {"FirstAndLastYearsAsTheKeyInTheUsersTable", Kind::Access, QStringLiteral("zeit DATETIME, name VARCHAR(40)"),
+     QStringLiteral("('0100-01-01 12:00:00', 'a'), ('0100-01-01 23:59:59.999999', 'b'), "
+                    "('9999-12-31 23:59:59.999999', 'c')"),
+     QStringLiteral("zeit"), QStringLiteral("zeit STEMPEL, name VARCHAR(40)"), QString(), QString(), NamesChanged,
+     QStringLiteral("zeit, name"),
+     {QStringLiteral("0100-01-01 12:00:00.000|a2"), QStringLiteral("0100-01-01 23:59:59.999|b2"),
+      QStringLiteral("9999-12-31 23:59:59.999|c2")},
+     {}, QString()},
+    // Into whole seconds, as the key: cut where it is written and where it is searched.
+    {"EndOfADayAsAKeyOfWholeSeconds", Kind::Access, QStringLiteral("zeit DATETIME, name VARCHAR(40)"),
+     QStringLiteral("('1899-12-31 23:59:59.999999', 'a'), ('2024-05-06 10:00:00.5', 'b')"), QStringLiteral("zeit"),
+     QStringLiteral("zeit ZEIT, name VARCHAR(40)"), QString(), QString(), NamesChanged, QStringLiteral("name"),
+     {QStringLiteral("a2"), QStringLiteral("b2")}, {}, QString()},
     // The open end of a history table's validity.
     {"LastInstantAsAPartOfThePrimaryKey", Kind::Access,
      QStringLiteral("geraet VARCHAR(10) NOT NULL, gueltig_bis DATETIME NOT NULL, name VARCHAR(40), "
@@ -250,6 +271,15 @@ const OwnRowCase DomainChainCases[] = {
 // Where a record's row cannot be told, the run log names its values as the source holds
 // them: a whole number without places, whatever the column, a time with its fractions.
 const OwnRowCase NamedValueCases[] = {
+    // A record whose row cannot be searched, as a value of its primary key is no date, fails
+    // alone: the job goes on.
+    {"UnsearchableValueFailsItsRecordAlone", Kind::Access,
+     QStringLiteral("geraet VARCHAR(10) NOT NULL, zeit DATETIME NOT NULL, name VARCHAR(40), PRIMARY KEY (geraet, zeit)"),
+     QStringLiteral("('a', '2024-01-01 10:00:00', 'x'), ('b', '2024-01-02 10:00:00', 'y'), ('c', '2024-01-03 10:00:00', 'z')"),
+     QStringLiteral("geraet"), QString(), QString(), QString(),
+     QStringLiteral("UPDATE %1 SET name = name || '2', zeit = CASE geraet WHEN 'b' THEN 'kein Datum' ELSE zeit END"),
+     QStringLiteral("geraet, name"), {QStringLiteral("a|x2"), QStringLiteral("b|y"), QStringLiteral("c|z2")}, {2},
+     QStringLiteral("Der Wert „kein Datum“ passt nicht zum Typ des Feldes „zeit“.")},
     {"WholeNumberKeyIsNamedWithoutPlaces", Kind::Access, QStringLiteral("nr DECIMAL(20,0), name VARCHAR(40)"),
      QStringLiteral("(9007199254740992, 'a'), (9007199254740992, 'a')"), QStringLiteral("nr"), QString(), QString(),
      QString(), QString(), QStringLiteral("nr, name"),

@@ -398,17 +398,23 @@ inline const Column &columnNamed(const char *name)
     return none;
 }
 
-// Where a time of the table of cases arrives to the millisecond or the second only.
-enum class TimesKept { AsTheyAre, ToTheMillisecond, ToTheSecond };
+// Where a time of the table of cases arrives to the ten thousandth of a second, the
+// millisecond or the second only.
+enum class TimesKept { AsTheyAre, ToTheTenThousandth, ToTheMillisecond, ToTheSecond };
 
 // A time in the canonical form as a store or a conversion keeps it that holds times to the
-// millisecond or the second: the places of a second beyond those cut, which for the cases of
-// the table is the nearest millisecond.
+// ten thousandth of a second, the millisecond or the second: the places of a second beyond
+// those cut.
 inline QString timeAsKept(const QString &time, TimesKept times)
 {
     const qsizetype point = time.lastIndexOf(u'.');
     if (point < 0 || times == TimesKept::AsTheyAre)
         return time;
+    if (times == TimesKept::ToTheTenThousandth) {
+        // Canonical: three places where they are whole milliseconds, else six.
+        const QString places = time.mid(point + 1, 4);
+        return time.left(point + 1) + (places.size() <= 3 || places.endsWith(u'0') ? places.left(3) : places + "00");
+    }
     return times == TimesKept::ToTheSecond ? time.left(point) : time.left(point + 4);
 }
 

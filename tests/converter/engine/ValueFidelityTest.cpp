@@ -43,12 +43,13 @@ protected:
                && qstrcmp(c.column, column.name) == 0 && c.expected.startsWith(QStringLiteral("[\uFEFF"));
     }
 
-    // Qt's Firebird driver binds times to the millisecond, and a JScript conversion carries a
-    // time as a JavaScript Date, which has milliseconds.
+    // A JScript conversion carries a time as a JavaScript Date, which has milliseconds;
+    // Firebird keeps ten thousandths of a second.
     fidelity::TimesKept timesKept() const
     {
-        return kind() == Kind::Interbase || language() != sclVBScript ? fidelity::TimesKept::ToTheMillisecond
-                                                                      : fidelity::TimesKept::AsTheyAre;
+        if (language() != sclVBScript)
+            return fidelity::TimesKept::ToTheMillisecond;
+        return kind() == Kind::Interbase ? fidelity::TimesKept::ToTheTenThousandth : fidelity::TimesKept::AsTheyAre;
     }
 
     // What the target holds, case by case: every column of the row of each case in its

@@ -7,8 +7,10 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ValueConversion.h"
 #include "platform/ado/WriteGroup.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/OleDateFractions.h"
 #include "TestStores.h"
 #include "support/ServerSkip.h"
 
@@ -196,6 +198,75 @@ TEST_P(TypeMapping, ValuesSurviveARoundTripThroughAWriteGroup)
     dropTable(*connection, QStringLiteral("ado_types"));
 }
 
+// The end of a day, as many programs write it, stays in its day on every store: a time finer
+// than a column keeps, or than it declares (whole seconds), is cut to its places, where the
+// store would round it into the next second or day. Each as the store's own text of it.
+TEST_P(TypeMapping, TheEndOfADayStaysInItsDay)
+{
+    const Store s = store();
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    struct Column
+    {
+        const char *declared, *kept;
+    };
+    const char *asText = "CAST(%1 AS TEXT)";
+    QList<Column> columns;
+    switch (s.kind) {
+    case Kind::Sqlite:
+        columns = {{"DATETIME", "1899-12-31 23:59:59.999999"}, {"TIME", "23:59:59.999999"}};
+        break;
+    case Kind::SqliteOdbc:
+        // Through QODBC: a time stamp to the millisecond, a time of day in whole seconds.
+        columns = {{"DATETIME", "1899-12-31 23:59:59.999"}, {"TIME", "23:59:59"}};
+        break;
+    case Kind::MariaDb:
+        asText = "CAST(%1 AS CHAR)";
+        columns = {{"DATETIME(6)", "1899-12-31 23:59:59.999999"}, {"DATETIME(2)", "1899-12-31 23:59:59.99"},
+                   {"DATETIME", "1899-12-31 23:59:59"}, {"TIME(6)", "23:59:59.999999"}, {"TIME", "23:59:59"}};
+        break;
+    case Kind::Postgres:
+        columns = {{"TIMESTAMP", "1899-12-31 23:59:59.999999"}, {"TIMESTAMP(2)", "1899-12-31 23:59:59.99"},
+                   {"TIMESTAMP(0)", "1899-12-31 23:59:59"}, {"TIME", "23:59:59.999999"}, {"TIME(0)", "23:59:59"}};
+        break;
+    case Kind::Firebird:
+        asText = "CAST(%1 AS VARCHAR(32))";
+        columns = {{"TIMESTAMP", "1899-12-31 23:59:59.9999"}, {"TIME", "23:59:59.9999"}};
+        break;
+    }
+    auto connection = open(s);
+    dropTable(*connection, QStringLiteral("ado_tagesende"));
+    QStringList declared, texts;
+    for (int i = 0; i < columns.size(); ++i) {
+        declared << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(columns.at(i).declared));
+        texts << QString::fromLatin1(asText).arg(QStringLiteral("c%1").arg(i));
+    }
+    delete connection->Execute(QStringLiteral("CREATE TABLE ado_tagesende (nr INTEGER NOT NULL PRIMARY KEY, %1)")
+                                   .arg(declared.join(QStringLiteral(", "))));
+    double endOfDay = 0;
+    ASSERT_TRUE(vb::joinOleDateUsecs(QDate(1899, 12, 31), qint64(86400) * 1000000 - 1, endOfDay));
+    {
+        Recordset writer;
+        writer.Open(QStringLiteral("SELECT * FROM ado_tagesende"), vb::Variant(connection.get()), adOpenKeyset,
+                    adLockOptimistic);
+        writer.AddNew();
+        writer.fields()->Item(vb::Variant("nr"))->setValue(vb::Variant(qint32(1)));
+        for (int i = 0; i < columns.size(); ++i) {
+            const QByteArray type(columns.at(i).declared);
+            const bool time = type == "TIME" || type.startsWith("TIME(");
+            writer.fields()->at(i + 1)->setValue(vb::Variant::fromDate(time ? endOfDay - std::trunc(endOfDay) : endOfDay));
+        }
+        writer.Update();
+        writer.Close();
+    }
+    std::unique_ptr<Recordset> kept(
+        connection->Execute(QStringLiteral("SELECT %1 FROM ado_tagesende").arg(texts.join(QStringLiteral(", ")))));
+    ASSERT_FALSE(kept->isEof());
+    for (int i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(vb::CStr(kept->value(i)), QLatin1String(columns.at(i).kept)) << columns.at(i).declared;
+    kept.reset();
+    dropTable(*connection, QStringLiteral("ado_tagesende"));
+}
+
 // The days a store's date and time-stamp columns hold beyond those of a Date, as their fields
 // tell it (values::coerce lets such a day in as the text of its date only there), and a day
 // that no Date holds read back as the server keeps it: a PostgreSQL date of the year 10000
@@ -206,16 +277,19 @@ TEST_P(TypeMapping, DateColumnsTellTheDaysTheyHold)
     const Store s = store();
     ADO_SKIP_UNLESS_AVAILABLE(s);
     constexpr int Any = std::numeric_limits<int>::max();
+    constexpr int First = std::numeric_limits<int>::min();
     struct Column
     {
         const char *declared;
         int type, earliestYear, latestYear;
+        bool holdsInfinity = false;
     };
     QList<Column> columns;
     const char *day = "0050-01-01";
     switch (s.kind) {
     case Kind::Sqlite: case Kind::SqliteOdbc:
-        columns = {{"DATE", adDBDate, 1, Any}, {"DATETIME", adDBTimeStamp, 1, Any}, {"TIME", adDBTime, 100, 9999}};
+        columns = {{"DATE", adDBDate, First, Any, true}, {"DATETIME", adDBTimeStamp, First, Any, true},
+                   {"TIME", adDBTime, 100, 9999}};
         break;
     case Kind::MariaDb:
         // A TIMESTAMP begins in 1970.
@@ -224,7 +298,7 @@ TEST_P(TypeMapping, DateColumnsTellTheDaysTheyHold)
         break;
     case Kind::Postgres:
         // A time stamp with a time zone may move a day into another.
-        columns = {{"DATE", adDBDate, 1, 5874897}, {"TIMESTAMP(3)", adDBTimeStamp, 1, 294276},
+        columns = {{"DATE", adDBDate, -4713, 5874897, true}, {"TIMESTAMP(3)", adDBTimeStamp, -4713, 294276, true},
                    {"TIMESTAMPTZ", adDBTimeStamp, 100, 9999}};
         day = "10000-01-01";
         break;
@@ -248,6 +322,7 @@ TEST_P(TypeMapping, DateColumnsTellTheDaysTheyHold)
             EXPECT_EQ(info.type, columns.at(i).type) << columns.at(i).declared;
             EXPECT_EQ(info.earliestYear, columns.at(i).earliestYear) << columns.at(i).declared;
             EXPECT_EQ(info.latestYear, columns.at(i).latestYear) << columns.at(i).declared;
+            EXPECT_EQ(info.holdsInfinity, columns.at(i).holdsInfinity) << columns.at(i).declared;
         }
         const vb::Variant read = rows.fields()->at(1)->value();
         EXPECT_EQ(read.isString() ? read.stringValue() : read.typeName(), QLatin1String(day));
@@ -276,8 +351,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, TypeMapping,
 
 // A statement of the user's own reads Firebird's exact numbers digit for digit whatever stands
 // around it, its fields named as Firebird names its columns (an expression by what it does).
-// One that cannot be read as a derived table (WITH LOCK) reads them through a Double, and a
-// hint says so once.
+// One that cannot be read as a derived table (WITH LOCK, EXECUTE BLOCK) reads them through a
+// Double, and a hint says so once for each.
 TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
 {
     QTemporaryDir dir;
@@ -310,6 +385,15 @@ TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
          QStringLiteral("SELECT betrag AS \"a--b;)\", q'{--;'}' || '/*' AS t FROM fb_betraege WHERE '--' <> ';' -- x"),
          {"a--b;)", exact, "T", "'--;'/*'"}},
         {"Locked", QStringLiteral("SELECT betrag FROM fb_betraege WITH LOCK"), {"BETRAG", "12345678901234.568"}},
+        // QIBASE gives no rows of a statement FOR UPDATE, which locks nothing: it is read without.
+        {"ForUpdate", QStringLiteral("SELECT nr, betrag FROM fb_betraege FOR UPDATE OF betrag"),
+         {"NR", "1", "BETRAG", exact}},
+        {"ForUpdateWithLock", QStringLiteral("SELECT betrag FROM fb_betraege FOR UPDATE WITH LOCK"),
+         {"BETRAG", "12345678901234.568"}},
+        {"ExecuteBlock",
+         QStringLiteral("EXECUTE BLOCK RETURNS (betrag NUMERIC(18,4)) AS BEGIN "
+                        "FOR SELECT betrag FROM fb_betraege INTO :betrag DO SUSPEND; END"),
+         {"BETRAG", "12345678901234.568"}},
     };
     // A number as its digits, a text in quotes: an exact number never arrives as a text.
     const auto shown = [](const vb::Variant &value) {
@@ -338,12 +422,99 @@ TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
             rows.Close();
         }
     }
-    ASSERT_EQ(hints.size(), 1) << qPrintable(hints.join(u'\n'));
-    EXPECT_TRUE(hints.first().startsWith(QStringLiteral("Warnung: Die Abfrage „SELECT betrag FROM fb_betraege WITH LOCK“")))
-        << qPrintable(hints.first());
-    EXPECT_TRUE(hints.first().contains(QStringLiteral("(Spalte „BETRAG“) kommen nur mit etwa 15 gültigen Stellen an")))
-        << qPrintable(hints.first());
+    // Once for each statement that cannot be wrapped.
+    ASSERT_EQ(hints.size(), 3) << qPrintable(hints.join(u'\n'));
+    const char *const unwrapped[] = {"SELECT betrag FROM fb_betraege WITH LOCK",
+                                     "SELECT betrag FROM fb_betraege FOR UPDATE WITH LOCK",
+                                     "EXECUTE BLOCK RETURNS (betrag NUMERIC(18,4)) AS BEGIN FOR SELECT betrag FROM ..."};
+    for (qsizetype i = 0; i < hints.size(); ++i) {
+        EXPECT_TRUE(hints.at(i).startsWith(QStringLiteral("Warnung: Die Abfrage „%1“").arg(QLatin1String(unwrapped[i]))))
+            << qPrintable(hints.at(i));
+        EXPECT_TRUE(hints.at(i).contains(QStringLiteral("(Spalte „BETRAG“) kommen nur mit etwa 15 gültigen Stellen an")))
+            << qPrintable(hints.at(i));
+    }
     dropTable(*connection, QStringLiteral("fb_betraege"));
+}
+
+// A statement of the user's own reads PostgreSQL's dates and time stamps as the server's texts
+// whatever its columns are named and whatever stands in its texts and comments (psqlODBC
+// reads four digits of a year): a day that a Date holds arrives as a Date, one of a time
+// stamp with a time zone as its time in the session's zone; any other as the server's text,
+// that of a time stamp with a time zone with its zone's offset.
+TEST(PostgresStatements, DatesArriveWhateverStandsAroundTheStatement)
+{
+    const Store s = postgresStore();
+    ADO_SKIP_UNLESS_AVAILABLE(s);
+    auto connection = open(s);
+    dropTable(*connection, QStringLiteral("pg_tage"));
+    delete connection->Execute(QStringLiteral("CREATE TABLE pg_tage (nr INTEGER, d DATE, ts TIMESTAMP, tz TIMESTAMPTZ)"));
+    delete connection->Execute(QStringLiteral(
+        "INSERT INTO pg_tage VALUES (1, '2024-01-01', '2024-01-01 12:00:00.5', '2024-01-01 12:00:00.5+00'), "
+        "(2, '10000-01-01', '10000-01-01 00:00:00', '10000-01-01 00:00:00+00'), "
+        "(3, 'infinity', '-infinity', 'infinity'), "
+        "(4, '0044-03-15 BC', '0044-03-15 12:00:00 BC', '0044-03-15 12:00:00+00 BC')"));
+    // What the server's session writes of each time stamp with a time zone, and its time there.
+    QStringList zoned, local;
+    {
+        std::unique_ptr<Recordset> texts(connection->Execute(
+            QStringLiteral("SELECT CAST(CAST(tz AS TEXT) AS VARCHAR(60)), CAST(CAST(CAST(tz AS TIMESTAMP) AS TEXT) AS "
+                           "VARCHAR(60)) FROM pg_tage ORDER BY nr")));
+        for (; !texts->isEof(); texts->MoveNext()) {
+            zoned << vb::CStr(texts->value(0));
+            local << vb::CStr(texts->value(1));
+        }
+    }
+    ASSERT_EQ(zoned.size(), 4);
+    // A Date as its ISO text, a text in quotes.
+    const auto shown = [](const vb::Variant &value) {
+        if (value.isString())
+            return u'\'' + value.stringValue() + u'\'';
+        if (value.type() == vb::vbDate)
+            return values::toSql(value, adDBTimeStamp, values::DateBinding::IsoText).toString();
+        return vb::CStr(value);
+    };
+    const QStringList expected{
+        QStringLiteral("1|2024-01-01 00:00:00|2024-01-01 00:00:00|2024-01-01 12:00:00.500|2024-01-01 12:00:00.500|%1")
+            .arg(values::toSql(values::fromSql(QVariant(local.at(0)), adDBTimeStamp), adDBTimeStamp,
+                               values::DateBinding::IsoText)
+                     .toString()),
+        QStringLiteral("2|'10000-01-01'|'10000-01-01'|'10000-01-01 00:00:00'|'10000-01-01 00:00:00'|'%1'").arg(zoned.at(1)),
+        QStringLiteral("3|'infinity'|'infinity'|'-infinity'|'-infinity'|'infinity'"),
+        QStringLiteral("4|'0044-03-15 BC'|'0044-03-15 BC'|'0044-03-15 12:00:00 BC'|'0044-03-15 12:00:00 BC'|'%1'")
+            .arg(zoned.at(3)),
+    };
+    const QString columns = QStringLiteral("nr, d, d, ts, ts, tz");
+    const QStringList statements{
+        // Two columns of one name, and a ";" in a text.
+        QStringLiteral("SELECT %1 FROM pg_tage WHERE ';' <> 'x' ORDER BY nr").arg(columns),
+        QStringLiteral("-- Tage; alle\n/* /* verschachtelt; */ */ SELECT %1 FROM pg_tage "
+                       "WHERE E'\\';' <> $x$;$x$ ORDER BY nr; -- Ende").arg(columns),
+        QStringLiteral("SELECT %1 FROM pg_tage WHERE nr IN (SELECT nr FROM pg_tage) ORDER BY nr LIMIT 4").arg(columns),
+    };
+    for (const QString &statement : statements) {
+        SCOPED_TRACE(qPrintable(statement));
+        // Read whole, and limited to a row as the schema is read.
+        for (const int maxRecords : {0, 1}) {
+            SCOPED_TRACE(maxRecords);
+            Recordset rows;
+            rows.setMaxRecords(maxRecords);
+            rows.Open(statement, vb::Variant(connection.get()));
+            QStringList read;
+            for (; !rows.isEof(); rows.MoveNext()) {
+                QStringList values;
+                for (int i = 0; i < rows.fields()->count(); ++i)
+                    values << shown(rows.value(i));
+                read << values.join(u'|');
+            }
+            EXPECT_EQ(read, maxRecords > 0 ? expected.mid(0, maxRecords) : expected);
+            ASSERT_EQ(rows.fields()->count(), 6);
+            EXPECT_EQ(rows.fields()->at(2)->name(), QStringLiteral("d"));
+            EXPECT_EQ(rows.fields()->at(2)->info().type, adDBDate);
+            EXPECT_EQ(rows.fields()->at(5)->info().type, adDBTimeStamp);
+            rows.Close();
+        }
+    }
+    dropTable(*connection, QStringLiteral("pg_tage"));
 }
 
 // MariaDB's Boolean is a TINYINT(1), which its driver reports as any TINYINT: a truth value

@@ -81,7 +81,8 @@ TEST(ValueConversion, DateTextsOfAStoreBecomeDatesOrStayTexts)
 
 // SQLite's texts of a date: a time of whole seconds without places, as ever; one with
 // fractions to the millisecond with three places, one finer with six. A server that reads
-// such a text gets a time with fractions so, and one of whole seconds natively.
+// such a text gets a time with fractions so, and one of whole seconds natively. Firebird
+// gets such texts with four places at most, the finer ones cut.
 TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
 {
     struct Case
@@ -90,6 +91,7 @@ TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
         int type;
         const char *isoText;
         bool fractionsAsText;   // FractionsAsText binds the same text, not a native value
+        const char *firebirdText = nullptr;   // where it differs from isoText
     };
     const double whole = ole(QDate(2020, 2, 9), 7, 5, 3);
     const double milliseconds = ole(QDate(2020, 2, 9), 7, 5, 3, 250000);
@@ -102,9 +104,13 @@ TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
         {milliseconds, adDBDate, "2020-02-09", false},
         {milliseconds, adDBTime, "07:05:03.250", true},
         {milliseconds, adDate, "2020-02-09 07:05:03.250", true},
-        {microseconds, adDBTimeStamp, "1996-12-06 02:11:59.123457", true},
-        {microseconds, adDate, "1996-12-06 02:11:59.123457", true},
-        {timeOfDay, adDBTime, "10:00:00.123456", true},
+        {microseconds, adDBTimeStamp, "1996-12-06 02:11:59.123457", true, "1996-12-06 02:11:59.1234"},
+        {microseconds, adDate, "1996-12-06 02:11:59.123457", true, "1996-12-06 02:11:59.1234"},
+        {timeOfDay, adDBTime, "10:00:00.123456", true, "10:00:00.1234"},
+        // The end of a day, as many programs write it.
+        {ole(QDate(1899, 12, 31), 23, 59, 59, 999999), adDBTimeStamp, "1899-12-31 23:59:59.999999", true,
+         "1899-12-31 23:59:59.9999"},
+        {ole(QDate(1899, 12, 30), 23, 59, 59, 999999), adDBTime, "23:59:59.999999", true, "23:59:59.9999"},
         {ole(QDate(812, 12, 1)), adDate, "0812-12-01", false},
         {ole(QDate(812, 12, 1)), adDBTimeStamp, "0812-12-01 00:00:00", false},
         // Beyond 2079 a Date holds its time to the millisecond.
@@ -116,6 +122,9 @@ TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
     for (const Case &c : cases) {
         const vb::Variant value = vb::Variant::fromDate(c.date);
         EXPECT_EQ(values::toSql(value, c.type, values::DateBinding::IsoText).toString(), c.isoText) << c.isoText;
+        EXPECT_EQ(values::toSql(value, c.type, values::DateBinding::TenThousandthsText).toString(),
+                  c.firebirdText ? c.firebirdText : c.isoText)
+            << c.isoText;
         const QVariant bound = values::toSql(value, c.type, values::DateBinding::FractionsAsText);
         if (c.fractionsAsText) {
             EXPECT_EQ(bound, QVariant(QString::fromLatin1(c.isoText))) << c.isoText;
@@ -132,7 +141,7 @@ TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
         EXPECT_EQ(dayRead, c.type == adDBTime ? QDate(1899, 12, 30) : day) << c.isoText;
         EXPECT_EQ(timeRead, c.type == adDBDate ? 0 : time) << c.isoText;
     }
-    // Native binding keeps the nearest millisecond and names no time zone.
+    // Native binding keeps the millisecond, a finer time cut to it, and names no time zone.
     const QDateTime native =
         values::toSql(vb::Variant::fromDate(microseconds), adDBTimeStamp, values::DateBinding::Native).toDateTime();
     EXPECT_EQ(native.date(), QDate(1996, 12, 6));
@@ -146,7 +155,8 @@ TEST(ValueConversion, DatesBindAsTheTextsTheStoresWrite)
               QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
     const vb::Variant lastInstant = vb::Variant::fromDate(ole(QDate(1999, 12, 31), 23, 59, 59, 999600));
     EXPECT_EQ(values::toSql(lastInstant, adDBTimeStamp, values::DateBinding::Native).toDateTime(),
-              QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
+              QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+    EXPECT_EQ(values::toSql(lastInstant, adDBTime, values::DateBinding::Native).toTime(), QTime(23, 59, 59, 999));
     EXPECT_EQ(values::toSql(lastInstant, adDBTimeStamp, values::DateBinding::IsoText).toString(),
               "1999-12-31 23:59:59.999600");
 }
@@ -194,7 +204,9 @@ TEST(ValueConversion, DatesNoDateHoldsGoOnAsTheTextOfTheirDate)
         int type;
         int earliestYear, latestYear;   // of the field
         const char *kept;               // nullptr: refused
+        bool holdsInfinity = false;     // of the field
     };
+    constexpr int FirstYear = std::numeric_limits<int>::min();
     const Case cases[] = {
         {"0001-01-01", adDBDate, 1, 9999, "0001-01-01"},
         {"0050-01-01 10:00:00", adDBDate, 1, 9999, "0050-01-01"},
@@ -202,10 +214,19 @@ TEST(ValueConversion, DatesNoDateHoldsGoOnAsTheTextOfTheirDate)
         {" 0099-12-31T23:59:59.5", adDBTimeStamp, 1, 9999, "0099-12-31 23:59:59.500"},
         {"0099-12-31 23:59:59.1234567", adDBTimeStamp, 1, 9999, "0099-12-31 23:59:59.123456"},
         {"0050-01-01", adDate, 1, 9999, "0050-01-01"},
-        // The first day a Date holds, at a time of it that none holds.
-        {"0100-01-01 10:00", adDBTimeStamp, 1, 9999, "0100-01-01 10:00:00"},
         {"10000-01-01", adDBDate, 1, 5874897, "10000-01-01"},
         {"10000-01-01 00:00:00.5", adDBTimeStamp, 1, AnyYear, "10000-01-01 00:00:00.500"},
+        // PostgreSQL's texts of a time stamp with a time zone, which goes as it does for every
+        // day, of a day before Christ and of the ends of time.
+        {"10000-01-01 00:00:00+00", adDBTimeStamp, 1, 294276, "10000-01-01 00:00:00"},
+        {"0050-01-01 10:00:00.25+00:53:28", adDBTimeStamp, 1, 9999, "0050-01-01 10:00:00.250"},
+        {"0044-03-15 12:00:00+00 BC", adDBTimeStamp, -4713, 294276, "0044-03-15 12:00:00 BC"},
+        {"0001-01-01 BC", adDBDate, FirstYear, AnyYear, "0001-01-01 BC"},
+        {"infinity", adDBTimeStamp, -4713, 294276, "infinity", true},
+        {"-infinity", adDBDate, FirstYear, AnyYear, "-infinity", true},
+        {"0044-03-15 BC", adDBDate, 1, 9999, nullptr},
+        {"infinity", adDBTimeStamp, 1, 9999, nullptr},
+        {"2024-01-01 10:00:00+01", adDBTimeStamp, 1, AnyYear, nullptr},
         // Beyond the column's years: MariaDB, Firebird and a store that keeps a Date's days.
         {"10000-01-01", adDBDate, 1, 9999, nullptr},
         {"0050-01-01", adDBTimeStamp, 100, 9999, nullptr},
@@ -224,6 +245,7 @@ TEST(ValueConversion, DatesNoDateHoldsGoOnAsTheTextOfTheirDate)
         field.type = c.type;
         field.earliestYear = c.earliestYear;
         field.latestYear = c.latestYear;
+        field.holdsInfinity = c.holdsInfinity;
         const vb::Variant given(QString::fromLatin1(c.given));
         try {
             const vb::Variant kept = values::coerce(given, field);
@@ -245,6 +267,10 @@ TEST(ValueConversion, DatesNoDateHoldsGoOnAsTheTextOfTheirDate)
     const vb::Variant held = values::coerce(vb::Variant(QStringLiteral("2024-01-01 10:00:00")), anyDay);
     ASSERT_EQ(held.type(), vb::vbDate);
     EXPECT_DOUBLE_EQ(held.dateValue(), ole(QDate(2024, 1, 1), 10));
+    // The first day a Date holds, at a time of it, which lies below the day's number.
+    const vb::Variant firstDay = values::coerce(vb::Variant(QStringLiteral("0100-01-01 10:00")), anyDay);
+    ASSERT_EQ(firstDay.type(), vb::vbDate);
+    EXPECT_DOUBLE_EQ(firstDay.dateValue(), ole(QDate(100, 1, 1), 10));
     EXPECT_EQ(values::unheldDayText(vb::Variant(QStringLiteral("0100-01-01")), adDBDate), QString());
     EXPECT_EQ(values::unheldDayText(vb::Variant::fromDate(ole(QDate(2024, 1, 1))), adDBDate), QString());
     EXPECT_EQ(values::unheldDayText(vb::Variant(QStringLiteral("0050-01-01")), adVarWChar), QString());
@@ -260,6 +286,10 @@ TEST(ValueConversion, DatesNoDateHoldsGoOnAsTheTextOfTheirDate)
         EXPECT_EQ(bound.metaType().id(), QMetaType::QString);
         EXPECT_EQ(bound.toString(), fine.stringValue());
     }
+    EXPECT_EQ(values::toSql(fine, adDBTimeStamp, values::DateBinding::TenThousandthsText).toString(),
+              QStringLiteral("0050-12-31 23:59:59.9999"));
+    EXPECT_EQ(values::toSql(fine, adDBDate, values::DateBinding::TenThousandthsText).toString(),
+              QStringLiteral("0050-12-31"));
     // A text that is no date stays a text, whatever the binding.
     EXPECT_EQ(values::toSql(vb::Variant(QStringLiteral("irgendwann")), adDBTimeStamp, values::DateBinding::Native)
                   .toString(),

@@ -182,6 +182,10 @@ const ConversionCase conversionCases[] = {
     {"CDate nonsense", str("hello"), vbDate, err(13)},
     {"CDate number", dbl(Dec31st2002), vbDate, ok(date(Dec31st2002))},
     {"CDate out of range", dbl(1e7), vbDate, err(6)},
+    // The first day's times lie below its number; the day before is no Date.
+    {"CDate noon of the first day", str("01.01.0100 12:00:00"), vbDate, ok(date(-657434.5)), Settings::German},
+    {"CDate last instant of the first day", dbl(-657434.999), vbDate, ok(date(-657434.999))},
+    {"CDate day before the first", dbl(-657435), vbDate, err(6)},
     {"CDate Null", Variant::null(), vbDate, err(94)},
     {"CDate Empty", Variant(), vbDate, ok(date(0))},
 };
