@@ -134,19 +134,19 @@ QString FirebirdProvider::readAsTexts(const QString &statement, bool wrappable)
     QSqlQuery probe(database());
     QList<ResultColumn> columns;
     if (probe.prepare(text) && describeResult(probe.result()->handle(), columns)) {
-        QStringList reads, exactColumns;
+        QStringList reads, exactColumns, timeColumns;
         for (qsizetype i = 0; i < columns.size(); ++i) {
             const ResultColumn &column = columns.at(i);
             const int type = column.sqlType & ~1;
             const bool exact = (type == SqlShort || type == SqlLong || type == SqlInt64) && column.scale > 0;
-            if (exact) {
-                exactColumns << (column.name.isEmpty() ? QStringLiteral("Nr. %1").arg(i + 1)
-                                                       : QStringLiteral("„%1“").arg(column.name));
+            const bool time = type == SqlTimestamp || type == SqlTypeTime;
+            if (exact || time) {
+                (exact ? exactColumns : timeColumns)
+                    << (column.name.isEmpty() ? QStringLiteral("Nr. %1").arg(i + 1) : QStringLiteral("„%1“").arg(column.name));
             }
             // A sign, 19 digits, the point and a zero before it; a time stamp with its ten
             // thousandths of a second, which QIBASE reads to the millisecond.
-            reads << (exact || type == SqlTimestamp || type == SqlTypeTime ? QStringLiteral("CAST(%1 AS VARCHAR(32))")
-                                                                           : QString());
+            reads << (exact || time ? QStringLiteral("CAST(%1 AS VARCHAR(32))") : QString());
         }
         const bool asTexts = std::any_of(reads.cbegin(), reads.cend(), [](const QString &r) { return !r.isEmpty(); });
         QList<ResultColumn> wrappedColumns;
@@ -156,16 +156,27 @@ QString FirebirdProvider::readAsTexts(const QString &statement, bool wrappable)
             && describeResult(wrapped.result()->handle(), wrappedColumns) && wrappedColumns.size() == columns.size()) {
             text = wrappedText;
             fields = describe(columns);
-        } else if (!exactColumns.isEmpty()) {
-            // Read as it stands, such a statement's exact numbers pass through a Double: said
-            // once, when the statement is first read.
+        } else if (!exactColumns.isEmpty() || !timeColumns.isEmpty()) {
+            // Read as it stands, such a statement's exact numbers pass through a Double and its
+            // times lose their tenths of a millisecond: said once, when the statement is first read.
+            const auto named = [](const QStringList &names) {
+                return (names.size() == 1 ? QStringLiteral("Spalte ") : QStringLiteral("Spalten "))
+                       + names.join(QStringLiteral(", "));
+            };
+            QStringList losses;
+            if (!exactColumns.isEmpty()) {
+                losses << QStringLiteral("ihre genauen Zahlen mit Nachkommastellen (%1) kommen nur mit etwa 15 gültigen "
+                                         "Stellen an, da der Firebird-Treiber sie dann als Gleitkommazahlen liest")
+                              .arg(named(exactColumns));
+            }
+            if (!timeColumns.isEmpty()) {
+                losses << QStringLiteral("ihre Zeiten (%1) kommen nur auf die Millisekunde genau an, da der "
+                                         "Firebird-Treiber sie dann nicht feiner liest")
+                              .arg(named(timeColumns));
+            }
             hint(QStringLiteral("Warnung: Die Abfrage „%1“ lässt sich aus %2 nicht als abgeleitete Tabelle lesen "
-                                "(etwa mit WITH LOCK oder als EXECUTE BLOCK): ihre genauen Zahlen mit "
-                                "Nachkommastellen (%3 %4) kommen nur mit etwa 15 gültigen Stellen an, da der "
-                                "Firebird-Treiber sie dann als Gleitkommazahlen liest.")
-                     .arg(shownStatement(statement), displayName(),
-                          exactColumns.size() == 1 ? QStringLiteral("Spalte") : QStringLiteral("Spalten"),
-                          exactColumns.join(QStringLiteral(", "))));
+                                "(etwa mit WITH LOCK oder als EXECUTE BLOCK): %3.")
+                     .arg(shownStatement(statement), displayName(), losses.join(QStringLiteral("; "))));
         }
     }
     m_reads.learn(statement, text, fields);

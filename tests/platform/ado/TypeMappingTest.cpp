@@ -434,6 +434,25 @@ TEST(FirebirdStatements, ExactNumbersArriveWhateverStandsAroundTheStatement)
             << qPrintable(hints.at(i));
     }
     dropTable(*connection, QStringLiteral("fb_betraege"));
+
+    // Its times are read to the millisecond, cut, never into the next day, and the hint names them.
+    hints.clear();
+    delete connection->Execute(QStringLiteral("CREATE TABLE fb_zeiten (zeit TIME, betrag NUMERIC(18,4))"));
+    delete connection->Execute(QStringLiteral("INSERT INTO fb_zeiten VALUES ('23:59:59.9999', 1.5)"));
+    Recordset rows;
+    rows.Open(QStringLiteral("SELECT zeit FROM fb_zeiten WITH LOCK"), vb::Variant(connection.get()));
+    ASSERT_FALSE(rows.isEof());
+    QDate day;
+    qint64 usecs = 0;
+    ASSERT_EQ(rows.value(0).type(), vb::vbDate);
+    vb::splitOleDateUsecs(rows.value(0).dateValue(), day, usecs);
+    EXPECT_EQ(usecs, (24LL * 3600 * 1000 - 1) * 1000);
+    rows.Close();
+    ASSERT_EQ(hints.size(), 1) << qPrintable(hints.join(u'\n'));
+    EXPECT_TRUE(hints.at(0).contains(QStringLiteral("ihre Zeiten (Spalte „ZEIT“) kommen nur auf die Millisekunde genau an")))
+        << qPrintable(hints.at(0));
+    EXPECT_FALSE(hints.at(0).contains(QStringLiteral("genauen Zahlen"))) << qPrintable(hints.at(0));
+    dropTable(*connection, QStringLiteral("fb_zeiten"));
 }
 
 // A statement of the user's own reads PostgreSQL's dates and time stamps as the server's texts
