@@ -1,7 +1,6 @@
 #include "platform/ado/files/DbaseFormat.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/ado/files/TableFormat.h"
 
 namespace ado::files {
 
@@ -88,25 +87,12 @@ QString extensionOf(DbaseMemoKind kind)
 
 QString existingDbaseMemoFile(const QString &tableFile, DbaseMemoKind kind)
 {
-    const QFileInfo info(tableFile);
-    const QDir dir = info.absoluteDir();
-    const QString wanted = info.completeBaseName() + u'.' + extensionOf(kind);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    }
-    return QString();
+    return existingCompanionFile(tableFile, extensionOf(kind));
 }
 
 QString dbaseMemoFile(const QString &tableFile, DbaseMemoKind kind)
 {
-    const QString existing = existingDbaseMemoFile(tableFile, kind);
-    if (!existing.isEmpty())
-        return existing;
-    const QFileInfo info(tableFile);
-    const bool upper = !info.suffix().isEmpty() && info.suffix() == info.suffix().toUpper();
-    const QString extension = extensionOf(kind);
-    return info.absoluteDir().filePath(info.completeBaseName() + u'.' + (upper ? extension.toUpper() : extension));
+    return companionFile(tableFile, extensionOf(kind));
 }
 
 } // namespace ado::files

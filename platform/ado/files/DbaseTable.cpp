@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QtEndian>
@@ -294,13 +293,20 @@ DbaseTableReader::DbaseTableReader(const QString &fileName) : m_fileName(fileNam
         // The memo file that the version names; a table whose version names none has one of
         // dBase III beside it (or FoxPro's).
         DbaseMemoKind kind = memoKindOfVersion(version);
+        QString memoFile;
         if (kind == DbaseMemoKind::None) {
-            kind = existingDbaseMemoFile(fileName, DbaseMemoKind::DbaseIII).isEmpty()
-                           && !existingDbaseMemoFile(fileName, DbaseMemoKind::FoxPro).isEmpty()
-                       ? DbaseMemoKind::FoxPro
-                       : DbaseMemoKind::DbaseIII;
+            kind = DbaseMemoKind::DbaseIII;
+            memoFile = existingDbaseMemoFile(fileName, kind);
+            if (memoFile.isEmpty()) {
+                if (QString fpt = existingDbaseMemoFile(fileName, DbaseMemoKind::FoxPro); !fpt.isEmpty()) {
+                    kind = DbaseMemoKind::FoxPro;
+                    memoFile = std::move(fpt);
+                }
+            }
+        } else {
+            memoFile = existingDbaseMemoFile(fileName, kind);
         }
-        m_memo = std::make_unique<DbaseMemoReader>(existingDbaseMemoFile(fileName, kind), kind, fileName);
+        m_memo = std::make_unique<DbaseMemoReader>(memoFile, kind, fileName);
         m_format.memoKind = kind;
         m_format.memoBlockSize = m_memo->isOpen() ? m_memo->blockSize() : defaultMemoBlockSize(kind);
         m_format.memoHead = m_memo->head();
@@ -589,17 +595,14 @@ void DbaseTableWriter::letGoOfStaleIndex()
 {
     if (!(quint8(m_format.head.at(28)) & 0x01))
         return;
-    const QFileInfo info(m_fileName);
-    const QString extension = m_format.isFoxPro() ? QStringLiteral("cdx") : QStringLiteral("mdx");
-    for (const QString &name : info.absoluteDir().entryList(QDir::Files)) {
-        if (name.compare(info.completeBaseName() + u'.' + extension, Qt::CaseInsensitive) != 0)
-            continue;
-        m_format.head[28] = char(quint8(m_format.head.at(28)) & ~0x01);
-        noteTableLoss(QStringLiteral("ihr Index „%1“ passt nicht mehr zu ihren Sätzen; die Tabelle wurde ohne ihn "
-                                     "geschrieben.")
-                          .arg(name));
+    const QString index =
+        existingCompanionFile(m_fileName, m_format.isFoxPro() ? QStringLiteral("cdx") : QStringLiteral("mdx"));
+    if (index.isEmpty())
         return;
-    }
+    m_format.head[28] = char(quint8(m_format.head.at(28)) & ~0x01);
+    noteTableLoss(QStringLiteral("ihr Index „%1“ passt nicht mehr zu ihren Sätzen; die Tabelle wurde ohne ihn "
+                                 "geschrieben.")
+                      .arg(QFileInfo(index).fileName()));
 }
 
 void DbaseTableWriter::write(const QByteArray &bytes)

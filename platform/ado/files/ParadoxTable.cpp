@@ -164,15 +164,7 @@ struct ParadoxTableReader::Document
 
 QString paradoxMemoFile(const QString &tableFile)
 {
-    const QFileInfo info(tableFile);
-    const QDir dir = info.absoluteDir();
-    const QString base = info.completeBaseName();
-    for (const QString &name : dir.entryList(QDir::Files)) {
-        if (name.compare(base + QStringLiteral(".mb"), Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    }
-    const bool upper = info.suffix() == info.suffix().toUpper();
-    return dir.filePath(base + (upper ? QStringLiteral(".MB") : QStringLiteral(".mb")));
+    return companionFile(tableFile, QStringLiteral("mb"));
 }
 
 ParadoxTableReader::ParadoxTableReader(const QString &fileName)

@@ -1,6 +1,8 @@
 #include "platform/ado/files/TableFormat.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <cerrno>
 #include <cstring>
@@ -89,6 +91,28 @@ QByteArray TableWriter::ansiText(const QString &column, const QString &text, con
                                         "geschrieben.")
                              .arg(format));
     return bytes;
+}
+
+QString existingCompanionFile(const QString &tableFile, const QString &extension)
+{
+    const QFileInfo info(tableFile);
+    const QDir dir = info.absoluteDir();
+    const QString wanted = info.completeBaseName() + u'.' + extension;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return QString();
+}
+
+QString companionFile(const QString &tableFile, const QString &extension)
+{
+    const QString existing = existingCompanionFile(tableFile, extension);
+    if (!existing.isEmpty())
+        return existing;
+    const QFileInfo info(tableFile);
+    const bool upper = !info.suffix().isEmpty() && info.suffix() == info.suffix().toUpper();
+    return info.absoluteDir().filePath(info.completeBaseName() + u'.' + (upper ? extension.toUpper() : extension));
 }
 
 bool heldByDouble(qint64 number)

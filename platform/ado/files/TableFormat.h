@@ -85,6 +85,14 @@ QString unreadableReason(const QString &path);
 // done ("gelesen", "geschrieben"), reason why.
 QString fileFaultText(const QString &kind, const QString &fileName, const QString &failed, const QString &reason);
 
+// A file that goes with a table file, of its base name and that extension ("x.dbf", "fpt" →
+// "x.fpt"), as it stands beside the table whatever the letter case of its name; "" where
+// there is none.
+QString existingCompanionFile(const QString &tableFile, const QString &extension);
+// The same file as it stands, or as it would be named: its extension in the letter case of
+// the table's.
+QString companionFile(const QString &tableFile, const QString &extension);
+
 // A column of a guessed type with that type's size; text columns whose longest value
 // exceeds 255 characters become long texts.
 DRC_ADO_EXPORT FileColumn guessedColumn(const QString &name, int adoType, qsizetype longestText);
