@@ -9,7 +9,6 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <algorithm>
 
 namespace ado {
 
@@ -117,11 +116,8 @@ QString FirebirdProvider::statementFor(const QString &statement)
     // EXECUTE BLOCK and EXECUTE PROCEDURE give rows as well, which no derived table reads.
     if (!reads && m_reads.firstWord(statement) != u"EXECUTE")
         return statement;
-    if (const QString *known = m_reads.known(statement))
+    if (const std::optional<QString> known = m_reads.known(statement))
         return *known;
-    // A limit of rows around a text that reads the texts reads them as they are.
-    if (m_reads.fieldsOf(statement))
-        return statement;
     return readAsTexts(statement, reads);
 }
 
@@ -148,9 +144,8 @@ QString FirebirdProvider::readAsTexts(const QString &statement, bool wrappable)
             // thousandths of a second, which QIBASE reads to the millisecond.
             reads << (exact || time ? QStringLiteral("CAST(%1 AS VARCHAR(32))") : QString());
         }
-        const bool asTexts = std::any_of(reads.cbegin(), reads.cend(), [](const QString &r) { return !r.isEmpty(); });
         QList<ResultColumn> wrappedColumns;
-        const QString wrappedText = asTexts && wrappable ? m_reads.wrapped(text, reads) : QString();
+        const QString wrappedText = wrappable ? m_reads.wrapped(text, reads) : QString();
         if (QSqlQuery wrapped(database());
             !wrappedText.isEmpty() && wrapped.prepare(wrappedText)
             && describeResult(wrapped.result()->handle(), wrappedColumns) && wrappedColumns.size() == columns.size()) {

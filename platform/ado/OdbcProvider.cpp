@@ -218,11 +218,8 @@ QString OdbcProvider::statementFor(const QString &statement)
 {
     if (dialect().kind() != SqlDialect::PostgreSql || !m_reads.reads(statement))
         return statement;
-    if (const QString *known = m_reads.known(statement))
+    if (const std::optional<QString> known = m_reads.known(statement))
         return *known;
-    // A limit of rows around a text that reads the texts reads them as they are.
-    if (m_reads.fieldsOf(statement))
-        return statement;
     return datesAsTexts(statement);
 }
 
@@ -275,8 +272,7 @@ QString OdbcProvider::datesAsTexts(const QString &statement)
                 reads << QString();
             }
         }
-        const bool asTexts = std::any_of(reads.cbegin(), reads.cend(), [](const QString &r) { return !r.isEmpty(); });
-        const QString wrappedText = asTexts ? m_reads.wrapped(statement, reads) : QString();
+        const QString wrappedText = m_reads.wrapped(statement, reads);
         if (QSqlQuery wrapped(database()); !wrappedText.isEmpty() && describesPrepared(wrapped, wrappedText)) {
             text = wrappedText;
             fields = describe(columns);

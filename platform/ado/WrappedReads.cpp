@@ -1,5 +1,7 @@
 #include "platform/ado/WrappedReads.h"
 
+#include <algorithm>
+
 namespace ado {
 
 namespace {
@@ -171,7 +173,8 @@ bool WrappedReads::reads(const QString &statement) const
 
 QString WrappedReads::wrapped(const QString &statement, const QStringList &reads) const
 {
-    const QString inner = body(statement);
+    const bool readOtherwise = std::any_of(reads.cbegin(), reads.cend(), [](const QString &r) { return !r.isEmpty(); });
+    const QString inner = readOtherwise ? body(statement) : QString();
     if (inner.isEmpty())
         return QString();
     QStringList derived, selected;
@@ -186,10 +189,13 @@ QString WrappedReads::wrapped(const QString &statement, const QStringList &reads
         .arg(selected.join(QStringLiteral(", ")), inner, Alias, derived.join(QStringLiteral(", ")));
 }
 
-const QString *WrappedReads::known(const QString &statement) const
+std::optional<QString> WrappedReads::known(const QString &statement) const
 {
-    const auto it = m_texts.constFind(statement);
-    return it == m_texts.constEnd() ? nullptr : &*it;
+    if (const auto it = m_texts.constFind(statement); it != m_texts.constEnd())
+        return *it;
+    if (fieldsOf(statement))
+        return statement;
+    return std::nullopt;
 }
 
 void WrappedReads::learn(const QString &statement, const QString &text, const QList<FieldInfo> &fields)

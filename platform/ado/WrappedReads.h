@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/ado/FieldInfo.h"
 #include "platform/ado/SqlDialect.h"
@@ -38,11 +39,14 @@ public:
     bool reads(const QString &statement) const;
     // The text that reads the statement's body, its columns named by their places: reads[i]
     // is what column i is read as, "%1" standing for the column ("CAST(%1 AS TEXT)"); an empty
-    // text reads it as it is. "" for several statements.
+    // text reads it as it is. "" for several statements, and where every column is read as it
+    // is, which needs no wrapping.
     QString wrapped(const QString &statement, const QStringList &reads) const;
 
-    // The text that runs the statement, as learnt; nullptr while it is not.
-    const QString *known(const QString &statement) const;
+    // The text that runs the statement where that is known: as learnt, or the statement itself
+    // where it reads a wrapped text (a limit of rows around it or behind it), whose texts it
+    // reads as they are; nothing while it is not known.
+    std::optional<QString> known(const QString &statement) const;
     // Learns the text that runs the statement: the statement itself, or the text wrapped()
     // made of it, with the fields the statement gives. Statements that differ in their
     // literals alone would be learnt without end: what was learnt goes after a few hundred.
