@@ -165,8 +165,7 @@ void describeByHeldValues(sqlite3 *db, sqlite3_stmt *statement, QList<FieldInfo>
     QList<QByteArray> tables;
     for (int i = 0; i < fields.size(); ++i) {
         const FieldInfo &field = fields.at(i);
-        const bool wholeNumbers = field.type == adTinyInt || field.type == adSmallInt || field.type == adInteger
-                                  || field.type == adBigInt;
+        const bool wholeNumbers = isIntegerType(field.type);
         // A table's own numbering (INTEGER PRIMARY KEY) holds whole numbers of 64 bits only.
         if ((!wholeNumbers && field.type != adCurrency) || (wholeNumbers && field.autoIncrement)
             || !sqlite3_column_table_name(statement, i) || !sqlite3_column_origin_name(statement, i))

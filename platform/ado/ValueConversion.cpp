@@ -332,6 +332,12 @@ vb::Variant decimalFrom(const QVariant &value);
 // hold one with places there, or one beyond 64 bits: it stays the number it is, never rounded.
 vb::Variant integerFrom(const QVariant &value, int adoType)
 {
+    // QVariant would round a Double to a whole number, half away from zero.
+    const auto fromDouble = [adoType](double d) {
+        if (d != std::floor(d) || std::fabs(d) > 9.2e18)
+            return vb::Variant(d);
+        return fromInteger(qint64(d), adoType);
+    };
     bool ok = false;
     switch (value.metaType().id()) {
     case QMetaType::ULongLong:
@@ -340,13 +346,8 @@ vb::Variant integerFrom(const QVariant &value, int adoType)
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return vb::Variant(vb::Decimal::fromUInt64(value.toULongLong()));
         break;
-    case QMetaType::Double: case QMetaType::Float: {
-        // QVariant would round it to a whole number, half away from zero.
-        const double d = value.toDouble();
-        if (d != std::floor(d) || std::fabs(d) > 9.2e18)
-            return vb::Variant(d);
-        return fromInteger(qint64(d), adoType);
-    }
+    case QMetaType::Double: case QMetaType::Float:
+        return fromDouble(value.toDouble());
     case QMetaType::QString: case QMetaType::QByteArray: {
         const qint64 n = value.toLongLong(&ok);
         if (ok)
@@ -360,9 +361,7 @@ vb::Variant integerFrom(const QVariant &value, int adoType)
         const double d = exact.decimalValue().toDouble();
         if (!vb::Decimal::fromDoubleShortest(d, shown) || vb::Decimal::compare(shown, exact.decimalValue()) != 0)
             return exact;
-        if (d != std::floor(d) || std::fabs(d) > 9.2e18)
-            return vb::Variant(d);
-        return fromInteger(qint64(d), adoType);
+        return fromDouble(d);
     }
     default:
         break;
