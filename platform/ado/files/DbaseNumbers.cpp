@@ -70,7 +70,14 @@ bool dbaseNumberText(const QVariant &value, int width, int places, QByteArray &t
 {
     vb::Decimal number;
     QString digits;
-    switch (numberOf(value, number, digits)) {
+    const NumberForm form = numberOf(value, number, digits);
+    return dbaseNumberText(form, number, digits, width, places, text);
+}
+
+bool dbaseNumberText(NumberForm form, const vb::Decimal &number, const QString &digits, int width, int places,
+                     QByteArray &text)
+{
+    switch (form) {
     case NumberForm::Exact:
         text = fixedPoint(number, width, places);
         return text.size() <= width;
@@ -88,8 +95,11 @@ bool dbaseScaledNumber(const QVariant &value, int places, int bytes, qint64 &sca
 {
     vb::Decimal number;
     QString digits;
-    if (numberOf(value, number, digits) != NumberForm::Exact)
-        return false;
+    return numberOf(value, number, digits) == NumberForm::Exact && dbaseScaledNumber(number, places, bytes, scaled);
+}
+
+bool dbaseScaledNumber(const vb::Decimal &number, int places, int bytes, qint64 &scaled)
+{
     vb::Decimal factor = vb::Decimal::fromInt64(1);
     for (int i = 0; i < places; ++i)
         vb::Decimal::multiply(factor, vb::Decimal::fromInt64(10), factor);

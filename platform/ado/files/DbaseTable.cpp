@@ -627,9 +627,9 @@ QByteArray DbaseTableWriter::numberText(const QString &column, const QVariant &v
     QByteArray text;
     vb::Decimal number;
     QString digits;
-    const bool exact = numberOf(value, number, digits) == NumberForm::Exact;
-    if (dbaseNumberText(value, width, places, text)) {
-        if (exact && !m_quiet
+    const NumberForm form = numberOf(value, number, digits);
+    if (dbaseNumberText(form, number, digits, width, places, text)) {
+        if (form == NumberForm::Exact && !m_quiet
             && (!digits.isEmpty()
                 || vb::Decimal::compare(number.rounded(places, vb::Decimal::Rounding::HalfAwayFromZero), number) != 0)) {
             noteLoss(column, QStringLiteral("die Zahl %1 wurde auf %2 Nachkommastellen gerundet, so viele, wie das "
@@ -653,15 +653,14 @@ QByteArray DbaseTableWriter::scaledNumber(const QString &column, const QVariant 
 {
     QByteArray field(bytes, '\0');
     qint64 scaled = 0;
-    if (dbaseScaledNumber(value, places, bytes, scaled)) {
+    vb::Decimal number;
+    QString digits;
+    if (numberOf(value, number, digits) == NumberForm::Exact && dbaseScaledNumber(number, places, bytes, scaled)) {
         if (bytes == 4)
             qToLittleEndian<qint32>(qint32(scaled), field.data());
         else
             qToLittleEndian<qint64>(scaled, field.data());
-        vb::Decimal number;
-        QString digits;
-        if (!m_quiet && numberOf(value, number, digits) == NumberForm::Exact
-            && vb::Decimal::compare(number.rounded(places, vb::Decimal::Rounding::HalfAwayFromZero), number) != 0) {
+        if (!m_quiet && vb::Decimal::compare(number.rounded(places, vb::Decimal::Rounding::HalfAwayFromZero), number) != 0) {
             noteLoss(column, QStringLiteral("die Zahl %1 wurde auf %2 Nachkommastellen gerundet, so viele, wie das "
                                             "Feld hat.")
                                  .arg(number.toString(u'.', false))
@@ -730,12 +729,27 @@ QByteArray DbaseTableWriter::fieldBytes(const Field &f, const QVariant &v, QByte
         return null ? QByteArray(8, ' ') : v.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1().leftJustified(8, ' ', true);
     case 'I':
     case 'Y':
+    case 'B': {
+        // Visual FoxPro's numbers of bytes; dBase's B is a binary memo.
+        if (f.field.type == 'B' && !visualFoxPro)
+            break;
         if (null) {
             if (f.nullBit < 0 && !m_quiet)
                 noteLoss(name, QStringLiteral("das Feld nimmt keinen leeren Wert (Null) an; er wurde als 0 geschrieben."));
             return QByteArray(length, '\0');
         }
-        return f.field.type == 'I' ? scaledNumber(name, v, 0, 4) : scaledNumber(name, v, 4, 8);
+        if (f.field.type != 'B')
+            return f.field.type == 'I' ? scaledNumber(name, v, 0, 4) : scaledNumber(name, v, 4, 8);
+        vb::Decimal number;
+        QString digits;
+        const NumberForm form = numberOf(v, number, digits);
+        const double d = v.typeId() == QMetaType::Double ? v.toDouble()
+                         : form == NumberForm::Exact     ? number.toDouble()
+                                                         : digits.toDouble();
+        QByteArray field(8, '\0');
+        qToLittleEndian<double>(d, field.data());
+        return field;
+    }
     case 'T': {
         if (null)
             return QByteArray(8, '\0');
@@ -753,22 +767,6 @@ QByteArray DbaseTableWriter::fieldBytes(const Field &f, const QVariant &v, QByte
         return QByteArray(length, '\0');
     default:
         break;
-    }
-    if (f.field.type == 'B' && visualFoxPro) {
-        QByteArray field(8, '\0');
-        if (null) {
-            if (f.nullBit < 0 && !m_quiet)
-                noteLoss(name, QStringLiteral("das Feld nimmt keinen leeren Wert (Null) an; er wurde als 0 geschrieben."));
-            return field;
-        }
-        vb::Decimal number;
-        QString digits;
-        const NumberForm form = numberOf(v, number, digits);
-        const double d = v.typeId() == QMetaType::Double ? v.toDouble()
-                         : form == NumberForm::Exact     ? number.toDouble()
-                                                         : digits.toDouble();
-        qToLittleEndian<double>(d, field.data());
-        return field;
     }
     if (isMemoType(f.field.type, visualFoxPro))
         return memoBytes(f, v);
