@@ -362,17 +362,11 @@ const QSet<QString> &OdbcProvider::declaredBooleans(const QString &table)
     if (it != m_declaredBooleans.constEnd())
         return *it;
     QSet<QString> columns;
-    QSqlQuery query = newQuery();
     // The width of a TINYINT shows only in the declared type; a table of another database
     // than the connection's is not looked for.
-    if (prepare(query, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                      "AND TABLE_NAME = ? AND COLUMN_TYPE LIKE 'tinyint(1)%'"))) {
-        query.addBindValue(bindable(table));
-        if (run(query)) {
-            while (query.next())
-                columns.insert(query.value(0).toString().toLower());
-        }
-    }
+    catalogueRows(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                 "AND TABLE_NAME = ? AND COLUMN_TYPE LIKE 'tinyint(1)%'"),
+                  table, [&](const QSqlQuery &query) { columns.insert(query.value(0).toString().toLower()); });
     return *m_declaredBooleans.insert(table, columns);
 }
 
